@@ -16,20 +16,22 @@
 #include "dialogs/fission/tsecondary_target_dlg.h"
 #include "files/global_state.h"
 #include "optics/block.h"
-#include "optics/block_matter.h"
 #include "optics/block_drift.h"
-#include "plot/plot_contour.h"
-#include "plot/plot_data.h"
+#include "optics/block_matter.h"
+#include "optics/block_statistics.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "plot/mc_run.h"
+#include "plot/plot_contour.h"
+#include "plot/plot_data.h"
+#include "plot/plot_settings.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "reactions/fragment_cross_sections.h"
 #include "reactions/production_records.h"
 #include "reactions/reaction_product_map.h"
-#include "reactions/two_body_reaction.h"
 #include "reactions/secondary_reaction_settings.h"
+#include "reactions/two_body_reaction.h"
 #include "transmission/mc_input_rays.h"
 #include "transmission/mc_quantity.h"
 #include "transmission/mc_transmission.h"
@@ -427,7 +429,9 @@ bool TCN_MC_Dlg::RunPilot(TGraph *graph, int kind)
         low = 0;
         high = std::min(1.01 * v, 1000.0);
     }
-    graph->SetupPlot(0, 0, 0, 1000, 900, 2, xl, xh, yl, yh, false, true, false);
+    // The frame leaves the right-hand strip of the scene to the colour scale
+    // and the run's statistics.
+    graph->SetupPlot(0, 0, 1000, 900, 0, 2, xl, xh, yl, yh, false, true, false);
     if (kind == 29) plot->logColourScale = true;
     if (kind == 28) {
         // A rectangle just inside the ranges, with its statistics.
@@ -500,8 +504,14 @@ void TCN_MC_Dlg::CmMC()
         RunPilot(graph, kind);
         pilot.Stop(true);
         StopFlag = 0;
+        // The blocks' statistics count the run's events, not the pilot's.
+        ResetAllMcCounters();
         graph->HideProgress();
         graph->ShowGraph(2);
+        if (PlotsMinimized)
+            graph->showMinimized();
+        else
+            graph->show();
     }
     launchGauge = nullptr;
     if (!graph) return;

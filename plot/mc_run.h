@@ -1,7 +1,7 @@
 // Program-wide values of the Monte-Carlo runs in the plot windows: the batch
-// budgets of the three event painters, the clock of their time slices, the
-// count levels of the pixel maps and the state shared with the kinematics
-// and ray-file tools.
+// budgets of the time slices of the three kinds of maps, the clock of the
+// slices, the count levels of the pixel maps and the state shared with the
+// kinematics and ray-file tools.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@ class MCtransmission;
 struct RayFileSettings;
 
 // Events per time slice of the envelope map, the deposition map and the
-// event scatter painter; one value per painter for the whole program.
+// event scatter maps; one value per kind for the whole program.
 extern int McBudgetEnvelope;   // starts at 100
 extern int McBudgetDeposition; // starts at 10
 extern int McBudgetScatter;    // starts at 500
@@ -33,7 +33,7 @@ double McSteadyClock();
 // A 32-bit event counter is folded into its double when it reaches this.
 constexpr int32_t McCounterFold = 2047483648;
 
-// One time slice of an event painter: it ends after more events than the
+// One time slice of events: it ends after more events than the
 // budget or after more than one second.
 struct McTimeSlice
 {

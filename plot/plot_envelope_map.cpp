@@ -1,6 +1,6 @@
 // The envelope map of the Monte-Carlo runs (kind 30): the trajectory of every
 // traced event along the separator, sampled at the map's columns (or rows),
-// counted into 16-bit pixels while the sub-plot paints.
+// counted into 16-bit pixels by the run's time slices; the paint draws them.
 #include "plot/mc_run.h"
 #include "plot/tmyplot.h"
 
@@ -111,7 +111,7 @@ bool TMyPlot::TraceEnvelope(MCtransmission *source)
     return true;
 }
 
-void TMyPlot::DrawEnvelopeMap(QPainter *painter)
+void TMyPlot::GenerateEnvelopeSlice()
 {
     eventRate = 0;
     McTimeSlice slice;
@@ -124,11 +124,7 @@ void TMyPlot::DrawEnvelopeMap(QPainter *painter)
         SetEnvelopeGrid(ItemToX(inner.left() + 0.5 * p), ItemToX(inner.left() + (c - 0.5) * p), c - 1);
     else
         SetEnvelopeGrid(ItemToY(inner.top() + 0.5 * p), ItemToY(inner.top() + (r - 0.5) * p), r - 1);
-    const MapGrid grid = PrepareMapGrid(p, false);
-    if (grid == MapGrid::Empty) return;
-    const bool drawn = grid == MapGrid::Kept;
-    if (colourTablesExist) DrawCountScale(painter);
-    if (drawn) PaintCountPixels(painter, inner, p);
+    if (PrepareMapGrid(p, false) == MapGrid::Empty) return;
 
     while (runState != 1) {
         ++generatedCount;
@@ -148,13 +144,19 @@ void TMyPlot::DrawEnvelopeMap(QPainter *painter)
             }
             ++acceptedCount;
         }
-        if (!slice.Over(McBudgetEnvelope)) continue;
-        if (runState == 1) break;
-        eventRate = AdaptMcBudget(McBudgetEnvelope, slice.events, slice.Elapsed());
-        DrawMcStatistics(painter);
-        if (colourTablesExist && largestCount > 1.05 * colourLevels[1][14].value) DrawCountScale(painter);
-        if (!drawn) PaintCountPixels(painter, inner, p);
-        return;
+        if (slice.Over(McBudgetEnvelope)) {
+            eventRate = AdaptMcBudget(McBudgetEnvelope, slice.events, slice.Elapsed());
+            return;
+        }
     }
+}
+
+void TMyPlot::DrawEnvelopeMap(QPainter *painter)
+{
+    const int p = 10 * EventPixelsMC;
+    // A resized grid (or a restart asked for) starts the map again.
+    if (PrepareMapGrid(p, false) == MapGrid::Empty) return;
+    if (colourTablesExist) DrawCountScale(painter);
+    PaintCountPixels(painter, McInnerRect(), p);
     DrawMcStatistics(painter);
 }

@@ -1,8 +1,9 @@
-// The event scatter painter of the Monte-Carlo plots (identification,
-// two-body kinematics, catcher places and Monte-Carlo transmission): each
-// paint generates one time slice of events and counts their points into a
-// grid of 16-bit pixels. The transmission map can write every event, or
-// every accepted one, as a line of an output ray file.
+// The event scatter maps of the Monte-Carlo plots (identification, two-body
+// kinematics, catcher places and Monte-Carlo transmission): the events'
+// points are counted into a grid of 16-bit pixels. The run's loop generates
+// the events one time slice at a time; the paint draws the pixels counted so
+// far. The transmission map can write every event, or every accepted one, as
+// a line of an output ray file.
 #include "plot/mc_run.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
@@ -144,6 +145,7 @@ bool OpenRayFile(TMyPlot &plot)
     MakeAbsolutePath(path, WorkDir);
     const QString shortName = FileNameOfPath(path, 1);
     RayWriteErrors = 0;
+    plot.rayLines = 0;
     plot.rayFile = std::fopen(path.toLocal8Bit().constData(), "w");
     if (!plot.rayFile) {
         InformLater(&plot, "Can't open rays file!", shortName);
@@ -160,12 +162,14 @@ bool OpenRayFile(TMyPlot &plot)
     return true;
 }
 
-// Writes the line of the current event; true when the file is complete (the
-// run is then stopped with exactly the asked number of lines).
-bool WriteRayLine(TMyPlot &plot, QPainter *painter, long long counter)
+// Writes the line of the current event, numbered by the lines of the file;
+// true when the file is complete (the run is then stopped with exactly the
+// asked number of lines, whatever happened to the map's counters).
+bool WriteRayLine(TMyPlot &plot)
 {
     const RayFileSettings &s = *plot.mcSources[0]->rayOutput;
     const int N = std::max(1, s.Nrays);
+    const long long counter = ++plot.rayLines;
     if (plot.rayGauge) plot.rayGauge->SetValue(static_cast<int>(counter * 100 / N));
     const std::string line = RayFileLine(s, counter);
     if (std::fputs(line.c_str(), plot.rayFile) < 0) ++RayWriteErrors;
@@ -177,45 +181,30 @@ bool WriteRayLine(TMyPlot &plot, QPainter *painter, long long counter)
                                           ? "%d errors have been counted\n during writing to disk!"
                                           : "%d errors have been counted\nduring writing to disk!",
                                       RayWriteErrors));
-    plot.FinishRayFileRun(painter);
+    plot.FinishRayFileRun(nullptr);
     return true;
 }
 
 } // namespace
 
-void TMyPlot::PaintEventScatter(QPainter *painter)
+void TMyPlot::GenerateScatterSlice()
 {
     eventRate = 0;
     const int p = MapPixelSide();
-    // A generation slice; a repaint of a stopped run leaves the state alone
-    // (a finished batch run keeps its -1).
-    if (kind == 26 && runState != 1) TwoBodyMcState = 1;
+    if (kind == 26) TwoBodyMcState = 1;
     MCtransmission *first = kind == 28 && !mcSources.empty() ? mcSources[0].get() : nullptr;
     if (first && first->writeRays && !rayGauge && !rayFile && !OpenRayFile(*this)) return;
 
     McTimeSlice slice;
     const QRectF inner = McInnerRect();
-    const MapGrid grid = PrepareMapGrid(p, false);
-    if (grid == MapGrid::Empty) return;
-    const bool drawn = grid == MapGrid::Kept;
-    if (colourTablesExist) DrawCountScale(painter);
-    if (drawn) PaintCountPixels(painter, inner, p);
+    if (PrepareMapGrid(p, false) == MapGrid::Empty) return;
     if (first && first->raysFromFile && first->raysFile && GeneratedTotal() == 0)
         std::rewind(first->raysFile);
-
-    auto finishSlice = [&]() {
-        DrawMcStatistics(painter);
-        DrawCellLabels(painter);
-    };
-    if (runState == 1) {
-        finishSlice();
-        return;
-    }
 
     const bool rays = first && rayFile && first->rayOutput;
     const bool everyEvent = rays && first->rayOutput->WriteRays == 1;
     IdentificationEventSampler *sampler = owner ? owner->identSampler.get() : nullptr;
-    for (;;) {
+    while (runState != 1) {
         ++generatedCount;
         ++slice.events;
         double x = -777, y = -777, x2 = -777, y2 = -777;
@@ -231,12 +220,10 @@ void TMyPlot::PaintEventScatter(QPainter *painter)
             // The end of the input rays is no event: it writes no line.
             if (source && source->raysFromFile && MCtransmission::InputRaysEnded(code)) {
                 --generatedCount;
-                FinishRayFileRun(painter);
+                FinishRayFileRun(nullptr);
                 return;
             }
-            if (everyEvent && rayFile &&
-                WriteRayLine(*this, painter, static_cast<long long>(GeneratedTotal())))
-                return;
+            if (everyEvent && rayFile && WriteRayLine(*this)) return;
             break;
         }
         case 20:
@@ -255,9 +242,7 @@ void TMyPlot::PaintEventScatter(QPainter *painter)
             AddSourceEvent(k, x, y);
             CountPoint(x, y, inner, p);
             ++acceptedCount;
-            if (rays && !everyEvent && rayFile &&
-                WriteRayLine(*this, painter, static_cast<long long>(AcceptedTotal())))
-                return;
+            if (rays && !everyEvent && rayFile && WriteRayLine(*this)) return;
         }
         if (kind == 26 && twoBody) {
             if (code >= 0 && x2 != -777 && y2 != -777) {
@@ -267,28 +252,25 @@ void TMyPlot::PaintEventScatter(QPainter *painter)
                 ++acceptedCount;
             }
             if (twoBody->batch && GeneratedTotal() > TwoBodyMaxEvents) {
-                DrawMcStatistics(painter);
                 TwoBodyMcState = -1;
                 emit sendCmButtonMonteCarloStop();
                 return;
             }
         }
         if (slice.Over(McBudgetScatter)) {
-            if (runState != 1) {
-                eventRate = AdaptMcBudget(McBudgetScatter, slice.events, slice.Elapsed());
-                DrawMcStatistics(painter);
-                if (colourTablesExist && largestCount > 1.05 * colourLevels[1][14].value)
-                    DrawCountScale(painter);
-                if (!drawn) PaintCountPixels(painter, inner, p);
-            } else {
-                DrawMcStatistics(painter);
-            }
-            DrawCellLabels(painter);
-            return;
-        }
-        if (runState == 1) {
-            finishSlice();
+            eventRate = AdaptMcBudget(McBudgetScatter, slice.events, slice.Elapsed());
             return;
         }
     }
+}
+
+void TMyPlot::PaintEventScatter(QPainter *painter)
+{
+    const int p = MapPixelSide();
+    // A resized grid (or a restart asked for) starts the map again.
+    if (PrepareMapGrid(p, false) == MapGrid::Empty) return;
+    if (colourTablesExist) DrawCountScale(painter);
+    PaintCountPixels(painter, McInnerRect(), p);
+    DrawMcStatistics(painter);
+    DrawCellLabels(painter);
 }

@@ -1,7 +1,7 @@
 // Painting shared by the Monte-Carlo maps: the inner rectangle of the pixel
 // grid, the geometric count scale, the pixel fills, the run statistics box,
 // the end of an output ray file run, and the energy-deposition map (kind
-// 29), which generates its events while it paints.
+// 29) with its time slices of events.
 #include "plot/marked_text.h"
 #include "plot/mc_run.h"
 #include "plot/tmyplot.h"
@@ -239,21 +239,13 @@ bool Between(double v, double a, double b)
 }
 } // namespace
 
-void TMyPlot::PaintDepositionMap(QPainter *painter)
+void TMyPlot::DepositionScales(double &fx, double &fy)
 {
-    eventRate = 0;
-    mapMaximum = 0;
-    mapMinimum = 1e50;
-    McTimeSlice slice;
-    const int p = 10 * EventPixelsMC;
-    const QRectF inner = McInnerRect();
-    const int c = p > 0 ? static_cast<int>(inner.width() / p) : 0;
-    const int r = p > 0 ? static_cast<int>(inner.height() / p) : 0;
-
     // Per-cell scale factors: the map holds a density per unit of x and y.
+    const int p = 10 * EventPixelsMC;
     auto inverseExtent = [](double extent) { return std::abs(extent) < 1e-20 ? 1e20 : 1 / std::abs(extent); };
-    double fx = inverseExtent(ItemToXUnclamped(p) - ItemToXUnclamped(0));
-    double fy = inverseExtent(ItemToYUnclamped(p) - ItemToYUnclamped(0));
+    fx = inverseExtent(ItemToXUnclamped(p) - ItemToXUnclamped(0));
+    fy = inverseExtent(ItemToYUnclamped(p) - ItemToYUnclamped(0));
     const bool alongX = !mcSources.empty() && mcSources[0]->start.code == 15;
     if (quantities) {
         quantities->x.scale[0] = quantities->x.scale[1] = fx;
@@ -264,35 +256,24 @@ void TMyPlot::PaintDepositionMap(QPainter *painter)
     } else {
         (alongX ? fx : fy) = 1;
     }
+}
+
+void TMyPlot::GenerateDepositionSlice()
+{
+    eventRate = 0;
+    McTimeSlice slice;
+    const int p = 10 * EventPixelsMC;
+    const QRectF inner = McInnerRect();
+    double fx, fy;
+    DepositionScales(fx, fy);
     const MapGrid grid = PrepareMapGrid(p, true);
     if (grid == MapGrid::Empty) return;
-    const bool drawn = grid == MapGrid::Kept;
-    if (drawn) {
-        if (colourTablesExist) DrawColourScale(painter);
-    } else {
+    if (grid != MapGrid::Kept) {
         mapMaximum = 1;
         mapMinimum = 1e-5;
     }
-
-    auto paintCells = [&]() {
-        if (!colourTablesExist) return;
-        painter->save();
-        painter->setPen(Qt::NoPen);
-        const ColourLevel *levels = colourLevels[colourMode ? 0 : 2].get();
-        for (int i = 0; i < r; ++i)
-            for (int j = 0; j < c; ++j) {
-                const float v = pixelValues[size_t(i) * c + j];
-                int level = -1;
-                for (int k = 0; k < ColourLevelCount; ++k)
-                    if (levels[k].value < v) level = k;
-                if (level < 0) continue;
-                painter->setBrush(levels[level].colour);
-                painter->drawRect(QRectF(inner.left() + j * p, inner.top() + i * p, p, p));
-            }
-        painter->restore();
-    };
-    if (drawn) paintCells();
-    DrawCellLabels(painter);
+    const int c = columns, r = rows;
+    const bool alongX = !mcSources.empty() && mcSources[0]->start.code == 15;
 
     auto deposit = [&](double itemX, double itemY, double g) {
         const long at = g > 0 ? MapCell(itemX, itemY, inner, p) : -1;
@@ -350,31 +331,59 @@ void TMyPlot::PaintDepositionMap(QPainter *painter)
                     if (v > 0) v = float(v / (N + 1));
             }
         }
-        if (!slice.Over(McBudgetDeposition)) continue;
-        if (runState == 1) break;
-        eventRate = AdaptMcBudget(McBudgetDeposition, slice.events, slice.Elapsed());
-        DrawMcStatistics(painter);
-        // The colour levels follow the values of the map.
-        double m = 0, l = 1e300;
-        for (const float v : pixelValues)
-            if (v > 0) {
-                m = std::max(m, double(v));
-                l = std::min(l, double(v));
-            }
-        if (m <= 0) l = 1;
-        double low = 0.9999 * l, partner = 1.0002 * low;
-        if (low < 1e-10) {
-            low = 1e-10;
-            partner = 1.0002e-10;
-        }
-        mapMinimum = scaleStart = linearStart = low;
-        mapMaximum = std::max(0.9999 * m, partner);
-        scaleStep = std::log10(mapMaximum / mapMinimum) * 0.0625;
-        linearStep = (mapMaximum - mapMinimum) * 0.0625;
-        BuildZScale();
-        paintCells();
-        DrawColourScale(painter);
-        return;
+        if (slice.Over(McBudgetDeposition)) break;
     }
+    eventRate = AdaptMcBudget(McBudgetDeposition, slice.events, slice.Elapsed());
+    // The colour levels follow the values of the map.
+    double m = 0, l = 1e300;
+    for (const float v : pixelValues)
+        if (v > 0) {
+            m = std::max(m, double(v));
+            l = std::min(l, double(v));
+        }
+    if (m <= 0) l = 1;
+    double low = 0.9999 * l, partner = 1.0002 * low;
+    if (low < 1e-10) {
+        low = 1e-10;
+        partner = 1.0002e-10;
+    }
+    mapMinimum = scaleStart = linearStart = low;
+    mapMaximum = std::max(0.9999 * m, partner);
+    scaleStep = std::log10(mapMaximum / mapMinimum) * 0.0625;
+    linearStep = (mapMaximum - mapMinimum) * 0.0625;
+    BuildZScale();
+}
+
+void TMyPlot::PaintDepositionMap(QPainter *painter)
+{
+    const int p = 10 * EventPixelsMC;
+    const QRectF inner = McInnerRect();
+    double fx, fy;
+    DepositionScales(fx, fy);
+    // A resized grid (or a restart asked for) starts the map again.
+    const MapGrid grid = PrepareMapGrid(p, true);
+    if (grid == MapGrid::Empty) return;
+    if (grid != MapGrid::Kept) {
+        mapMaximum = 1;
+        mapMinimum = 1e-5;
+    }
+    if (colourTablesExist) {
+        DrawColourScale(painter);
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        const ColourLevel *levels = colourLevels[colourMode ? 0 : 2].get();
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < columns; ++j) {
+                const float v = pixelValues[size_t(i) * columns + j];
+                int level = -1;
+                for (int k = 0; k < ColourLevelCount; ++k)
+                    if (levels[k].value < v) level = k;
+                if (level < 0) continue;
+                painter->setBrush(levels[level].colour);
+                painter->drawRect(QRectF(inner.left() + j * p, inner.top() + i * p, p, p));
+            }
+        painter->restore();
+    }
+    DrawCellLabels(painter);
     DrawMcStatistics(painter);
 }

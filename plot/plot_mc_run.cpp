@@ -1,7 +1,8 @@
 // Monte-Carlo runs in the plot window: the run states and their buttons, the
-// repaint loop that makes each paint generate one time slice of events, the
-// batch budgets of the slices, and the event sources of a sub-plot with
-// their weights, sampler and per-source statistics.
+// run's loop that generates one time slice of events per pass and has the
+// window repaint what was made, the batch budgets of the slices, and the
+// event sources of a sub-plot with their weights, sampler and per-source
+// statistics.
 #include "plot/mc_run.h"
 #include "plot/plot_settings.h"
 #include "plot/tgraph.h"
@@ -16,9 +17,11 @@
 #include "optics/block.h"
 #include "optics/block_statistics.h"
 #include "optics/calculated_fragment.h"
+#include "optics/result_columns.h"
 #include "transmission/isol_catcher.h"
 #include "transmission/mc_transmission.h"
 #include "transmission/mc_two_body.h"
+#include "transmission/transport.h"
 #include "widgets/get_main_window.h"
 #include "widgets/small_widgets.h"
 #include "widgets/tmygauge.h"
@@ -85,7 +88,11 @@ bool IsMapKind(int kind)
 void TGraph::SetMonteCarloState(int state)
 {
     mcState = state;
-    for (TMyPlot *plot : plots) plot->runState = state;
+    for (TMyPlot *plot : plots) {
+        plot->runState = state;
+        // A run that does not generate shows no speed.
+        if (state == 1 || state == -1) plot->eventRate = 0;
+    }
     pb_MC->setVisible((kind == 20 || IsMapKind(kind)) && state == -1);
     pb_Stop->setVisible(state == 0 || state == 2);
     pb_Continue->setVisible(state == 1);
@@ -154,6 +161,9 @@ void TGraph::RunMonteCarloLoop()
     RequestStop(false);
     StopFlag = 0;
     for (;;) {
+        // The loop makes the events; the paint only draws them, so a hidden,
+        // minimised or covered window runs on all the same.
+        plots[0]->GenerateMonteCarloSlice();
         plots[0]->Refresh(true);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
         if (!self) {
@@ -170,6 +180,30 @@ void TGraph::RunMonteCarloLoop()
     building = false;
     McLoopActive = 0;
     QCoreApplication::processEvents();
+}
+
+void TMyPlot::GenerateMonteCarloSlice()
+{
+    if (runState == -1 || runState == 1 || busy) return;
+    // A window never shown has not laid out its sub-plot yet.
+    if (areaWidth <= 0 || areaHeight <= 0) Rescale();
+    switch (kind) {
+    case 20:
+    case 26:
+    case 27:
+    case 28:
+        GenerateScatterSlice();
+        break;
+    case 29:
+        GenerateDepositionSlice();
+        break;
+    case 30:
+        GenerateEnvelopeSlice();
+        break;
+    default:
+        break;
+    }
+    FoldMcCounters();
 }
 
 // ---- event sources of a sub-plot ----
@@ -231,6 +265,26 @@ double SourceWeight(const MCtransmission &source)
     if (reaction >= 9 && reaction <= 11) w *= ResultValue(ion, c);
     return w;
 }
+// The fragment transported once with its own mechanism, the walk stopping
+// behind the target and the stripper; the options' mechanism and the
+// engine's switch are given back.
+void RefreshProductionValues(Ccalc &ion)
+{
+    if (!OptionsRecord || !TargetBlock || !StripperBlock || ResultColumnCount() <= 0) return;
+    struct Restore
+    {
+        int reaction = OptionsRecord->Reaction;
+        uint8_t targetOnly = TargetOnlyMode;
+        ~Restore()
+        {
+            OptionsRecord->Reaction = reaction;
+            TargetOnlyMode = targetOnly;
+        }
+    } restore;
+    OptionsRecord->Reaction = ion.GetReaction();
+    TargetOnlyMode = 1;
+    ion.Transport(nullptr, nullptr, 0, true, true);
+}
 } // namespace
 
 int TMyPlot::AddMonteCarloItem(MCtransmission *source)
@@ -242,6 +296,11 @@ int TMyPlot::AddMonteCarloItem(MCtransmission *source)
         return -1;
     }
     mcSources.emplace_back(source);
+    // The current fragment and the isotopes of a list have no row of their
+    // own: one transport through the target and the stripper gives them
+    // their production values (cross sections, rate and transmissions).
+    if ((mcSourceMode == 0 || mcSourceMode == 2) && !source->raysFromFile && source->ion)
+        RefreshProductionValues(*source->ion);
     if (source->raysFromFile || !source->ion) {
         source->sigmaTarget = source->sigmaStripper = 1.0;
     } else {

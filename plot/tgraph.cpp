@@ -103,6 +103,13 @@ TGraph::TGraph(QWidget *parent, int kindIn, int modeIn)
     label_chargeStates->hide();
     label_pseudo->hide();
     label_gate->hide();
+    // The run's buttons take turns in one place: their change leaves the
+    // plot's size (and so the pixel grid of a map) as it is.
+    for (QPushButton *b : {pb_MC, pb_Stop, pb_Continue}) {
+        QSizePolicy policy = b->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(policy);
+    }
 
     view = form->graphicsView;
     scene = new QGraphicsScene(this);

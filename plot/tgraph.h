@@ -149,8 +149,8 @@ public:
     // ---- Monte-Carlo run ----
     // Run state s (copied into every sub-plot) with its buttons and label.
     void SetMonteCarloState(int state);
-    // Repaints the first sub-plot (one time slice of events per paint) and
-    // processes events for at most 100 ms, until the run is stopped.
+    // Until the run is stopped: one time slice of events of the first
+    // sub-plot, its repaint, and the pending events for at most 100 ms.
     void RunMonteCarloLoop();
     // The run of the map kinds 26..30: state 0, tool bar off, the loop.
     void StartMonteCarloMaps();

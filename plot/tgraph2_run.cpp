@@ -13,7 +13,10 @@
 #include "core/state/options_record.h"
 #include "files/global_state.h"
 #include "optics/block.h"
+#include "optics/block_ed.h"
+#include "optics/block_kicker.h"
 #include "optics/block_optic.h"
+#include "optics/block_rotate_shift_fit.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "transmission/block_snapshot.h"
@@ -53,10 +56,12 @@ double PositionResolution(const BLOCK *b, bool x)
 }
 
 // The observables of one momentum bin of a fragment, carried back from the
-// last axis block: the entrance energy (MeV/u) of each block walked.
+// last axis block: the entrance energy (MeV/u) of each block walked and, when
+// the positions at the last block are given, the X and Y (mm) at each block.
 struct BinWalk
 {
     std::map<const BLOCK *, double> entrance;
+    std::map<const BLOCK *, std::pair<double, double>> position;
     bool stopped = false;
 
     double At(const BLOCK *b) const
@@ -64,12 +69,72 @@ struct BinWalk
         const auto it = entrance.find(b);
         return it == entrance.end() ? -1 : it->second;
     }
+    // X (plane 0) or Y (plane 1) at the block; 0 where none was carried.
+    double PositionAt(const BLOCK *b, int plane) const
+    {
+        const auto it = position.find(b);
+        return it == position.end() ? 0 : plane == 0 ? it->second.first : it->second.second;
+    }
 };
 
-BinWalk WalkBack(const Creglage &ion, double energy, BLOCK *last, BLOCK *first)
+// The position in front of a block b of the ion with energy e (MeV/u) that
+// leaves it at (x, y): rotations turn the planes; an optical block's first
+// -order transfer is undone for the momentum offset from the block's
+// reference momentum in each plane, found as the transport finds it from
+// the fragment's energy behind the target (a kicker's deflection, linear in
+// the momentum, taken off first); matter and blocks without optics keep it.
+void PositionInFront(BLOCK *b, const Creglage &ion, double e, double referenceEnergy, double &x, double &y)
+{
+    if (b->IsMatter()) {
+        // A detector's read-out: a value beyond +-100 mm is none.
+        if (std::fabs(x) > 100) x = 0;
+        if (std::fabs(y) > 100) y = 0;
+        return;
+    }
+    if (b->kind == BLOCK::Rotate) {
+        const double angle = static_cast<const BLOCK_Rotate *>(b)->Angle;
+        if (std::fabs(angle - 90) < 1e-6) {
+            std::swap(x, y);
+        } else if (std::fabs(angle + 90) < 1e-6) {
+            std::swap(x, y);
+            x = -x;
+            y = -y;
+        } else if (std::fabs(std::fabs(angle) - 180) < 1e-6) {
+            x = -x;
+            y = -y;
+        }
+        return;
+    }
+    auto *optic = dynamic_cast<BLOCK_Optic *>(b);
+    if (!optic) return;
+    const double p = ion.MomentumFromEnergy(e);
+    double *value[2] = {&x, &y};
+    for (int plane = 0; plane < 2; ++plane) {
+        double f;
+        if (b->kind == BLOCK::ElectrostaticDipole)
+            f = static_cast<BLOCK_ED *>(b)->GetMomentumInPlane(ion, referenceEnergy, plane, false);
+        else
+            f = b->GetMomentum(ion, referenceEnergy, false);
+        if (!(f > 0)) continue;
+        double v = *value[plane];
+        if (b->kind == BLOCK::RfSeparator) {
+            const auto *kicker = static_cast<const BLOCK_Kicker *>(b);
+            if (kicker->Plane == plane) v -= kicker->PositionSlope * p + kicker->PositionOffset;
+        }
+        *value[plane] = optic->EntrancePosition(v, (p / f - 1) * 100, plane, ion, e);
+    }
+}
+
+// (x0, y0): the positions at the last block, carried back with the bin when
+// withPositions is set (referenceEnergy: the fragment's energy behind the
+// target, MeV/u).
+BinWalk WalkBack(const Creglage &ion, double energy, BLOCK *last, BLOCK *first, bool withPositions = false,
+                 double x0 = 0, double y0 = 0, double referenceEnergy = 0)
 {
     BinWalk w;
     w.entrance[last] = energy;
+    double x = x0, y = y0;
+    if (withPositions) w.position[last] = {x, y};
     double e = energy;
     for (BLOCK *b = BLOCK::PrevEnabledNonFit(last); b && b != StripperBlock; b = BLOCK::PrevEnabledNonFit(b)) {
         if (b->IsMatter() && b->material) {
@@ -80,6 +145,10 @@ BinWalk WalkBack(const Creglage &ion, double energy, BLOCK *last, BLOCK *first)
             }
         }
         w.entrance[b] = e;
+        if (withPositions) {
+            PositionInFront(b, ion, e, referenceEnergy, x, y);
+            w.position[b] = {x, y};
+        }
         if (b == first) break;
     }
     return w;
@@ -214,11 +283,15 @@ bool TGraph2::PrepareIdentificationRun()
         }
         // The nominal velocity and energy loss of the charge estimate.
         double k = 0;
+        const bool carryPositions = UsesCode(4) || UsesCode(5) || UsesCode(6);
+        const double energyBehindTarget = ion.values[Ccalc::EnergyAfterTargetColumn];
         auto observe = [&](int j, double dp, double *out, double *beta, double *dEOut) -> bool {
             const double p = weight.first + j * weight.step + dp;
             const double e = fragment.EnergyFromMomentum(p);
             if (!(e > 0)) return false;
-            const BinWalk walk = WalkBack(fragment, e, last, first);
+            const BinWalk walk =
+                WalkBack(fragment, e, last, first, carryPositions, snapshot.positions[0]->x[j],
+                         snapshot.positions[1]->x[j], energyBehindTarget);
             if (walk.stopped) return false;
             const double eStop = walk.At(d.stopBlock);
             const double b = eStop > 0 ? BetaFromEnergy(eStop) : 0;
@@ -254,10 +327,12 @@ bool TGraph2::PrepareIdentificationRun()
                 }
                 case 4:
                 case 5:
-                    v = snapshot.positions[0]->x[j];
+                    // At the detector's own place, carried back through the
+                    // optics between it and the last axis block.
+                    v = walk.PositionAt(B, 0);
                     break;
                 case 6:
-                    v = snapshot.positions[1]->x[j];
+                    v = walk.PositionAt(B, 1);
                     break;
                 case 7:
                     v = ChargeFromEnergyLoss(b, dEValue, k);
@@ -340,9 +415,12 @@ bool TGraph2::PrepareIdentificationRun()
             case 4:
             case 5:
             case 6: {
+                // The widths of the detector's own block from this fragment's
+                // transport.
                 const bool x = c != 6;
-                const double width = snapshot.widths[x ? 0 : 1];
-                const double e1 = snapshot.spreads[x ? 2 : 4], e2 = snapshot.spreads[x ? 3 : 5];
+                const BlockAperture *a = B ? (x ? &B->ApertureX : &B->ApertureY) : nullptr;
+                const double width = a ? a->PositionWidth : 0;
+                const double e1 = a ? a->MeanPositionSpread[0] : 0, e2 = a ? a->MeanPositionSpread[1] : 0;
                 s = std::hypot(width, (std::fabs(e1) + std::fabs(e2)) / 2);
                 res = PositionResolution(c == 4 ? d.xBlock : c == 5 ? d.x2Block : d.yBlock, x);
                 break;

@@ -416,8 +416,8 @@ public:
     // calibrations, markers and nuclide axis codes.
     void ExchangeAxes();
 
-    // ---- Monte-Carlo runs: event sources, counters and the painters that
-    // generate one time slice of events per paint ----
+    // ---- Monte-Carlo runs: event sources, counters, the time slices of
+    // events that the run's loop generates and the painters that draw them ----
     // The event sources, one per nucleus (owned), and the capacity of the list.
     std::vector<std::unique_ptr<MCtransmission>> mcSources;
     int mcSourceCapacity = 0;
@@ -444,6 +444,7 @@ public:
     std::unique_ptr<IsolCatcherTracker> catcher;
     // The output ray file while it is written, and its progress gauge.
     FILE *rayFile = nullptr;
+    long long rayLines = 0; // lines of events written into it
     std::unique_ptr<TMyGauge> rayGauge;
 
     // Deletes every source (released first) and the per-source distributions.
@@ -498,11 +499,16 @@ public:
     // With an open output ray file: closes it, paints the statistics box
     // (with a painter), drops the gauge and asks the window to stop.
     void FinishRayFileRun(QPainter *painter);
-    // The event painter of kinds 20, 26, 27 and 28.
+    // One time slice of events of a running map (kinds 20, 26 to 30): until
+    // more events than the kind's budget or more than one second; the budget
+    // is then adapted. Nothing while the run is not going on.
+    void GenerateMonteCarloSlice();
+    // The painters of what the slices made: the event map of kinds 20, 26,
+    // 27 and 28; the energy-deposition map (kind 29: the mean deposit per
+    // accepted event); the envelope map (kind 30: trajectories counted into
+    // pixels). Each with the statistics box.
     void PaintEventScatter(QPainter *painter);
-    // The energy-deposition map (kind 29): the mean deposit per accepted event.
     void PaintDepositionMap(QPainter *painter);
-    // The envelope map (kind 30): trajectories of the events counted into pixels.
     void DrawEnvelopeMap(QPainter *painter);
     // A new trajectory grid over x0 .. x1 with n intervals (x0 <= 0: 1e-5).
     void SetEnvelopeGrid(double x0, double x1, int n);
@@ -526,6 +532,12 @@ protected:
 
 private:
     void Rescale();
+    // The time slices of the three kinds of maps.
+    void GenerateScatterSlice();
+    void GenerateDepositionSlice();
+    void GenerateEnvelopeSlice();
+    // The deposition map's per-cell factors (also written into its quantities).
+    void DepositionScales(double &fx, double &fy);
     // Clears the data of the previous kind (when there is any) and sets the new kind.
     void ReplaceData(int newKind);
     void StoreOptions(int legendModeIn, bool colourModeIn, int drawMethodIn, bool symbols);

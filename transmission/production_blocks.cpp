@@ -86,6 +86,27 @@ void FromProduct(distribution *d, const distribution &source, bool normalize)
     d->ResetStatistics();
 }
 
+// The "Gaussian" method keeps only point records of the product's
+// distributions: each is filled as a Gaussian of the record's mean and sigma
+// over its extent (mean +- 3 sigma where the record has none), the low end
+// kept at 0 or above for an energy.
+void FromRecord(distribution *d, const DistributionSummary &record, bool energy)
+{
+    if (!d) return;
+    const double sigma = record.sigma > 0 ? record.sigma : 1e-6;
+    double limits[4] = {record.mean, sigma, record.low, record.high};
+    if (!(record.high > record.low)) {
+        limits[2] = record.mean - 3 * sigma;
+        limits[3] = record.mean + 3 * sigma;
+    }
+    if (energy && !(limits[3] > 0)) {
+        d->Clear();
+        return;
+    }
+    d->SetGaussianFromLimits(limits, energy);
+    d->ResetStatistics();
+}
+
 // A distribution of the product; an empty one where a record built under
 // another method has none.
 const distribution &Slot(const D2calc &product, int slot)
@@ -220,9 +241,16 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
     // Angles and positions from the product's distributions.
     TargetDistributionGroup *groups[2] = {&target->GroupX, &target->GroupY};
     BlockAperture *apertures[2] = {&block->ApertureX, &block->ApertureY};
+    const DistributionSummary *records = product->distributions.summary;
     for (int plane = 0; plane < 2; ++plane) {
-        FromProduct(groups[plane]->Members[1], Slot(*product, SlotAngleX + plane), true);
-        if (method != 2) FromProduct(apertures[plane]->PositionCut, Slot(*product, SlotPositionX + plane), false);
+        if (method == 1) {
+            FromRecord(groups[plane]->Members[1], records[SlotAngleX + plane], false);
+            FromRecord(apertures[plane]->PositionCut, records[SlotPositionX + plane], false);
+        } else {
+            FromProduct(groups[plane]->Members[1], Slot(*product, SlotAngleX + plane), true);
+            if (method != 2)
+                FromProduct(apertures[plane]->PositionCut, Slot(*product, SlotPositionX + plane), false);
+        }
         if (distribution *gateA = groups[plane]->Members[2]) gateA->SetRange(-0.0005, 0.0005);
     }
     for (BlockAperture *a : apertures)
@@ -255,10 +283,13 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
         set.Column(ColumnEnergyUp).Clear();
     } else {
         set.SetArgument(ColumnEnergy, false);
-        const distribution &e = Slot(*product, SlotEnergy);
         distribution2 &energy = set.Column(ColumnEnergy);
+        const distribution &e = Slot(*product, SlotEnergy);
         distribution grid(e.MinX(), e.MaxX(), energy.n);
-        grid.InterpolateFrom(e, false, 2, false);
+        if (method == 1)
+            FromRecord(&grid, records[SlotEnergy], true);
+        else
+            grid.InterpolateFrom(e, false, 2, false);
         distribution2 &intensity = set.Column(ColumnIntensity);
         for (int i = 0; i <= energy.n; ++i) {
             energy.SetX(i, grid.Abscissa(i));

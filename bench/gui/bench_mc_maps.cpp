@@ -62,6 +62,7 @@ void BM_EventScatterMillion(benchmark::State &state)
     const int saved = McBudgetScatter;
     for (auto _ : state) {
         McBudgetScatter = 1000000 - 1;
+        plot->GenerateMonteCarloSlice();
         QPainter painter(&image);
         painter.setTransform(plot->sceneTransform() * graph->view->viewportTransform());
         plot->PaintEventScatter(&painter);
@@ -132,6 +133,7 @@ void BM_DepositionMapPerEvent(benchmark::State &state)
     const int events = 1000;
     for (auto _ : state) {
         McBudgetDeposition = events - 1;
+        plot->GenerateMonteCarloSlice();
         QPainter painter(&image);
         painter.setTransform(plot->sceneTransform() * graph->view->viewportTransform());
         plot->PaintDepositionMap(&painter);

@@ -136,6 +136,9 @@ inline TGraph *MonteCarloWindow(int kind, std::vector<MCtransmission *> sources,
     graph->CreatePlots(1, false);
     TMyPlot *plot = graph->plots[0];
     plot->Init2DMap(kind);
+    // The sources carry their result rows, as the fragments of a calculated
+    // group do: no transport refreshes them.
+    plot->mcSourceMode = 1;
     plot->AllocateMonteCarlo(int(sources.size()));
     for (MCtransmission *source : sources) plot->AddMonteCarloItem(source);
     plot->InitMonteCarloItems(graph);

@@ -743,3 +743,49 @@ TEST_F(IdentificationPlotTest, CancelKeepsThePreparedFragments)
         EXPECT_LT(i, prepared);
     }
 }
+
+// The X of the identification run is read at the X detector's own place:
+// the positions caught at the last detector are carried back through the
+// optics between. A dipole tuned to 132Sn50+ with a dispersion of 30 mm/%
+// between the X detector (the start foil) and the last detector spreads the
+// momentum bins at the last detector by 30 mm per per cent, but not at the
+// start foil: the range of X there must not change with the dispersion.
+TEST_F(IdentificationPlotTest, XIsTakenAtTheXDetectorWhateverTheDispersionBehindIt)
+{
+    Name(PlotDetectorSettings::XDetector, "M1"); // the start foil, in front of the dipole
+    AddFragment(50, 82, 1000, EnergyBeforeStart(50, 82, 200));
+    // A beam spot of 0.5 mm on the target's axis.
+    BEAM beam{0.5, 0.5, 0.5, 0.5, 0, 0.1};
+    BEAM *savedBeam = BeamEmittance;
+    BeamEmittance = &beam;
+    auto *dipole = static_cast<BLOCK_Optic *>(MakeBlock(BLOCK::Dipole, "DP", start));
+    Layout();
+    // B rho = p / (q c): 132Sn50+ leaving the start foil at 200 MeV/u.
+    const Creglage tin(50, 82, 50);
+    dipole->SetBrho(tin.MomentumFromEnergy(200) / (50 * 299.792458));
+    auto xRange = [&](double r16, double &xLow, double &xHigh) {
+        // A unit map but for (x|delta), in mm/%.
+        dipole->Maps.Own.SetIdentity();
+        dipole->Maps.Own(0, 5) = r16;
+        dipole->Maps.Update();
+        bool built = false;
+        QPointer<TGraph2> graph = Open(4, built); // "dE-X"
+        EXPECT_TRUE(built);
+        if (!built) return 0.0;
+        EXPECT_TRUE(graph->PrepareIdentificationRun());
+        const QuantileSampler &x = graph->identSampler->xSamplers[0];
+        xLow = x.Lowest();
+        xHigh = x.Highest();
+        const double range = graph->identSampler->xMax - graph->identSampler->xMin;
+        delete graph.data();
+        return range;
+    };
+    double low0 = 0, high0 = 0, low30 = 0, high30 = 0;
+    const double flat = xRange(0, low0, high0), dispersed = xRange(30, low30, high30);
+    ASSERT_GT(flat, 0);
+    EXPECT_NEAR(dispersed, flat, 0.01 * flat);
+    // The bins' own X at the start foil, before the smearing by the widths.
+    EXPECT_NEAR(low30, low0, 0.01 * flat);
+    EXPECT_NEAR(high30, high0, 0.01 * flat);
+    BeamEmittance = savedBeam;
+}

@@ -50,18 +50,12 @@ QColor PixelAt(const QImage &image, const TGraph &graph, const TMyPlot &plot, do
     return image.pixelColor(int(p.x()), int(p.y()));
 }
 
-// Paints slices of events until the generated total reaches n.
+// Time slices of events, as the run's loop makes them, until the generated
+// total reaches n.
 void RunEvents(TGraph &graph, TMyPlot &plot, double n)
 {
     graph.SetMonteCarloState(0);
-    QImage image(10, 10, QImage::Format_RGB32);
-    QPainter painter(&image);
-    while (plot.GeneratedTotal() < n) {
-        if (plot.kind == 29)
-            plot.PaintDepositionMap(&painter);
-        else
-            plot.PaintEventScatter(&painter);
-    }
+    while (plot.GeneratedTotal() < n) plot.GenerateMonteCarloSlice();
 }
 
 // A closed contour around the whole plot area.
@@ -330,7 +324,7 @@ TEST(DepositionMap, CellsHoldTheMeanDepositPerEvent)
     const double fx = plot->quantities->x.scale[0], fy = plot->quantities->y.scale[0];
     EXPECT_DOUBLE_EQ(fx, 1); // depth along x: the density is per unit of y
     EXPECT_GT(fy, 0);
-    // A paint runs events for a slice of time, so the count need not be even:
+    // A slice runs events for a time, so the count need not be even:
     // of G events the odd ones are accepted, depositing 1, 3, 1, 3, ...
     const double N = plot->AcceptedTotal();
     const long long G = (long long)plot->GeneratedTotal();
@@ -382,11 +376,7 @@ TEST(TwoBodyMap, PairsLimitAndPixelSide)
     TwoBodyMaxEvents = 50;
     generator->batch = true;
     graph->SetMonteCarloState(0);
-    {
-        QImage image(10, 10, QImage::Format_RGB32);
-        QPainter painter(&image);
-        plot->PaintEventScatter(&painter);
-    }
+    plot->GenerateMonteCarloSlice();
     // The pixel side comes from "MCpixel": 10 x 3 item units.
     EXPECT_EQ(plot->columns, int(plot->McInnerRect().width() / 30));
     // The limit: the run stops once more than 50 events were generated.
@@ -483,11 +473,7 @@ TEST(EnvelopeMap, StraightTrajectoriesAtConstantYFillOneRow)
         QPointer<TGraph> graph = MonteCarloWindow(30, {new Straight(drift)}, 0, 10, -10, 10);
         TMyPlot *plot = graph->plots[0];
         graph->SetMonteCarloState(0);
-        {
-            QImage image(10, 10, QImage::Format_RGB32);
-            QPainter painter(&image);
-            plot->DrawEnvelopeMap(&painter);
-        }
+        plot->GenerateMonteCarloSlice();
         ASSERT_GT(plot->AcceptedTotal(), 0);
         ASSERT_EQ(plot->trajectory->name, std::string("Env"));
         std::set<int> filledRows;
@@ -527,11 +513,7 @@ TEST(EnvelopeMap, StraightTrajectoriesAtConstantYFillOneRow)
         QPointer<TGraph> graph = MonteCarloWindow(30, {new Straight(drift, 7)}, 0, 10, -10, 10);
         TMyPlot *plot = graph->plots[0];
         graph->SetMonteCarloState(0);
-        {
-            QImage image(10, 10, QImage::Format_RGB32);
-            QPainter painter(&image);
-            plot->DrawEnvelopeMap(&painter);
-        }
+        plot->GenerateMonteCarloSlice();
         std::set<int> filledRows;
         for (int i = 0; i < plot->rows; ++i)
             for (int j = 0; j < plot->columns; ++j)

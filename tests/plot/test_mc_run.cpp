@@ -1,7 +1,8 @@
 // Monte-Carlo runs in the plot window, driven as the user drives them: the
-// run states behind "Monte Carlo", "Stop" and "Continue", the repaint loop
-// with its global flag, the close and Esc handling, and the batch budget of
-// the time slices measured with a test clock.
+// run states behind "Monte Carlo", "Stop" and "Continue", the run's loop
+// with its global flag (also for a window that is not seen), the close and
+// Esc handling, and the batch budget of the time slices measured with a test
+// clock.
 #include "mc_sources.h"
 
 #include "core/distributions/distribution2.h"
@@ -131,6 +132,46 @@ TEST(MonteCarloRun, StatesButtonsAndTheLoopFlag)
     delete graph;
 }
 
+// The run's loop generates the events, whether the window can be seen or
+// not: hidden, minimised, or never shown at all.
+TEST(MonteCarloRun, HiddenMinimisedOrNeverShownWindowRunsOn)
+{
+    for (int how = 0; how < 3; ++how) {
+        SCOPED_TRACE(how);
+        QPointer<TGraph> graph;
+        if (how < 2) {
+            graph = MonteCarloWindow(28, {new GaussianSource(0, 0, 3, 3, 0.2)});
+            if (how == 0)
+                graph->hide();
+            else
+                graph->showMinimized();
+        } else {
+            graph = new TGraph(nullptr, 28, 1);
+            graph->CreatePlots(1, false);
+            TMyPlot *plot = graph->plots[0];
+            plot->Init2DMap(28);
+            plot->mcSourceMode = 1;
+            plot->AllocateMonteCarlo(1);
+            plot->AddMonteCarloItem(new GaussianSource(0, 0, 3, 3, 0.2));
+            plot->InitMonteCarloItems(graph);
+            graph->SetupPlot(0, 0, 1000, 900, 0, 0, -12, 12, -12, 12, false, false, false);
+            graph->ShowGraph(0);
+        }
+        TMyPlot *plot = graph->plots[0];
+        double generated = 0;
+        Schedule({[&] {
+                     generated = plot->GeneratedTotal();
+                     graph->CmButtonMonteCarloStop();
+                 }},
+                 300);
+        graph->CmButtonMonteCarlo();
+        EXPECT_GT(generated, 1000);
+        EXPECT_GT(PixelSum(*plot), 0.5 * plot->AcceptedTotal()); // most points inside the +-12 frame
+        EXPECT_EQ(graph->mcState, 1);
+        delete graph;
+    }
+}
+
 TEST(MonteCarloRun, IdentificationRunShowsThePseudoLabel)
 {
     QPointer<TGraph> graph = MonteCarloWindow(20, {});
@@ -209,7 +250,7 @@ TEST(BatchBudget, AdaptsByTwoAndAHalf)
     EXPECT_DOUBLE_EQ(AdaptMcBudget(budget, 5, 0.0), 5 / 1e-4); // a time below 1e-4 s counts as 1e-4 s
 }
 
-TEST(BatchBudget, SlicesOfTheScatterPainter)
+TEST(BatchBudget, SlicesOfTheScatterMap)
 {
     TestClockScope clock;
     auto *source = new GaussianSource(0, 0, 3, 3, 0.0);
@@ -217,20 +258,17 @@ TEST(BatchBudget, SlicesOfTheScatterPainter)
     QPointer<TGraph> graph = MonteCarloWindow(28, {source});
     TMyPlot *plot = graph->plots[0];
     graph->SetMonteCarloState(0);
-    QImage image(1111, 1000, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.scale(0.1, 0.1);
 
     const int saved = McBudgetScatter;
     McBudgetScatter = 10;
-    plot->PaintEventScatter(&painter);
+    plot->GenerateMonteCarloSlice();
     EXPECT_EQ(plot->generatedCount, 11); // the first slice ends after 11 events (0.11 s)
     EXPECT_EQ(McBudgetScatter, 25);      // R = 100 per second
     EXPECT_NEAR(plot->eventRate, 100, 1e-6);
     // The budget grows by 2.5 per slice until it lies within R / 2.5 .. 2.5 R.
     int slices = 0;
     while (McBudgetScatter < 40 && slices < 10) {
-        plot->PaintEventScatter(&painter);
+        plot->GenerateMonteCarloSlice();
         ++slices;
     }
     EXPECT_EQ(McBudgetScatter, 62); // 25 x 2.5, then R / 2.5 <= 62 < 2.5 R
@@ -239,12 +277,25 @@ TEST(BatchBudget, SlicesOfTheScatterPainter)
     McBudgetScatter = 1000000;
     source->seconds = 0.3;
     const double start = Now;
-    plot->PaintEventScatter(&painter);
+    plot->GenerateMonteCarloSlice();
     EXPECT_GT(Now - start, 1.0);
     EXPECT_LE(Now - start, 1.0 + 0.3 + 1e-9);
     EXPECT_GT(settled, 40);
-    McBudgetScatter = saved;
+
+    // A paint draws what was generated and makes no event of its own.
+    const double generated = plot->GeneratedTotal();
+    QImage image(1111, 1000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.scale(0.1, 0.1);
+    plot->PaintEventScatter(&painter);
     painter.end();
+    EXPECT_EQ(plot->GeneratedTotal(), generated);
+    // Nor does a stopped run's slice.
+    graph->SetMonteCarloState(1);
+    plot->GenerateMonteCarloSlice();
+    EXPECT_EQ(plot->GeneratedTotal(), generated);
+    EXPECT_EQ(plot->eventRate, 0);
+    McBudgetScatter = saved;
     delete graph;
 }
 

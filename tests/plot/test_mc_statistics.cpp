@@ -99,6 +99,7 @@ protected:
         graph->SetTitleText("Transmission");
         graph->CreatePlots(1, false);
         TMyPlot *plot = graph->plots[0];
+        plot->mcSourceMode = 1; // rows of calculated fragments, as the runs carry
         plot->AllocateMonteCarlo(int(runs.size()));
         for (CountedRun *r : runs) plot->AddMonteCarloItem(r);
         for (size_t k = 0; k < counts.size(); ++k) {

@@ -73,15 +73,13 @@ RayFileSettings Settings(const Locations &locations, int fields, int rays, int m
     return s;
 }
 
-// Paints slices until the run asks to stop (the window's queued stop then
-// sets state 1).
-void RunUntilStopped(TGraph &graph, TMyPlot &plot, int maxPaints = 1000)
+// Time slices of events until the run asks to stop (the window's queued
+// stop then sets state 1).
+void RunUntilStopped(TGraph &graph, TMyPlot &plot, int maxSlices = 1000)
 {
     graph.SetMonteCarloState(0);
-    QImage image(10, 10, QImage::Format_RGB32);
-    QPainter painter(&image);
-    for (int i = 0; i < maxPaints && graph.mcState != 1; ++i) {
-        plot.PaintEventScatter(&painter);
+    for (int i = 0; i < maxSlices && graph.mcState != 1; ++i) {
+        plot.GenerateMonteCarloSlice();
         QApplication::processEvents();
     }
 }
@@ -181,6 +179,36 @@ TEST(RayFile, EveryEventModeMarksLocationsNotReached)
     delete graph;
 }
 
+// A resize in the middle of the run starts the map and its counters again;
+// the file still gets exactly the rays asked for, numbered on.
+TEST(RayFile, AResizedWindowKeepsTheFileWhole)
+{
+    RayFileRun run;
+    Locations locations(1);
+    auto *source = new GaussianSource(0, 0, 3, 3, 0.0, 7);
+    source->locations = locations.Pointers();
+    source->SetRayOutput(Settings(locations, 1, 3000, 1));
+    QPointer<TGraph> graph = MonteCarloWindow(28, {source});
+    TMyPlot *plot = graph->plots[0];
+    const int saved = McBudgetScatter;
+    McBudgetScatter = 1000;
+    graph->SetMonteCarloState(0);
+    plot->GenerateMonteCarloSlice();
+    ASSERT_GT(plot->GeneratedTotal(), 0);
+    ASSERT_LT(plot->GeneratedTotal(), 3000);
+    const int columns = plot->columns;
+    graph->resize(500, 900);
+    QApplication::processEvents();
+    RunUntilStopped(*graph, *plot);
+    McBudgetScatter = saved;
+    EXPECT_NE(plot->columns, columns); // the grid was made anew
+    EXPECT_LT(plot->GeneratedTotal(), 3000);
+    const QStringList lines = ReadLines(run.path);
+    ASSERT_EQ(lines.size(), 3 + 3000);
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(lines[3 + i].split('\t').value(0), QString::number(i + 1)) << i;
+    delete graph;
+}
+
 TEST(RayFile, TwelveLocationsOfFifteenFieldsAreWrittenWhole)
 {
     Locations locations(12);
@@ -232,11 +260,7 @@ TEST(RayFile, FileThatCannotBeOpened)
     TMyPlot *plot = graph->plots[0];
     QSignalSpy stops(plot, &TMyPlot::sendCmButtonMonteCarloStop);
     graph->SetMonteCarloState(0);
-    {
-        QImage image(10, 10, QImage::Format_RGB32);
-        QPainter painter(&image);
-        plot->PaintEventScatter(&painter);
-    }
+    plot->GenerateMonteCarloSlice();
     EXPECT_EQ(stops.count(), 1);
     EXPECT_FALSE(source->writeRays);
     EXPECT_FALSE(plot->rayFile);

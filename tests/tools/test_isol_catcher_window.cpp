@@ -111,14 +111,12 @@ protected:
     }
     Ui::TIsolCatcherDlg &F() { return *window->Form(); }
     QString CurrentPath() const { return QDir(FilesFolder).filePath("catcher_origin.isol"); }
-    // Paints slices of the window's run until n events were generated.
+    // Time slices of the window's run until n events were generated.
     static void RunEvents(TGraph &graph, double n)
     {
         TMyPlot &plot = *graph.plots[0];
         graph.SetMonteCarloState(0);
-        QImage image(10, 10, QImage::Format_RGB32);
-        QPainter painter(&image);
-        while (plot.GeneratedTotal() < n) plot.PaintEventScatter(&painter);
+        while (plot.GeneratedTotal() < n) plot.GenerateMonteCarloSlice();
     }
 };
 

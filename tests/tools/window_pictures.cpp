@@ -1661,18 +1661,16 @@ bool CatcherPictures(QWidget &window, const QString &folder)
     QPointer<TGraph> map = catcher->LastPlot();
     if (map) map->resize(1100, 900);
     if (map) {
-        // The events drawn as the window's paint draws them, without its run
-        // loop (which, once started, runs until the user stops it): the
-        // pending start finds the run under way and returns.
+        // The events made by time slices as the run's loop makes them, without
+        // the loop itself (which, once started, runs until the user stops it):
+        // the pending start finds the run under way and returns.
         map->SetMonteCarloState(0);
-        QImage scratch(10, 10, QImage::Format_RGB32);
-        QPainter painter(&scratch);
         // 10^4 events, or as many as a minute gives with the program's stepped
         // straggling.
         QElapsedTimer clock;
         clock.start();
         while (map->plots[0]->GeneratedTotal() < 1e4 && clock.elapsed() < 60000)
-            map->plots[0]->PaintEventScatter(&painter);
+            map->plots[0]->GenerateMonteCarloSlice();
         std::fprintf(stderr, "catcher places: %.0f events\n", map->plots[0]->GeneratedTotal());
         map->SetMonteCarloState(1);
     }

@@ -188,3 +188,45 @@ TEST_F(ProductionBlockTest, TheBeamsProductsStartInTheBlockWithTheirYield)
     EXPECT_NEAR(product->meanCrossSection * atoms * Projectile->intensity[2] * unreacted, yield,
                 1e-9 * yield);
 }
+
+// The three ways of carrying a product's distributions ("Distribution",
+// "Gaussian" and "Dispersion") start the same product with the block's yield
+// of it: 44Ar made of the 48Ca beam in the aluminium block. The "Gaussian"
+// way keeps only mean, sigma and extent of each distribution and fills the
+// start from them. Behind the block there are only layers without slits, so
+// the shapes hardly matter: the rates agree within 1 %.
+TEST_F(ProductionBlockTest, EveryMethodStartsTheProductWithItsYield)
+{
+    InstalledDecayModeMap chart;
+    ASSERT_TRUE(chart.loaded);
+    p[0]->SetIngredientZ(0, 13, true);
+    p[0]->SetThickness(100, 3);
+    ProductionMaterialSettings.SetDaughterLimits(20, 28, 16, 22);
+    double rates[3] = {};
+    for (int method = 0; method < 3; ++method) {
+        SCOPED_TRACE(method);
+        ClearProductionLists();
+        ProductionMaterialSettings.method = method;
+        OptionsRecord->Reaction = 0;
+        Ccalc beam = Fragment(20, 28, 1);
+        beam.SetBeamFlag(true);
+        beam.Transport(nullptr, nullptr, 0, true, false);
+        ASSERT_EQ(ParentLists[0].Size(), 1);
+        D2calc *product = FindProductOf(ProductLists[0], Celement(18, 26));
+        ASSERT_NE(product, nullptr);
+        const double yield = product->CalculateAfterMaterial(true);
+        ASSERT_GT(yield, 0);
+
+        OptionsRecord->Reaction = 9;
+        Ccalc f = Fragment(18, 26, product->meanCrossSection);
+        EXPECT_GT(f.Transport(nullptr, nullptr, 0, true, false), 0);
+        rates[method] = f.values[Ccalc::RateColumn];
+        // The rate is the yield times the transmissions from the block on.
+        double rest = 1;
+        for (BLOCK *b = p[0]; b; b = BLOCK::NextEnabled(b)) rest *= f.values[b->firstColumn];
+        EXPECT_GT(rest, 0.5);
+        EXPECT_NEAR(rates[method], yield * rest, 1e-6 * yield);
+    }
+    EXPECT_NEAR(rates[1], rates[0], 0.01 * rates[0]);
+    EXPECT_NEAR(rates[2], rates[0], 0.01 * rates[0]);
+}
