@@ -691,7 +691,8 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
                         Gui().ShowMessage(
                             MessageKind::Critical, "File Read",
                             QString("%1: %2").arg(QFileInfo(t.File.FileName).fileName(),
-                                                  QString::fromLatin1(EfficiencyFile::ErrorText(code))));
+                                                  QString::fromLatin1(EfficiencyFile::ErrorText(code))) +
+                                (t.File.Problem.isEmpty() ? QString() : "\n" + t.File.Problem));
                         t.File.FileName.clear();
                     }
                 }

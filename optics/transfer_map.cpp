@@ -3,6 +3,7 @@
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
 #include "core/state/globals.h"
+#include "core/value_checks.h"
 #include "optics/block_optic.h"
 
 #include <QFile>
@@ -63,20 +64,30 @@ int ReadTransferMap(QIODevice &file, BlockMatrixFeature &maps, OPTICAL_MATRIX &f
     maps.SetHighOrder(false);
 
     char line[LineLimit];
+    int lineNumber = 0;
     while (!file.atEnd()) {
         const qint64 read = file.readLine(line, LineLimit);
         if (read < 0) break;
+        ++lineNumber;
+        const QByteArray text(line);
         int factors[MaxFactors] = {};
         const int order = ParseExponentCode(line, factors);
         if (order < 1 || order > 5) continue;
         ++counts.Lines;
 
-        // Five numbers before the code: the fifth read must stop before the
-        // end of the line, else the code itself was taken as a coefficient.
+        // Five finite numbers before the code: the fifth read must stop
+        // before the end of the line, else the code itself was taken as a
+        // coefficient.
         double c[5] = {0, 0, 0, 0, 0};
         const char *position = line;
-        for (double &value : c) position = ReadDoubleToken(value, position);
-        if (!position) {
+        bool numbers = true;
+        for (double &value : c)
+            if (ReadNumberToken(position, value) != TokenNumber::Read) numbers = false;
+        if (!numbers || !position) {
+            if (counts.Status != -3) {
+                counts.BadLineNumber = lineNumber;
+                counts.BadLine = text.trimmed();
+            }
             counts.Status = -3;
             continue;
         }
