@@ -193,3 +193,12 @@ TokenNumber ReadIntegerToken(const char *&position, int &out, const NumberRange 
     out = int(x);
     return TokenNumber::Read;
 }
+
+bool StartsWithNumber(const char *line)
+{
+    const char *token = line ? NextToken(line) : nullptr;
+    if (!token) return false;
+    char *stop = nullptr;
+    StrtodC(token, &stop);
+    return stop != token;
+}

@@ -121,6 +121,10 @@ enum class TokenNumber {
 // moves past the token (null at the end of the line). Nothing is reported:
 // the reader names the line.
 TokenNumber ReadNumberToken(const char *&position, double &out, const NumberRange &range = Ranges::Finite);
+// The first token of the line begins with a number (also "nan", "inf" or
+// "26+"): a line meant as a record, whose refusal a reader names; lines that
+// begin with a word (titles, remarks) are passed over without a word.
+bool StartsWithNumber(const char *line);
 // The same for a whole number (an integer token; a number with a fraction
 // is refused).
 TokenNumber ReadIntegerToken(const char *&position, int &out, const NumberRange &range = Ranges::Int32);

@@ -39,8 +39,7 @@ bool ParseCsevRow(const char *line, CsevRow &row, CsevShape shape, QString *refu
     row = CsevRow();
     // Only a line that starts with a number was meant as a row: the others
     // (blank lines, titles) are passed over without a word.
-    const char *first = NextToken(line);
-    const bool meant = first && ((*first >= '0' && *first <= '9') || *first == '-' || *first == '+' || *first == '.');
+    const bool meant = StartsWithNumber(line);
     auto refuse = [&](const QString &why) {
         if (refusal && meant) *refusal = why;
         return false;

@@ -70,13 +70,6 @@ const char *ReadOptional(double &field, const char *position, const NumberRange 
     return position;
 }
 
-// The first token of the line is a number: the line was meant as a ray.
-bool StartsWithNumber(const char *line)
-{
-    const char *token = NextToken(line);
-    return token && ((*token >= '0' && *token <= '9') || *token == '+' || *token == '-' || *token == '.');
-}
-
 } // namespace
 
 InputRayLine ParseInputRayLine(const char *line, InputRay &ray)

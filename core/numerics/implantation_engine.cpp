@@ -40,8 +40,7 @@ bool ParseRadListLine(const char *line, int &Z, int &N, double &rate, QString *r
                        ReadNumberToken(p, r, NumberRange{0, 1e250, true}) == TokenNumber::Read;
     if (!entry) {
         // Only a line that starts with a number was meant as an entry.
-        const char *first = NextToken(line);
-        if (refusal && first && ((*first >= '0' && *first <= '9') || *first == '-' || *first == '+' || *first == '.'))
+        if (refusal && StartsWithNumber(line))
             *refusal = "not Z (1-200), N (0-200) and a rate above 0 and at most 1e250 pps; skipped";
         return false;
     }
