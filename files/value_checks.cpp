@@ -87,6 +87,13 @@ const KeyRangeEntry KeyRanges[] = {
     {"ProtonDecay/L_2p", &Ranges::OrbitalIndex},
     {"ProtonDecay/Radius", &Ranges::EmissionRadius},
     {"ClusterEmission/Radius", &Ranges::EmissionRadius},
+    // Geometry of the blocks (m; the half-aperture "Radius" of a multipole
+    // in cm): lengths and radii of 0 to 10 km.
+    {"Length", &Ranges::Length},
+    {"Length_effective", &Ranges::Length},
+    {"Radius", &Ranges::Length},
+    {"CoilLength", &Ranges::Length},
+    {"LengthDraw", &Ranges::Length},
     // Gamma detector geometry and gate.
     {"area", &Ranges::NonNegative},
     {"distance", &Ranges::NonNegative},

@@ -249,6 +249,60 @@ TEST_F(FileCommandsTest, OpenRefusesFilesThatAreNoProjectOrTooOld)
     EXPECT_TRUE(shell.recent.isEmpty());
 }
 
+// A project or configuration cut before its block sections (it declares its
+// blocks and holds none) is refused with its name and changes nothing:
+// before, it opened without a word and without blocks (a run of 42S then
+// gave 3758 pps instead of 36840). So is one whose NumberOfBlocks does not
+// match its block structure.
+TEST_F(FileCommandsTest, FilesCutBeforeTheirBlocksChangeNothing)
+{
+    MakeBlock(BLOCK::Drift, "A", nullptr);
+    MakeBlock(BLOCK::Drift, "B", nullptr);
+    const QString written = ChainNames();
+    const int blocks = int(written.split(',').size());
+    const QString whole = WriteProject("whole.wpp");
+    QByteArray text = ReadAll(whole);
+    const int firstBlock = text.indexOf("[D1_General]") >= 0 ? text.indexOf("BLOCK ") : -1;
+    ASSERT_GT(firstBlock, 0);
+    WriteText(Path("cut.wpp"), text.left(text.lastIndexOf('\n', firstBlock)));
+    QByteArray mismatched = text;
+    const QByteArray declared = "NumberOfBlocks = " + QByteArray::number(blocks);
+    ASSERT_TRUE(mismatched.contains(declared));
+    mismatched.replace(declared, "NumberOfBlocks = " + QByteArray::number(blocks + 3));
+    WriteText(Path("count.wpp"), mismatched);
+    WriteText(Path("cut.wcn"), text.left(text.lastIndexOf('\n', firstBlock)));
+
+    // The set-up before: one more block and a result row.
+    MakeBlock(BLOCK::Drift, "C", nullptr);
+    AddRow(50, 82, 0);
+    Projectile->Set(16, 26, 16);
+    const QString chain = ChainNames();
+    Open(Path("cut.wpp"));
+    Open(Path("count.wpp"));
+    shell.openAnswers = QStringList{Path("cut.wcn")};
+    commands.OpenConfigurationCommand();
+    ASSERT_EQ(gui.boxes.size(), 3u) << gui.Titles().join(",").toStdString();
+    EXPECT_EQ(gui.boxes[0].title, "File Open");
+    EXPECT_TRUE(gui.boxes[0].text.startsWith(Path("cut.wpp") +
+                                             QString(" was not opened: it declares %1 blocks but holds 0 of them")
+                                                 .arg(blocks)))
+        << gui.boxes[0].text.toStdString();
+    EXPECT_TRUE(gui.boxes[1].text.contains(
+        QString("declares %1 blocks (NumberOfBlocks) but its block structure").arg(blocks + 3)))
+        << gui.boxes[1].text.toStdString();
+    EXPECT_EQ(gui.boxes[2].title, "Configuration Open");
+    EXPECT_EQ(ChainNames(), chain);
+    EXPECT_EQ(ResultTableLast, 0);
+    EXPECT_EQ(Projectile->Z, 16);
+    EXPECT_EQ(Projectile->N, 26);
+    EXPECT_TRUE(commands.NoName);
+
+    // The whole file opens, with its two blocks.
+    Open(whole);
+    EXPECT_EQ(gui.boxes.size(), 3u);
+    EXPECT_EQ(ChainNames(), written);
+}
+
 // File->Open with unsaved changes asks first; Cancel leaves everything as it
 // was, No goes on to the dialog and the open, which clears the flag.
 TEST_F(FileCommandsTest, OpenAsksToSaveChangesFirst)

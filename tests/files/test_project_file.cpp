@@ -1367,6 +1367,45 @@ TEST_F(ProjectFileTest, ValuesOutsideTheirRangesAreRefusedAndTheCurrentValueStay
     SetDistributionPointCount(64);
 }
 
+// The geometry of the blocks is range-checked as thicknesses are: a dipole
+// of 1e308 m in a configuration was taken. Each refused value is named and
+// the block keeps what it had.
+TEST_F(ProjectFileTest, BlockGeometryOutsideItsRangeIsRefused)
+{
+    MessageRecorder gui;
+    const struct
+    {
+        const char *line, *key, *text;
+    } cases[] = {
+        {"Length = 1e308 m", "Length", "1e308"},  {"Length = -3 m", "Length", "-3"},
+        {"Length = nan m", "Length", "nan"},      {"Radius = 1e300 m", "Radius", "1e300"},
+        {"Radius = -2.6 m", "Radius", "-2.6"},    {"Radius = inf m", "Radius", "inf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        Read("[general]\nBlockStructure = D\nNumberOfBlocks = 1\n[D1_General]\nLength = 4.5 m\n"
+             "[D1_DipoleSettings]\nRadius = 2.6 m\n",
+             1);
+        auto *dipole = static_cast<BLOCK_D *>(StripperBlock->next);
+        ASSERT_NE(dipole, nullptr);
+        EXPECT_DOUBLE_EQ(dipole->Radius, 2.6);
+        gui.messages.clear();
+        const QByteArray section = QByteArray(c.key) == "Length" ? "D1_General" : "D1_DipoleSettings";
+        Read("[general]\nBlockStructure = D\nNumberOfBlocks = 1\n[" + section + "]\n" + c.line + "\n", 1);
+        dipole = static_cast<BLOCK_D *>(StripperBlock->next);
+        ASSERT_NE(dipole, nullptr);
+        // A new block of the chain read: a refused value leaves its default.
+        EXPECT_TRUE(std::isfinite(dipole->length) && dipole->length >= 0 && dipole->length <= 1e4);
+        EXPECT_TRUE(std::isfinite(dipole->Radius) && dipole->Radius > 0 && dipole->Radius <= 1e4);
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_TRUE(gui.messages[0].contains(QString("\"%1\" = \"%2\"").arg(c.key, c.text)))
+            << gui.messages[0].toStdString();
+    }
+    // Within the range: taken.
+    Read("[general]\nBlockStructure = D\nNumberOfBlocks = 1\n[D1_General]\nLength = 9999 m\n", 1);
+    EXPECT_DOUBLE_EQ(static_cast<BLOCK_D *>(StripperBlock->next)->length, 9999);
+}
+
 // Result rows holding a value that is not a finite number stay out of the
 // table and its sum.
 TEST_F(ProjectFileTest, ResultRowsWithValuesThatAreNotFiniteAreLeftOut)

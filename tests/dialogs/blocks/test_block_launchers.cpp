@@ -175,7 +175,9 @@ TEST_F(Launchers, AnAcceptedCalibrationFileIsReadAtOnce)
 
     // A rejected file hides the current row again, and so does none.
     choose(calibrations + "/bad.cal", "pbOk");
-    EXPECT_EQ(boxes.Take(), QStringList{"Bad format!|File: " + calibrations + "/bad.cal"});
+    const QStringList shown = boxes.Take();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("Bad format!|File: " + calibrations + "/bad.cal\n")) << shown[0].toStdString();
     EXPECT_FALSE(current->isVisibleTo(&editor));
     choose(calibrations + "/good.cal", "pbOk");
     EXPECT_TRUE(current->isVisibleTo(&editor));
