@@ -851,7 +851,17 @@ int ReadReactionModelFile(const QString &path)
     KeyAccessWord = "Read";
     if (AbrasionFission) AbrasionFission->SaveForCancel(OptionsRecord);
     ProjectText text(file);
+    // A file without any of the reaction-model sections holds nothing to read.
+    bool anySection = false;
     BindProjectKeyTables(2);
+    for (const KeySection &section : KeySections)
+        if (text.Find(section.name) == 1) anySection = true;
+    text.Seek(0);
+    if (!anySection) {
+        ReleaseKeySections();
+        RefuseFile("it holds none of the reaction-model sections; nothing was read");
+        return -2;
+    }
     ReadKeySections(text, 7008108);
     ReleaseKeySections();
     StoreAbrasionFissionBeam();

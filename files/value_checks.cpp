@@ -9,6 +9,11 @@ const NumberRange FissionFormulas{0, 5};
 const NumberRange ProtonCases{0, 2};
 const NumberRange OrbitalIndex{0, 25};
 const NumberRange EmissionRadius{0, 10, true};
+// The abrasion-fission excitation classes: the classes shown (three bits)
+// and the boundaries, 15 <= low <= 150 <= high <= 1000 MeV.
+const NumberRange ClassBits{0, 7};
+const NumberRange LowBoundary{15, 150};
+const NumberRange HighBoundary{150, 1000};
 } // namespace Ranges
 
 namespace {
@@ -94,6 +99,13 @@ const KeyRangeEntry KeyRanges[] = {
     {"Radius", &Ranges::Length},
     {"CoilLength", &Ranges::Length},
     {"LengthDraw", &Ranges::Length},
+    // Abrasion-fission excitation classes (both files' names).
+    {"HML_show", &Ranges::ClassBits},
+    {"HML", &Ranges::ClassBits},
+    {"BoundaryLow", &Ranges::LowBoundary},
+    {"Eboundary1", &Ranges::LowBoundary},
+    {"BoundaryHigh", &Ranges::HighBoundary},
+    {"Eboundary2", &Ranges::HighBoundary},
     // Gamma detector geometry and gate.
     {"area", &Ranges::NonNegative},
     {"distance", &Ranges::NonNegative},

@@ -1097,6 +1097,55 @@ TEST_F(ProjectFileTest, AppendBlocksFromAFile)
 
 // The reaction-model file reads only its six sections; the gauge shows for
 // nine blocks, not for eight.
+// The reaction-model sections check their values: the class nuclei must be
+// on the chart, cross sections lie in 0..1e6 mb, excitations in 0..1000 MeV,
+// widths above 0, the classes shown in 0..7 and 15 <= low <= 150 <= high <=
+// 1000 MeV. Before, only NaN was refused. A file with none of the sections
+// is reported and read as nothing.
+TEST_F(ProjectFileTest, ReactionModelValuesOutOfRangeAreRefused)
+{
+    MessageRecorder gui;
+    QTemporaryDir dir;
+    QFile file(dir.filePath("hostile.wpp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[abrasion_fission]\nHighEx_nucleus = 400U\nMidEx_nucleus = 120Sn\nM_CS_Ex = 1e308 1e308 1e308\n"
+               "L_CS_Ex = 200 -5 3\nH_CS_Ex = 200 300 0\nHML_show = 99999\nBoundaryLow = 10\n"
+               "BoundaryHigh = -5\n");
+    file.close();
+    AbrasionFissionSettings &af = *AbrasionFission;
+    const int highZ = af.classNucleus[2]->Z, highN = af.classNucleus[2]->N;
+    const double mid = af.classNucleus[1]->weight, low = af.classNucleus[0]->meanExcitation,
+                 high = af.classNucleus[2]->width;
+    const int bits = OptionsRecord->HML;
+    const double e1 = OptionsRecord->Eboundary1, e2 = OptionsRecord->Eboundary2;
+    EXPECT_EQ(ReadReactionModelFile(file.fileName()), 1);
+    EXPECT_EQ(af.classNucleus[2]->Z, highZ);
+    EXPECT_EQ(af.classNucleus[2]->N, highN);
+    EXPECT_EQ(af.classNucleus[1]->Z, 50); // 120Sn is on the chart
+    EXPECT_EQ(af.classNucleus[1]->weight, mid);
+    EXPECT_EQ(af.classNucleus[0]->meanExcitation, low);
+    EXPECT_EQ(af.classNucleus[2]->width, high);
+    EXPECT_EQ(OptionsRecord->HML, bits);
+    EXPECT_EQ(OptionsRecord->Eboundary1, e1);
+    EXPECT_EQ(OptionsRecord->Eboundary2, e2);
+    ASSERT_EQ(gui.messages.size(), 1);
+    const QString m = gui.messages[0];
+    EXPECT_TRUE(m.startsWith("7 values of hostile.wpp were refused")) << m.toStdString();
+    for (const char *named : {"\"HighEx_nucleus\" = \"400U\"", "\"M_CS_Ex (cross section)\" = \"1e308\"",
+                              "\"L_CS_Ex (excitation)\" = \"-5\"", "\"H_CS_Ex (width)\" = \"0\"",
+                              "\"HML_show\" = \"99999\"", "\"BoundaryLow\" = \"10\"", "\"BoundaryHigh\" = \"-5\""})
+        EXPECT_TRUE(m.contains(named)) << named << "\n" << m.toStdString();
+
+    gui.messages.clear();
+    QFile empty(dir.filePath("other.wpp"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.write("[somethingelse]\nKey = 1\n");
+    empty.close();
+    EXPECT_EQ(ReadReactionModelFile(empty.fileName()), -2);
+    ASSERT_EQ(gui.messages.size(), 1);
+    EXPECT_TRUE(gui.messages[0].contains("none of the reaction-model sections")) << gui.messages[0].toStdString();
+}
+
 TEST_F(ProjectFileTest, ReactionModelFileAndTheGauge)
 {
     QTemporaryDir dir;
