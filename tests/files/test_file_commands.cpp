@@ -1081,8 +1081,11 @@ TEST_F(ReverseTest, TheChainIsTurnedAroundAndRestoredByASecondTurn)
     BuildChain();
     commands.ProjectFileName = Path("files/b.wpp");
     commands.NoName = false;
+    shell.saveAnswers = QStringList{Path("files/b_Wreverse.wpp"), Path("files/b_Wreverse.wpp"),
+                                    Path("files/b_Creverse.wpp")};
     commands.ReverseConfiguration(0);
     EXPECT_EQ(ChainNames(), "tuning,D2,Q,D1");
+    EXPECT_TRUE(QFileInfo::exists(Path("files/b_Wreverse.wpp")));
     EXPECT_DOUBLE_EQ(d1->Angle, -30);
     EXPECT_DOUBLE_EQ(d1->EntranceAngle, -3);
     EXPECT_DOUBLE_EQ(d1->ExitAngle, 5);
@@ -1116,6 +1119,36 @@ TEST_F(ReverseTest, TheChainIsTurnedAroundAndRestoredByASecondTurn)
     commands.ProjectFileName = Path("files/b.wpp");
     commands.ReverseConfiguration(1);
     EXPECT_EQ(shell.dialogs.last(), "Save As|" + Path("files/b_Creverse.wpp"));
+}
+
+// A cancelled Save As leaves the set-up as it was: before, the chain was
+// turned around, the beam became the setting fragment and the target 0.
+TEST_F(ReverseTest, ACancelledSaveAsChangesNothing)
+{
+    BuildChain();
+    commands.ProjectFileName = Path("files/b.wpp");
+    commands.NoName = false;
+    const QString chain = ChainNames();
+    const int beamZ = Projectile->Z, beamN = Projectile->N;
+    const double energy = Projectile->energy;
+    auto *target = static_cast<BLOCK_Compound *>(TargetBlock);
+    const double thickness = target->Thickness(target->Unit());
+    const double angle = SchemeSettings->SchemeAngle;
+    const int reaction = OptionsRecord->Reaction;
+    shell.saveAnswers.clear(); // Cancel
+    commands.ReverseConfiguration(0);
+    EXPECT_EQ(shell.dialogs, QStringList{"Save As|" + Path("files/b_Wreverse.wpp")});
+    EXPECT_EQ(ChainNames(), chain);
+    EXPECT_EQ(Projectile->Z, beamZ);
+    EXPECT_EQ(Projectile->N, beamN);
+    EXPECT_EQ(Projectile->energy, energy);
+    EXPECT_EQ(target->Thickness(target->Unit()), thickness);
+    EXPECT_EQ(SchemeSettings->SchemeAngle, angle);
+    EXPECT_EQ(OptionsRecord->Reaction, reaction);
+    EXPECT_DOUBLE_EQ(d1->Angle, 30);
+    EXPECT_EQ(commands.ProjectFileName, Path("files/b.wpp"));
+    EXPECT_FALSE(QFileInfo::exists(Path("files/b_Wreverse.wpp")));
+    EXPECT_EQ(shell.renewed, 0);
 }
 
 TEST_F(ReverseTest, BlocksOfEveryKind)
