@@ -14,6 +14,8 @@ const NumberRange EmissionRadius{0, 10, true};
 const NumberRange ClassBits{0, 7};
 const NumberRange LowBoundary{15, 150};
 const NumberRange HighBoundary{150, 1000};
+// Points of an axis of the target-wedge scan.
+const NumberRange ScanPoints{1, 999};
 } // namespace Ranges
 
 namespace {
@@ -99,6 +101,10 @@ const KeyRangeEntry KeyRanges[] = {
     {"Radius", &Ranges::Length},
     {"CoilLength", &Ranges::Length},
     {"LengthDraw", &Ranges::Length},
+    // Target-wedge scan grid.
+    {"T_N", &Ranges::ScanPoints},
+    {"W_N", &Ranges::ScanPoints},
+    {"W2_N", &Ranges::ScanPoints},
     // Abrasion-fission excitation classes (both files' names).
     {"HML_show", &Ranges::ClassBits},
     {"HML", &Ranges::ClassBits},

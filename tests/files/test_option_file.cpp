@@ -1098,6 +1098,14 @@ TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
         {"Evaporation", "Mode_manual", "1e30", [] { return double(Mode_Apf_manual); }},
         {"Scheme", "target", "blue", [] { return double(SchemeSettings->target); }},
         {"SecTarget", "NPforST", "1", [] { return double(ProductionMaterialSettings.NP2); }},
+        // The target-wedge scan's counts: 1 to 999 (100000 each asked for
+        // 1e10 points).
+        {"DataTW", "T_N", "100000", [] { return double(TargetWedgeSettings->T_N); }},
+        {"DataTW", "W_N", "100000", [] { return double(TargetWedgeSettings->W_N); }},
+        {"DataTW", "W2_N", "0", [] { return double(TargetWedgeSettings->W2_N); }},
+        // The abrasion-fission classes shown and their boundaries.
+        {"AbrasionFission", "HML", "99999", [] { return double(OptionsRecord->HML); }},
+        {"AbrasionFission", "Eboundary2", "-5", [] { return OptionsRecord->Eboundary2; }},
     };
     int serial = 0;
     for (const Case &c : cases) {

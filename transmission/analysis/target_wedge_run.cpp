@@ -162,7 +162,7 @@ bool RunTargetWedge(TargetWedgeHost &host, const TargetWedgeSetup &s, bool secon
 
     const TargetWedgeGrid grid = TargetWedgeGridFor(s.mode, s.target, s.wedge1, s.wedge2, wedge1, wedge2);
     scan.Start(grid);
-    const int N = grid.Count();
+    const int N = int(grid.Count()); // at most 999 x 999
 
     // The rectangle of nuclei.
     const bool fusion = OptionsRecord->Reaction == 1 && FusionCompound;
