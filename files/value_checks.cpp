@@ -14,8 +14,14 @@ const NumberRange EmissionRadius{0, 10, true};
 const NumberRange ClassBits{0, 7};
 const NumberRange LowBoundary{15, 150};
 const NumberRange HighBoundary{150, 1000};
-// Points of an axis of the target-wedge scan.
+// Points of an axis of the target-wedge scan and of the data-fit matrix.
 const NumberRange ScanPoints{1, 999};
+// Results-grid points of the radiation residues: during irradiation and
+// during the decay.
+const NumberRange ImplantPoints{2, 10000};
+const NumberRange DecayPoints{1, 10000};
+// Iterations of the minimiser.
+const NumberRange Iterations{1, 1000000};
 } // namespace Ranges
 
 namespace {
@@ -105,6 +111,12 @@ const KeyRangeEntry KeyRanges[] = {
     {"T_N", &Ranges::ScanPoints},
     {"W_N", &Ranges::ScanPoints},
     {"W2_N", &Ranges::ScanPoints},
+    // Data-fit matrix, radiation-residue grid, minimiser.
+    {"E_N", &Ranges::ScanPoints},
+    {"S_N", &Ranges::ScanPoints},
+    {"Nimplant", &Ranges::ImplantPoints},
+    {"Nfinal", &Ranges::DecayPoints},
+    {"Niter", &Ranges::Iterations},
     // Abrasion-fission excitation classes (both files' names).
     {"HML_show", &Ranges::ClassBits},
     {"HML", &Ranges::ClassBits},

@@ -346,8 +346,8 @@ int ImplantationEngine::CalcImplantationAndDecay()
     net->irradiationEnd = IrrTime;
     net->calculationEnd = Tend;
     Pass pass(net, OptionsRecord->RelErr, OptionsRecord->AbsErr);
-    const int ni = std::max(2, OptionsRecord->Nimplant);
-    const int nd = std::max(1, OptionsRecord->Nfinal);
+    const int ni = std::clamp(OptionsRecord->Nimplant, 2, ImplantationMaxPoints);
+    const int nd = std::clamp(OptionsRecord->Nfinal, 1, ImplantationMaxPoints);
     // Results grid: 0, t1..t(ni) (irradiation), u1..u(nd) (decay).
     std::vector<double> grid(ni + nd + 1);
     grid[0] = 0;

@@ -44,6 +44,10 @@ QString RadListFolder();
 // RadListFileName resolved against RadListFolder().
 QString RadListFilePath();
 
+// The points of the results grid during irradiation (Nimplant, at least 2)
+// and during the decay (Nfinal, at least 1): at most 10000 each.
+constexpr int ImplantationMaxPoints = 10000;
+
 // One line of a list file: Z, N and the rate in particles per second,
 // separated by spaces, tabs or commas, anything after them ignored. True for
 // an accepted entry (whole numbers 1 <= Z <= 200, 0 <= N <= 200, a rate above

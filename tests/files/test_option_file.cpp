@@ -1103,6 +1103,10 @@ TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
         {"DataTW", "T_N", "100000", [] { return double(TargetWedgeSettings->T_N); }},
         {"DataTW", "W_N", "100000", [] { return double(TargetWedgeSettings->W_N); }},
         {"DataTW", "W2_N", "0", [] { return double(TargetWedgeSettings->W2_N); }},
+        {"DataFit", "E_N", "1000000", [] { return double(DataFitSettings->E_N); }},
+        // The radiation residues' results grid.
+        {"RadiationResidues", "Nimplant", "2000000000", [] { return double(OptionsRecord->Nimplant); }},
+        {"RadiationResidues", "Nfinal", "1e9", [] { return double(OptionsRecord->Nfinal); }},
         // The abrasion-fission classes shown and their boundaries.
         {"AbrasionFission", "HML", "99999", [] { return double(OptionsRecord->HML); }},
         {"AbrasionFission", "Eboundary2", "-5", [] { return OptionsRecord->Eboundary2; }},
