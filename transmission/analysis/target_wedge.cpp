@@ -1,6 +1,9 @@
 #include "transmission/analysis/target_wedge.h"
 
+#include "core/checked_commit.h"
+
 #include <QFile>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -160,11 +163,17 @@ QByteArray TargetWedgeLog(const TargetWedgeScan &scan, const QString &nameA, con
 
 bool WriteTargetWedgeLog(const QString &path, const QByteArray &text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const bool whole = file.write(text) == text.size() && file.flush();
-    file.close();
-    return whole && file.error() == QFileDevice::NoError;
+    // Written beside the old log and put in its place only when complete.
+    return SaveChecked(path, text);
+}
+
+bool TargetWedgeLogWritable(const QString &path)
+{
+    // A file beside it can be made: nothing of an old log is touched.
+    QSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly)) return false;
+    probe.cancelWriting();
+    return true;
 }
 
 TargetWedgeMap TargetWedgeMapOf(const TargetWedgeScan &scan, int m, int mode)

@@ -115,8 +115,11 @@ struct TargetWedgeScan
 QByteArray TargetWedgeLog(const TargetWedgeScan &scan, const QString &nameA, const QString &nameB);
 
 // Writes the log anew at `path`; false when it cannot be created or written
-// whole (a full disk).
+// whole (a full disk), an old log then staying as it was.
 bool WriteTargetWedgeLog(const QString &path, const QByteArray &text);
+// Whether a log can be written at `path`, told before a run; an old log is
+// not touched.
+bool TargetWedgeLogWritable(const QString &path);
 
 // One of the five maps of a scan: its title "%s & %s plot: %s", the cells
 // (x1, d1/2, x2, d2/2, value) of the points that have the quantity, the
