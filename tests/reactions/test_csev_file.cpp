@@ -156,6 +156,23 @@ TEST_F(CsevReadersTest, RowsOutOfTheirRangesAreRefusedAndNamed)
     EXPECT_TRUE(m.startsWith("3 values of huge.csev were refused")) << m.toStdString();
     for (const char *named : {"line 2", "line 3", "line 4 \"20 28 4 0 1 20 10\": the excitation window is reversed"})
         EXPECT_TRUE(m.contains(named)) << named;
+
+    // The cross-section list (the ".cs4" files of the outside codes) refuses
+    // the same rows: no cross section of 1e308 mb, no reversed or negative
+    // window; one warning names them.
+    WriteText(path, "!PACE4 50 60 45.5 120.25 2 33.5\n26 30 1e308 0 R0 10 20\n28 32 1e308 0 R0 10 20\n"
+                    "20 28 4 0 R0 20 10\n20 27 4 0 R0 -5 10\n20 29 4 0 R0 10 30\n");
+    recorder.messages.clear();
+    CrossSectionList list;
+    list.SetFileName(path.toLocal8Bit().constData(), nullptr);
+    ASSERT_EQ(list.Load(2), 1);
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.entries[0]->N, 29);
+    EXPECT_DOUBLE_EQ(list.entries[0]->extra[0], 10);
+    EXPECT_DOUBLE_EQ(list.entries[0]->extra[1], 30);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].startsWith("4 values of huge.csev were refused"))
+        << recorder.messages[0].toStdString();
 }
 
 TEST(EvaporationCodeHeader, ReadsTheCompoundNucleusOfEitherCode)
