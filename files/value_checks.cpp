@@ -22,6 +22,8 @@ const NumberRange ImplantPoints{2, 10000};
 const NumberRange DecayPoints{1, 10000};
 // Iterations of the minimiser.
 const NumberRange Iterations{1, 1000000};
+// Differential cross sections kept in a project.
+const NumberRange DiffCSCount{0, 10000};
 } // namespace Ranges
 
 namespace {
@@ -117,6 +119,7 @@ const KeyRangeEntry KeyRanges[] = {
     {"Nimplant", &Ranges::ImplantPoints},
     {"Nfinal", &Ranges::DecayPoints},
     {"Niter", &Ranges::Iterations},
+    {"UserDiffCS", &Ranges::DiffCSCount},
     // Abrasion-fission excitation classes (both files' names).
     {"HML_show", &Ranges::ClassBits},
     {"HML", &Ranges::ClassBits},

@@ -3,6 +3,7 @@
 // calculations on small tables written by the tests.
 #include "core/distributions/calibration_table.h"
 
+#include "tests/support/address_space_limit.h"
 #include "tests/support/text_files.h"
 
 #include <QDir>
@@ -199,6 +200,26 @@ TEST_F(CalibrationTableTest, RefusedFiles)
         EXPECT_EQ(table.Interpolate(0, 1, 1), 0) << b.name;
         EXPECT_EQ(table.Path(), QDir(folder.path()).filePath("magnet.cal")) << b.name;
     }
+}
+
+// The largest tables the header may declare are read within 2 GiB more
+// address space: 100 000 points, and 64 columns.
+TEST_F(CalibrationTableTest, TheLargestTablesFitInTheAddressSpace)
+{
+    std::string rows = "3 100000\n";
+    rows.reserve(3000000);
+    for (int i = 0; i < 100000; ++i) rows += std::to_string(i) + " " + std::to_string(i) + ".5 7\n";
+    std::string columns = "64 2\n";
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 64; ++c) columns += std::to_string(r + c) + " ";
+        columns += "\n";
+    }
+    AddressSpaceLimit limit;
+    ASSERT_EQ(Read(rows), CalibrationTable::Loaded);
+    EXPECT_EQ(table.Rows(), CalibrationTable::MaxRows);
+    EXPECT_NEAR(table.Interpolate(0, 1, 99998.5), 99999, 1e-6);
+    ASSERT_EQ(Read(columns), CalibrationTable::Loaded);
+    EXPECT_EQ(table.Columns(), CalibrationTable::MaxColumns);
 }
 
 TEST_F(CalibrationTableTest, NamesAndAbsentFiles)

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include "tests/support/address_space_limit.h"
+
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -233,6 +235,27 @@ TEST_F(ImplantationTest, StableNucleusGrowsLinearlyWithoutActivity)
     }
     EXPECT_NEAR(engine.yieldAtIrradiationTime, 5e7, 50);
     EXPECT_EQ(refreshes, 1);
+}
+
+// Grid counts beyond the limit (two thousand million points each gave a grid
+// past the int range) are held to 10000 each; the largest grid is computed
+// within 2 GiB more address space.
+TEST_F(ImplantationTest, TheResultsGridIsHeldToItsLimit)
+{
+    Chart[26 * 200 + 30] = {1, 0};
+    BuildFull();
+    Implant(26, 30, 1e6, 50, 100);
+    OptionsRecord->Nimplant = 2000000000;
+    OptionsRecord->Nfinal = 2000000000;
+    {
+        AddressSpaceLimit limit;
+        EXPECT_NO_THROW(engine.RadiationCalculate());
+    }
+    ASSERT_TRUE(engine.calculated);
+    const distribution2 *c = Curve(26, 30);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->n, 2 * ImplantationMaxPoints);
+    EXPECT_NEAR(c->values[c->n], 5e7, 50);
 }
 
 // Parent 10 s (beta minus) -> stable daughter, R = 1e10 /s, 100 s + 100 s.
