@@ -121,12 +121,26 @@ int BLOCK_Optic::ReloadMatrixFile()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
 
+    // A listing with a faulty term line changes nothing: the maps before the
+    // read come back.
+    const OPTICAL_MATRIX own(Maps.Own);
+    OPTICAL_MATRIX second[6];
+    for (int i = 0; i < 6; ++i) second[i] = Maps.OwnSecond[i];
+    const std::vector<MapCoefficient> terms = Maps.Terms;
+    const uint8_t secondOrder = Maps.SecondOrder, highOrder = Maps.HighOrder;
     TransferMapCounts counts;
     ReadTransferMap(file, Maps, Maps.Own, Maps.OwnSecond, counts);
     file.close();
 
     if (counts.Lines == 0) return -2;
-    if (counts.Status == -3) return -3;
+    if (counts.Status == -3) {
+        Maps.Own = own;
+        for (int i = 0; i < 6; ++i) Maps.OwnSecond[i] = second[i];
+        Maps.Terms = terms;
+        Maps.SecondOrder = secondOrder;
+        Maps.HighOrder = highOrder;
+        return -3;
+    }
     Maps.SetSecondOrder(counts.SecondOrder > 0);
     Maps.SetHighOrder(counts.HighOrder > 0 && counts.SecondOrder > 0);
     return counts.Lines;

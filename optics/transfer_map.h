@@ -49,7 +49,8 @@ int ReadTransferMap(QIODevice &file, BlockMatrixFeature &maps, OPTICAL_MATRIX &f
 // matrix file, relative to the working folder) into the block's own first-
 // and second-order matrices and its terms. It returns the number of term
 // lines read, -1 when the file cannot be opened, -2 when it holds no term
-// line, -3 for a term line with fewer than five numbers (no order flag set).
+// line, -3 for a term line without five finite numbers (the block's maps and
+// order flags then stay as they were before the read).
 // Otherwise the second-order flag is set when a second-order coefficient was
 // non-zero, the high-order flag when non-zero higher-order and second-order
 // coefficients were read.

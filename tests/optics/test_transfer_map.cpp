@@ -252,13 +252,21 @@ TEST_F(ReloadMatrixFileTest, FailuresGiveTheirCodes)
     EXPECT_EQ(block->Maps.Own(0, 0), 1);
     EXPECT_TRUE(block->Maps.Terms.empty());
 
-    // A line of four numbers: -3 and no order flag, although a second-order
-    // coefficient was read.
-    Link("short.txt", "  0.0  0.0  1.0  0.0  0.0 200000\n"
-                      "  0.0  2.5  0.0  0.0 110001\n");
-    EXPECT_EQ(block->ReloadMatrixFile(), -3);
-    EXPECT_EQ(block->Maps.SecondOrder, 0);
-    EXPECT_EQ(block->Maps.HighOrder, 0);
+    // A line of four numbers, or a coefficient that is no number: -3, and
+    // the block keeps the maps it had (no order flag set, although a
+    // second-order coefficient was read; before, "nan" was stored as -777).
+    for (const char *faulty : {"  0.0  2.5  0.0  0.0 110001\n", "  nan  2.5  0.0  0.0  0.0 110001\n"}) {
+        SCOPED_TRACE(faulty);
+        block->Maps.Own(0, 1) = 3;
+        block->Maps.OwnSecond[2](0, 0) = 0.5;
+        Link("short.txt", (std::string("  0.0  0.0  1.0  0.0  0.0 200000\n") + faulty).c_str());
+        EXPECT_EQ(block->ReloadMatrixFile(), -3);
+        EXPECT_EQ(block->Maps.SecondOrder, 0);
+        EXPECT_EQ(block->Maps.HighOrder, 0);
+        EXPECT_EQ(block->Maps.Own(0, 1), 3);
+        EXPECT_EQ(block->Maps.OwnSecond[2](0, 0), 0.5);
+        EXPECT_TRUE(block->Maps.Terms.empty());
+    }
 }
 
 } // namespace
