@@ -93,9 +93,12 @@ public:
         achromatic = record.AchromaticFormula;
         monochromatic = record.MonochromaticFormula;
     }
-    void LogCreationFailed() override
+    void LogCreationFailed(const QString &path) override
     {
-        QMessageBox::information(&window, "Error of file creation!", "Target and Wedge optimization");
+        QMessageBox::warning(&window, "Error of file creation!",
+                             "Target and Wedge optimization: the log file cannot be written; the run goes on "
+                             "without it and an earlier log is kept.\n" +
+                                 path);
     }
     void ShowLog(const QString &path) override
     {

@@ -1,5 +1,7 @@
 #include "design/t_tw_dlg.h"
 
+#include "transmission/analysis/target_wedge.h"
+
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
@@ -76,11 +78,13 @@ QString WedgeProperties(int index)
 }
 
 // Orders one range: zero width gets 1, a reversed one is swapped; fewer
-// than 1 point become 1 point at the minimum.
+// than 1 point become 1 point at the minimum, more than the scan's limit the
+// limit.
 void MendRange(double &lower, double &upper, int32_t &points)
 {
     if (upper == lower) upper = lower + 1;
     if (lower > upper) std::swap(lower, upper);
+    points = std::min(points, int32_t(TargetWedgeMaxPoints));
     if (points <= 1) {
         points = 1;
         upper = lower;
@@ -200,6 +204,8 @@ void T_TW_Dlg::ShowRanges()
     if (!ready) return;
     ready = false;
     TargetWedgeRecord &r = Record();
+    // The cells hold three digits: the counts shown are those the scan uses.
+    for (int32_t *n : {&r.T_N, &r.W_N, &r.W2_N}) *n = std::clamp(*n, int32_t(1), int32_t(TargetWedgeMaxPoints));
     for (QLineEdit *edit : first) edit->setEnabled(true);
     const bool noWedge = form->cmb_TW_WEDGE_COMBO->count() == 0;
     auto blank = [](QLineEdit *const *row) {

@@ -1,5 +1,7 @@
 #include "design/tdatafit_dlg.h"
 
+#include "reactions/aa_matrix_fit.h"
+
 #include "core/distributions/math_helpers.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/run_control.h"
@@ -43,7 +45,7 @@ double CellNumber(const QLineEdit *edit)
 int CellCount(const QLineEdit *edit)
 {
     const double v = CellNumber(edit);
-    return v < 1 ? 1 : v > 1e6 ? 1000000 : int(v);
+    return v < 1 ? 1 : v > AAMatrixMaxSteps ? AAMatrixMaxSteps : int(v);
 }
 
 } // namespace

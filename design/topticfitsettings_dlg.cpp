@@ -12,6 +12,7 @@
 
 #include "ui_topticfitsettings_dlg.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QDoubleValidator>
 #include <QFile>
@@ -82,7 +83,7 @@ bool TOpticFitSettingsDlg::ReadControls()
     const QString iterations = form->edit_OPTICFIT_N->text().trimmed();
     const int niter = iterations.toInt(&readable);
     if (readable) {
-        l.Niter = niter < 1 ? 1 : niter; // at least one iteration
+        l.Niter = std::clamp(niter, 1, 1000000); // at least one iteration, at most a million
     } else {
         Refuse("Maximum number of iterations", iterations, QString::number(l.Niter));
         ok = false;

@@ -51,3 +51,16 @@ QString UnusableValueText(const QString &group, const QString &key, const QStrin
     const QString name = group.isEmpty() ? key : group + '/' + key;
     return QString("%1: \"%2\" is not a usable value; it stays %3.").arg(name, text, kept);
 }
+
+QString IncompleteSettingsFile(QSettings &settings, const QStringList &groups)
+{
+    if (settings.status() == QSettings::FormatError) return "The file is not in the settings (ini) format.";
+    const QStringList present = settings.childGroups();
+    if (present.isEmpty() && settings.childKeys().isEmpty()) return "The file is empty.";
+    QStringList missing;
+    for (const QString &g : groups)
+        if (!present.contains(g)) missing << "[" + g + "]";
+    if (missing.isEmpty()) return QString();
+    return QString("The file is incomplete (cut short?): it lacks %1 %2.")
+        .arg(missing.size() == 1 ? "the group" : "the groups", missing.join(", "));
+}

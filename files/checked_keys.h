@@ -119,6 +119,11 @@ void WriteRecordKeys(QSettings &settings, const RecordKey<R> (&table)[N], const 
     });
 }
 
+// Why a settings file cannot be a complete file of its kind: empty, not in
+// the ini format, or without some of the groups its writer always writes (a
+// file cut short loses its last groups); empty when it has them all.
+QString IncompleteSettingsFile(QSettings &settings, const QStringList &groups);
+
 // The refusal of the settings files that list their refusals for the user:
 // "group/key: "text" is not a usable value; it stays kept." (the group left
 // out at the top of the file).

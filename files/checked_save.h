@@ -3,6 +3,8 @@
 // reports the failure.
 #pragma once
 
+#include "core/checked_commit.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -10,14 +12,7 @@
 class QSaveFile;
 class QSettings;
 
-// Flushes the save file and checks it before it replaces the old file, and
-// cancels the save on any failure. Qt 5.15's QSaveFile::commit() does not
-// notice when its own last flush fails: it would put a truncated file in
-// place and report success. True when the new file is in place.
-bool CommitChecked(QSaveFile &file);
-// Puts text in the file at path through a save file checked as above; false,
-// the old file unchanged, when anything failed.
-bool SaveChecked(const QString &path, const QByteArray &text);
+// CommitChecked and SaveChecked: core/checked_commit.h.
 
 // Writes an ini file (QSettings::IniFormat) at path through a temporary copy
 // of the old file in the same folder: `write` sets the keys, the copy is read

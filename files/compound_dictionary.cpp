@@ -1,5 +1,6 @@
 #include "files/compound_dictionary.h"
 
+#include "core/nuclei/element_tables.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 
@@ -37,8 +38,10 @@ QByteArray EntryText(const QByteArray &line)
     QByteArray density = line.mid(second + 1, end - second - 1);
     if (density.endsWith('\r')) density.chop(1);
     QByteArray buffer(LineLimit, ' ');
-    Put(buffer, 0, line.left(first));
-    Put(buffer, FormulaColumn, line.mid(first + 1, second - first - 1));
+    // A name longer than its columns is cut there: its tail would otherwise
+    // be read as part of the formula.
+    Put(buffer, 0, line.left(std::min(first, FormulaColumn - 1)));
+    Put(buffer, FormulaColumn, line.mid(first + 1, std::min(second - first - 1, FormulaWidth)));
     Put(buffer, DensityColumn, density);
     return buffer.left(std::min(LineLimit, DensityColumn + int(density.size()) + 1));
 }
@@ -79,36 +82,71 @@ double EntryDensity(const QString &entry)
     return std::strtod(text.constData(), nullptr);
 }
 
-bool ApplyEntry(Compound &material, const QString &entry, int group)
+namespace {
+// The Z of a chemical symbol (1..118; an upper-case letter and, for two
+// letters, a lower-case one); 0 for none.
+int SymbolZ(char first, char second)
 {
+    for (int z = 1; z <= 118; ++z)
+        if (ElementSymbols[2 * z] == first && ElementSymbols[2 * z + 1] == second) return z;
+    return 0;
+}
+} // namespace
+
+bool ApplyEntry(Compound &material, const QString &entry, int group, QString *problem)
+{
+    auto refuse = [problem](const QString &why) {
+        if (problem) *problem = why;
+        return false;
+    };
     const double density = EntryDensity(entry);
-    if (!std::isfinite(density) || density > MaxDensity) return false;
+    if (!std::isfinite(density) || density < 0 || density > MaxDensity)
+        return refuse(QString("the density %1 is not a number from 0 to %2 g/cm3")
+                          .arg(entry.mid(DensityColumn).trimmed())
+                          .arg(MaxDensity));
     Compound copy(material);
     copy.SetGas(group == GroupCount - 1);
-    // The formula columns, as a C text of 21 characters at most.
-    QByteArray formula = entry.mid(FormulaColumn, FormulaWidth).toLatin1();
+    // The formula columns, as a C text of 21 characters at most: symbols of
+    // an upper-case letter and an optional lower-case one, each followed by
+    // an optional count (blanks may stand between).
+    const QByteArray formula = entry.mid(FormulaColumn, FormulaWidth).toLatin1();
     for (int i = 1; i < Compound::SlotCount; ++i) copy.SetIngredientUsed(i, false, true);
     const char *p = formula.constData();
     const int n = formula.size();
     int slot = 0;
-    for (int k = 0; k < n && slot < Compound::SlotCount;) {
-        if (!std::isalpha(static_cast<unsigned char>(p[k]))) {
+    for (int k = 0; k < n;) {
+        if (p[k] == ' ') {
             ++k;
             continue;
         }
+        if (!std::isupper(static_cast<unsigned char>(p[k])))
+            return refuse(QString("the formula \"%1\" has \"%2\" where an element symbol should be")
+                              .arg(QString::fromLatin1(formula).trimmed())
+                              .arg(QChar(p[k])));
         char symbol[3] = {p[k], ' ', 0};
         ++k;
-        if (k < n && std::isalpha(static_cast<unsigned char>(p[k]))) symbol[1] = p[k++];
+        if (k < n && std::islower(static_cast<unsigned char>(p[k]))) symbol[1] = p[k++];
+        const int z = SymbolZ(symbol[0], symbol[1]);
+        if (z == 0)
+            return refuse(QString("the formula \"%1\" holds \"%2\", which is no element")
+                              .arg(QString::fromLatin1(formula).trimmed())
+                              .arg(QString::fromLatin1(symbol).trimmed()));
         int m = k;
         while (m < n && p[m] == ' ') ++m;
         int atoms = 0;
         while (m < n && std::isdigit(static_cast<unsigned char>(p[m])) && atoms < 100000000)
             atoms = atoms * 10 + (p[m++] - '0');
+        k = m;
+        if (slot >= Compound::SlotCount)
+            return refuse(QString("the formula \"%1\" has more than %2 elements")
+                              .arg(QString::fromLatin1(formula).trimmed())
+                              .arg(Compound::SlotCount));
         copy.SetIngredientUsed(slot, true, true);
-        copy.SetIngredientFromText(slot, symbol, true);
+        copy.SetIngredientZ(slot, z, true);
         copy.SetIngredientAtoms(slot, atoms > 0 ? atoms : 1, true);
         ++slot;
     }
+    if (slot == 0) return refuse("the formula is empty");
     copy.SetDensity(density);
     material = copy;
     return true;

@@ -11,8 +11,8 @@
 // An entry's text puts the name at column 0, the formula at column 32 and
 // the density at column 54 (so that a fixed-pitch font lines them up under
 // their headings) and ends with one space after the density; a longer name
-// runs into the formula's columns and is overwritten by the formula. The
-// text never exceeds 199 characters.
+// is cut at column 31 and a longer formula at its 21 columns. The text never
+// exceeds 199 characters.
 #pragma once
 
 #include <QByteArray>
@@ -41,13 +41,15 @@ Dictionary Parse(const QByteArray &data);
 
 // Rebuilds material from an entry text of the group: a gas for group 3, a
 // solid otherwise; the elements and their numbers of atoms from the formula
-// columns (at most five elements, a missing or zero count read as 1), the
-// density from the density column (nothing readable or 0 gives 1 g/cm3).
-// The thickness in its unit, the tilt, errors and resolutions stay.
-// A density that is no finite number or above MaxDensity changes nothing
-// and returns false.
+// columns (chemical symbols of Z 1..118, at most five elements, a missing or
+// zero count read as 1), the density from the density column (nothing
+// readable or 0 gives 1 g/cm3). The thickness in its unit, the tilt, errors
+// and resolutions stay. A density that is negative, no finite number or
+// above MaxDensity, a formula with an unknown symbol (or another character
+// where a symbol should be), with no element or with more than five, changes
+// nothing and returns false, with the reason in problem (optional).
 constexpr double MaxDensity = 30; // g/cm3; the densest element holds 22.6
-bool ApplyEntry(Compound &material, const QString &entry, int group);
+bool ApplyEntry(Compound &material, const QString &entry, int group, QString *problem = nullptr);
 
 // The formula of an entry text as written: its formula columns without
 // the blanks around them.

@@ -115,6 +115,14 @@ void FileCommands::OpenProjectFile()
             QString("Sorry.. WAVO++ doesn't support more old versions (2-5)files!/n %1.").arg(name));
         return;
     }
+    // A file cut short (fewer blocks than it declares) is refused before
+    // anything of the current set-up is touched.
+    const QString blocks = DeclaredBlocksProblem(file);
+    if (!blocks.isEmpty()) {
+        Gui().ShowMessage(MessageKind::Warning, "File Open",
+                          QString("%1 was not opened: %2. The set-up stays as it was.").arg(name, blocks));
+        return;
+    }
     ClearResultTable();
     if (UserCrossSections) UserCrossSections->Clear();
     Shell.ClosePhysicalCalculator();
@@ -306,8 +314,10 @@ QString ResultsFileNameFor(const QString &projectFileName)
 bool FileCommands::MakeResultsFile(int kind)
 {
     if (NoName) {
+        // Nothing failed yet: the report is written beside the project, which
+        // needs a name first; a cancelled Save As ends the command quietly.
         Gui().ShowMessage(MessageKind::Information, "It's necessary to Save the File before!",
-                          "Can't open transmission result file!");
+                          "The results report is written beside the project file.");
         SaveProjectAs();
         if (NoName) {
             ResultsFileName.clear();
@@ -439,6 +449,12 @@ void FileCommands::OpenConfigurationFile()
             QString("WAVO++ doesn't support old WAVO version files!\nSorry.. Try to use the WAVO "
                     "\"classic\" code\n%1")
                 .arg(name));
+        return;
+    }
+    const QString blocks = DeclaredBlocksProblem(file);
+    if (!blocks.isEmpty()) {
+        Gui().ShowMessage(MessageKind::Warning, "Configuration Open",
+                          QString("%1 was not opened: %2. The set-up stays as it was.").arg(name, blocks));
         return;
     }
     ClearResultTable();

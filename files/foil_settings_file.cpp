@@ -1,6 +1,7 @@
 #include "files/foil_settings_file.h"
 
 #include "files/beam_settings.h"
+#include "files/checked_keys.h"
 #include "files/checked_save.h"
 #include "files/material_settings.h"
 #include "matter/foil_lifetime.h"
@@ -62,9 +63,17 @@ const char *const SpotGroup = "BeamVector";
 
 } // namespace
 
-void ReadFoilSettingsFile(const QString &path, FoilLifetimeModel &model, QStringList *problems)
+bool ReadFoilSettingsFile(const QString &path, FoilLifetimeModel &model, QStringList *problems)
 {
     QSettings ini(path, QSettings::IniFormat);
+    // An empty file, or one without the foil (the last group written, so
+    // also a file cut short, whose foil would become the material reader's
+    // default gas), changes nothing.
+    const QString incomplete = IncompleteSettingsFile(ini, {"Target"});
+    if (!incomplete.isEmpty()) {
+        if (problems) *problems << incomplete;
+        return false;
+    }
     const CheckedKeyReader keys(ini, [problems](const KeyRefusal &r) { Word(problems, r); });
 
     model.Beam = ReadProjectileSettings(keys, ProjectileKeys, model.Beam);
@@ -75,6 +84,7 @@ void ReadFoilSettingsFile(const QString &path, FoilLifetimeModel &model, QString
     ReadBeamVector(keys, SpotGroup, model.Spot, {0, Big});
 
     ReadRecordKeys(keys, SettingKeys, FoilSettings);
+    return true;
 }
 
 namespace {

@@ -1,7 +1,9 @@
 #include "files/isol_catcher_file.h"
 
 #include "core/distributions/paths.h"
+#include "core/gui_services.h"
 #include "core/state/globals.h"
+#include "files/checked_keys.h"
 #include "files/beam_settings.h"
 #include "files/material_settings.h"
 #include "files/value_checks.h"
@@ -60,6 +62,16 @@ bool ReadIsolCatcherFile(IsolCatcherSetup &setup, QString &path, int &excitation
     MakeAbsolutePath(path, FilesFolder);
     if (!QFileInfo(path).isFile()) return false;
     QSettings s(path, QSettings::IniFormat);
+    // An empty file, or one without the target or the catcher (the last
+    // groups written, so also a file cut short), is refused before anything
+    // changes: a missing material group would give the material reader's
+    // default, 500 mm of gas, as the production target.
+    const QString incomplete = IncompleteSettingsFile(s, {"target", "catcher"});
+    if (!incomplete.isEmpty()) {
+        Gui().ShowMessage(MessageKind::Warning, QString("%1 was not read").arg(QFileInfo(path).fileName()),
+                          QString("%1\n%2 The set-up stays as it was.").arg(path, incomplete));
+        return false;
+    }
     FileValueScope scope(path);
     const CheckedKeyReader keys(s, Word);
 

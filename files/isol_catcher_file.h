@@ -13,7 +13,9 @@ class IsolCatcherSetup;
 // switches of "materials" (absent: off) and the material groups (absent: the
 // material reader's defaults). A number that is not finite or lies outside
 // its range is refused with a message naming it, and the value stays.
-// Returns false, touching nothing, when path names no existing file. An
+// Returns false, touching nothing, when path names no existing file, and
+// (with a warning naming the file) when the file is empty or lacks the
+// "target" or "catcher" group (the last ones written: also a file cut short). An
 // excitation file that cannot be loaded is dropped; its code (negative) goes
 // to excitationCode, 0 when there was nothing to report.
 bool ReadIsolCatcherFile(IsolCatcherSetup &setup, QString &path, int &excitationCode);

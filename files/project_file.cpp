@@ -306,6 +306,80 @@ private:
 };
 } // namespace
 
+QString DeclaredBlocksProblem(QIODevice &file)
+{
+    const qint64 at = file.pos();
+    file.seek(0);
+    const QByteArray text = file.readAll();
+    file.seek(at);
+    // The "general" section's BlockStructure and NumberOfBlocks.
+    QByteArray structure;
+    int declared = -1;
+    bool inGeneral = false;
+    for (const QByteArray &raw : text.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            if (inGeneral) break;
+            inGeneral = line.startsWith("[general]");
+            continue;
+        }
+        if (!inGeneral) continue;
+        const int equal = line.indexOf('=');
+        if (equal < 0) continue;
+        const QByteArray key = line.left(equal).trimmed();
+        QByteArray value = line.mid(equal + 1);
+        const int comment = value.indexOf(';');
+        if (comment >= 0) value.truncate(comment);
+        value = value.trimmed();
+        if (key == "BlockStructure") structure = value == "NULL" ? QByteArray() : value;
+        if (key == "NumberOfBlocks") {
+            bool ok = false;
+            declared = value.toInt(&ok);
+            if (!ok) declared = -2;
+        }
+    }
+    if (declared == -2) return "NumberOfBlocks is not a whole number";
+    // The blocks of the structure. A file written by the program has a
+    // banner line "{=== BLOCK D1 - name ===}" before each block's sections:
+    // there every block must have its banner. A file written by hand may
+    // leave a block's sections out, but one without any block section at
+    // all, while it declares NumberOfBlocks, was cut before its blocks.
+    int blocks = 0;
+    QStringList prefixes;
+    QHash<char, int> ordinal;
+    for (const char letter : structure) {
+        const char *kind = std::strchr(BLOCK::KindLetters, letter);
+        if (!letter || !kind || kind - BLOCK::KindLetters < BLOCK::Wedge) continue;
+        ++blocks;
+        prefixes << QString::fromLatin1(QByteArray(1, letter) + QByteArray::number(++ordinal[letter]));
+    }
+    if (declared >= 0 && declared != structure.size())
+        return QString("it declares %1 blocks (NumberOfBlocks) but its block structure \"%2\" names %3")
+            .arg(declared)
+            .arg(QString::fromLatin1(structure))
+            .arg(structure.size());
+    int banners = 0, sections = 0;
+    bool written = false;
+    for (const QByteArray &raw : text.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith("{=") && line.contains(" BLOCK ")) {
+            written = true;
+            ++banners;
+        } else if (line.startsWith('[')) {
+            const int under = line.indexOf('_');
+            if (under > 1 && prefixes.contains(QString::fromLatin1(line.mid(1, under - 1)))) ++sections;
+        }
+    }
+    // A hand-written file is held to a count it declares itself.
+    if (!written && declared < 0) return QString();
+    const int found = written ? banners : (sections > 0 ? blocks : 0);
+    if (found < blocks)
+        return QString("it declares %1 blocks but holds %2 of them; the file may have been cut short")
+            .arg(blocks)
+            .arg(found);
+    return QString();
+}
+
 int FindSection(QIODevice &file, const QString &name)
 {
     ProjectText text(file);
@@ -595,6 +669,8 @@ QString DeviceFileName(QIODevice &file)
 
 int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
 {
+    // A file whose blocks do not match what it declares changes nothing.
+    if (!DeclaredBlocksProblem(file).isEmpty()) return -2;
     const FileValueScope checks(DeviceFileName(file));
     ProjectWindow().CloseMonteCarloDialog();
     // The abrasion-fission classes about to be read replace the current ones,
@@ -691,7 +767,8 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
                         Gui().ShowMessage(
                             MessageKind::Critical, "File Read",
                             QString("%1: %2").arg(QFileInfo(t.File.FileName).fileName(),
-                                                  QString::fromLatin1(EfficiencyFile::ErrorText(code))));
+                                                  QString::fromLatin1(EfficiencyFile::ErrorText(code))) +
+                                (t.File.Problem.isEmpty() ? QString() : "\n" + t.File.Problem));
                         t.File.FileName.clear();
                     }
                 }
@@ -774,7 +851,17 @@ int ReadReactionModelFile(const QString &path)
     KeyAccessWord = "Read";
     if (AbrasionFission) AbrasionFission->SaveForCancel(OptionsRecord);
     ProjectText text(file);
+    // A file without any of the reaction-model sections holds nothing to read.
+    bool anySection = false;
     BindProjectKeyTables(2);
+    for (const KeySection &section : KeySections)
+        if (text.Find(section.name) == 1) anySection = true;
+    text.Seek(0);
+    if (!anySection) {
+        ReleaseKeySections();
+        RefuseFile("it holds none of the reaction-model sections; nothing was read");
+        return -2;
+    }
     ReadKeySections(text, 7008108);
     ReleaseKeySections();
     StoreAbrasionFissionBeam();

@@ -39,8 +39,15 @@ int ProjectVersionNumber(const QByteArray &firstLine);
 int WriteProjectFile(QIODevice &file, const QString &path, int mode);
 
 // mode 0 project, 1 configuration; version of the file (ProjectVersionNumber
-// of its first line); showProgress allows the gauge for long chains.
+// of its first line); showProgress allows the gauge for long chains. 1 read;
+// -2, nothing changed, when DeclaredBlocksProblem finds a fault.
 int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress);
+
+// Compares the blocks a project or configuration file declares (its
+// NumberOfBlocks and block structure) with the block sections it holds:
+// why they do not match (a file cut short), or empty when they do. The
+// device's position is kept.
+QString DeclaredBlocksProblem(QIODevice &file);
 // Appends the blocks of a file after the block after: 1, or -1 when the file
 // names no blocks (the chain is then unchanged).
 int AppendBlocksFromFile(QIODevice &file, BLOCK *after, int version);

@@ -1,5 +1,7 @@
 #include "files/project_keys.h"
 
+#include "core/nucleardata/chart_maps.h"
+
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/text_tokens.h"
 #include "core/nucleardata/mass_tables.h"
@@ -182,6 +184,16 @@ struct Fields
         return true;
     }
 };
+
+// A nucleus of the decay-mode chart; without a chart loaded, one within a
+// broad band around stability (no nucleus of the chart lies outside it).
+bool NucleusOnChart(int Z, int N)
+{
+    if (Z < 1 || Z > 120 || N < 0) return false;
+    const bool chartLoaded = DecayModeMap[6 * ChartRowLength + 6] > '0'; // carbon-12
+    if (chartLoaded) return N < ChartRowLength && DecayModeMap[Z * ChartRowLength + N] > '0';
+    return N >= Z / 2 - 10 && N <= 2 * Z + 40;
+}
 
 QString KeyName(const KeyEntry &e)
 {
@@ -655,6 +667,16 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     case Nucleus:
     case Fragment: {
         QByteArray text(value);
+        // The nuclei of the abrasion-fission classes must be on the chart.
+        if (QByteArray(KeyText(e)).endsWith("Ex_nucleus")) {
+            QByteArray probeText = text;
+            Celement probe;
+            probe.SetFromText(probeText.data());
+            if (!NucleusOnChart(probe.Z, probe.N)) {
+                RefuseValue(KeyName(e), QString::fromLatin1(text), "a nucleus of the chart");
+                return;
+            }
+        }
         static_cast<Celement *>(v)->SetFromText(text.data());
         break;
     }
@@ -921,9 +943,14 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         *static_cast<int32_t *>(v) = std::clamp(n, 0, 3);
         break;
     case FissileNucleus: {
+        // Cross section (mb), mean excitation and width (MeV); a value out of
+        // its range is refused and the class keeps all three.
         double a = 0, b = 0, c = 0;
-        if (f.Number(a) && f.Number(b) && f.Number(c) && c > 0)
+        if (f.Number(a, Ranges::CrossSection, "cross section") && f.Number(b, Ranges::Excitation, "excitation") &&
+            f.Number(c, NumberRange{0, 1000, true}, "width"))
             static_cast<AF_FissileNucleus *>(v)->SetParameters(a, b, c);
+        else if (!f.refused)
+            RefuseValue(KeyName(e), QString::fromLatin1(value), "three numbers: cross section, excitation, width");
         break;
     }
     case CurvedInside:

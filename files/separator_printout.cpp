@@ -3,6 +3,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/kinematics.h"
 #include "core/state/globals.h"
+#include "core/value_checks.h"
 #include "optics/block.h"
 #include "optics/block_apertures.h"
 #include "optics/block_dipole.h"
@@ -87,6 +88,23 @@ public:
     QString text;
 };
 
+// One number of the printout at position: a token that is no finite number
+// (a word, "nan", "inf") leaves value as it was, the reader's "missing", and
+// is named in the file's warning. Returns the position after the token (null
+// at the end of the line, as ReadDoubleToken).
+const char *ReadValue(double &value, const char *position, const PrintoutLines &lines, int index)
+{
+    if (!position) return nullptr;
+    double x = 0;
+    const char *p = position;
+    const TokenNumber read = ReadNumberToken(p, x);
+    if (read == TokenNumber::Read)
+        value = x;
+    else if (read == TokenNumber::Refused)
+        RefuseLine(index + 1, lines.parts[size_t(index)], "a value there is no number and is skipped");
+    return p;
+}
+
 // Position in the line right after the first occurrence of key.
 const char *After(const char *line, const char *key)
 {
@@ -140,7 +158,7 @@ void ReadBeam(const PrintoutLines &lines, SeparatorPrintout &p, ColumnGuard &gua
             return;
         }
         double E = -777;
-        const char *afterEnergy = ReadDoubleToken(E, end + 2);
+        const char *afterEnergy = ReadValue(E, end + 2, lines, i);
         beam.Set(Z, N, q);
         if (afterEnergy && NextToken(afterEnergy)) beam.energy = E;
         return;
@@ -153,7 +171,7 @@ void ReadRf(const PrintoutLines &lines, SeparatorPrintout &p)
     const int i = lines.Find(" RF: ", 6);
     if (i < 0) return;
     double f = -777;
-    ReadDoubleToken(f, After(lines.Line(i), " RF: "));
+    ReadValue(f, After(lines.Line(i), " RF: "), lines, i);
     p.rfFrequency = f;
 }
 
@@ -163,10 +181,11 @@ void ReadTitlesAndSegmentZero(const PrintoutLines &lines, SeparatorPrintout &p)
     for (int i = 0; i < n; ++i) {
         const char *line = lines.Line(i);
         if (const char *after = After(line, "Seg 0: ")) {
+            // Without a rigidity above zero the energy stays "none".
             double B0 = -777;
-            ReadDoubleToken(B0, after - 1);
+            ReadValue(B0, after - 1, lines, i);
             const int q = p.beam.q;
-            p.seg0Energy = EnergyFromBrho(B0, p.beam.IonMass(q), q);
+            if (B0 > 0) p.seg0Energy = EnergyFromBrho(B0, p.beam.IonMass(q), q);
             return;
         }
         if (i < 3) {
@@ -194,7 +213,7 @@ void ReadMaterial(const PrintoutLines &lines, const char *key, Compound &materia
     if (field - line >= lines.Length(i)) return;
     if (guard.Crosses(lines, i, field)) return;
     double t = -777;
-    ReadDoubleToken(t, field);
+    ReadValue(t, field, lines, i);
     if (t > 0) material = Compound(ZOfSymbol(symbol), t, 3);
 }
 
@@ -203,14 +222,15 @@ void ReadSegments(const PrintoutLines &lines, SeparatorPrintout &p, ColumnGuard 
     const int i = lines.Find("Seg 1: ", 12);
     if (i < 0) return;
     double b = -777;
-    ReadDoubleToken(b, After(lines.Line(i), "Seg 1:"));
+    ReadValue(b, After(lines.Line(i), "Seg 1:"), lines, i);
     p.segmentBrho[0] = b;
     for (int k = 1; k < 4 && i + k < static_cast<int>(lines.parts.size()); ++k) {
-        const char *column = AtColumn(lines, i + k, 6);
+        // Only a segment line: another line's column 6 is no rigidity.
+        const char *column = std::strstr(lines.Line(i + k), "Seg ") ? AtColumn(lines, i + k, 6) : nullptr;
         if (!column) continue;
         if (guard.Crosses(lines, i + k, column)) return;
         double v = -777;
-        ReadDoubleToken(v, column);
+        ReadValue(v, column, lines, i + k);
         p.segmentBrho[k] = v;
     }
 }
@@ -221,12 +241,12 @@ void ReadSlits(const PrintoutLines &lines, SeparatorPrintout &p)
     if (i1 >= 0) {
         const char *line = lines.Line(i1);
         if (const char *after = After(line, "Z037L,R:")) {
-            const char *end = ReadDoubleToken(p.i1Slit[0], after);
-            if (end) ReadDoubleToken(p.i1Slit[1], end);
+            const char *end = ReadValue(p.i1Slit[0], after, lines, i1);
+            if (end) ReadValue(p.i1Slit[1], end, lines, i1);
         } else if (const char *after = After(line, "Z037L-R [mm]:")) {
-            const char *end = ReadDoubleToken(p.i1Slit[0], after);
+            const char *end = ReadValue(p.i1Slit[0], after, lines, i1);
             if (end)
-                if (const char *right = After(line, "Z037R-R [mm]:")) ReadDoubleToken(p.i1Slit[1], right);
+                if (const char *right = After(line, "Z037R-R [mm]:")) ReadValue(p.i1Slit[1], right, lines, i1);
         }
     }
     // A value after the I2 keys, unless the position is "out".
@@ -236,7 +256,7 @@ void ReadSlits(const PrintoutLines &lines, SeparatorPrintout &p)
         if (i < 0) return;
         const char *token = NextToken(After(lines.Line(i), key));
         if (!token || std::strncmp(token, "out", 3) == 0) return;
-        ReadDoubleToken(value, token);
+        ReadValue(value, token, lines, i);
     };
     double v, w;
     slitValue("Z057MS:", v);
@@ -255,9 +275,9 @@ void ReadSlits(const PrintoutLines &lines, SeparatorPrintout &p)
         const char *after = After(lines.Line(f), fpKey);
         if (!IsLineEnd(*after)) {
             double x = -777, g = -777;
-            const char *end = ReadDoubleToken(x, after + 1);
+            const char *end = ReadValue(x, after + 1, lines, f);
             if (end) {
-                ReadDoubleToken(g, end);
+                ReadValue(g, end, lines, f);
                 if (g > 0) {
                     p.fpSlit[0] = x - g / 2;
                     p.fpSlit[1] = x + g / 2;
@@ -293,8 +313,8 @@ void ReadMultipoles(const PrintoutLines &lines, SeparatorPrintout &p, std::vecto
             const char *column = AtColumn(lines, i, 17);
             if (column) {
                 if (guard.Crosses(lines, i, column)) return;
-                const char *end = ReadDoubleToken(v.quadField, column);
-                if (end && NextToken(end)) ReadDoubleToken(v.quadFactor, end);
+                const char *end = ReadValue(v.quadField, column, lines, i);
+                if (end && NextToken(end)) ReadValue(v.quadFactor, end, lines, i);
             }
             ++p.quadFound;
             const QByteArray sextKey = PrintoutSextKey(key);
@@ -302,7 +322,8 @@ void ReadMultipoles(const PrintoutLines &lines, SeparatorPrintout &p, std::vecto
             if (s >= 0) {
                 const char *sextColumn = AtColumn(lines, s, 17);
                 if (sextColumn && guard.Crosses(lines, s, sextColumn)) return;
-                v.sextField = sextColumn ? LeadingDouble(sextColumn) : 0;
+                v.sextField = 0;
+                if (sextColumn) ReadValue(v.sextField, sextColumn, lines, s);
                 ++p.sextFound;
             }
         }
@@ -347,6 +368,8 @@ PrintoutReadResult ReadSeparatorPrintout(const QString &path, SeparatorPrintout 
     }
     file.close();
 
+    // Values that are no numbers are skipped and named in one warning.
+    FileValueScope scope(path);
     SeparatorPrintout p(printout);
     // Reset before the items are read.
     p.beam.natural = true;

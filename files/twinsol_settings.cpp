@@ -4,6 +4,7 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "files/beam_settings.h"
+#include "files/checked_keys.h"
 #include "files/checked_save.h"
 #include "files/material_settings.h"
 #include "optics/solenoid.h"
@@ -142,6 +143,14 @@ bool ReadTwinSolSettings(QString &path, TwinSolSystem &system, TwinSolPlotOption
     path = TwinSolSettingsPath(path);
     if (!QFileInfo(path).isFile()) return false;
     QSettings s(path, QSettings::IniFormat);
+    // An empty file, or one without "twinsol" (the last group written: also
+    // a file cut short) or the absorber (whose material would become the
+    // material reader's default gas), changes nothing.
+    const QString incomplete = IncompleteSettingsFile(s, {"twinsol", "absorber"});
+    if (!incomplete.isEmpty()) {
+        if (problems) *problems << incomplete;
+        return false;
+    }
     Reader r(s, problems);
 
     s.beginGroup("twinsol");

@@ -31,7 +31,9 @@ void SetTwinSolWindowBeams(TwinSolSystem &system);
 QString TwinSolSettingsPath(const QString &name);
 
 // Reads path (made absolute in place against FilesFolder) into system and
-// options. No regular file of that name: false, nothing changed. A missing
+// options. No regular file of that name, or a file that is empty or lacks
+// the group "twinsol" (the last one written: also a file cut short) or
+// "absorber": false, nothing changed (the reason in problems). A missing
 // key keeps the value in memory; the plot options take their defaults
 // (0, 1, 1, 0, 0). A value that is not a number in its range is named in
 // problems and the value in memory stays. A step below TwinSolMinimumStep is

@@ -1,48 +1,29 @@
 #include "files/value_checks.h"
 
-#include "core/gui_services.h"
-
-#include <QFileInfo>
 #include <QHash>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
-
-bool NumberRange::Holds(double x) const
-{
-    if (!std::isfinite(x)) return false;
-    return (lowOpen ? x > low : x >= low) && x <= high;
-}
-
-QString NumberRange::Text() const
-{
-    const double max = std::numeric_limits<double>::max();
-    if (low <= -max && high >= max) return "a finite number";
-    return QString("a finite number %1 %2 and at most %3")
-        .arg(lowOpen ? "above" : "of at least")
-        .arg(low, 0, 'g', 10)
-        .arg(high, 0, 'g', 10);
-}
 
 namespace Ranges {
-const NumberRange Finite{-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
-const NumberRange Int32{double(std::numeric_limits<int32_t>::min()),
-                        double(std::numeric_limits<int32_t>::max())};
-const NumberRange DistributionPoints{16, 1024};
-const NumberRange OtherPoints{4, 1024};
-const NumberRange Energy{0, 1e6, true};
-const NumberRange Intensity{0, 1e20};
-const NumberRange Thickness{0, 1e9};
-const NumberRange Density{0, 100, true};
-const NumberRange TiltAngle{-89.9, 89.9};
-const NumberRange NonNegative{0, 1e30};
-const NumberRange AtomicMass{0, 1000, true};
 const NumberRange AlphaModels{0, 4};
 const NumberRange FissionFormulas{0, 5};
 const NumberRange ProtonCases{0, 2};
 const NumberRange OrbitalIndex{0, 25};
 const NumberRange EmissionRadius{0, 10, true};
+// The abrasion-fission excitation classes: the classes shown (three bits)
+// and the boundaries, 15 <= low <= 150 <= high <= 1000 MeV.
+const NumberRange ClassBits{0, 7};
+const NumberRange LowBoundary{15, 150};
+const NumberRange HighBoundary{150, 1000};
+// Points of an axis of the target-wedge scan and of the data-fit matrix.
+const NumberRange ScanPoints{1, 999};
+// Results-grid points of the radiation residues: during irradiation and
+// during the decay.
+const NumberRange ImplantPoints{2, 10000};
+const NumberRange DecayPoints{1, 10000};
+// Iterations of the minimiser.
+const NumberRange Iterations{1, 1000000};
+// Differential cross sections kept in a project.
+const NumberRange DiffCSCount{0, 10000};
 } // namespace Ranges
 
 namespace {
@@ -121,33 +102,37 @@ const KeyRangeEntry KeyRanges[] = {
     {"ProtonDecay/L_2p", &Ranges::OrbitalIndex},
     {"ProtonDecay/Radius", &Ranges::EmissionRadius},
     {"ClusterEmission/Radius", &Ranges::EmissionRadius},
+    // Geometry of the blocks (m; the half-aperture "Radius" of a multipole
+    // in cm): lengths and radii of 0 to 10 km.
+    {"Length", &Ranges::Length},
+    {"Length_effective", &Ranges::Length},
+    {"Radius", &Ranges::Length},
+    {"CoilLength", &Ranges::Length},
+    {"LengthDraw", &Ranges::Length},
+    // Target-wedge scan grid.
+    {"T_N", &Ranges::ScanPoints},
+    {"W_N", &Ranges::ScanPoints},
+    {"W2_N", &Ranges::ScanPoints},
+    // Data-fit matrix, radiation-residue grid, minimiser.
+    {"E_N", &Ranges::ScanPoints},
+    {"S_N", &Ranges::ScanPoints},
+    {"Nimplant", &Ranges::ImplantPoints},
+    {"Nfinal", &Ranges::DecayPoints},
+    {"Niter", &Ranges::Iterations},
+    {"UserDiffCS", &Ranges::DiffCSCount},
+    // Abrasion-fission excitation classes (both files' names).
+    {"HML_show", &Ranges::ClassBits},
+    {"HML", &Ranges::ClassBits},
+    {"BoundaryLow", &Ranges::LowBoundary},
+    {"Eboundary1", &Ranges::LowBoundary},
+    {"BoundaryHigh", &Ranges::HighBoundary},
+    {"Eboundary2", &Ranges::HighBoundary},
     // Gamma detector geometry and gate.
     {"area", &Ranges::NonNegative},
     {"distance", &Ranges::NonNegative},
     {"gate", &Ranges::NonNegative},
 };
 
-int ScopeDepth = 0;
-QString ScopeFile;
-QStringList Collected;
-
-QString ShortName(const QString &file)
-{
-    return file.isEmpty() ? QString("(unnamed file)") : QFileInfo(file).fileName();
-}
-
-// A refusal: collected under a scope (whose message names the file), else
-// shown at once with the file's name.
-void Report(const QString &file, const QString &line)
-{
-    if (ScopeDepth > 0) {
-        Collected << line;
-        return;
-    }
-    const QString name = file.isEmpty() ? ScopeFile : file;
-    Gui().ShowMessage(MessageKind::Warning, QString("A value of %1 was refused").arg(ShortName(name)),
-                      QString("%1\n%2").arg(name, line));
-}
 } // namespace
 
 // Looked up for every key of every file read: by hash, without copies (the
@@ -177,76 +162,3 @@ NumberRange KeyRange(const char *key, bool integer)
     return integer ? Ranges::Int32 : Ranges::Finite;
 }
 
-FileValueScope::FileValueScope(const QString &file) : previousFile(ScopeFile)
-{
-    if (ScopeDepth++ == 0) Collected.clear();
-    ScopeFile = file;
-}
-
-FileValueScope::~FileValueScope()
-{
-    const QString file = ScopeFile;
-    ScopeFile = previousFile;
-    if (--ScopeDepth > 0 || Collected.isEmpty()) return;
-    // A badly damaged file can hold thousands of refused values: the first
-    // ones are listed and the rest counted.
-    constexpr int Listed = 20;
-    QStringList lines = Collected.mid(0, Listed);
-    if (Collected.size() > Listed) lines << QString("... and %1 more.").arg(Collected.size() - Listed);
-    const int count = Collected.size();
-    Collected.clear();
-    Gui().ShowMessage(MessageKind::Warning,
-                      QString("%1 value%2 of %3 %4 refused")
-                          .arg(count)
-                          .arg(count == 1 ? "" : "s")
-                          .arg(ShortName(file))
-                          .arg(count == 1 ? "was" : "were"),
-                      QString("%1\n%2").arg(file, lines.join('\n')));
-}
-
-void RefuseValue(const QString &key, const QString &text, const QString &expected, const QString &file)
-{
-    QString shown = text.trimmed();
-    if (shown.size() > 40) shown = shown.left(40) + "...";
-    Report(file, QString("\"%1\" = \"%2\" is not %3; the current value is kept.").arg(key, shown, expected));
-}
-
-bool CheckNumber(double x, const NumberRange &range, const QString &key, const QString &text,
-                 const QString &file)
-{
-    if (range.Holds(x)) return true;
-    RefuseValue(key, text, range.Text(), file);
-    return false;
-}
-
-namespace {
-template <class Key>
-bool ReadNumber(const char *text, const NumberRange &range, const Key &key, double &out, const char **end)
-{
-    char *stop = nullptr;
-    const double x = std::strtod(text, &stop);
-    // The texts of a refusal are made only for one.
-    if (stop == text) {
-        RefuseValue(QString(key), QString::fromLatin1(text), range.Text());
-        return false;
-    }
-    if (!range.Holds(x)) {
-        RefuseValue(QString(key), QString::fromLatin1(text, int(stop - text)), range.Text());
-        return false;
-    }
-    out = x;
-    if (end) *end = stop;
-    return true;
-}
-} // namespace
-
-bool ReadCheckedNumber(const char *text, const NumberRange &range, const QString &key, double &out,
-                       const char **end)
-{
-    return ReadNumber(text, range, key, out, end);
-}
-bool ReadCheckedNumber(const char *text, const NumberRange &range, const char *key, double &out,
-                       const char **end)
-{
-    return ReadNumber(text, range, QLatin1String(key), out, end);
-}

@@ -138,7 +138,10 @@ int32_t InitMyDocDir()
         RootIniWritable = probe.open(QIODevice::Append | QIODevice::Text);
     }
     if (RootIniWritable && rootIniExisted)
-        WorkInROOT = QSettings(rootIni, QSettings::IniFormat).value("Version/WorkInROOT", 1).toInt();
+        // Only the user's choice, stored in the root ini file, moves the work
+        // into the program folder: a root ini file without it (a first run
+        // that ended before writing its settings) keeps the Documents folder.
+        WorkInROOT = QSettings(rootIni, QSettings::IniFormat).value("Version/WorkInROOT", 0).toInt() == 1 ? 1 : 0;
 
     int32_t result = 0;
     if (WorkInROOT == 0) {

@@ -2,6 +2,7 @@
 
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
+#include "core/value_checks.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "core/state/globals.h"
@@ -53,6 +54,7 @@ QString EfficiencyFile::Path() const
 int EfficiencyFile::Load()
 {
     Table.reset();
+    Problem.clear();
     FILE *f = FileName.isEmpty() ? nullptr : std::fopen(QFile::encodeName(Path()).constData(), "r");
     if (!f) return -1;
     struct Closer
@@ -75,21 +77,41 @@ int EfficiencyFile::Load()
     if (n < 2) return -4;
 
     // The points are read before the table is made: a damaged count cannot
-    // ask for more memory than the file's lines fill.
-    std::vector<double> xs, ys;
+    // ask for more memory than the file's lines fill. A rate (without log-x)
+    // and an efficiency (without log-y) cannot be negative; a log10 can.
+    const NumberRange xRange = LogX ? Ranges::Finite : Ranges::NonNegative;
+    const NumberRange yRange = LogY ? Ranges::Finite : Ranges::NonNegative;
+    std::vector<std::pair<double, double>> points;
     for (int i = 0; i < n; ++i) {
         if (!std::fgets(line, LineBufferSize, f)) return -5;
-        double x = -777, y = -777;
-        const char *q = NextToken(line) ? ReadDoubleToken(x, line) : nullptr;
-        if (!q) return -6;
-        ReadDoubleToken(y, q);
-        xs.push_back(x);
-        ys.push_back(y);
+        double x = 0, y = 0;
+        const char *q = line;
+        const TokenNumber readX = ReadNumberToken(q, x, xRange);
+        const TokenNumber readY = readX == TokenNumber::Read ? ReadNumberToken(q, y, yRange) : readX;
+        if (readY != TokenNumber::Read) {
+            Problem = QString("line %1 \"%2\": two numbers expected, %3 and %4")
+                          .arg(i + 2)
+                          .arg(QString::fromLatin1(line).trimmed().left(60), xRange.Text(), yRange.Text());
+            return -6;
+        }
+        points.emplace_back(x, y);
     }
+    // A table written from the highest rate down is the same table.
+    std::stable_sort(points.begin(), points.end(),
+                     [](const std::pair<double, double> &a, const std::pair<double, double> &b) {
+                         return a.first < b.first;
+                     });
+    for (size_t i = 1; i < points.size(); ++i)
+        if (points[i].first == points[i - 1].first) {
+            Problem = QString("x = %1 is listed twice").arg(points[i].first);
+            return -6;
+        }
     auto table = std::make_unique<distribution2>(0.0, 1.0, n - 1);
-    std::copy(xs.begin(), xs.end(), table->x);
-    std::copy(ys.begin(), ys.end(), table->values);
-    table->SortByX();
+    for (int i = 0; i < n; ++i) {
+        table->x[i] = points[size_t(i)].first;
+        table->values[i] = points[size_t(i)].second;
+    }
+    table->UpdateRange();
     table->ResetStatistics();
     Table = std::move(table);
     return 1;

@@ -1,5 +1,7 @@
 #include "optics/block_wedge.h"
 
+#include "core/value_checks.h"
+
 #include "core/distributions/distribution.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
@@ -220,42 +222,67 @@ int DegraderProfile::Read(const QString &path, FILE *file)
     if (HeaderLine(4)[0] != 'N') return -6;
 
     // Point count, lower bound, width, (a curved profile's) maximum height and
-    // the total thickness.
+    // the total thickness: numbers of at least 0.
     int32_t n = -777;
-    double lower = -777, width = -777, height = -777, total = -777;
     const char *p = ReadIntToken(n, HeaderLine(5));
-    p = ReadDoubleToken(lower, p);
-    p = ReadDoubleToken(width, p);
-    if (Custom == 0) p = ReadDoubleToken(height, p);
-    ReadDoubleToken(total, p);
     if (n < 16 || n > 1024) return -8;
+    double lower = 0, width = 0, height = 0, total = 0;
+    for (double *v : {&lower, &width, &height, &total}) {
+        if (v == &height && Custom != 0) continue;
+        if (ReadNumberToken(p, *v, Ranges::NonNegative) != TokenNumber::Read) return -7;
+    }
     MaxHeight = height;
     TotalThickness = total;
     Create(n, std::max(0.005, lower), std::max(0.01, width), false);
 
+    // Every point 0..n once; a file that ends first (also inside a point
+    // line without its final newline) is cut.
+    std::vector<bool> seen(size_t(n) + 1, false);
     int points = 0, k = 0;
-    while (points < n + 1 && !std::feof(f.file)) {
+    while (points < n + 1) {
         if (!std::fgets(line, LineBufferSize, f.file)) return -10 - k;
-        int32_t index = -777;
-        const char *q = ReadIntToken(index, line);
-        if (line[0] == ';' || index == -777) continue;
+        int index = 0;
+        const char *q = line;
+        if (line[0] == ';' || ReadIntegerToken(q, index) != TokenNumber::Read) continue;
         k = index;
         if (k < 0 || k > n) return -100;
-        double x = -777, t = -777, h = -777, tangent = 0;
-        q = ReadDoubleToken(x, q);
-        if (x == -777) return -200 - k;
-        q = ReadDoubleToken(t, q);
-        if (t == -777) return -300 - k;
+        // A value that is no finite number counts as missing.
+        double x = 0, t = 0, h = 0, tangent = 0;
+        if (ReadNumberToken(q, x) != TokenNumber::Read) return -200 - k;
+        if (ReadNumberToken(q, t) != TokenNumber::Read) return -300 - k;
+        if (ReadNumberToken(q, h) != TokenNumber::Read) return -400 - k;
+        const TokenNumber readTangent = ReadNumberToken(q, tangent);
+        if (readTangent == TokenNumber::Refused) return -500 - k;
+        // A point line whose last value is not followed by its newline is
+        // the end of a cut file, unless the file ends there.
+        const size_t length = std::strlen(line);
+        if ((length == 0 || line[length - 1] != '\n') && points < n) return -10 - k;
         Thickness->values[k] = std::max(0.0, t);
-        q = ReadDoubleToken(h, q);
-        if (h == -777) return -400 - k;
         Height->values[k] = std::max(0.0, h);
-        ReadDoubleToken(tangent, q);
         Tangent->values[k] = tangent;
-        ++points;
+        if (!seen[size_t(k)]) {
+            seen[size_t(k)] = true;
+            ++points;
+        }
     }
     for (distribution *d : {Height.get(), Thickness.get(), Tangent.get()}) d->ResetStatistics();
     return 1;
+}
+
+QString DegraderProfile::ErrorText(int code)
+{
+    if (code == -3) return "The file is empty.";
+    if (code == -4) return "The header is cut short.";
+    if (code == -6) return "The header has no column line (\"NP X0 L ...\").";
+    if (code == -7) return "The lower bound X0, the width L, the height h or the thickness E0 is no number of at least 0.";
+    if (code == -8) return "The point count is not within 16 to 1024.";
+    if (code == -100) return "A point index is not within 0 to the point count.";
+    if (code <= -500) return QString("Point %1: its tangent is no number.").arg(-500 - code);
+    if (code <= -400) return QString("Point %1: its height is missing or no number.").arg(-400 - code);
+    if (code <= -300) return QString("Point %1: its thickness is missing or no number.").arg(-300 - code);
+    if (code <= -200) return QString("Point %1: its X is missing or no number.").arg(-200 - code);
+    if (code <= -10) return QString("The file ends before its last point (after point %1).").arg(-10 - code);
+    return QString();
 }
 
 // ---------------------------------------------------------------------------

@@ -92,10 +92,15 @@ public:
     QString ToText() const;
     // Reads a profile file (values not normalized). 1 read; -1 cannot open,
     // -2 not a profile file (both reported), -3 empty, -4 header cut short,
-    // -6 no column line, -8 point count outside 16..1024, -100 a point index
-    // outside 0..n, -10-k the file ends before the last point, -200-k,
-    // -300-k, -400-k line k lacks its X, thickness or height.
+    // -6 no column line, -8 point count outside 16..1024, -7 a lower bound,
+    // width, height or total thickness that is no number of at least 0,
+    // -100 a point index outside 0..n, -10-k the file ends before every
+    // point 0..n was read (also inside a point line), -200-k, -300-k,
+    // -400-k line k lacks its X, thickness or height (or it is no finite
+    // number), -500-k its tangent is no number.
     int Read(const QString &path, FILE *file = nullptr);
+    // What a code of Read below -2 means, for a message.
+    static QString ErrorText(int code);
 
 private:
     std::string Lines(const char *headerPrefix) const;

@@ -3,6 +3,7 @@
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
 #include "core/state/globals.h"
+#include "core/value_checks.h"
 #include "optics/block_optic.h"
 
 #include <QFile>
@@ -63,20 +64,30 @@ int ReadTransferMap(QIODevice &file, BlockMatrixFeature &maps, OPTICAL_MATRIX &f
     maps.SetHighOrder(false);
 
     char line[LineLimit];
+    int lineNumber = 0;
     while (!file.atEnd()) {
         const qint64 read = file.readLine(line, LineLimit);
         if (read < 0) break;
+        ++lineNumber;
+        const QByteArray text(line);
         int factors[MaxFactors] = {};
         const int order = ParseExponentCode(line, factors);
         if (order < 1 || order > 5) continue;
         ++counts.Lines;
 
-        // Five numbers before the code: the fifth read must stop before the
-        // end of the line, else the code itself was taken as a coefficient.
+        // Five finite numbers before the code: the fifth read must stop
+        // before the end of the line, else the code itself was taken as a
+        // coefficient.
         double c[5] = {0, 0, 0, 0, 0};
         const char *position = line;
-        for (double &value : c) position = ReadDoubleToken(value, position);
-        if (!position) {
+        bool numbers = true;
+        for (double &value : c)
+            if (ReadNumberToken(position, value) != TokenNumber::Read) numbers = false;
+        if (!numbers || !position) {
+            if (counts.Status != -3) {
+                counts.BadLineNumber = lineNumber;
+                counts.BadLine = text.trimmed();
+            }
             counts.Status = -3;
             continue;
         }
@@ -110,12 +121,26 @@ int BLOCK_Optic::ReloadMatrixFile()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
 
+    // A listing with a faulty term line changes nothing: the maps before the
+    // read come back.
+    const OPTICAL_MATRIX own(Maps.Own);
+    OPTICAL_MATRIX second[6];
+    for (int i = 0; i < 6; ++i) second[i] = Maps.OwnSecond[i];
+    const std::vector<MapCoefficient> terms = Maps.Terms;
+    const uint8_t secondOrder = Maps.SecondOrder, highOrder = Maps.HighOrder;
     TransferMapCounts counts;
     ReadTransferMap(file, Maps, Maps.Own, Maps.OwnSecond, counts);
     file.close();
 
     if (counts.Lines == 0) return -2;
-    if (counts.Status == -3) return -3;
+    if (counts.Status == -3) {
+        Maps.Own = own;
+        for (int i = 0; i < 6; ++i) Maps.OwnSecond[i] = second[i];
+        Maps.Terms = terms;
+        Maps.SecondOrder = secondOrder;
+        Maps.HighOrder = highOrder;
+        return -3;
+    }
     Maps.SetSecondOrder(counts.SecondOrder > 0);
     Maps.SetHighOrder(counts.HighOrder > 0 && counts.SecondOrder > 0);
     return counts.Lines;

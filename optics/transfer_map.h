@@ -21,7 +21,9 @@ struct TransferMapCounts
     int Lines = 0;       // term lines read
     int SecondOrder = 0; // non-zero second-order coefficients
     int HighOrder = 0;   // non-zero coefficients of order three to five
-    int Status = 1;      // -3 from the first term line with fewer than five numbers on
+    int Status = 1;      // -3 from the first term line without five finite numbers on
+    int BadLineNumber = 0; // that line (from 1) and its text
+    QByteArray BadLine;
 };
 
 // Exponent code at the end of the line (trailing blanks and line ends are cut
@@ -37,8 +39,9 @@ int ParseExponentCode(char *line, int factors[10]);
 // of the block's map feature are emptied and its order flags cleared; then the
 // terms of each line of order 1 to 5 are stored (order 1: column of the input
 // in rows x..l; order 2: lower-triangle element of T(x)..T(l); order 3..5: one
-// term per non-zero coefficient). A term line with fewer than five numbers
-// before its code stores nothing and sets the status to -3. Returns the status.
+// term per non-zero coefficient). A term line without five finite numbers
+// before its code (fewer, or a word, "nan" or "inf" among them) stores
+// nothing and sets the status to -3. Returns the status.
 int ReadTransferMap(QIODevice &file, BlockMatrixFeature &maps, OPTICAL_MATRIX &first, OPTICAL_MATRIX *second,
                     TransferMapCounts &counts);
 
@@ -46,7 +49,8 @@ int ReadTransferMap(QIODevice &file, BlockMatrixFeature &maps, OPTICAL_MATRIX &f
 // matrix file, relative to the working folder) into the block's own first-
 // and second-order matrices and its terms. It returns the number of term
 // lines read, -1 when the file cannot be opened, -2 when it holds no term
-// line, -3 for a term line with fewer than five numbers (no order flag set).
+// line, -3 for a term line without five finite numbers (the block's maps and
+// order flags then stay as they were before the read).
 // Otherwise the second-order flag is set when a second-order coefficient was
 // non-zero, the high-order flag when non-zero higher-order and second-order
 // coefficients were read.

@@ -1,5 +1,7 @@
 #include "plot/plot_contour.h"
 
+#include "core/value_checks.h"
+
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
 #include "files/version.h"
@@ -87,9 +89,20 @@ void PlotContour::Load(const char *path, QString *comments)
         return;
     }
     name = NameOfPath(path);
+    // Lines meant as corners but refused are named in one warning.
+    FileValueScope scope(QString::fromLocal8Bit(path));
+    int lineNumber = 0;
     while (!file.atEnd()) {
         QByteArray line = file.readLine(MaxLineLength);
         if (line.isEmpty()) break;
+        ++lineNumber;
+        // The rest of an over-long line is no line of its own: it is passed
+        // over (a corner's text after its y is ignored anyway).
+        if (!line.endsWith('\n'))
+            while (!file.atEnd()) {
+                const QByteArray rest = file.readLine(MaxLineLength);
+                if (rest.isEmpty() || rest.endsWith('\n')) break;
+            }
         if (line.startsWith('!')) {
             if (!comments) continue;
             // The line ends at its first CR, or else at its first LF, and
@@ -100,10 +113,17 @@ void PlotContour::Load(const char *path, QString *comments)
             *comments += QString::fromLocal8Bit(line.mid(1));
             continue;
         }
-        double x = -777, y = -777;
-        const char *at = ReadDoubleToken(x, line.constData());
-        if (at) ReadDoubleToken(y, at);
-        if (x == -777 || y == -777 || count >= MaxPoints) continue;
+        // A corner is two finite numbers; text may follow them.
+        double x = 0, y = 0;
+        const char *at = line.constData();
+        const TokenNumber readX = ReadNumberToken(at, x);
+        const TokenNumber readY = readX == TokenNumber::Read && at ? ReadNumberToken(at, y) : TokenNumber::Missing;
+        if (readX != TokenNumber::Read || readY != TokenNumber::Read) {
+            if (StartsWithNumber(line.constData()))
+                RefuseLine(lineNumber, line, "a corner is two finite numbers x y; skipped");
+            continue;
+        }
+        if (count >= MaxPoints) continue;
         points.push_back({x, y, 1});
         count = static_cast<int>(points.size());
     }

@@ -10,6 +10,9 @@
 // corner, x then y, written as "%-10.5g %-10.5g" and separated by blanks (on
 // reading also by tabs, commas, parentheses or brackets); lines are separated
 // by a line feed, none follows the last corner; at most 99 corners are read.
+// A corner is two finite numbers; a line that starts with a number but is no
+// corner is skipped and named in one warning of the file, and only the
+// first 999 characters of a line are read.
 #pragma once
 
 #include <QDateTime>

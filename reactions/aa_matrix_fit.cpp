@@ -31,8 +31,10 @@ double Step(double low, double high, int count)
 } // namespace
 
 AAMatrixGrid::AAMatrixGrid(const AAMatrixSettings &s)
-    : eMin(s.eMin), sMin(s.sMin), eMax(s.eMax), sMax(s.sMax), dE(Step(s.eMin, s.eMax, s.eN)),
-      dS(Step(s.sMin, s.sMax, s.sN)), eN(std::max(s.eN, 0)), sN(std::max(s.sN, 0))
+    : eMin(s.eMin), sMin(s.sMin), eMax(s.eMax), sMax(s.sMax),
+      dE(Step(s.eMin, s.eMax, std::clamp(s.eN, 0, AAMatrixMaxSteps))),
+      dS(Step(s.sMin, s.sMax, std::clamp(s.sN, 0, AAMatrixMaxSteps))), eN(std::clamp(s.eN, 0, AAMatrixMaxSteps)),
+      sN(std::clamp(s.sN, 0, AAMatrixMaxSteps))
 {
 }
 

@@ -29,6 +29,10 @@ struct AAMatrixSettings
 // The nodes: eN energies from eMin in steps dE (inner), sN widths from sMin
 // in steps dS (outer). A step is (max - min) / (count - 1), the divisor 1
 // below two nodes, and 1 when it comes out below 1e-10.
+// The steps of each axis of the grid: at most 999 (the option file and the
+// data-fit dialog hold them to this).
+constexpr int AAMatrixMaxSteps = 999;
+
 struct AAMatrixGrid
 {
     double eMin = 0, sMin = 0, eMax = 0, sMax = 0, dE = 1, dS = 1;

@@ -5,8 +5,9 @@
 //   Z  N  CS(mb)  dCS(mb)  Shape  ExLow(MeV)  ExHigh(MeV)
 // Shape 0 Gaussian (the bounds are its half-maximum points), 1 rectangle,
 // 2 and 3 the two triangles; it may carry a reaction marker "R" ("R0").
-// A row is taken when Z >= 1, N >= 0, CS >= 0, text follows each of its
-// first six columns, and both bounds are numbers.
+// A row is taken when Z (1..400) and N (0..400) are whole numbers, CS and dCS
+// numbers from 0 to 1e6 mb, the bounds numbers from 0 to 1000 MeV with
+// ExLow <= ExHigh, and text follows each of its first six columns.
 #pragma once
 
 #include "reactions/evaporation_cascade.h"
@@ -23,7 +24,8 @@ extern int32_t CsevAutoRename;
 struct CsevStatistics
 {
     int32_t Count = 0;
-    double TotalCS = 0; // mb
+    int32_t Skipped = 0; // lines meant as rows (starting with a number) that were refused
+    double TotalCS = 0;  // mb
     int32_t MaxN = 0, MaxZ = 0, MinN = 200, MinZ = 200;
     double MeanExcitation = 0; // CS-weighted mean of (ExLow + ExHigh) / 2, MeV
     double MeanN = 0, MeanZ = 0;
@@ -49,11 +51,13 @@ struct CsevRow
 enum class CsevShape { Token, AfterMarker };
 
 // Parses one line into row; false for a comment and for a row the format
-// rejects.
-bool ParseCsevRow(const char *line, CsevRow &row, CsevShape shape);
+// rejects. refusal (optional) then says why a line that starts with a
+// number was refused (empty for the other lines).
+bool ParseCsevRow(const char *line, CsevRow &row, CsevShape shape, QString *refusal = nullptr);
 
 // Reads the file's statistics (reset first): false when the file cannot be
-// opened (the statistics stay reset); a file without rows is read.
+// opened (the statistics stay reset); a file without rows is read. Refused
+// rows are counted and named in one warning.
 bool ReadCsevStatistics(const QString &path, CsevStatistics &stats);
 
 // The header comment that the outside fusion-evaporation codes write:
@@ -69,5 +73,7 @@ struct EvaporationCodeHeader
     double spin = 0;
 };
 // Finds and reads the header in a comment text (several lines); false
-// without one.
+// without one, or when its Z (1..400), N (0..400), excitation (0..1000 MeV)
+// or cross section (0..1e6 mb) is no number in range (the header is then
+// cleared). A mode or spin that is no number stays 0.
 bool ParseEvaporationCodeHeader(const char *comment, EvaporationCodeHeader &header);

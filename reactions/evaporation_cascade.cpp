@@ -1,5 +1,7 @@
 #include "reactions/evaporation_cascade.h"
 
+#include "core/value_checks.h"
+
 #include "reactions/csev_file.h"
 
 #include "core/distributions/distribution2.h"
@@ -251,11 +253,18 @@ void EvaporationCascade::ReadInitialSettings(Celement &nucleus)
     int Zmax = 0, Nmax = 0;
     QFile file(path);
     if (!path.isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        FileValueScope scope(path);
         CsevRow row;
+        QString refusal;
+        int lineNumber = 0;
         while (!file.atEnd()) {
             const QByteArray line = file.readLine(1000);
             if (line.isEmpty()) break;
-            if (!ParseCsevRow(line.constData(), row, CsevShape::AfterMarker)) continue;
+            ++lineNumber;
+            if (!ParseCsevRow(line.constData(), row, CsevShape::AfterMarker, &refusal)) {
+                if (!refusal.isEmpty()) RefuseLine(lineNumber, line, refusal + "; skipped");
+                continue;
+            }
             if (AddNucleus(row.Z, row.N, row.exLow, row.exHigh, row.cs, row.shape)) {
                 Zmax = std::max(Zmax, int(row.Z));
                 Nmax = std::max(Nmax, int(row.N));

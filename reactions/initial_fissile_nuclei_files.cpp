@@ -1,10 +1,13 @@
 #include "reactions/initial_fissile_nuclei_files.h"
 
+#include "core/value_checks.h"
+
 #include "core/distributions/text_tokens.h"
 #include "reactions/initial_fissile_nuclei.h"
 
 #include <QDir>
 #include <QFile>
+#include <memory>
 
 #include <cstdint>
 
@@ -68,10 +71,13 @@ int ReadZNFile(const QString &fileName, int *codes, double *values, int capacity
     if (fileName.isEmpty()) return -2;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return -1;
-    int valid = 0;
+    // The pass that fills the list names its refused lines in one warning.
+    std::unique_ptr<FileValueScope> scope(codes ? new FileValueScope(fileName) : nullptr);
+    int valid = 0, lineNumber = 0;
     while (!file.atEnd()) {
         // Whole lines: a long comment is never read as data.
         const QByteArray line = file.readLine();
+        ++lineNumber;
         const char *p = line.constData();
         while (*p == ' ' || *p == '\t') ++p;
         if (*p == ';' || *p == '!') continue;
@@ -81,8 +87,27 @@ int ReadZNFile(const QString &fileName, int *codes, double *values, int capacity
         if (Z == -777 || !afterZ) continue; // no integer first, or nothing after it
         const char *afterN = ReadIntToken(N, afterZ);
         if (N == -777) continue;
-        if (afterN) ReadDoubleToken(value, afterN);
-        if (Z < 1 || Z > 200 || N < 0 || N > 200) continue;
+        if (Z < 1 || Z > 200 || N < 0 || N > 200) {
+            if (codes) RefuseLine(lineNumber, line, "Z is not within 1-200 or N not within 0-200; skipped");
+            continue;
+        }
+        if (afterN) {
+            // A value is a yield: a finite number of at least 0. A word is
+            // the start of a comment (no value); a number out of range
+            // refuses the line.
+            const char *q = afterN;
+            const char *token = NextToken(q);
+            const TokenNumber read = ReadNumberToken(q, value, Ranges::Summable);
+            if (read == TokenNumber::Refused) {
+                value = -777;
+                char *stop = nullptr;
+                StrtodC(token, &stop);
+                if (stop != token) {
+                    if (codes) RefuseLine(lineNumber, line, "the yield is no number from 0 to 1e250; skipped");
+                    continue;
+                }
+            }
+        }
         if (codes && valid < capacity && codes[valid] == -777) {
             codes[valid] = Z * 1000 + N;
             if (values) values[valid] = value;

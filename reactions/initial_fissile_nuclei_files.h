@@ -26,8 +26,11 @@ bool AppendIFNLog(const QString &path, const IFNSearch &search);
 
 // Reads a ZN list: one nucleus a line, Z then N and an optional value,
 // separated by blanks, commas or tabs; lines starting with ';' or '!' are
-// comments and text may follow the data. A line is valid for 1 <= Z <= 200
-// and 0 <= N <= 200. The k-th valid line fills codes[k] = Z * 1000 + N (and
+// comments and text may follow the data (a word after N: no value). A line
+// is valid for 1 <= Z <= 200 and 0 <= N <= 200 and a value, when there is
+// one, from 0 to 1e250 (a yield; NaN, infinity or a negative number refuse
+// the line). A pass that fills codes names the refused lines in one
+// warning. The k-th valid line fills codes[k] = Z * 1000 + N (and
 // values[k], -777 without a value) when k < capacity and codes[k] is still
 // -777; nothing is written beyond capacity. Returns the number of valid
 // lines, -1 when the file cannot be read, -2 without a name.

@@ -7,12 +7,14 @@
 //
 // in mm, mrad, MeV/u and ns. A line whose first character is '!' or ';' is
 // a comment. Tokens are read by the shared tokenizer (blank, tab, comma,
-// brackets and '|' separate them). Z, N and q take the leading integer of
-// their token ("26+" is 26) or a whole number written as a real
-// ("2.600000e+01", as the output ray file writes them, is 26). A line is a ray when Z is in 1..200, N in
-// 0..500, q in 1..200, and Z to E are present each followed by a separator;
-// the optional dE, t and dt are read while a separator follows the column
-// before. Other lines are passed over by both the reader and the count.
+// brackets and '|' separate them). Z, N and q are whole numbers, also with a
+// charge sign ("26+" is 26) or written as a real ("2.600000e+01", as the
+// output ray file writes them, is 26). A line is a ray when Z is in 1..200,
+// N in 0..500, q in 1..200, and X to E are finite numbers, E above 0, each
+// of Z to E followed by a separator; the optional dE, t and dt are read
+// while a separator follows the column before. Other lines are passed over
+// by both the reader and the count; the count names in one warning those
+// that start with a number.
 #pragma once
 
 #include <QString>
@@ -38,6 +40,7 @@ struct InputRaysCounters
     int lines = -1;
     int comments = -1;
     int rays = -1;
+    int skipped = -1; // lines that start with a number but are no ray
 };
 
 // The chosen file (empty: none), set by the rays dialog's OK.
@@ -59,8 +62,8 @@ enum class InputRayLine { Comment, Ray, Other };
 
 // One line of the file (NUL-terminated; a line feed or carriage return ends
 // it too). For a ray, ray takes Z to E and those of dE, t and dt that the
-// line holds; a value of -777 (a word such as a remark) or one that is not
-// finite leaves dE, t or dt at what ray held. For other lines ray is
+// line holds; a value that is no finite number (a word such as a remark) or
+// a negative dE or dt leaves it at what ray held. For other lines ray is
 // unchanged.
 InputRayLine ParseInputRayLine(const char *line, InputRay &ray);
 

@@ -1,5 +1,7 @@
 #include "core/crosssections/user_cross_sections.h"
 
+#include "core/value_checks.h"
+
 #include "core/crosssections/differential_cs.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
@@ -248,7 +250,17 @@ int CrossSectionList::Load(int mode)
     std::string commentText;
     const int defaultCode = OptionsRecord ? OptionsRecord->Reaction : 0;
     char line[1000];
+    // Rows that start with a number but are refused are named in one warning.
+    FileValueScope scope(path);
+    int lineNumber = 0;
+    const auto refuse = [&](const char *why) {
+        if (StartsWithNumber(line)) RefuseLine(lineNumber, QByteArray(line), why);
+    };
+    // Cross sections of at most 1e6 mb; a rate file (mode 0) may hold rates,
+    // of at most 1e250 so that sums stay finite.
+    const double largest = mode == 2 ? 1e6 : 1e250;
     while (std::fgets(line, sizeof line, in)) {
+        ++lineNumber;
         if (line[0] == '!') {
             std::string text = line;
             const size_t lf = text.find('\n');
@@ -268,8 +280,15 @@ int CrossSectionList::Load(int mode)
         // Z and N must name a nucleus of the chart (a value beyond it, or not a
         // number, makes the line unreadable), the cross section a finite
         // value; an error that is not a number counts as unknown.
-        if (!(Z > 0 && Z <= kMaxZ && N >= 0 && N <= kMaxN)) continue;
-        if (!(cs >= 0 && std::isfinite(cs))) continue;
+        if (!(Z > 0 && Z <= kMaxZ && N >= 0 && N <= kMaxN)) {
+            refuse("Z or N names no nucleus of the chart; skipped");
+            continue;
+        }
+        if (!(cs >= 0 && cs <= largest)) {
+            refuse(mode == 2 ? "the cross section is no number from 0 to 1e6 mb; skipped"
+                             : "the value is no number from 0 to 1e250; skipped");
+            continue;
+        }
         if (!std::isfinite(error)) error = 0;
         // The tag holds a mechanism index 0..11: the writer puts "R10" and
         // "R11" for the production blocks, which must not read back as 1.
@@ -289,6 +308,11 @@ int CrossSectionList::Load(int mode)
             at = ReadDoubleToken(extra1, at);
             if (!at) continue;
             ReadDoubleToken(extra2, at);
+            // The excitation window: 0 to 1000 MeV, its low end not above its high end.
+            if (!(extra1 >= 0 && extra2 <= 1000 && extra1 <= extra2)) {
+                refuse("the excitation window is not low <= high within 0 to 1000 MeV; skipped");
+                continue;
+            }
         }
         const Celement nucleus(int(Z), int(N), -1, true);
         if (AppendOverwrite) Remove(nucleus, code);

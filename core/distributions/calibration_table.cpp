@@ -4,7 +4,11 @@
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
 
+#include "core/value_checks.h"
+
 #include <QFile>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -13,6 +17,7 @@ void CalibrationTable::Clear()
     columns.clear();
     rows = 0;
     status = None;
+    problem.clear();
 }
 
 int CalibrationTable::Load(const QString &storedName, const QString &folder)
@@ -26,29 +31,62 @@ int CalibrationTable::Load(const QString &storedName, const QString &folder)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return Absent;
 
-    auto bad = [this] {
+    auto bad = [this](int lineNumber, const QByteArray &text, const QString &why) {
         Clear();
         status = Rejected;
+        if (lineNumber <= 0)
+            problem = why + ".";
+        else if (text.isEmpty())
+            problem = QString("Line %1: %2.").arg(lineNumber).arg(why);
+        else
+            problem = QString("Line %1 \"%2\": %3.")
+                          .arg(lineNumber)
+                          .arg(QString::fromLatin1(text).trimmed().left(60), why);
         return BadFormat;
     };
     // Whole lines: a long comment never spills into the next point.
     QByteArray line = file.readLine();
     int ncol = 0, nrow = 0;
-    if (!ParseHeader(line.constData(), ncol, nrow)) return bad();
+    if (!ParseHeader(line.constData(), ncol, nrow))
+        return bad(1, line, "the first line must hold the numbers of columns and rows");
 
     std::vector<std::vector<double>> table(static_cast<size_t>(ncol));
     for (int r = 0; r < nrow; ++r) {
-        if (file.atEnd()) return bad();
+        if (file.atEnd())
+            return bad(0, {}, QString("The file ends after %1 of its %2 points").arg(r).arg(nrow));
         line = file.readLine();
         const char *p = line.constData();
         for (int j = 0; j < ncol; ++j) {
-            // The line ended right after the previous value.
-            if (!p) return bad();
-            double v = -777;
-            p = ReadDoubleToken(v, p);
+            double v = 0;
+            const TokenNumber read = ReadNumberToken(p, v);
+            if (read == TokenNumber::Missing)
+                return bad(r + 2, line, QString("%1 numbers expected").arg(ncol));
+            if (read == TokenNumber::Refused)
+                return bad(r + 2, line, QString("value %1 is not a finite number").arg(j + 1));
             table[size_t(j)].push_back(v);
         }
     }
+    // The points in the order of the current: a table written downwards
+    // reads as the same table.
+    std::vector<size_t> order(static_cast<size_t>(nrow));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return table[0][a] < table[0][b]; });
+    for (std::vector<double> &column : table) {
+        std::vector<double> sorted(column.size());
+        for (size_t i = 0; i < order.size(); ++i) sorted[i] = column[order[i]];
+        column = std::move(sorted);
+    }
+    // The lookup runs both ways, current to field and field to current: both
+    // columns must rise strictly.
+    for (int c = 0; c < 2; ++c)
+        for (int r = 1; r < nrow; ++r)
+            if (!(table[size_t(c)][size_t(r)] > table[size_t(c)][size_t(r - 1)]))
+                return bad(int(order[size_t(r)]) + 2, {},
+                           c == 0 ? QString("the current %1 A is listed twice").arg(table[0][size_t(r)])
+                                  : QString("the field %1 does not rise above %2, the field of the point "
+                                            "before in current")
+                                        .arg(table[1][size_t(r)])
+                                        .arg(table[1][size_t(r - 1)]));
     columns = std::move(table);
     rows = nrow;
     status = ncol == 2 ? TwoColumns : ThreeColumns;

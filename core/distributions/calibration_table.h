@@ -6,7 +6,10 @@
 // per line with ncol numbers (current in A, field from the NMR probe in T,
 // optionally the set field and further columns, kept but not used). Numbers
 // are separated as the tokens of text_tokens.h; text after the ncol-th number
-// of a point line is a comment. A word or a missing last value reads as -777.
+// of a point line is a comment. A value that is no finite number, a missing
+// value, a repeated current or a field that does not rise with the current
+// refuse the file (Problem() names the line); the points may be listed
+// downwards and are kept in rising order.
 // Lines are read whole, however long their comments.
 #pragma once
 
@@ -48,6 +51,8 @@ public:
     int Columns() const { return int(columns.size()); }
     double Value(int column, int row) const { return columns[size_t(column)][size_t(row)]; }
     const QString &Path() const { return path; }
+    // Why the last file was refused (the line and its fault); empty otherwise.
+    const QString &Problem() const { return problem; }
 
     // The value of column yColumn at the value x of column xColumn: below
     // the second point the line through the first two, between inner points
@@ -64,4 +69,5 @@ private:
     int rows = 0;
     int status = None;
     QString path;
+    QString problem;
 };

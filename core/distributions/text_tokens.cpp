@@ -94,6 +94,17 @@ double TokenToDouble(const char *p)
 
 } // namespace
 
+double StrtodC(const char *text, char **end)
+{
+#if defined(_WIN32)
+    static const _locale_t cLocale = _create_locale(LC_ALL, "C");
+    return cLocale ? _strtod_l(text, end, cLocale) : std::strtod(text, end);
+#else
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return cLocale ? strtod_l(text, end, cLocale) : std::strtod(text, end);
+#endif
+}
+
 double LeadingDouble(const char *text)
 {
     return text ? TokenToDouble(text) : 0;

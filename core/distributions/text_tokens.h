@@ -26,6 +26,9 @@ const char *ReadShortToken(int16_t &value, const char *position);
 const char *ReadDoubleToken(double &value, const char *position);
 const char *ReadFloatToken(float &value, const char *position);
 
+// strtod with '.' as the decimal separator whatever the user's locale.
+double StrtodC(const char *text, char **end);
+
 // The leading floating-point number of the text, '.' as the decimal separator
 // whatever the locale (atof: 0 for text that is no number).
 double LeadingDouble(const char *text);

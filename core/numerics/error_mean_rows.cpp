@@ -1,12 +1,14 @@
 #include "core/numerics/error_mean_rows.h"
 
 #include "core/distributions/text_tokens.h"
+#include "core/value_checks.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr double Missing = -777.0;
+const NumberRange ErrorMeanValueRange{-ErrorMeanValueLimit, ErrorMeanValueLimit};
 } // namespace
 
 int ReadErrorMeanLine(const char *line, double values[4])
@@ -16,10 +18,20 @@ int ReadErrorMeanLine(const char *line, double values[4])
     int count = 0;
     const char *position = line;
     while (count < 4 && position) {
+        const char *token = NextToken(position);
         double x = Missing;
-        position = ReadDoubleToken(x, position);
-        // A number beyond the double range ends the line as a word does.
-        if (x == Missing || !std::isfinite(x)) break;
+        const TokenNumber read = ReadNumberToken(position, x, ErrorMeanValueRange);
+        if (read == TokenNumber::Missing) break;
+        if (read == TokenNumber::Refused) {
+            // A word ends the numbers (a comment follows); a number out of
+            // range (NaN, infinity, beyond 1e30) refuses the line.
+            char *stop = nullptr;
+            StrtodC(token, &stop);
+            if (stop != token) return -2;
+            break;
+        }
+        // -777 itself ends the numbers, as a missing value.
+        if (x == Missing) break;
         values[count++] = x;
     }
     return count;
@@ -30,15 +42,21 @@ int ReadErrorMeanRows(QIODevice &device, int format, std::vector<ErrorMeanRow> &
     rows.clear();
     int widest = 0;
     char buffer[1000];
+    int lineNumber = 0;
     for (;;) {
         const qint64 n = device.readLine(buffer, sizeof buffer);
         if (n <= 0) break;
+        ++lineNumber;
         // A NUL inside the piece ends its text, as it would for any C reader.
         double v[4];
         const int count = ReadErrorMeanLine(buffer, v);
+        if (count == -2) {
+            RefuseLine(lineNumber, QByteArray(buffer),
+                       "a value is no number from -1e30 to 1e30 (weights and errors from 0); skipped");
+            continue;
+        }
         if (count < 2 || int(rows.size()) >= ErrorMeanMaxRows) continue;
         ErrorMeanRow row{};
-        widest = std::max(widest, count);
         auto take = [&](int slot) { return v[slot] == Missing ? 0.0 : v[slot]; };
         row[0] = take(0);
         if (format == 1) {
@@ -49,6 +67,11 @@ int ReadErrorMeanRows(QIODevice &device, int format, std::vector<ErrorMeanRow> &
             row[1] = take(1);
             row[3] = take(2);
         }
+        if (row[1] < 0 || row[2] < 0 || row[3] < 0) {
+            RefuseLine(lineNumber, QByteArray(buffer), "a weight or an error is negative; skipped");
+            continue;
+        }
+        widest = std::max(widest, count);
         rows.push_back(row);
     }
     if (columns) *columns = widest;

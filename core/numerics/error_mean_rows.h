@@ -14,16 +14,22 @@ using ErrorMeanRow = std::array<double, 6>;
 
 constexpr int ErrorMeanMaxRows = 499;
 
+// The magnitude of every value: at most 1e30, so that the sums of squares of
+// the statistics stay finite.
+constexpr double ErrorMeanValueLimit = 1e30;
+
 // The numbers of one line, at most four, into values (-777 where none): the
-// scan stops at the first token that reads as -777 (no further number, a
-// word, -777 itself or a number beyond the double range; not counted), at
-// the end of the line or after four.
-// A comment line gives -1.
+// scan stops at the first token that is no number (no further token, a
+// word, or -777 itself; not counted), at the end of the line or after four.
+// A comment line gives -1; a line with a number that is NaN, infinite or
+// beyond 1e30 in magnitude gives -2 (refused).
 int ReadErrorMeanLine(const char *line, double values[4]);
 
 // Every line of the device, read in pieces of at most 999 characters (the
 // rest of a longer line counts as a line of its own): lines with at least
-// two numbers become rows, at most 499 (later ones are ignored). Format 0:
+// two numbers become rows, at most 499 (later ones are ignored); lines
+// refused, or whose weight or errors are negative, are skipped and named
+// through the message service (one warning under a FileValueScope). Format 0:
 // X, Y, errY; format 1: X, errX, Y, errY. *columns receives the largest count
 // of numbers on an accepted line. Returns the number of rows.
 int ReadErrorMeanRows(QIODevice &device, int format, std::vector<ErrorMeanRow> &rows, int *columns);

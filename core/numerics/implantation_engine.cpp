@@ -2,6 +2,7 @@
 
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
+#include "core/value_checks.h"
 #include "core/gui_services.h"
 #include "core/numerics/decay_network.h"
 #include "core/state/globals.h"
@@ -10,6 +11,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <memory>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -26,17 +28,23 @@ QString RadListFolder()
     return WorkDir + QStringLiteral("files");
 }
 
-bool ParseRadListLine(const char *line, int &Z, int &N, double &rate)
+bool ParseRadListLine(const char *line, int &Z, int &N, double &rate, QString *refusal)
 {
+    if (refusal) refusal->clear();
     if (!line || line[0] == '!' || line[0] == ';') return false;
-    int32_t z = -777, n = -777;
-    double r = -777;
-    const char *p = ReadIntToken(z, line);
-    if (!p) return false;
-    p = ReadIntToken(n, p);
-    if (n == -777) return false;
-    ReadDoubleToken(r, p);
-    if (z < 1 || z > 200 || n < 0 || n > 200 || !(r > 0) || !std::isfinite(r)) return false;
+    const char *p = line;
+    int z = 0, n = 0;
+    double r = 0;
+    const TokenNumber readZ = ReadIntegerToken(p, z, NumberRange{1, 200});
+    if (readZ == TokenNumber::Missing) return false; // a blank line
+    const bool entry = readZ == TokenNumber::Read && p && ReadIntegerToken(p, n, NumberRange{0, 200}) == TokenNumber::Read &&
+                       ReadNumberToken(p, r, NumberRange{0, 1e250, true}) == TokenNumber::Read;
+    if (!entry) {
+        // Only a line that starts with a number was meant as an entry.
+        if (refusal && StartsWithNumber(line))
+            *refusal = "not Z (1-200), N (0-200) and a rate above 0 and at most 1e250 pps; skipped";
+        return false;
+    }
     Z = z;
     N = n;
     rate = r;
@@ -46,15 +54,23 @@ bool ParseRadListLine(const char *line, int &Z, int &N, double &rate)
 namespace {
 // Calls entry on every accepted entry of an open list file, the file read in
 // lines of at most maxChars characters (the rest of a longer line is read as
-// a further line).
-template <typename Entry> void ForEachListEntry(QFile &file, int maxChars, Entry entry)
+// a further line). With report the lines meant as entries but refused are
+// named in one warning of the file.
+template <typename Entry> void ForEachListEntry(QFile &file, int maxChars, Entry entry, bool report = false)
 {
+    std::unique_ptr<FileValueScope> scope(report ? new FileValueScope(file.fileName()) : nullptr);
+    QString refusal;
+    int lineNumber = 0;
     while (!file.atEnd()) {
         const QByteArray line = file.readLine(maxChars + 1);
         if (line.isEmpty()) break;
+        ++lineNumber;
         int Z = 0, N = 0;
         double rate = 0;
-        if (ParseRadListLine(line.constData(), Z, N, rate)) entry(Z, N, rate);
+        if (ParseRadListLine(line.constData(), Z, N, rate, &refusal))
+            entry(Z, N, rate);
+        else if (report && !refusal.isEmpty())
+            RefuseLine(lineNumber, line, refusal);
     }
 }
 
@@ -78,10 +94,15 @@ int ReadRadiationListFile(QObject *parent, const QString &fileName, bool showErr
     }
     int count = 0;
     double total = 0;
-    ForEachListEntry(file, 999, [&](int, int, double rate) {
-        total += rate;
-        ++count;
-    });
+    ForEachListEntry(
+        file, 999,
+        [&](int, int, double rate) {
+            total += rate;
+            ++count;
+        },
+        showErrors);
+    // Rates of at most 1e250 each keep the sum finite for any file that fits
+    // on a disk.
     RadListTotalRate = total;
     return count;
 }
@@ -329,8 +350,8 @@ int ImplantationEngine::CalcImplantationAndDecay()
     // gather it over the hundreds of steps of a run, so the steps are held ten
     // times tighter to keep the yields themselves within the relative error.
     Pass pass(net, OptionsRecord->RelErr / 10, OptionsRecord->AbsErr);
-    const int ni = std::max(2, OptionsRecord->Nimplant);
-    const int nd = std::max(1, OptionsRecord->Nfinal);
+    const int ni = std::clamp(OptionsRecord->Nimplant, 2, ImplantationMaxPoints);
+    const int nd = std::clamp(OptionsRecord->Nfinal, 1, ImplantationMaxPoints);
     // Results grid: 0, t1..t(ni) (irradiation), u1..u(nd) (decay).
     std::vector<double> grid(ni + nd + 1);
     grid[0] = 0;

@@ -44,11 +44,17 @@ QString RadListFolder();
 // RadListFileName resolved against RadListFolder().
 QString RadListFilePath();
 
+// The points of the results grid during irradiation (Nimplant, at least 2)
+// and during the decay (Nfinal, at least 1): at most 10000 each.
+constexpr int ImplantationMaxPoints = 10000;
+
 // One line of a list file: Z, N and the rate in particles per second,
 // separated by spaces, tabs or commas, anything after them ignored. True for
-// an accepted entry (1 <= Z <= 200, 0 <= N <= 200, rate > 0); comment lines
-// (first character '!' or ';') and every other line give false.
-bool ParseRadListLine(const char *line, int &Z, int &N, double &rate);
+// an accepted entry (whole numbers 1 <= Z <= 200, 0 <= N <= 200, a rate above
+// 0 and at most 1e250); comment lines (first character '!' or ';') and every
+// other line give false, and refusal (optional) says why a line that starts
+// with a number was refused (empty for the others).
+bool ParseRadListLine(const char *line, int &Z, int &N, double &rate, QString *refusal = nullptr);
 
 // Counts the accepted entries of a list file and sets RadListTotalRate to
 // their total rate; -1 (RadListTotalRate kept) when the file cannot be opened,

@@ -50,7 +50,9 @@ int LoadBlockCalibration(QWidget *parent, const BLOCK_Optic *block, CalibrationT
     if (result == CalibrationTable::Absent)
         QMessageBox::information(parent, "Calibration file is absent!", "File: " + table.Path());
     else if (result == CalibrationTable::BadFormat)
-        QMessageBox::information(parent, "Bad format!", "File: " + table.Path());
+        QMessageBox::information(parent, "Bad format!",
+                                 "File: " + table.Path() +
+                                     (table.Problem().isEmpty() ? QString() : "\n" + table.Problem()));
     return result;
 }
 

@@ -126,7 +126,17 @@ void TBlockCalibrationDlg::CheckFile()
             return;
         }
         formatError = result != CalibrationTable::Loaded;
-        if (formatError) QMessageBox::critical(this, "Wrong format!", filePath);
+        if (formatError) {
+            QMessageBox::critical(this, "Wrong format!", filePath);
+        } else {
+            // The points too: a value that is no number, a repeated current
+            // or a field that does not rise is told now, with its line.
+            CalibrationTable table;
+            if (table.Load(filePath, QString()) == CalibrationTable::BadFormat) {
+                formatError = true;
+                QMessageBox::critical(this, "Wrong format!", filePath + "\n" + table.Problem());
+            }
+        }
     }
     ShowFileInfo();
 }

@@ -72,8 +72,10 @@ TAbsorbedDoseDlg::TAbsorbedDoseDlg(QWidget *parent, Compound *layer, double powe
     ui->gb2Dshape->setVisible(shared.shape == 0);
 
     if (BeamEmittance) {
-        x = std::fabs((*BeamEmittance)[0]);
-        y = std::fabs((*BeamEmittance)[2]);
+        // The beam card in its own unit (flag 1: cm); the spot here in mm.
+        const double toMm = BeamEmittance->Unit == 1 ? 10 : 1;
+        x = std::fabs((*BeamEmittance)[0]) * toMm;
+        y = std::fabs((*BeamEmittance)[2]) * toMm;
         if (!std::isfinite(x)) x = 0;
         if (!std::isfinite(y)) y = 0;
     }

@@ -56,12 +56,11 @@ void TCompoundDlg::button_clicked(int group)
     if (group < 0 || group >= compound_dictionary::GroupCount || !lists[group] || !material) return;
     const QString entry = lists[group]->currentText();
     if (entry.isEmpty()) return; // an empty group offers nothing to take
-    if (!compound_dictionary::ApplyEntry(*material, entry, group)) {
+    QString problem;
+    if (!compound_dictionary::ApplyEntry(*material, entry, group, &problem)) {
         QMessageBox::warning(this, "Compound File",
-                             QString("The density of \"%1\" is not a number between 0 and %2 g/cm3; "
-                                     "the material stays as it was.")
-                                 .arg(entry.left(compound_dictionary::FormulaColumn).trimmed())
-                                 .arg(compound_dictionary::MaxDensity),
+                             QString("\"%1\": %2; the material stays as it was.")
+                                 .arg(entry.left(compound_dictionary::FormulaColumn).trimmed(), problem),
                              QMessageBox::Ok);
         return;
     }

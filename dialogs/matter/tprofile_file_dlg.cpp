@@ -183,8 +183,8 @@ void TProfileFileDlg::CmLoad()
         TakeProfileNumbers();
         ChooseCurrentProfile();
     } else if (code < -2) {
-        Gui().ShowMessage(MessageKind::Critical, QString("Error=%1").arg(code),
-                          "Please send this error value\nand attach the degrader file\nto WAVO developers.");
+        Gui().ShowMessage(MessageKind::Critical, QString("Degrader profile not read (error %1)").arg(code),
+                          QString("%1\n%2").arg(name, DegraderProfile::ErrorText(code)));
         CmErase();
     }
 }

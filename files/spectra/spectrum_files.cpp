@@ -1,5 +1,7 @@
 #include "files/spectra/spectrum_files.h"
 
+#include "core/value_checks.h"
+
 #include "core/distributions/text_tokens.h"
 #include "core/gui_services.h"
 #include "files/checked_save.h"
@@ -131,11 +133,10 @@ bool IsTextHeaderLine(const char *line)
 // numbers, the coordinate and the content.
 bool TextChannel(const char *line, double &x, double &y)
 {
-    x = y = -777;
-    const char *p = ReadDoubleToken(x, line);
-    if (!p || x == -777) return false;
-    ReadDoubleToken(y, p);
-    return y != -777 && std::isfinite(x) && std::isfinite(y);
+    const char *p = line;
+    const NumberRange single{-3.4e38, 3.4e38};
+    return ReadNumberToken(p, x, single) == TokenNumber::Read && p &&
+           ReadNumberToken(p, y, single) == TokenNumber::Read;
 }
 
 // One-dimensional ASCII text: a title line, then one channel per line. Lines
@@ -569,6 +570,8 @@ int ReadAsciiSpectrum1D(QObject *dialog, const SpectrumFileInfo &info, float *x,
         return -2;
     }
     const int nx = axes.nx;
+    // Lines whose content is no number are named in one warning.
+    FileValueScope scope(info.path);
     in.Next();
     if (info.format == 2) {
         for (int i = 0; i < nx; ++i) {
@@ -576,37 +579,56 @@ int ReadAsciiSpectrum1D(QObject *dialog, const SpectrumFileInfo &info, float *x,
             y[i] = 0;
         }
         bool dashes = false;
-        while (!dashes && in.Next()) dashes = std::strncmp(in.line, "----", 4) == 0;
+        int lineNumber = 1;
+        while (!dashes && in.Next()) {
+            ++lineNumber;
+            dashes = std::strncmp(in.line, "----", 4) == 0;
+        }
         if (!dashes) return -4;
         while (in.Next()) {
+            ++lineNumber;
             int32_t channel = -1;
-            double value = -777;
             const char *p = ReadIntToken(channel, in.line);
-            ReadDoubleToken(value, p);
-            if (channel < 0 || channel >= nx || value == -777 || !p) break;
-            y[channel] = std::isfinite(value) ? float(value) : 0.0f;
+            if (channel < 0 || channel >= nx || !p) break;
+            // A content that is no finite number leaves its channel empty;
+            // the channels after it are still read.
+            double value = 0;
+            if (ReadNumberToken(p, value, NumberRange{-3.4e38, 3.4e38}) != TokenNumber::Read) {
+                RefuseLine(lineNumber, in.line, "the content is no finite number; the channel stays empty");
+                continue;
+            }
+            y[channel] = float(value);
         }
     } else if (info.format == 5) {
         for (int i = 0; i < nx; ++i) {
             x[i] = float((i + 0.5) * XBinWidth + axes.xmin);
             y[i] = 0;
         }
+        int lineNumber = 1;
         while (in.Next()) {
+            ++lineNumber;
             const char *p = std::strstr(in.line, "SetBinContent(");
             if (!p) continue;
             int32_t bin = 0;
-            double value = -777;
             p = ReadIntToken(bin, p + 14);
             if (bin < 1 || bin > nx) continue;
-            ReadDoubleToken(value, p);
-            if (!p || value == -777) break;
-            y[bin - 1] = std::isfinite(value) ? float(value) : 0.0f;
+            double value = 0;
+            if (!p || ReadNumberToken(p, value, NumberRange{-3.4e38, 3.4e38}) != TokenNumber::Read) {
+                RefuseLine(lineNumber, in.line, "the content is no finite number; the bin stays empty");
+                continue;
+            }
+            y[bin - 1] = float(value);
         }
     } else if (info.format == 0 || info.format == 1) {
-        int filled = 0;
+        int filled = 0, lineNumber = 1;
         while (filled < nx && in.Next()) {
+            ++lineNumber;
             double cx = 0, cy = 0;
-            if (!TextChannel(in.line, cx, cy)) continue;
+            if (!TextChannel(in.line, cx, cy)) {
+                if (StartsWithNumber(in.line))
+                    RefuseLine(lineNumber, in.line, "no channel (two finite numbers); skipped");
+                continue;
+            }
             x[filled] = float(cx);
             y[filled] = float(cy);
             ++filled;

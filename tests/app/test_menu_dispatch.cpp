@@ -172,10 +172,11 @@ public:
         fileDialogs << "open " + title + " " + filter;
         return QString();
     }
+    QString saveAnswer; // empty: the save dialogs are cancelled
     QString SaveFileName(const QString &title, const QString &, const QString &filter) override
     {
         fileDialogs << "save " + title + " " + filter;
-        return QString();
+        return saveAnswer;
     }
 };
 
@@ -946,11 +947,19 @@ TEST_F(MenuDispatchTest, ClearingEntries)
     EXPECT_EQ(ResultTableLast, -1);
 }
 
+// The reversed configuration is saved under a name asked first: given one,
+// the chain is rebuilt; a cancelled Save As leaves it as it was.
 TEST_F(MenuDispatchTest, ReversingEntriesRebuildTheChain)
 {
+    QTemporaryDir dir;
     for (const char *action : {"action_WAVOtype", "action_COSYtype"}) {
-        const int before = window->BlockRenewalCount();
+        int before = window->BlockRenewalCount();
         Trigger(action);
+        EXPECT_EQ(window->BlockRenewalCount(), before) << action;
+        before = window->BlockRenewalCount();
+        window->saveAnswer = dir.filePath(QString(action) + ".wpp");
+        Trigger(action);
+        window->saveAnswer.clear();
         EXPECT_GT(window->BlockRenewalCount(), before) << action;
     }
 }

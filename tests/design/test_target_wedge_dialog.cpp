@@ -33,6 +33,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "tests/support/address_space_limit.h"
+#include "transmission/analysis/target_wedge.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -402,4 +405,36 @@ TEST(ChargeStateStatisticsWindow, FormEntries)
     };
     CheckFormEntries(window, entries);
     EXPECT_EQ(window.windowTitle(), "Charge state optimization statistics");
+}
+
+// Counts beyond the three-digit cells (an option file once set T_N = W_N =
+// 100000: the dialog showed 100 and the run asked for 1e10 points and ended
+// in std::bad_alloc) are held to the scan's limit, and the cells show the
+// counts the scan uses.
+TEST_F(TargetWedgeDialogTest, CountsAreHeldToTheLimitAndShownAsUsed)
+{
+    GivenRanges();
+    R().T_N = 100000;
+    R().W_N = 100000;
+    R().W2_N = -5;
+    T_TW_Dlg d(nullptr, false);
+    EXPECT_EQ(R().T_N, TargetWedgeMaxPoints);
+    EXPECT_EQ(R().W_N, TargetWedgeMaxPoints);
+    EXPECT_EQ(R().W2_N, 1);
+    EXPECT_EQ(Edit(&d, "edit_TW_E_N")->text(), "999");
+    EXPECT_EQ(Edit(&d, "edit_TW_SIG_N")->text(), "999");
+    // The grid of the largest counts: 999 x 999 points, indexed in 64 bits,
+    // within 2 GiB more address space.
+    const TargetWedgeGrid grid = TargetWedgeGridFor(0, {10, 20, 100000}, {1, 2, 100000}, {1, 2, 1}, true, false);
+    EXPECT_EQ(grid.K1, 999);
+    EXPECT_EQ(grid.K2, 999);
+    EXPECT_EQ(grid.Count(), 998001);
+    TargetWedgeScan scan;
+    {
+        AddressSpaceLimit limit;
+        EXPECT_NO_THROW(scan.Start(grid));
+    }
+    ASSERT_EQ(scan.points.size(), 998001u);
+    EXPECT_DOUBLE_EQ(scan.points.back().x1, 20);
+    EXPECT_DOUBLE_EQ(scan.points.back().x2, 2);
 }

@@ -71,9 +71,10 @@ TEST_F(CompoundDictionaryTest, EntryColumnsAndLongLines)
     EXPECT_EQ(d.groups[0][0], "Water" + QString(27, ' ') + "H2O" + QString(19, ' ') + "1.0 ");
     EXPECT_EQ(cd::EntryFormula(d.groups[0][0]), "H2O");
     EXPECT_DOUBLE_EQ(cd::EntryDensity(d.groups[0][0]), 1.0);
-    // A 40-character name: the formula overwrites columns 32 to 34, the
-    // name's columns 35 to 39 stay behind it.
-    EXPECT_EQ(d.groups[0][1].mid(32, 8), "H2ONNNNN");
+    // A 40-character name is cut at column 31: nothing of it stays behind
+    // the formula.
+    EXPECT_EQ(d.groups[0][1].left(32), QString(31, 'N') + " ");
+    EXPECT_EQ(d.groups[0][1].mid(32, 8), "H2O     ");
     // The 300-character line is read 199 characters at a time: none of its
     // pieces holds two commas and a line end, and nothing runs past 199.
     for (const QString &entry : d.groups[0]) EXPECT_LE(entry.size(), cd::LineLimit);
@@ -112,8 +113,7 @@ TEST_F(CompoundDictionaryTest, FormulaEdgeCases)
     } cases[] = {
         {"He", "0", "He1", 1.0},                   // no count is 1; density 0 becomes 1
         {"C 2 H 6", "0.5", "C2H6", 0.5},           // blanks between symbol and count
-        {"CH4", "1", "C1", 1.0},                   // "CH" read as one symbol: not known, C kept
-        {"H1C1N1O1F1Na1", "1", "H1C1N1O1F1", 1.0}, // a sixth element is lost
+        {"CH4", "1", "C1H4", 1.0},                 // a capital starts the next symbol
         {"Pb0", "11.35", "Pb1", 11.35},            // a count of 0 is 1
     };
     for (const auto &c : cases) {
@@ -121,18 +121,48 @@ TEST_F(CompoundDictionaryTest, FormulaEdgeCases)
         const cd::Dictionary d = cd::Parse(line);
         ASSERT_EQ(d.groups[0].size(), 1) << c.formula;
         ASSERT_TRUE(cd::ApplyEntry(m, d.groups[0][0], 0)) << c.formula;
-        if (QString(c.formula) != "CH4") {
-            EXPECT_EQ(CountedFormula(m), c.counted) << c.formula;
-        }
+        EXPECT_EQ(CountedFormula(m), c.counted) << c.formula;
         EXPECT_DOUBLE_EQ(m.density, c.rho) << c.formula;
     }
-    // A density that is no finite number, or beyond any material, changes nothing.
+    // A density that is no finite number, negative (before, -5 became 1) or
+    // beyond any material, changes nothing.
     const double before = m.density;
-    for (const char *bad : {"nan", "inf", "1e300", "45"}) {
+    const QString formulaBefore = CountedFormula(m);
+    for (const char *bad : {"nan", "inf", "1e300", "45", "-5"}) {
         const cd::Dictionary d = cd::Parse(QByteArray("*\nX,Fe1,") + bad + "\n");
-        EXPECT_FALSE(cd::ApplyEntry(m, d.groups[0][0], 0)) << bad;
+        QString problem;
+        EXPECT_FALSE(cd::ApplyEntry(m, d.groups[0][0], 0, &problem)) << bad;
+        EXPECT_TRUE(problem.contains("density")) << problem.toStdString();
         EXPECT_EQ(m.density, before) << bad;
     }
+    // Formulas with a symbol that is no element (before, "Xx9" became
+    // hydrogen x 9), with a character where a symbol belongs, with no element
+    // or with a sixth element change nothing and say why.
+    const struct
+    {
+        const char *formula;
+        const char *why;
+    } refused[] = {
+        {"Xx9", "\"Xx\", which is no element"}, {"C2Q4", "\"Q\", which is no element"},
+        {"h2o", "has \"h\" where"},           {"C2-H4", "has \"-\" where"},
+        {"   ", "empty"},                      {"H1C1N1O1F1Na1", "more than 5 elements"},
+    };
+    for (const auto &r : refused) {
+        const cd::Dictionary d = cd::Parse(QByteArray("*\nX,") + r.formula + ",1\n");
+        ASSERT_EQ(d.groups[0].size(), 1) << r.formula;
+        QString problem;
+        EXPECT_FALSE(cd::ApplyEntry(m, d.groups[0][0], 0, &problem)) << r.formula;
+        EXPECT_TRUE(problem.contains(r.why)) << problem.toStdString();
+        EXPECT_EQ(CountedFormula(m), formulaBefore) << r.formula;
+        EXPECT_EQ(m.density, before) << r.formula;
+    }
+    // A name longer than its 32 columns is cut: its tail is never read as
+    // part of the formula (before, it garbled a short formula).
+    const cd::Dictionary d = cd::Parse("*\nA very long material name that runs far past its columns,H2O,1\n");
+    ASSERT_EQ(d.groups[0].size(), 1);
+    EXPECT_EQ(cd::EntryFormula(d.groups[0][0]), "H2O");
+    ASSERT_TRUE(cd::ApplyEntry(m, d.groups[0][0], 0));
+    EXPECT_EQ(CountedFormula(m), "H2O1");
 }
 
 TEST_F(CompoundDictionaryTest, ShippedFileGivesBackWhatItNames)

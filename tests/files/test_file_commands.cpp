@@ -249,6 +249,60 @@ TEST_F(FileCommandsTest, OpenRefusesFilesThatAreNoProjectOrTooOld)
     EXPECT_TRUE(shell.recent.isEmpty());
 }
 
+// A project or configuration cut before its block sections (it declares its
+// blocks and holds none) is refused with its name and changes nothing:
+// before, it opened without a word and without blocks (a run of 42S then
+// gave 3758 pps instead of 36840). So is one whose NumberOfBlocks does not
+// match its block structure.
+TEST_F(FileCommandsTest, FilesCutBeforeTheirBlocksChangeNothing)
+{
+    MakeBlock(BLOCK::Drift, "A", nullptr);
+    MakeBlock(BLOCK::Drift, "B", nullptr);
+    const QString written = ChainNames();
+    const int blocks = int(written.split(',').size());
+    const QString whole = WriteProject("whole.wpp");
+    QByteArray text = ReadAll(whole);
+    const int firstBlock = text.indexOf("[D1_General]") >= 0 ? text.indexOf("BLOCK ") : -1;
+    ASSERT_GT(firstBlock, 0);
+    WriteText(Path("cut.wpp"), text.left(text.lastIndexOf('\n', firstBlock)));
+    QByteArray mismatched = text;
+    const QByteArray declared = "NumberOfBlocks = " + QByteArray::number(blocks);
+    ASSERT_TRUE(mismatched.contains(declared));
+    mismatched.replace(declared, "NumberOfBlocks = " + QByteArray::number(blocks + 3));
+    WriteText(Path("count.wpp"), mismatched);
+    WriteText(Path("cut.wcn"), text.left(text.lastIndexOf('\n', firstBlock)));
+
+    // The set-up before: one more block and a result row.
+    MakeBlock(BLOCK::Drift, "C", nullptr);
+    AddRow(50, 82, 0);
+    Projectile->Set(16, 26, 16);
+    const QString chain = ChainNames();
+    Open(Path("cut.wpp"));
+    Open(Path("count.wpp"));
+    shell.openAnswers = QStringList{Path("cut.wcn")};
+    commands.OpenConfigurationCommand();
+    ASSERT_EQ(gui.boxes.size(), 3u) << gui.Titles().join(",").toStdString();
+    EXPECT_EQ(gui.boxes[0].title, "File Open");
+    EXPECT_TRUE(gui.boxes[0].text.startsWith(Path("cut.wpp") +
+                                             QString(" was not opened: it declares %1 blocks but holds 0 of them")
+                                                 .arg(blocks)))
+        << gui.boxes[0].text.toStdString();
+    EXPECT_TRUE(gui.boxes[1].text.contains(
+        QString("declares %1 blocks (NumberOfBlocks) but its block structure").arg(blocks + 3)))
+        << gui.boxes[1].text.toStdString();
+    EXPECT_EQ(gui.boxes[2].title, "Configuration Open");
+    EXPECT_EQ(ChainNames(), chain);
+    EXPECT_EQ(ResultTableLast, 0);
+    EXPECT_EQ(Projectile->Z, 16);
+    EXPECT_EQ(Projectile->N, 26);
+    EXPECT_TRUE(commands.NoName);
+
+    // The whole file opens, with its two blocks.
+    Open(whole);
+    EXPECT_EQ(gui.boxes.size(), 3u);
+    EXPECT_EQ(ChainNames(), written);
+}
+
 // File->Open with unsaved changes asks first; Cancel leaves everything as it
 // was, No goes on to the dialog and the open, which clears the flag.
 TEST_F(FileCommandsTest, OpenAsksToSaveChangesFirst)
@@ -531,7 +585,8 @@ TEST_F(FileCommandsTest, AnUnnamedProjectMustBeSavedFirst)
     commands.ViewResultsFile(0);
     ASSERT_EQ(gui.boxes.size(), 1u);
     EXPECT_EQ(gui.boxes[0].title, "It's necessary to Save the File before!");
-    EXPECT_EQ(gui.boxes[0].text, "Can't open transmission result file!");
+    // Cancelling is no failure: nothing says the report could not be opened.
+    EXPECT_EQ(gui.boxes[0].text, "The results report is written beside the project file.");
     EXPECT_TRUE(shell.viewed.isEmpty());
     EXPECT_TRUE(commands.ResultsFileName.isEmpty());
     EXPECT_TRUE(QDir(Path("files")).entryList(QDir::Files).isEmpty());
@@ -1027,8 +1082,11 @@ TEST_F(ReverseTest, TheChainIsTurnedAroundAndRestoredByASecondTurn)
     BuildChain();
     commands.ProjectFileName = Path("files/b.wpp");
     commands.NoName = false;
+    shell.saveAnswers = QStringList{Path("files/b_Wreverse.wpp"), Path("files/b_Wreverse.wpp"),
+                                    Path("files/b_Creverse.wpp")};
     commands.ReverseConfiguration(0);
     EXPECT_EQ(ChainNames(), "tuning,D2,Q,D1");
+    EXPECT_TRUE(QFileInfo::exists(Path("files/b_Wreverse.wpp")));
     EXPECT_DOUBLE_EQ(d1->Angle, -30);
     EXPECT_DOUBLE_EQ(d1->EntranceAngle, -3);
     EXPECT_DOUBLE_EQ(d1->ExitAngle, 5);
@@ -1062,6 +1120,36 @@ TEST_F(ReverseTest, TheChainIsTurnedAroundAndRestoredByASecondTurn)
     commands.ProjectFileName = Path("files/b.wpp");
     commands.ReverseConfiguration(1);
     EXPECT_EQ(shell.dialogs.last(), "Save As|" + Path("files/b_Creverse.wpp"));
+}
+
+// A cancelled Save As leaves the set-up as it was: before, the chain was
+// turned around, the beam became the setting fragment and the target 0.
+TEST_F(ReverseTest, ACancelledSaveAsChangesNothing)
+{
+    BuildChain();
+    commands.ProjectFileName = Path("files/b.wpp");
+    commands.NoName = false;
+    const QString chain = ChainNames();
+    const int beamZ = Projectile->Z, beamN = Projectile->N;
+    const double energy = Projectile->energy;
+    auto *target = static_cast<BLOCK_Compound *>(TargetBlock);
+    const double thickness = target->Thickness(target->Unit());
+    const double angle = SchemeSettings->SchemeAngle;
+    const int reaction = OptionsRecord->Reaction;
+    shell.saveAnswers.clear(); // Cancel
+    commands.ReverseConfiguration(0);
+    EXPECT_EQ(shell.dialogs, QStringList{"Save As|" + Path("files/b_Wreverse.wpp")});
+    EXPECT_EQ(ChainNames(), chain);
+    EXPECT_EQ(Projectile->Z, beamZ);
+    EXPECT_EQ(Projectile->N, beamN);
+    EXPECT_EQ(Projectile->energy, energy);
+    EXPECT_EQ(target->Thickness(target->Unit()), thickness);
+    EXPECT_EQ(SchemeSettings->SchemeAngle, angle);
+    EXPECT_EQ(OptionsRecord->Reaction, reaction);
+    EXPECT_DOUBLE_EQ(d1->Angle, 30);
+    EXPECT_EQ(commands.ProjectFileName, Path("files/b.wpp"));
+    EXPECT_FALSE(QFileInfo::exists(Path("files/b_Wreverse.wpp")));
+    EXPECT_EQ(shell.renewed, 0);
 }
 
 TEST_F(ReverseTest, BlocksOfEveryKind)

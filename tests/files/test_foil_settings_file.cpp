@@ -46,12 +46,15 @@ protected:
         const double spot[6] = {1.5, 2, 0.75, 3, 4, 0.5};
         return FoilLifetimeModel(Cproj(18, 22, 16, 12.5, 250, 1), Compound(6, 2.5, 2), spot);
     }
-    QString Write(const QString &text)
+    // A hand-written file; with foil, a carbon foil group follows the text
+    // (a file must hold its foil).
+    QString Write(const QString &text, bool foil = true)
     {
         const QString path = dir.filePath("hand.foil");
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text.toUtf8());
+        if (foil) f.write("\n[Target]\ndetector=1,2,2.5,2.253,0.000,0\ningradient1=6,1,12.011\n");
         return path;
     }
     QTemporaryDir dir;
@@ -90,20 +93,47 @@ TEST_F(FoilFileTest, SaveThenOpenGivesBackEveryInput)
     ExpectSameSettings(FoilSettings, chosen);
 }
 
-TEST_F(FoilFileTest, MissingKeysKeepTheCurrentValuesButTheMaterialTakesDefaults)
+TEST_F(FoilFileTest, MissingKeysKeepTheCurrentValues)
 {
     FoilLifetimeModel m = Model();
-    ReadFoilSettingsFile(Write("[MaterialProperties]\nepsilon=0.5\n"), m, nullptr);
+    ASSERT_TRUE(ReadFoilSettingsFile(Write("[MaterialProperties]\nepsilon=0.5\n"), m, nullptr));
     EXPECT_EQ(FoilSettings.epsilon, 0.5);
     EXPECT_EQ(FoilSettings.foil_k2, 870);
     EXPECT_EQ(m.Beam.Z, 18);
     EXPECT_EQ(m.Beam.q, 16);
     EXPECT_DOUBLE_EQ(m.Beam.intensity[1], 250);
     EXPECT_EQ(m.Spot[0], 1.5);
-    // The material reader's default: isobutane C4H10, whose first ingredient is carbon.
     EXPECT_EQ(m.Foil.ingredients[0].Z, 6);
-    EXPECT_EQ(m.Foil.ingredients[1].Z, 1);
-    EXPECT_TRUE(m.Foil.IsGas());
+    EXPECT_FALSE(m.Foil.IsGas());
+}
+
+// An empty file, or one without its foil (the last group written: a file cut
+// short loses it first), changes nothing: before, the foil became the
+// material reader's default gas and the read counted as a success.
+TEST_F(FoilFileTest, EmptyAndCutFilesChangeNothing)
+{
+    const QString path = dir.filePath("whole.foil");
+    FoilLifetimeModel written = Model();
+    written.Beam = Cproj(92, 146, 80, 20, 5, 1);
+    ASSERT_TRUE(WriteFoilSettingsFile(path, written));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    f.close();
+    const QByteArray cut = whole.left(whole.indexOf("[Target]"));
+    for (const QByteArray &text : {QByteArray(), QByteArray("\n\n"), cut}) {
+        FoilSettings = FoilSettingsRecord();
+        FoilLifetimeModel m = Model();
+        QStringList problems;
+        EXPECT_FALSE(ReadFoilSettingsFile(Write(QString::fromLatin1(text), false), m, &problems)) << text.size();
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(problems[0].contains(text.isEmpty() || text == "\n\n" ? "empty" : "[Target]"))
+            << problems[0].toStdString();
+        EXPECT_EQ(m.Beam.Z, 18);
+        EXPECT_EQ(m.Foil.ingredients[0].Z, 6);
+        EXPECT_FALSE(m.Foil.IsGas());
+        ExpectSameSettings(FoilSettings, FoilSettingsRecord());
+    }
 }
 
 TEST_F(FoilFileTest, ChargeOfZeroOrLessIsAFullyStrippedBeam)

@@ -112,7 +112,9 @@ TEST_F(IsolCatcherFileTest, AbsentGroupsAndTheExcitationName)
     IsolCatcherSetup s;
     s.Length_Source_Target = 99;
     for (int &u : s.LayerUse) u = 1;
-    QString path = File("bare.isol", "[options]\nplace=0\nexcitation_file=NULL\n");
+    const std::string materials = "[target]\ndetector=1,4,0.3,16.65,0,0\ningradient1=73,1,180.948\n"
+                                  "[catcher]\ndetector=1,4,7,2.699,0,0\ningradient1=13,1,26.982\n";
+    QString path = File("bare.isol", "[options]\nplace=0\nexcitation_file=NULL\n" + materials);
     int code = 1;
     ASSERT_TRUE(ReadIsolCatcherFile(s, path, code));
     EXPECT_DOUBLE_EQ(s.Length_Source_Target, 99);
@@ -122,7 +124,7 @@ TEST_F(IsolCatcherFileTest, AbsentGroupsAndTheExcitationName)
     EXPECT_EQ(code, 0);
 
     // "null" is a name: no such file, reported and dropped.
-    path = File("lower.isol", "[options]\nexcitation_file=null\n");
+    path = File("lower.isol", "[options]\nexcitation_file=null\n" + materials);
     ASSERT_TRUE(ReadIsolCatcherFile(s, path, code));
     EXPECT_EQ(code, -1);
     EXPECT_EQ(ExcitationErrorText(code), "File  open error!\nCheck path");
@@ -138,11 +140,46 @@ TEST_F(IsolCatcherFileTest, AbsentGroupsAndTheExcitationName)
     EXPECT_EQ(s.Place, 1);
 }
 
+// An empty file, and one cut before its last groups ("catcher", "target"),
+// change nothing and say so: before, a file without its target group read
+// as a success with 500 mm of gas as the production target.
+TEST_F(IsolCatcherFileTest, EmptyAndCutFilesChangeNothing)
+{
+    IsolCatcherSetup a;
+    a.Target = Compound(73, 0.3, 4);
+    a.Place = 2;
+    ASSERT_TRUE(WriteIsolCatcherFile(a, QDir(FilesFolder).filePath("whole.isol")));
+    QFile f(QDir(FilesFolder).filePath("whole.isol"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const std::string whole = f.readAll().toStdString();
+    f.close();
+    const std::string cut = whole.substr(0, whole.find("[target]"));
+    for (const std::string &text : {std::string(), cut}) {
+        IsolCatcherSetup s;
+        s.Target = Compound(4, 2, 4);
+        s.Place = 1;
+        messages.messages.clear();
+        QString path = File("cut.isol", text);
+        int code = 0;
+        EXPECT_FALSE(ReadIsolCatcherFile(s, path, code)) << text.size();
+        EXPECT_EQ(s.Target.ingredients[0].Z, 4);
+        EXPECT_NEAR(s.Target.Thickness(4), 2, 1e-9);
+        EXPECT_FALSE(s.Target.IsGas());
+        EXPECT_EQ(s.Place, 1);
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages[0].startsWith("cut.isol was not read|")) << messages.messages[0].toStdString();
+        EXPECT_TRUE(messages.messages[0].contains(text.empty() ? "empty" : "[target]"))
+            << messages.messages[0].toStdString();
+    }
+}
+
 TEST_F(IsolCatcherFileTest, RefusedValuesAreNamedAndStay)
 {
     IsolCatcherSetup s;
     QString path = File("bad.isol", "[geometry]\nTarget_Radius=nan\nCatcher_Radius1=-3\nCatcher_Radius2=40\n"
-                                    "[options]\nplace=7\nplot=abc\n[projectile]\nEnergy=0\nZ=2.5\n");
+                                    "[options]\nplace=7\nplot=abc\n[projectile]\nEnergy=0\nZ=2.5\n"
+                                    "[target]\ndetector=1,4,0.3,16.65,0,0\ningradient1=73,1,180.948\n"
+                                    "[catcher]\ndetector=1,4,7,2.699,0,0\ningradient1=13,1,26.982\n");
     int code = 0;
     ASSERT_TRUE(ReadIsolCatcherFile(s, path, code));
     EXPECT_DOUBLE_EQ(s.Target_Radius, 20);

@@ -23,6 +23,8 @@
 #include "tests/support/message_recorder.h"
 #include "tests/support/file_size_limit.h"
 
+#include "files/value_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -529,7 +531,8 @@ protected:
         WriteOptionsFile(&path, true);
     }
     // Every table key set away from its default: real numbers to 1.5 times
-    // the default plus 4/3, integers up by 1 (1 to 0), texts to "Q9".
+    // the default plus 4/3, integers up by 1 (1 to 0; down by 1 at the top of
+    // their range), texts to "Q9".
     void WriteChangedFile(const QString &name) const
     {
         QSettings s(Path(name), QSettings::IniFormat);
@@ -540,8 +543,11 @@ protected:
                 s.setValue(key, "Q9");
             else if (v.contains('.') || v.contains('e'))
                 s.setValue(key, v.toDouble() * 1.5 + 4.0 / 3);
-            else
-                s.setValue(key, v.toLongLong() == 1 ? 0 : v.toLongLong() + 1);
+            else {
+                // Up by 1 unless that leaves the key's range (a default at its top).
+                const long long n = v.toLongLong(), up = n == 1 ? 0 : n + 1;
+                s.setValue(key, KeyRange(k.key, true).Holds(double(up)) ? up : n - 1);
+            }
         }
     }
 };
@@ -1092,6 +1098,18 @@ TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
         {"Evaporation", "Mode_manual", "1e30", [] { return double(Mode_Apf_manual); }},
         {"Scheme", "target", "blue", [] { return double(SchemeSettings->target); }},
         {"SecTarget", "NPforST", "1", [] { return double(ProductionMaterialSettings.NP2); }},
+        // The target-wedge scan's counts: 1 to 999 (100000 each asked for
+        // 1e10 points).
+        {"DataTW", "T_N", "100000", [] { return double(TargetWedgeSettings->T_N); }},
+        {"DataTW", "W_N", "100000", [] { return double(TargetWedgeSettings->W_N); }},
+        {"DataTW", "W2_N", "0", [] { return double(TargetWedgeSettings->W2_N); }},
+        {"DataFit", "E_N", "1000000", [] { return double(DataFitSettings->E_N); }},
+        // The radiation residues' results grid.
+        {"RadiationResidues", "Nimplant", "2000000000", [] { return double(OptionsRecord->Nimplant); }},
+        {"RadiationResidues", "Nfinal", "1e9", [] { return double(OptionsRecord->Nfinal); }},
+        // The abrasion-fission classes shown and their boundaries.
+        {"AbrasionFission", "HML", "99999", [] { return double(OptionsRecord->HML); }},
+        {"AbrasionFission", "Eboundary2", "-5", [] { return OptionsRecord->Eboundary2; }},
     };
     int serial = 0;
     for (const Case &c : cases) {

@@ -1098,6 +1098,55 @@ TEST_F(ProjectFileTest, AppendBlocksFromAFile)
 
 // The reaction-model file reads only its six sections; the gauge shows for
 // nine blocks, not for eight.
+// The reaction-model sections check their values: the class nuclei must be
+// on the chart, cross sections lie in 0..1e6 mb, excitations in 0..1000 MeV,
+// widths above 0, the classes shown in 0..7 and 15 <= low <= 150 <= high <=
+// 1000 MeV. Before, only NaN was refused. A file with none of the sections
+// is reported and read as nothing.
+TEST_F(ProjectFileTest, ReactionModelValuesOutOfRangeAreRefused)
+{
+    MessageRecorder gui;
+    QTemporaryDir dir;
+    QFile file(dir.filePath("hostile.wpp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[abrasion_fission]\nHighEx_nucleus = 400U\nMidEx_nucleus = 120Sn\nM_CS_Ex = 1e308 1e308 1e308\n"
+               "L_CS_Ex = 200 -5 3\nH_CS_Ex = 200 300 0\nHML_show = 99999\nBoundaryLow = 10\n"
+               "BoundaryHigh = -5\n");
+    file.close();
+    AbrasionFissionSettings &af = *AbrasionFission;
+    const int highZ = af.classNucleus[2]->Z, highN = af.classNucleus[2]->N;
+    const double mid = af.classNucleus[1]->weight, low = af.classNucleus[0]->meanExcitation,
+                 high = af.classNucleus[2]->width;
+    const int bits = OptionsRecord->HML;
+    const double e1 = OptionsRecord->Eboundary1, e2 = OptionsRecord->Eboundary2;
+    EXPECT_EQ(ReadReactionModelFile(file.fileName()), 1);
+    EXPECT_EQ(af.classNucleus[2]->Z, highZ);
+    EXPECT_EQ(af.classNucleus[2]->N, highN);
+    EXPECT_EQ(af.classNucleus[1]->Z, 50); // 120Sn is on the chart
+    EXPECT_EQ(af.classNucleus[1]->weight, mid);
+    EXPECT_EQ(af.classNucleus[0]->meanExcitation, low);
+    EXPECT_EQ(af.classNucleus[2]->width, high);
+    EXPECT_EQ(OptionsRecord->HML, bits);
+    EXPECT_EQ(OptionsRecord->Eboundary1, e1);
+    EXPECT_EQ(OptionsRecord->Eboundary2, e2);
+    ASSERT_EQ(gui.messages.size(), 1);
+    const QString m = gui.messages[0];
+    EXPECT_TRUE(m.startsWith("7 values of hostile.wpp were refused")) << m.toStdString();
+    for (const char *named : {"\"HighEx_nucleus\" = \"400U\"", "\"M_CS_Ex (cross section)\" = \"1e308\"",
+                              "\"L_CS_Ex (excitation)\" = \"-5\"", "\"H_CS_Ex (width)\" = \"0\"",
+                              "\"HML_show\" = \"99999\"", "\"BoundaryLow\" = \"10\"", "\"BoundaryHigh\" = \"-5\""})
+        EXPECT_TRUE(m.contains(named)) << named << "\n" << m.toStdString();
+
+    gui.messages.clear();
+    QFile empty(dir.filePath("other.wpp"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.write("[somethingelse]\nKey = 1\n");
+    empty.close();
+    EXPECT_EQ(ReadReactionModelFile(empty.fileName()), -2);
+    ASSERT_EQ(gui.messages.size(), 1);
+    EXPECT_TRUE(gui.messages[0].contains("none of the reaction-model sections")) << gui.messages[0].toStdString();
+}
+
 TEST_F(ProjectFileTest, ReactionModelFileAndTheGauge)
 {
     QTemporaryDir dir;
@@ -1366,6 +1415,45 @@ TEST_F(ProjectFileTest, ValuesOutsideTheirRangesAreRefusedAndTheCurrentValueStay
     EXPECT_EQ(Projectile->intensity[2], 0);
     EXPECT_EQ(DistributionPointCount, 1024);
     SetDistributionPointCount(64);
+}
+
+// The geometry of the blocks is range-checked as thicknesses are: a dipole
+// of 1e308 m in a configuration was taken. Each refused value is named and
+// the block keeps what it had.
+TEST_F(ProjectFileTest, BlockGeometryOutsideItsRangeIsRefused)
+{
+    MessageRecorder gui;
+    const struct
+    {
+        const char *line, *key, *text;
+    } cases[] = {
+        {"Length = 1e308 m", "Length", "1e308"},  {"Length = -3 m", "Length", "-3"},
+        {"Length = nan m", "Length", "nan"},      {"Radius = 1e300 m", "Radius", "1e300"},
+        {"Radius = -2.6 m", "Radius", "-2.6"},    {"Radius = inf m", "Radius", "inf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        Read("[general]\nBlockStructure = D\nNumberOfBlocks = 1\n[D1_General]\nLength = 4.5 m\n"
+             "[D1_DipoleSettings]\nRadius = 2.6 m\n",
+             1);
+        auto *dipole = static_cast<BLOCK_D *>(StripperBlock->next);
+        ASSERT_NE(dipole, nullptr);
+        EXPECT_DOUBLE_EQ(dipole->Radius, 2.6);
+        gui.messages.clear();
+        const QByteArray section = QByteArray(c.key) == "Length" ? "D1_General" : "D1_DipoleSettings";
+        Read("[general]\nBlockStructure = D\nNumberOfBlocks = 1\n[" + section + "]\n" + c.line + "\n", 1);
+        dipole = static_cast<BLOCK_D *>(StripperBlock->next);
+        ASSERT_NE(dipole, nullptr);
+        // A new block of the chain read: a refused value leaves its default.
+        EXPECT_TRUE(std::isfinite(dipole->length) && dipole->length >= 0 && dipole->length <= 1e4);
+        EXPECT_TRUE(std::isfinite(dipole->Radius) && dipole->Radius > 0 && dipole->Radius <= 1e4);
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_TRUE(gui.messages[0].contains(QString("\"%1\" = \"%2\"").arg(c.key, c.text)))
+            << gui.messages[0].toStdString();
+    }
+    // Within the range: taken.
+    Read("[general]\nBlockStructure = D\nNumberOfBlocks = 1\n[D1_General]\nLength = 9999 m\n", 1);
+    EXPECT_DOUBLE_EQ(static_cast<BLOCK_D *>(StripperBlock->next)->length, 9999);
 }
 
 // Result rows holding a value that is not a finite number stay out of the

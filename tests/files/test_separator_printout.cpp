@@ -11,6 +11,7 @@
 #include "optics/block_wedge.h"
 #include "support/ame2016_mass_fixture.h"
 #include "support/chain_fixture.h"
+#include "support/message_recorder.h"
 #include "support/text_files.h"
 
 #include <QTemporaryDir>
@@ -130,6 +131,32 @@ TEST_F(PrintoutTest, SegmentZeroRigidityGivesTheBeamEnergy)
     const double hand = 931.494061 * (std::sqrt(1 + bg * bg) - 1);
     EXPECT_NEAR(printout.seg0Energy, hand, 1e-3);
     EXPECT_NEAR(printout.seg0Energy, 84.31, 0.01);
+}
+
+// Values that are no numbers are skipped as missing values and named in one
+// warning of the file: "Seg 0: n/a" gave -777 T m and a beam of about 1e5
+// MeV/u; a slit edge "n/a" became -777 mm.
+TEST_F(PrintoutTest, ValuesThatAreNoNumbersAreSkippedAndNamed)
+{
+    MessageRecorder recorder;
+    ASSERT_EQ(Read("title\nBeam: 40 Ar (R730) 18+  nan MeV/u x\nSeg 0: n/a Tm\nSeg 1: inf\n"
+                   "Z037L,R: n/a 14.0\nZ104 XC,G;YC,G: 1.5, nan; 0, 10\n"),
+              PrintoutReadResult::Read);
+    EXPECT_EQ(printout.seg0Energy, -1);
+    EXPECT_FALSE(printout.beam.energy > 0);
+    EXPECT_FALSE(printout.segmentBrho[0] > 0);
+    EXPECT_EQ(printout.i1Slit[0], -100);
+    EXPECT_EQ(printout.i1Slit[1], 14.0);
+    EXPECT_EQ(printout.fpSlit[0], -50);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    const QString m = recorder.messages[0];
+    EXPECT_TRUE(m.startsWith("5 values of printout.txt were refused")) << m.toStdString();
+    for (const char *named : {"line 2", "line 3 \"Seg 0: n/a Tm\"", "line 4", "line 5", "line 6"})
+        EXPECT_TRUE(m.contains(named)) << named << " in " << m.toStdString();
+    // Applied, nothing of it reaches the beam.
+    Projectile->energy = 345;
+    ApplyPrintoutItems(printout, (1u << (PrintoutSegmentEnergyItem - 1)) | (1u << (PrintoutTitleEnergyItem - 1)));
+    EXPECT_EQ(Projectile->energy, 345);
 }
 
 struct BeamCase

@@ -147,7 +147,8 @@ TEST_F(TwinSolFileTest, EveryKeyOfAChangedSetUpReadsBack)
 
 TEST_F(TwinSolFileTest, OnlyTheTwinsolGroupLeavesTheRestAndResetsThePlotOptions)
 {
-    WriteText(Path("only.twnsl"), "[twinsol]\nMiddleAbsorber=true\nEdgeCorrection=false\nMaxDistance=2.5\n"
+    WriteText(Path("only.twnsl"), "[absorber]\ndetector=1,2,10,2.699,0,0\ningradient1=13,1,26.982\n"
+                                  "[twinsol]\nMiddleAbsorber=true\nEdgeCorrection=false\nMaxDistance=2.5\n"
                                   "Step=0\n");
     TwinSolSystem s;
     SetTwinSolWindowBeams(s);
@@ -181,7 +182,8 @@ TEST_F(TwinSolFileTest, OnlyTheTwinsolGroupLeavesTheRestAndResetsThePlotOptions)
 TEST_F(TwinSolFileTest, UnusableValuesAreNamedAndTheCurrentValuesStay)
 {
     WriteText(Path("bad.twnsl"), "[twinsol]\nMaxDistance=nan\nStep=-3\n[solenoid_1]\nDirect=0\nCoilLength=abc\n"
-                                 "state=7\n[projectile]\nEnergy=-5\n");
+                                 "state=7\n[projectile]\nEnergy=-5\n"
+                                 "[absorber]\ndetector=1,2,10,2.699,0,0\ningradient1=13,1,26.982\n");
     TwinSolSystem s;
     TwinSolPlotOptions opts;
     QStringList problems;
@@ -213,6 +215,28 @@ TEST_F(TwinSolFileTest, NoFileOrAFolderChangesNothingAndTheNameComesBackAbsolute
     EXPECT_FALSE(ReadTwinSolSettings(folder, s, opts, nullptr));
     EXPECT_DOUBLE_EQ(s.MaxDistance, 1);
     EXPECT_EQ(opts.SelectedPlot, 2);
+
+    // An empty file, one cut before its last group "twinsol", and one
+    // without the absorber change nothing and say why.
+    const struct
+    {
+        const char *text;
+        const char *why;
+    } refused[] = {
+        {"", "empty"},
+        {"[absorber]\ndetector=1,2,10,2.699,0,0\n[solenoid_1]\nCurrent=5\n", "[twinsol]"},
+        {"[twinsol]\nMaxDistance=3\n", "[absorber]"},
+    };
+    for (const auto &r : refused) {
+        WriteText(Path("cut.twnsl"), r.text);
+        QString cut = "cut.twnsl";
+        QStringList problems;
+        EXPECT_FALSE(ReadTwinSolSettings(cut, s, opts, &problems)) << r.text;
+        ASSERT_EQ(problems.size(), 1) << r.text;
+        EXPECT_TRUE(problems[0].contains(r.why)) << problems[0].toStdString();
+        EXPECT_DOUBLE_EQ(s.MaxDistance, 1);
+        EXPECT_EQ(opts.SelectedPlot, 2);
+    }
 }
 
 TEST_F(TwinSolFileTest, AFailedSaveKeepsTheOldFile)

@@ -125,10 +125,15 @@ TEST_F(WorkFolderTest, FirstRunFillsTheDocumentsFolderAndLaterRunsCopyNothing)
     EXPECT_FALSE(QFile::exists(work + "wavocfg/isomers.txt"));
 
     // A second run: the working ini file exists and holds no older version.
+    // The first run ended before writing its settings (the root ini file is
+    // still empty): the work stays in the Documents folder (before, every
+    // later start worked in the program folder).
     WriteText(work + "options/DOKA_2021.wopt", "user's options");
     EXPECT_EQ(InitMyDocDir(), 0);
     EXPECT_FALSE(FirstRun);
     EXPECT_FALSE(NewerVersionRun);
+    EXPECT_EQ(WorkInROOT, 0);
+    ExpectFoldersIn(work);
     EXPECT_EQ(ReadAll(work + "options/DOKA_2021.wopt"), QByteArray("user's options"));
 
     // The menu command replaces everything: the same count every time.
@@ -170,17 +175,25 @@ TEST_F(WorkFolderTest, AnOlderMinorVersionAddsMissingFilesAndAnOlderPatchCopiesN
     EXPECT_TRUE(NewerVersionRun);
 }
 
-TEST_F(WorkFolderTest, ARootIniWithoutTheSwitchMakesTheRootTheWorkingFolder)
+// Only the user's choice (the switch 1 in the root ini file) makes the root
+// the working folder: a root ini file without it keeps the Documents
+// folder, as a first run that ended before writing its settings leaves it.
+TEST_F(WorkFolderTest, OnlyTheSwitchMakesTheRootTheWorkingFolder)
 {
     WriteText(RootIni(), "[font]\nsize=9\n");
+    EXPECT_EQ(InitMyDocDir(), 1 + installed.size());
+    EXPECT_EQ(WorkInROOT, 0);
+    EXPECT_EQ(WorkDir, work);
+
+    WriteText(RootIni(), "[Version]\nWorkInROOT=1\n");
     EXPECT_EQ(InitMyDocDir(), 0);
     EXPECT_EQ(WorkInROOT, 1);
     ExpectFoldersIn(root + "/");
-    EXPECT_FALSE(QDir(documents).exists());
 
-    // With the switch 0 the Documents folder is used again.
-    WriteText(RootIni(), "[Version]\nWorkInROOT=0\n");
-    EXPECT_EQ(InitMyDocDir(), 1 + installed.size());
+    // With the switch 0 the Documents folder is used again (a text of
+    // another size: Qt's settings cache knows a file by its size and time).
+    WriteText(RootIni(), "[Version]\nWorkInROOT = 0\n");
+    EXPECT_EQ(InitMyDocDir(), 0);
     EXPECT_EQ(WorkInROOT, 0);
     EXPECT_EQ(WorkDir, work);
 }

@@ -19,6 +19,8 @@ void CheckRay(const InputRay &r)
     if (r.Z < 1 || r.Z > 200 || r.N < 0 || r.N > 500 || r.q < 1 || r.q > 200) std::abort();
     for (double v : {r.X, r.dX, r.Xp, r.dXp, r.Y, r.dY, r.Yp, r.dYp, r.E, r.dE, r.t, r.dt})
         if (!std::isfinite(v)) std::abort();
+    // An energy above 0 and spreads that are not negative.
+    if (!(r.E > 0) || r.dE < 0 || r.dt < 0) std::abort();
 }
 
 } // namespace

@@ -77,6 +77,52 @@ TEST_F(DelayBlockTest, LogarithmicTables)
     EXPECT_NEAR(f.Value(10), 1, 1e-12);
 }
 
+// Points listed from the highest rate down give the same curve; by hand the
+// three points (1, 0.9), (2, 0.6), (3, 0.3) lie on y = 1.2 - 0.3 x, so 0.75
+// at 1.5 and 0.45 at 2.5 (before, the downward table gave -0.16).
+TEST_F(DelayBlockTest, PointsInAnyOrder)
+{
+    EfficiencyFile f;
+    for (const char *text : {"3 0 0\n1 0.9\n2 0.6\n3 0.3\n", "3 0 0\n3 0.3\n2 0.6\n1 0.9\n",
+                             "3 0 0\n2 0.6\n3 0.3\n1 0.9\n"}) {
+        ASSERT_EQ(Load(f, "order.cal", text), 1) << text;
+        EXPECT_NEAR(f.Value(1.5), 0.75, 1e-12) << text;
+        EXPECT_NEAR(f.Value(2.5), 0.45, 1e-12) << text;
+        EXPECT_DOUBLE_EQ(f.Value(10), 0.3) << text;
+    }
+}
+
+// A value that is no number, or a negative rate or efficiency where no log10
+// is given, refuses the file and the refusal names the line (before, "1000
+// n/a" was an efficiency of -777).
+TEST_F(DelayBlockTest, ValuesThatAreNoNumbersRefuseTheFile)
+{
+    const struct
+    {
+        const char *text;
+        const char *named;
+    } cases[] = {
+        {"3 0 0\n10 0.9\n1000 n/a\n1e5 0.1\n", "line 3 \"1000 n/a\""},
+        {"3 0 0\n10 0.9\n1000 nan\n1e5 0.1\n", "line 3 \"1000 nan\""},
+        {"3 0 0\n10 0.9\ninf 0.5\n1e5 0.1\n", "line 3 \"inf 0.5\""},
+        {"3 0 0\n10 0.9\n1000 -0.5\n1e5 0.1\n", "line 3"},
+        {"3 0 0\n-10 0.9\n1000 0.5\n1e5 0.1\n", "line 2"},
+        {"3 0 0\n10 0.9\n10 0.5\n1e5 0.1\n", "x = 10 is listed twice"},
+    };
+    for (const auto &c : cases) {
+        EfficiencyFile f;
+        EXPECT_EQ(Load(f, "bad.cal", c.text), -6) << c.text;
+        EXPECT_EQ(f.Table, nullptr) << c.text;
+        EXPECT_TRUE(f.Problem.startsWith(c.named)) << f.Problem.toStdString();
+        // Without a table the efficiency is 1, never -777.
+        EXPECT_EQ(f.Value(1000), 1) << c.text;
+    }
+    // With log flags the negative logarithms stand.
+    EfficiencyFile f;
+    ASSERT_EQ(Load(f, "log.cal", "2 1 1\n-1 -2\n1 0\n"), 1);
+    EXPECT_TRUE(f.Problem.isEmpty());
+}
+
 TEST_F(DelayBlockTest, LoadCodes)
 {
     struct Case

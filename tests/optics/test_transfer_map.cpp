@@ -164,6 +164,26 @@ TEST(TransferMapListing, FewerThanFiveNumbersMakeTheStatusFaulty)
     EXPECT_EQ(maps.Own(1, 1), 1);
 }
 
+// A coefficient that is no finite number is no coefficient: the line stores
+// nothing (before, "nan" was stored as -777 in the matrix with success) and
+// the first such line is named.
+TEST(TransferMapListing, CoefficientsThatAreNoNumbersMakeTheStatusFaulty)
+{
+    for (const char *bad : {"nan", "n/a", "inf", "-inf", "1e999", "0.5kG", "word"}) {
+        BlockMatrixFeature maps(nullptr);
+        TransferMapCounts counts;
+        const std::string listing = std::string("  0.0  1.0  0.0  0.0  0.0 010000\n") + "  " + bad +
+                                    "  0.0  0.0  0.0  0.0 100000\n" + "  0.0  0.0  2.0  0.0  0.0 001000\n";
+        EXPECT_EQ(ReadListing(listing.c_str(), maps, counts), -3) << bad;
+        EXPECT_EQ(counts.BadLineNumber, 2) << bad;
+        EXPECT_TRUE(counts.BadLine.startsWith(bad)) << bad;
+        // The faulty line leaves the identity's 1 in place.
+        EXPECT_EQ(maps.Own(0, 0), 1) << bad;
+        EXPECT_EQ(maps.Own(1, 1), 1) << bad;
+        EXPECT_EQ(maps.Own(2, 2), 2) << bad;
+    }
+}
+
 class ReloadMatrixFileTest : public FactoryChainTest
 {
 protected:
@@ -232,13 +252,21 @@ TEST_F(ReloadMatrixFileTest, FailuresGiveTheirCodes)
     EXPECT_EQ(block->Maps.Own(0, 0), 1);
     EXPECT_TRUE(block->Maps.Terms.empty());
 
-    // A line of four numbers: -3 and no order flag, although a second-order
-    // coefficient was read.
-    Link("short.txt", "  0.0  0.0  1.0  0.0  0.0 200000\n"
-                      "  0.0  2.5  0.0  0.0 110001\n");
-    EXPECT_EQ(block->ReloadMatrixFile(), -3);
-    EXPECT_EQ(block->Maps.SecondOrder, 0);
-    EXPECT_EQ(block->Maps.HighOrder, 0);
+    // A line of four numbers, or a coefficient that is no number: -3, and
+    // the block keeps the maps it had (no order flag set, although a
+    // second-order coefficient was read; before, "nan" was stored as -777).
+    for (const char *faulty : {"  0.0  2.5  0.0  0.0 110001\n", "  nan  2.5  0.0  0.0  0.0 110001\n"}) {
+        SCOPED_TRACE(faulty);
+        block->Maps.Own(0, 1) = 3;
+        block->Maps.OwnSecond[2](0, 0) = 0.5;
+        Link("short.txt", (std::string("  0.0  0.0  1.0  0.0  0.0 200000\n") + faulty).c_str());
+        EXPECT_EQ(block->ReloadMatrixFile(), -3);
+        EXPECT_EQ(block->Maps.SecondOrder, 0);
+        EXPECT_EQ(block->Maps.HighOrder, 0);
+        EXPECT_EQ(block->Maps.Own(0, 1), 3);
+        EXPECT_EQ(block->Maps.OwnSecond[2](0, 0), 0.5);
+        EXPECT_TRUE(block->Maps.Terms.empty());
+    }
 }
 
 } // namespace

@@ -337,25 +337,64 @@ TEST_F(WedgeTest, ReaderCodes)
     EXPECT_EQ(missing.Read(Path("absent.degra")), -1);
 }
 
-TEST_F(WedgeTest, ReaderSkipsCommentsAndStopsAtAnUnterminatedLine)
+TEST_F(WedgeTest, ReaderSkipsCommentsAndRefusesACutFile)
 {
-    // Points 0..9 and a comment line; the last point has no line end: the
-    // reading ends with 1 and the points 10..16 stay 0. Negative thickness and
-    // height are stored as 0; the X column is not used.
+    // Points 0..9 and a comment line, the last point without its line end:
+    // the file was cut, and points 10..16 are missing (before, it was read
+    // as complete with them at thickness 0): the point after the last one
+    // read is named.
     std::string data = DataLines(0, 4) + "; a remark\n" + "5\t99\t-3\t-1\t-0.5\n" + DataLines(6, 9);
     data.pop_back();
     WriteText(Path("short.degra"), ProfileHeader(16) + data);
     DegraderProfile p;
-    ASSERT_EQ(p.Read(Path("short.degra")), 1);
+    EXPECT_EQ(p.Read(Path("short.degra")), -19);
+    EXPECT_EQ(DegraderProfile::ErrorText(-19), "The file ends before its last point (after point 9).");
+    // Complete, with the comment line: negative thickness and height are
+    // stored as 0; the X column is not used.
+    WriteText(Path("full.degra"), ProfileHeader(16) + DataLines(0, 4) + "; a remark\n" +
+                                      "5\t99\t-3\t-1\t-0.5\n" + DataLines(6, 16));
+    ASSERT_EQ(p.Read(Path("full.degra")), 1);
     EXPECT_DOUBLE_EQ(p.Thickness->values[4], 1004);
     EXPECT_DOUBLE_EQ(p.Height->values[4], 0.4);
     EXPECT_DOUBLE_EQ(p.Tangent->values[4], 0.04);
     EXPECT_EQ(p.Thickness->values[5], 0);
     EXPECT_EQ(p.Height->values[5], 0);
     EXPECT_DOUBLE_EQ(p.Tangent->values[5], -0.5);
-    EXPECT_DOUBLE_EQ(p.Thickness->values[9], 1009);
-    for (int i = 10; i <= 16; ++i) EXPECT_EQ(p.Thickness->values[i], 0) << i;
+    EXPECT_DOUBLE_EQ(p.Thickness->values[16], 1016);
     EXPECT_STREQ(p.HeaderLine(6), "comments here: hand-written");
+}
+
+// Header numbers that are no numbers of at least 0, point values that are
+// no numbers, and a point listed twice in place of another are refused.
+TEST_F(WedgeTest, ReaderRefusesValuesThatAreNoNumbers)
+{
+    const std::string line5 = "; 16      5.00    10.00   2.00    1000.00\n";
+    auto header = [&](const std::string &numbers) {
+        std::string h = ProfileHeader(16);
+        return h.replace(h.find(line5), line5.size(), "; " + numbers + "\n");
+    };
+    const struct
+    {
+        const char *what;
+        std::string text;
+        int code;
+    } cases[] = {
+        {"NaN lower bound", header("16 nan 10 2 1000") + DataLines(0, 16), -7},
+        {"negative width", header("16 5 -10 2 1000") + DataLines(0, 16), -7},
+        {"negative total thickness", header("16 5 10 2 -1000") + DataLines(0, 16), -7},
+        {"infinite height", header("16 5 10 inf 1000") + DataLines(0, 16), -7},
+        {"total thickness missing", header("16 5 10 2") + DataLines(0, 16), -7},
+        {"NaN thickness", ProfileHeader(16) + DataLines(0, 3) + "4	-4	nan	0.4	0\n" + DataLines(5, 16), -304},
+        {"word height", ProfileHeader(16) + DataLines(0, 3) + "4	-4	1004	n/a	0\n" + DataLines(5, 16), -404},
+        {"NaN tangent", ProfileHeader(16) + DataLines(0, 3) + "4	-4	1004	0.4	nan\n" + DataLines(5, 16), -504},
+        {"point 4 twice, no point 16", ProfileHeader(16) + DataLines(0, 4) + DataLines(4, 15), -25},
+    };
+    for (const auto &c : cases) {
+        WriteText(Path("case.degra"), c.text);
+        DegraderProfile p;
+        EXPECT_EQ(p.Read(Path("case.degra")), c.code) << c.what;
+        EXPECT_FALSE(DegraderProfile::ErrorText(c.code).isEmpty()) << c.what;
+    }
 }
 
 TEST_F(WedgeTest, CustomShapeHeaderHasNoHeight)

@@ -3,6 +3,8 @@
 // ".contour" files read and written byte by byte.
 #include "plot/plot_contour.h"
 
+#include "tests/support/message_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -235,6 +237,30 @@ TEST(PlotContourFile, ReadingRules)
     c.Load(local.constData(), nullptr);
     EXPECT_EQ(c.count, 0);
     EXPECT_FALSE(c.closed);
+}
+
+// A corner with a value that is no finite number is skipped (before, "inf 1"
+// was taken), and the rest of an over-long line is no corner (before, its
+// last piece gave the corner (777, 1)); both are named in one warning.
+TEST(PlotContourFile, CornersThatAreNoNumbersAndOverLongLines)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("hostile.contour");
+    const std::string longLine = "5 6 " + std::string(1200, 'x') + " 777 1\n";
+    WriteAll(path, "1 2\ninf 1\n3 nan\n" + longLine + "7 8\n");
+    MessageRecorder recorder;
+    PlotContour c;
+    c.Load(path.toLocal8Bit().constData(), nullptr);
+    ASSERT_EQ(c.count, 3);
+    EXPECT_EQ(c.points[1].x, 5);
+    EXPECT_EQ(c.points[1].y, 6);
+    EXPECT_EQ(c.points[2].x, 7);
+    for (const ContourPoint &p : c.points) EXPECT_NE(p.x, 777);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    const QString m = recorder.messages[0];
+    EXPECT_TRUE(m.startsWith("2 values of hostile.contour were refused")) << m.toStdString();
+    EXPECT_TRUE(m.contains("line 2 \"inf 1\"")) << m.toStdString();
+    EXPECT_TRUE(m.contains("line 3 \"3 nan\"")) << m.toStdString();
 }
 
 TEST(PlotContourFile, CommentBufferGrowsWithTheFile)

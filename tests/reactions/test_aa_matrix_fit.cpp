@@ -8,6 +8,7 @@
 #include "core/distributions/run_control.h"
 #include "core/gui_services.h"
 #include "tests/support/aa_fit_fixture.h"
+#include "tests/support/address_space_limit.h"
 #include "tests/support/file_size_limit.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -49,6 +51,27 @@ TEST(AAMatrixGrid, StepsAndNodeCounts)
     EXPECT_DOUBLE_EQ(g.Energy(10), 30);
     EXPECT_DOUBLE_EQ(g.Sigma(8), 20);
     EXPECT_EQ(g.Index(8, 10), 8 + 10 * 9); // i + j * S_N
+}
+
+// Counts beyond the grid's limit (the dialog once took a million steps on
+// each axis: 1e12 nodes, past the int range) are held to 999 each; the scan
+// of the largest grid fits in 2 GiB more address space.
+TEST(AAMatrixGrid, CountsAreHeldToTheLimit)
+{
+    AAMatrixSettings s{10, 30, 1000000};
+    s.sMin = 1;
+    s.sMax = 20;
+    s.sN = 1000000;
+    const AAMatrixGrid g(s);
+    EXPECT_EQ(g.eN, AAMatrixMaxSteps);
+    EXPECT_EQ(g.sN, AAMatrixMaxSteps);
+    EXPECT_EQ(g.Total(), 999 * 999);
+    EXPECT_DOUBLE_EQ(g.Energy(998), 30); // the span over the steps used
+    AddressSpaceLimit limit;
+    std::unique_ptr<AAMatrixScan> scan;
+    EXPECT_NO_THROW(scan.reset(new AAMatrixScan(s)));
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(scan->energy.size(), size_t(999 * 999));
 }
 
 // Hand values from the statistics nLocal 4, nTotal 10, chiL 8, chiT 30,

@@ -10,6 +10,7 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "core/state/options_record.h"
+#include "support/message_recorder.h"
 #include "support/text_files.h"
 
 #include <QTemporaryDir>
@@ -115,6 +116,65 @@ TEST_F(CsevReadersTest, StatisticsOfAHandMadeFile)
     EXPECT_FALSE(ReadCsevStatistics(dir.filePath("missing.csev"), s));
 }
 
+// Rows whose values are no numbers in their ranges, and reversed windows,
+// are refused by both readers and named in one warning of the file: before,
+// two rows of 1e308 mb gave a total of inf and NaN means, and a reversed or
+// negative window was taken.
+TEST_F(CsevReadersTest, RowsOutOfTheirRangesAreRefusedAndNamed)
+{
+    const char *refused[] = {
+        "26 30 1e308 0 1 10 20\n", "26 30 nan 0 1 10 20\n",  "26 30 1.5 inf 1 10 20\n",
+        "26 30 1.5 0 1 20 10\n",   "26 30 1.5 0 1 -5 10\n",  "26 30 1.5 0 1 10 2000\n",
+        "26 30 1.5 0 1 10 n/a\n",  "1e300 30 1.5 0 1 10 20\n", "26 30.5 1.5 0 1 10 20\n",
+    };
+    for (const char *line : refused) {
+        SCOPED_TRACE(line);
+        CsevRow row;
+        QString why;
+        EXPECT_FALSE(ParseCsevRow(line, row, CsevShape::Token, &why));
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_FALSE(ParseCsevRow(line, row, CsevShape::AfterMarker));
+    }
+    // A title line is passed over without a word.
+    CsevRow row;
+    QString why = "x";
+    EXPECT_FALSE(ParseCsevRow("Z N CS dCS Shape ExLow ExHigh\n", row, CsevShape::Token, &why));
+    EXPECT_TRUE(why.isEmpty());
+
+    const QString path = dir.filePath("huge.csev");
+    WriteText(path, "! two huge rows and a good one\n26 30 1e308 0 1 10 20\n28 32 1e308 0 1 10 20\n"
+                    "20 28 4 0 1 20 10\n20 28 4 0 1 10 30\n");
+    MessageRecorder recorder;
+    CsevStatistics s;
+    ASSERT_TRUE(ReadCsevStatistics(path, s));
+    EXPECT_EQ(s.Count, 1);
+    EXPECT_EQ(s.Skipped, 3);
+    EXPECT_DOUBLE_EQ(s.TotalCS, 4);
+    EXPECT_DOUBLE_EQ(s.MeanExcitation, 20);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    const QString m = recorder.messages[0];
+    EXPECT_TRUE(m.startsWith("3 values of huge.csev were refused")) << m.toStdString();
+    for (const char *named : {"line 2", "line 3", "line 4 \"20 28 4 0 1 20 10\": the excitation window is reversed"})
+        EXPECT_TRUE(m.contains(named)) << named;
+
+    // The cross-section list (the ".cs4" files of the outside codes) refuses
+    // the same rows: no cross section of 1e308 mb, no reversed or negative
+    // window; one warning names them.
+    WriteText(path, "!PACE4 50 60 45.5 120.25 2 33.5\n26 30 1e308 0 R0 10 20\n28 32 1e308 0 R0 10 20\n"
+                    "20 28 4 0 R0 20 10\n20 27 4 0 R0 -5 10\n20 29 4 0 R0 10 30\n");
+    recorder.messages.clear();
+    CrossSectionList list;
+    list.SetFileName(path.toLocal8Bit().constData(), nullptr);
+    ASSERT_EQ(list.Load(2), 1);
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.entries[0]->N, 29);
+    EXPECT_DOUBLE_EQ(list.entries[0]->extra[0], 10);
+    EXPECT_DOUBLE_EQ(list.entries[0]->extra[1], 30);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].startsWith("4 values of huge.csev were refused"))
+        << recorder.messages[0].toStdString();
+}
+
 TEST(EvaporationCodeHeader, ReadsTheCompoundNucleusOfEitherCode)
 {
     EvaporationCodeHeader h;
@@ -132,6 +192,14 @@ TEST(EvaporationCodeHeader, ReadsTheCompoundNucleusOfEitherCode)
     EXPECT_FALSE(ParseEvaporationCodeHeader("! PACE4 without the marker\r\n", h));
     EXPECT_EQ(h.code, EvaporationCodeHeader::None);
     EXPECT_FALSE(ParseEvaporationCodeHeader(nullptr, h));
+    // A header whose values are no numbers in range is no header (before,
+    // "!PACE4 nan" showed a compound gamma at -777 MeV).
+    for (const char *bad : {"!PACE4 nan\r\n", "!PACE4 50 60 -777 120 2 33\r\n", "!PACE4 0 0 45 120 2 33\r\n",
+                            "!Gemini 40 50 30 1e308 1 20\r\n", "!Gemini 40 50 n/a 10 1 20\r\n"}) {
+        EXPECT_FALSE(ParseEvaporationCodeHeader(bad, h)) << bad;
+        EXPECT_EQ(h.code, EvaporationCodeHeader::None) << bad;
+        EXPECT_EQ(h.Z, 0) << bad;
+    }
 }
 
 // ---- pick-up ----

@@ -13,6 +13,8 @@
 #include "tests/support/ifn_stand_in_model.h"
 #include "tests/support/text_files.h"
 
+#include "tests/support/message_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -375,6 +377,27 @@ TEST(ZNListFile, ValidLinesAndTheCallersTableSize)
     EXPECT_EQ(ReadZNFile(QString(), nullptr, nullptr, 0), -2);
     WriteTextFile(path, "! nothing\n0 0\nabc def\n");
     EXPECT_EQ(ReadZNFile(path, nullptr, nullptr, 0), 0);
+
+    // A yield is a number of at least 0: a negative, NaN or infinite one
+    // refuses its line (before, -100 made the final yield negative), a word
+    // after N is a remark. The filling pass names the refused lines in one
+    // warning.
+    WriteTextFile(path, "50 82 -100\n50 83 nan\n50 84 inf\n50 85 2.5 run 7\n50 86 good\n300 86 1\n");
+    MessageRecorder recorder;
+    EXPECT_EQ(ReadZNFile(path, nullptr, nullptr, 0), 2);
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    int yieldCodes[2] = {-777, -777};
+    double yields[2] = {0, 0};
+    EXPECT_EQ(ReadZNFile(path, yieldCodes, yields, 2), 2);
+    EXPECT_EQ(yieldCodes[0], 50085);
+    EXPECT_EQ(yields[0], 2.5);
+    EXPECT_EQ(yieldCodes[1], 50086);
+    EXPECT_EQ(yields[1], -777);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    const QString m = recorder.messages[0];
+    EXPECT_TRUE(m.startsWith("4 values of")) << m.toStdString();
+    for (const char *named : {"line 1 \"50 82 -100\"", "line 2", "line 3", "line 6"})
+        EXPECT_TRUE(m.contains(named)) << named;
 }
 
 // The real model: 238U at 1 GeV/u on beryllium, the final fragment 132Sn,

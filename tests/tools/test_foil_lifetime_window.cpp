@@ -410,7 +410,8 @@ TEST_F(FoilWindowTest, OpenedFileWithTypedK1AndABareCharge)
     const QString path = dir.filePath("typed.foil");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Projectile]\nZ=36\nN=48\nQ=0\n[MaterialProperties]\nSelectK1=0\nfoil_k1=12\n[BeamOptions]\nSelect=9\n");
+    f.write("[Projectile]\nZ=36\nN=48\nQ=0\n[MaterialProperties]\nSelectK1=0\nfoil_k1=12\n[BeamOptions]\nSelect=9\n"
+            "[Target]\ndetector=1,2,2.5,2.253,0.000,0\ningradient1=6,1,12.011\n");
     f.close();
     Open();
     {

@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/message_recorder.h"
+
 #include <cmath>
 #include <memory>
 
@@ -145,9 +147,10 @@ TEST_F(ErrorMeanTest, FormatsLimitsAndZeroWeights)
     auto big = OpenOn(Write("many.txt", many));
     EXPECT_EQ(Shown(big.get(), "label_BLOCK_CALIBRATION_ROW"), "499");
 
+    // Without weight there is no mean: the cells show "--", never -777.
     auto zero = OpenOn(Write("zero.txt", "1 0\n2 0\n"));
-    EXPECT_EQ(Shown(zero.get(), "label_E_XMEAN"), "-7.770e+02");
-    EXPECT_EQ(Shown(zero.get(), "label_E_SE3"), "-7.770e+02");
+    EXPECT_EQ(Shown(zero.get(), "label_E_XMEAN"), "--");
+    EXPECT_EQ(Shown(zero.get(), "label_E_SE3"), "--");
 }
 
 TEST_F(ErrorMeanTest, BadAndMissingFiles)
@@ -160,7 +163,26 @@ TEST_F(ErrorMeanTest, BadAndMissingFiles)
         EXPECT_TRUE(seen.text.startsWith("Bad format!"));
         EXPECT_TRUE(d->Loaded());
         EXPECT_EQ(Shown(d.get(), "label_BLOCK_CALIBRATION_ROW"), "0");
-        EXPECT_EQ(Shown(d.get(), "label_E_XMEAN"), "-7.770e+02");
+        EXPECT_EQ(Shown(d.get(), "label_E_XMEAN"), "--");
+    }
+    {
+        // An empty file after a good one: no cell keeps the old result or
+        // shows -777.
+        Answer box = AnswerMessageBox(QMessageBox::Ok, &seen);
+        auto d = OpenOn(Write("good.txt", "1 10\n2 20\n3 10\n"));
+        EXPECT_EQ(Shown(d.get(), "label_E_XMEAN"), "2.000e+00");
+        auto empty = OpenOn(Write("empty.txt", ""));
+        for (const char *cell : {"label_E_XMEAN", "label_E_XE1", "label_E_SIGMA", "label_E_SE3"})
+            EXPECT_EQ(Shown(empty.get(), cell), "--") << cell;
+    }
+    {
+        // A line of 1e308 is skipped and named; the mean stays finite.
+        MessageRecorder recorder;
+        auto d = OpenOn(Write("huge.txt", "1 10\n1e308 1e308\n2 20\n3 10\n"));
+        EXPECT_EQ(Shown(d.get(), "label_E_XMEAN"), "2.000e+00");
+        EXPECT_EQ(Shown(d.get(), "label_E_SIGMA"), "7.071e-01");
+        ASSERT_EQ(recorder.messages.size(), 1);
+        EXPECT_TRUE(recorder.messages[0].contains("line 2 \"1e308 1e308\"")) << recorder.messages[0].toStdString();
     }
     seen = BoxSeen();
     Answer box = AnswerMessageBox(QMessageBox::Ok, &seen);

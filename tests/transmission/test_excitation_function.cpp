@@ -23,6 +23,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "tests/support/message_recorder.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/text_files.h"
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,6 +178,42 @@ TEST_F(CalciumOnLeadTest, ExcitationEnergyAxisWritesTheFileWithBeamEnergiesOfIts
     EXPECT_NEAR((cascade.steps[0].high + cascade.steps[0].low) / 2, grid[0], 1e-6);
     EXPECT_EQ(cascade.steps[0].lowestZ, 102);
     EXPECT_EQ(cascade.steps[0].keyOfInterest, 102152);
+}
+
+// A ".wexf" path that cannot be written is named in a warning and the plot
+// goes on (before: no file and no message); a write that fails at the end
+// keeps an old file as it was. Both fail for root too: a path under a
+// regular file, and a limit on the file size.
+TEST_F(CalciumOnLeadTest, AnExcitationFileThatCannotBeWrittenIsNamedAndThePlotGoesOn)
+{
+    QTemporaryDir dir;
+    WriteText(dir.filePath("plain"), "a regular file");
+    WriteText(dir.filePath("old.wexf"), "old excitation function");
+    for (const QString &path : {dir.filePath("plain/f.wexf"), dir.filePath("old.wexf")}) {
+        SCOPED_TRACE(path.toStdString());
+        ExcitationFunctionRequest r = Request();
+        r.fragment = 1;
+        r.writeFile = 1;
+        r.filePath = path;
+        RecordingCascade cascade;
+        cascade.fragment = {1e-3, 2e-2, 0.5, 1.5, 1.0, 0.4, 0.1, 0.05, 0.01};
+        ExcitationFunctionHooks hooks;
+        hooks.step = cascade.Runner();
+        MessageRecorder gui;
+        ExcitationFunctionPlot plot;
+        {
+            FileSizeLimit full(path.endsWith("old.wexf") ? 40 : 1 << 20);
+            plot = ComputeExcitationFunction(r, hooks);
+        }
+        ASSERT_EQ(gui.messages.size(), 1u);
+        EXPECT_EQ(gui.messages[0], "The excitation function file was not written|" + path +
+                                       "\nAn earlier file of this name is kept.");
+        // The plot is whole.
+        ASSERT_EQ(plot.curves[4].y.size(), 9u);
+        EXPECT_FALSE(cascade.steps.empty());
+    }
+    EXPECT_EQ(ReadText(dir.filePath("old.wexf")), "old excitation function");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("plain/f.wexf")));
 }
 
 TEST_F(CalciumOnLeadTest, FusionCurvesAloneRunNoCascadeAndWriteNoFile)

@@ -3,6 +3,7 @@
 // reader's failure codes, and lines longer than the line buffer.
 #include "transmission/mc_input_rays.h"
 
+#include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
@@ -69,10 +70,18 @@ protected:
 TEST_F(InputRaysTest, HandWrittenFileCountedAndReadInOrder)
 {
     const QString path = Write("rays.inrays", Fixture);
+    MessageRecorder recorder;
     EXPECT_EQ(CountInputRays(path), 4);
     EXPECT_EQ(InputRaysStatistics.lines, 9);
     EXPECT_EQ(InputRaysStatistics.comments, 1);
     EXPECT_EQ(InputRaysStatistics.rays, 4);
+    // Lines 3 and 7 start with a number and are no ray: counted and named
+    // in one warning of the file.
+    EXPECT_EQ(InputRaysStatistics.skipped, 2);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].startsWith("2 values of rays.inrays were refused")) << recorder.messages[0].toStdString();
+    EXPECT_TRUE(recorder.messages[0].contains("line 3 \"6 6 6 0 0 0 0 0 0 0 0 100\"")) << recorder.messages[0].toStdString();
+    EXPECT_TRUE(recorder.messages[0].contains("line 7 \"0 6 6")) << recorder.messages[0].toStdString();
 
     for (bool recycle : {false, true}) {
         SCOPED_TRACE(recycle);
@@ -124,6 +133,20 @@ TEST_F(InputRaysTest, LineRules)
         {"6 6 6 0 0 0 0 0 0 0 0 1e999 0", InputRayLine::Other, 0, 0, 0}, // E not finite
         {"6 6 6 0 0 0 0 0 0 0 0 100 1e999 1e999 1e999", InputRayLine::Ray, 0, 0, 0},
         {"6 6 6 [0 0] [0 0] [0 0] [0 0] 100|0", InputRayLine::Ray, 0, 0, 0},
+        // Z, N and q beyond any nucleus are no ray (before, 1e300 read as 1
+        // through its leading integer), nor are values that are no numbers
+        // (before, a word read as -777 and the ray was traced) or energies
+        // of 0 and below.
+        {"1e300 1e300 1e300 0 0 0 0 0 0 0 0 100 0", InputRayLine::Other, 0, 0, 0},
+        {"6 6 1e300 0 0 0 0 0 0 0 0 100 0", InputRayLine::Other, 0, 0, 0},
+        {"6.5 6 6 0 0 0 0 0 0 0 0 100 0", InputRayLine::Other, 0, 0, 0},
+        {"6 6 6 nan 0 0 0 0 0 0 0 100 0", InputRayLine::Other, 0, 0, 0},
+        {"6 6 6 0 0 0 0 word 0 0 0 100 0", InputRayLine::Other, 0, 0, 0},
+        {"6 6 6 0 0 0 0 0 0 0 0 n/a 0", InputRayLine::Other, 0, 0, 0},
+        {"6 6 6 0 0 0 0 0 0 0 0 -100 0", InputRayLine::Other, 0, 0, 0},
+        {"6 6 6 0 0 0 0 0 0 0 0 0 0", InputRayLine::Other, 0, 0, 0},
+        // A charge sign after a whole number; a negative spread is no spread.
+        {"6 6 6+ 0 0 0 0 0 0 0 0 100 -0.2 7 -0.5", InputRayLine::Ray, 0, 7, 0},
         // Z, N and q as the output ray file writes them: 26, 30, 24.
         {"2.600000e+01\t3.000000e+01\t2.400000e+01\t0\t0\t0\t0\t0\t0\t0\t0\t100\t0", InputRayLine::Ray, 0, 0, 0},
     };

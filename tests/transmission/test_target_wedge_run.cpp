@@ -14,6 +14,7 @@
 #include "transmission/result_table.h"
 
 #include "tests/transmission/rate_chain_fixture.h"
+#include "tests/support/file_size_limit.h"
 
 #include "optics/block.h"
 #include "optics/block_optic.h"
@@ -102,7 +103,12 @@ public:
         if (f.stageCount > 0) f.stageCharges[f.stageCount - 1] = f.Z - 1;
         return k < answers.size() ? answers[k] : 0.5;
     }
-    void LogCreationFailed() override { ++logFailures; }
+    QString failedLog;
+    void LogCreationFailed(const QString &path) override
+    {
+        ++logFailures;
+        failedLog = path;
+    }
     void ShowLog(const QString &) override { ++logsShown; }
     void ShowMaps(const TargetWedgeScan &) override { ++maps; }
 };
@@ -202,8 +208,32 @@ TEST_F(TargetWedgeRunTest, StopAndUnwritableLog)
     other.d2 = d2;
     ASSERT_TRUE(Run(other, false, false, dir.filePath("missing/run_TW.fit"), scan));
     EXPECT_EQ(other.logFailures, 1);
+    EXPECT_EQ(other.failedLog, dir.filePath("missing/run_TW.fit"));
     EXPECT_EQ(other.maps, 1);
     EXPECT_EQ(other.logsShown, 0);
+
+    // A log that fails only when it is written at the end (a full disk) is
+    // named too, and the earlier log of that name stays as it was (before,
+    // the run emptied it when it started).
+    StubHost third;
+    third.wedge = wedge;
+    third.d1 = host.d1;
+    third.d2 = d2;
+    {
+        QFile old(log);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("the earlier log\n");
+    }
+    {
+        const FileSizeLimit full(100);
+        ASSERT_TRUE(Run(third, false, false, log, scan));
+    }
+    EXPECT_EQ(third.logFailures, 1);
+    EXPECT_EQ(third.failedLog, log);
+    EXPECT_EQ(third.maps, 1);
+    QFile kept(log);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the earlier log\n"));
 }
 
 TEST_F(TargetWedgeRunTest, MissingWedgeEndsTheRun)
@@ -428,6 +458,12 @@ TEST_F(TargetWedgeRunTest, NoRateNoLogContentNoMaps)
     host.transmitNothing = true;
     TargetWedgeScan scan;
     const QString log = dir.filePath("none_TW.fit");
+    // A run without a result writes no log: an earlier one stays as it was.
+    {
+        QFile old(log);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an earlier log\n");
+    }
     ASSERT_TRUE(Run(host, false, false, log, scan));
     EXPECT_EQ(host.areaRuns, 4);
     EXPECT_FALSE(scan.HasResult());
@@ -435,8 +471,8 @@ TEST_F(TargetWedgeRunTest, NoRateNoLogContentNoMaps)
     EXPECT_EQ(host.logsShown, 0);
     EXPECT_EQ(host.logFailures, 0);
     QFile file(log);
-    ASSERT_TRUE(file.exists());
-    EXPECT_EQ(file.size(), 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("an earlier log\n"));
 }
 
 // Step 11.6 at every point, for a wedge in slope mode: the option 0 takes

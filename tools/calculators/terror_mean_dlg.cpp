@@ -1,5 +1,7 @@
 #include "tools/calculators/terror_mean_dlg.h"
 
+#include "core/value_checks.h"
+
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
 #include "core/distributions/paths.h"
@@ -81,8 +83,13 @@ void TErrorMeanDlg::ReadDataFile()
             ShowResults();
             return;
         }
-        ReadErrorMeanRows(file, ErrorMeanFormat, rows, &columns);
+        {
+            // Refused lines are named in one warning of the file.
+            FileValueScope scope(path);
+            ReadErrorMeanRows(file, ErrorMeanFormat, rows, &columns);
+        }
         file.close();
+        FillDoubles(results, -777.0, WeightedMeanStatCount);
         if (!rows.empty() && columns > 1) {
             std::vector<double *> records = Records();
             WeightedMeanStatistics(records.data(), int(records.size()), results);
@@ -105,7 +112,10 @@ void TErrorMeanDlg::ShowResults()
         form->label_BLOCK_CALIBRATION_NAME_S->setText(FileNameOfPath(path, 1));
         form->label_BLOCK_CALIBRATION_COLUMN->setText(QString::number(columns));
         form->label_BLOCK_CALIBRATION_ROW->setText(QString::number(rows.size()));
-        for (int i = 0; i < 8; ++i) labels[i]->setText(numberZero(results[i], 'e', 3));
+        // A value not computed (no rows) shows as "--".
+        for (int i = 0; i < 8; ++i)
+            labels[i]->setText(results[i] == -777.0 || !std::isfinite(results[i]) ? QString("--")
+                                                                                  : numberZero(results[i], 'e', 3));
     } else {
         form->label_BLOCK_CALIBRATION_NAME_S->setText("absent");
         form->label_BLOCK_CALIBRATION_COLUMN->setText(" ");

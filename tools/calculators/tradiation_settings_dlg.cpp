@@ -1,5 +1,9 @@
 #include "tools/calculators/tradiation_settings_dlg.h"
 
+#include "core/numerics/implantation_engine.h"
+
+#include <algorithm>
+
 #include "core/distributions/text_tokens.h"
 #include "core/state/options_record.h"
 #include "files/option_file.h"
@@ -108,8 +112,8 @@ void TRadiationSettingsDlg::CmOk()
     if (plot >= 0) o.IsotopesToPlot = plot;
     const int axes = CheckedIndex({form->rB_RR_N, form->rB_RR_NZ, form->rB_RR_N2Z});
     if (axes >= 0) o.plot2D = axes;
-    o.Nimplant = AtLeast(form->edit_RADOPT_OPT0, 2);
-    o.Nfinal = AtLeast(form->edit_RADOPT_OPT1, 2);
+    o.Nimplant = std::min(AtLeast(form->edit_RADOPT_OPT0, 2), ImplantationMaxPoints);
+    o.Nfinal = std::min(AtLeast(form->edit_RADOPT_OPT1, 2), ImplantationMaxPoints);
     o.AbsErr = Clamped(form->edit_RADOPT_OPT2, 1e-20, 1e3);
     o.RelErr = Clamped(form->edit_RADOPT_OPT3, 1e-10, 0.1);
     o.Y_threshold = Clamped(form->edit_RADOPT_OPT4, 1e-50, 1e3);

@@ -474,9 +474,14 @@ void TFoilLifeTimeDlg::CmOpen()
     MakeAbsolutePath(start, FilesFolder);
     const QString chosen = QFileDialog::getOpenFileName(this, "Open", start, FileFilter);
     if (chosen.isEmpty()) return;
-    FoilFileName = chosen;
     QStringList problems;
-    ReadFoilSettingsFile(chosen, model, &problems);
+    if (!ReadFoilSettingsFile(chosen, model, &problems)) {
+        QMessageBox::warning(this, "Open",
+                             FileNameOfPath(chosen, 1) + " was not read; the set-up stays as it was.\n" +
+                                 problems.join("\n"));
+        return;
+    }
+    FoilFileName = chosen;
     FillForm();
     Ready = true;
     UpdateK1Widgets();

@@ -163,7 +163,10 @@ bool TwinsolDlg::ReadSettings(QString &fileName)
     const bool read = ReadTwinSolSettings(fileName, *system, options, &problems);
     if (read) calculated = false;
     if (!problems.isEmpty())
-        QMessageBox::warning(this, "TwinSol", QString("Values of %1 not used:\n%2").arg(fileName, problems.join('\n')));
+        QMessageBox::warning(this, "TwinSol",
+                             read ? QString("Values of %1 not used:\n%2").arg(fileName, problems.join('\n'))
+                                  : QString("%1 was not read; the set-up stays as it was.\n%2")
+                                        .arg(fileName, problems.join('\n')));
     return read;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/distributions/math_helpers.h"
 #include "core/distributions/run_control.h"
+#include "core/checked_commit.h"
 #include "core/gui_services.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
@@ -17,6 +18,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -205,11 +207,18 @@ ExcitationFunctionPlot ComputeExcitationFunction(const ExcitationFunctionRequest
 
     // 6. The fragment part and the file.
     bool done = request.fragment == 0 && !request.showChannels;
-    std::unique_ptr<QFile> file;
+    // The file is written beside the old one and put in its place only when
+    // complete; one that cannot be written is named in a warning and the
+    // plot goes on.
+    std::unique_ptr<QSaveFile> file;
     QTextStream out;
+    const auto notWritten = [&request] {
+        Gui().ShowMessage(MessageKind::Warning, QStringLiteral("The excitation function file was not written"),
+                          request.filePath + QStringLiteral("\nAn earlier file of this name is kept."));
+    };
     if (request.fragment > 0 && request.writeFile > 0 && !request.filePath.isEmpty()) {
-        file = std::make_unique<QFile>(request.filePath);
-        if (file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        file = std::make_unique<QSaveFile>(request.filePath);
+        if (file->open(QIODevice::WriteOnly | QIODevice::Text)) {
             out.setDevice(file.get());
             const CIngradient &first = material->ingredients[0];
             out << "! beam: " << Projectile->GetName(0) << "\n";
@@ -220,7 +229,8 @@ ExcitationFunctionPlot ComputeExcitationFunction(const ExcitationFunctionRequest
             out << QString::asprintf("! Low=%.3f\n", FromCmEnergy(masses, ToCmEnergy(masses, request.low, q), 0));
             out << QString::asprintf("! High=%.3f\n", FromCmEnergy(masses, ToCmEnergy(masses, request.high, q), 0));
         } else {
-            file.reset(); // skipped without a message
+            file.reset();
+            notWritten();
         }
     }
 
@@ -309,6 +319,11 @@ ExcitationFunctionPlot ComputeExcitationFunction(const ExcitationFunctionRequest
         }
     }
     if (gauge) gauge->Stop();
+    if (file) {
+        out.flush();
+        if (out.status() != QTextStream::Ok) file->cancelWriting();
+        if (!CommitChecked(*file)) notWritten();
+    }
 
     // 9. Ranges.
     plot.xmax = request.high + 0.1;

@@ -1,6 +1,9 @@
 #include "transmission/analysis/target_wedge.h"
 
+#include "core/checked_commit.h"
+
 #include <QFile>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +33,8 @@ TargetWedgeGrid TargetWedgeGridFor(int mode, const TargetWedgeAxis &target, cons
     const TargetWedgeAxis &a = mode == 1 ? wedge1 : target;
     const TargetWedgeAxis &b = mode == 1 ? wedge2 : wedge1;
     TargetWedgeGrid g;
-    g.K1 = mode == 1 && !hasFirstWedge ? 1 : std::max(a.steps, 1);
-    g.K2 = (mode == 1 ? hasSecondWedge : hasFirstWedge) ? std::max(b.steps, 1) : 1;
+    g.K1 = mode == 1 && !hasFirstWedge ? 1 : std::clamp(a.steps, 1, TargetWedgeMaxPoints);
+    g.K2 = (mode == 1 ? hasSecondWedge : hasFirstWedge) ? std::clamp(b.steps, 1, TargetWedgeMaxPoints) : 1;
     g.min1 = a.min;
     g.max1 = a.max;
     g.min2 = b.min;
@@ -61,10 +64,10 @@ TargetWedgeArea TargetWedgeRectangle(int Z, int N, int dP, int dN, int reference
 void TargetWedgeScan::Start(const TargetWedgeGrid &g)
 {
     grid = g;
-    points.assign(static_cast<size_t>(std::max(g.Count(), 0)), TargetWedgePoint());
+    points.assign(static_cast<size_t>(std::max<int64_t>(g.Count(), 0)), TargetWedgePoint());
     for (int i = 0; i < g.K1; ++i)
         for (int j = 0; j < g.K2; ++j) {
-            TargetWedgePoint &p = points[static_cast<size_t>(i * g.K2 + j)];
+            TargetWedgePoint &p = points[size_t(i) * size_t(g.K2) + size_t(j)];
             p.x1 = g.X1(i);
             p.x2 = g.X2(j);
             p.h1 = g.d1 / 2;
@@ -160,11 +163,17 @@ QByteArray TargetWedgeLog(const TargetWedgeScan &scan, const QString &nameA, con
 
 bool WriteTargetWedgeLog(const QString &path, const QByteArray &text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const bool whole = file.write(text) == text.size() && file.flush();
-    file.close();
-    return whole && file.error() == QFileDevice::NoError;
+    // Written beside the old log and put in its place only when complete.
+    return SaveChecked(path, text);
+}
+
+bool TargetWedgeLogWritable(const QString &path)
+{
+    // A file beside it can be made: nothing of an old log is touched.
+    QSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly)) return false;
+    probe.cancelWriting();
+    return true;
 }
 
 TargetWedgeMap TargetWedgeMapOf(const TargetWedgeScan &scan, int m, int mode)

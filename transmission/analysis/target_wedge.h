@@ -7,6 +7,8 @@
 // point by point uses these.
 #pragma once
 
+#include <cstdint>
+
 #include "core/numerics/min_max_tracker.h"
 
 #include <QByteArray>
@@ -22,6 +24,10 @@ struct TargetWedgeAxis
     int steps = 1;
 };
 
+// The points of one axis: 1 to 999 (the option file, the dialog and the
+// grid hold them to this).
+constexpr int TargetWedgeMaxPoints = 999;
+
 // The grid: K1 x K2 points, point k = i*K2 + j at (X1(i), X2(j)); the steps
 // d are (max - min)/max(K - 1, 1), a step below 1e-10 taken as 1.
 struct TargetWedgeGrid
@@ -29,7 +35,7 @@ struct TargetWedgeGrid
     int K1 = 1, K2 = 1;
     double min1 = 0, max1 = 0, d1 = 1;
     double min2 = 0, max2 = 0, d2 = 1;
-    int Count() const { return K1 * K2; }
+    int64_t Count() const { return int64_t(K1) * int64_t(K2); }
     double X1(int i) const { return min1 + i * d1; }
     double X2(int j) const { return min2 + j * d2; }
 };
@@ -109,8 +115,11 @@ struct TargetWedgeScan
 QByteArray TargetWedgeLog(const TargetWedgeScan &scan, const QString &nameA, const QString &nameB);
 
 // Writes the log anew at `path`; false when it cannot be created or written
-// whole (a full disk).
+// whole (a full disk), an old log then staying as it was.
 bool WriteTargetWedgeLog(const QString &path, const QByteArray &text);
+// Whether a log can be written at `path`, told before a run; an old log is
+// not touched.
+bool TargetWedgeLogWritable(const QString &path);
 
 // One of the five maps of a scan: its title "%s & %s plot: %s", the cells
 // (x1, d1/2, x2, d2/2, value) of the points that have the quantity, the

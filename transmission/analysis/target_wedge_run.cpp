@@ -162,7 +162,7 @@ bool RunTargetWedge(TargetWedgeHost &host, const TargetWedgeSetup &s, bool secon
 
     const TargetWedgeGrid grid = TargetWedgeGridFor(s.mode, s.target, s.wedge1, s.wedge2, wedge1, wedge2);
     scan.Start(grid);
-    const int N = grid.Count();
+    const int N = int(grid.Count()); // at most 999 x 999
 
     // The rectangle of nuclei.
     const bool fusion = OptionsRecord->Reaction == 1 && FusionCompound;
@@ -194,8 +194,8 @@ bool RunTargetWedge(TargetWedgeHost &host, const TargetWedgeSetup &s, bool secon
 
     // The log is created now, so that a name that cannot be written is told
     // before the run; the run goes on without it.
-    const bool logOpen = WriteTargetWedgeLog(logPath, QByteArray());
-    if (!logOpen) host.LogCreationFailed();
+    const bool logOpen = TargetWedgeLogWritable(logPath);
+    if (!logOpen) host.LogCreationFailed(logPath);
 
     QElapsedTimer clock;
     clock.start();
@@ -269,7 +269,7 @@ bool RunTargetWedge(TargetWedgeHost &host, const TargetWedgeSetup &s, bool secon
             if (WriteTargetWedgeLog(logPath, text))
                 host.ShowLog(logPath);
             else
-                host.LogCreationFailed();
+                host.LogCreationFailed(logPath);
         }
         if (!scan.stopped) host.ShowMaps(scan);
     }

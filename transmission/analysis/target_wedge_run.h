@@ -51,7 +51,8 @@ public:
         achromatic = monochromatic = -777;
     }
     virtual double SearchChargeStates(Creglage &fragment);
-    virtual void LogCreationFailed() {}
+    // The log at path cannot be written (the run goes on without it).
+    virtual void LogCreationFailed(const QString &) {}
     virtual void ShowLog(const QString &) {}
     // The five maps of a run that was not stopped and found a rate.
     virtual void ShowMaps(const TargetWedgeScan &) {}

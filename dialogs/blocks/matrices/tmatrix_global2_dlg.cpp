@@ -315,7 +315,10 @@ void TMatrixGlobal2Dlg::CmLoadDrelk()
         QMessageBox::information(
             this, "DRELK file",
             counts.Lines == 0 ? QString("No map term in\n%1").arg(name)
-                              : QString("A term line with fewer than five coefficients in\n%1").arg(name));
+                              : QString("A term line without five numeric coefficients in\n%1\nline %2: %3")
+                                    .arg(name)
+                                    .arg(counts.BadLineNumber)
+                                    .arg(QString::fromLatin1(counts.BadLine)));
     } else if (QMessageBox::question(this, "Link ?", "Do you want to keep\nthis link for following updates?",
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
         QString stored = name;

@@ -81,7 +81,9 @@ void TDelayFileDlg::CmOpen()
     const int code = copy.File.SetFileName(fullPath, true);
     if (code < 1) {
         hasFile = false;
-        QMessageBox::warning(this, "Efficiency file", EfficiencyFile::ErrorText(code));
+        QMessageBox::warning(this, "Efficiency file",
+                             QString::fromLatin1(EfficiencyFile::ErrorText(code)) +
+                                 (copy.File.Problem.isEmpty() ? QString() : "\n" + copy.File.Problem));
         copy.File.SetFileName(QString(), false);
     } else {
         hasFile = true;

@@ -89,14 +89,16 @@ TEST_F(CrossSectionTest, ReadingLinesOfAFile)
     EXPECT_DOUBLE_EQ(list.CrossSection(Celement(6, 6), 5), 1.5);
     EXPECT_DOUBLE_EQ(list.CrossSection(Celement(50, 70), 1), 3.0);
 
-    // Mode 2 reads two numbers after the code; one alone drops the line.
-    WriteText(dir.filePath("b.cs"), "20 20 7 R1 0.5 0.25\n21 21 7 R1 0.5\n22 22 7 R10 0.75 1.5\n");
+    // Mode 2 reads two numbers after the code, the excitation window (low,
+    // high); one alone drops the line, and so does a reversed window.
+    WriteText(dir.filePath("b.cs"),
+              "20 20 7 R1 0.25 0.5\n21 21 7 R1 0.5\n22 22 7 R10 0.75 1.5\n23 23 7 R1 0.5 0.25\n");
     CrossSectionList two;
     two.SetFileName(Path("b.cs").constData(), nullptr);
     ASSERT_EQ(two.Load(2), 1);
     ASSERT_EQ(two.count, 2);
-    EXPECT_DOUBLE_EQ(two.entries[0]->extra[0], 0.5);
-    EXPECT_DOUBLE_EQ(two.entries[0]->extra[1], 0.25);
+    EXPECT_DOUBLE_EQ(two.entries[0]->extra[0], 0.25);
+    EXPECT_DOUBLE_EQ(two.entries[0]->extra[1], 0.5);
     EXPECT_EQ(two.entries[1]->reactionCode, 10);
     EXPECT_DOUBLE_EQ(two.entries[1]->extra[0], 0.75);
     EXPECT_DOUBLE_EQ(two.entries[1]->extra[1], 1.5);

@@ -3,6 +3,7 @@
 // calculations on small tables written by the tests.
 #include "core/distributions/calibration_table.h"
 
+#include "tests/support/address_space_limit.h"
 #include "tests/support/text_files.h"
 
 #include <QDir>
@@ -109,10 +110,55 @@ TEST_F(CalibrationTableTest, CommentsExtraColumnsAndMissingValues)
     EXPECT_EQ(table.GetStatus(), CalibrationTable::ThreeColumns);
     EXPECT_EQ(table.Columns(), 5);
     EXPECT_EQ(table.Value(4, 1), 10);
-    // A word and a missing last value after a separator read as -777.
-    ASSERT_EQ(Read("3 2\n1 word 3\n4 5,\n"), CalibrationTable::Loaded);
-    EXPECT_EQ(table.Value(1, 0), -777);
-    EXPECT_EQ(table.Value(2, 1), -777);
+}
+
+// Points listed from the highest current down are the same table: the
+// lookups give the hand values of ThreePointsAreTwoLinesAndAParabola.
+TEST_F(CalibrationTableTest, PointsListedDownwardsAreSorted)
+{
+    ASSERT_EQ(Read("2 3\n200 1.8\n100 1.0\n0 0\n"), CalibrationTable::Loaded);
+    EXPECT_EQ(table.Value(0, 0), 0);
+    EXPECT_EQ(table.Value(1, 2), 1.8);
+    EXPECT_NEAR(table.Interpolate(0, 1, 150), 1.425, 1e-12);
+    EXPECT_NEAR(table.Interpolate(0, 1, 50), 0.5, 1e-12);
+    EXPECT_NEAR(table.Interpolate(1, 0, 1.4), 70 + 200 * 0.56 / 1.44, 1e-9);
+    // Three columns keep their rows together.
+    ASSERT_EQ(Read("3 3\n20 3.9 7\n0 0 5\n10 2 6\n"), CalibrationTable::Loaded);
+    EXPECT_EQ(table.Value(2, 0), 5);
+    EXPECT_EQ(table.Value(2, 2), 7);
+}
+
+// A cell that holds no finite number refuses the whole file, and the
+// refusal names the line: before, "100 nan" was stored as -777 and gave
+// -582 at 150 A instead of 1.425.
+TEST_F(CalibrationTableTest, CellsThatAreNoNumbersRefuseTheFile)
+{
+    const struct
+    {
+        std::string text;
+        const char *named;
+    } bad[] = {
+        {"2 3\n0 0\n100 nan\n200 1.8\n", "Line 3 \"100 nan\""},
+        {"2 3\n0 0\n100 n/a\n200 1.8\n", "Line 3 \"100 n/a\""},
+        {"3 2\n1 word 3\n4 5 6\n", "Line 2 \"1 word 3\""},
+        {"2 3\n0 0\n100 1.0\n200 inf\n", "Line 4 \"200 inf\""},
+        {"2 3\n0 0\n1e999 1.0\n200 1.8\n", "Line 3"},
+        {"2 3\n0 0\n100 1.0kG\n200 1.8\n", "Line 3"},
+        {"3 2\n1 2 3\n4 5,\n", "Line 3 \"4 5,\""},
+        // The same current twice, and a field that falls while the current rises.
+        {"2 3\n0 0\n100 1.0\n100 1.8\n", "Line 4: the current 100 A is listed twice"},
+        {"2 3\n0 0\n100 1.0\n200 0.8\n", "Line 4: the field 0.8 does not rise above 1"},
+        {"2 3\n0 0\n100 1.0\n", "The file ends after 2 of its 3 points"},
+    };
+    for (const auto &b : bad) {
+        EXPECT_EQ(Read(b.text), CalibrationTable::BadFormat) << b.text;
+        EXPECT_EQ(table.Rows(), 0) << b.text;
+        EXPECT_EQ(table.Interpolate(0, 1, 150), 0) << b.text;
+        EXPECT_TRUE(table.Problem().startsWith(b.named)) << table.Problem().toStdString();
+    }
+    // A good file after a refused one has no problem left.
+    ASSERT_EQ(Read(ThreePoints), CalibrationTable::Loaded);
+    EXPECT_TRUE(table.Problem().isEmpty());
 }
 
 // A comment longer than any line buffer stays with its point: its words
@@ -154,6 +200,26 @@ TEST_F(CalibrationTableTest, RefusedFiles)
         EXPECT_EQ(table.Interpolate(0, 1, 1), 0) << b.name;
         EXPECT_EQ(table.Path(), QDir(folder.path()).filePath("magnet.cal")) << b.name;
     }
+}
+
+// The largest tables the header may declare are read within 2 GiB more
+// address space: 100 000 points, and 64 columns.
+TEST_F(CalibrationTableTest, TheLargestTablesFitInTheAddressSpace)
+{
+    std::string rows = "3 100000\n";
+    rows.reserve(3000000);
+    for (int i = 0; i < 100000; ++i) rows += std::to_string(i) + " " + std::to_string(i) + ".5 7\n";
+    std::string columns = "64 2\n";
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 64; ++c) columns += std::to_string(r + c) + " ";
+        columns += "\n";
+    }
+    AddressSpaceLimit limit;
+    ASSERT_EQ(Read(rows), CalibrationTable::Loaded);
+    EXPECT_EQ(table.Rows(), CalibrationTable::MaxRows);
+    EXPECT_NEAR(table.Interpolate(0, 1, 99998.5), 99999, 1e-6);
+    ASSERT_EQ(Read(columns), CalibrationTable::Loaded);
+    EXPECT_EQ(table.Columns(), CalibrationTable::MaxColumns);
 }
 
 TEST_F(CalibrationTableTest, NamesAndAbsentFiles)

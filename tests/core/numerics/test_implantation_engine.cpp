@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include "tests/support/address_space_limit.h"
+
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -54,6 +56,11 @@ public:
     void ShowTitledMessage(MessageKind, const QString &title, const QString &text, QObject *) override
     {
         boxes.push_back({title, text});
+    }
+    std::vector<Box> warnings; // the untitled messages: text and informative
+    void ShowMessage(MessageKind, const QString &text, const QString &informative) override
+    {
+        warnings.push_back({text, informative});
     }
     ProgressGauge *NewProgressGauge() override { return new Gauge(*this); }
 };
@@ -181,6 +188,34 @@ TEST_F(ImplantationTest, ListFileCountsAcceptedEntries)
     EXPECT_EQ(RadListTotalRate, 7);
 }
 
+// Rates are numbers above 0 and at most 1e250: two of 1e308 gave a total of
+// inf. The lines meant as entries but refused are named in one warning of
+// the file when errors are shown.
+TEST_F(ImplantationTest, ListFileRefusesRatesOutOfRangeAndNamesThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hostile.radlist");
+    WriteText(path, "! two huge rates, NaN, inf, a negative rate and a good one\n26 30 1e308\n26 31 1e308\n"
+                    "26 32 nan\n26 33 inf\n26 34 -5\n26 35 2.5e3\nFe 30 1\n");
+    EXPECT_EQ(ReadRadiationListFile(nullptr, path, true), 1);
+    EXPECT_DOUBLE_EQ(RadListTotalRate, 2.5e3);
+    ASSERT_EQ(gui.warnings.size(), 1u);
+    EXPECT_TRUE(gui.warnings[0].title.startsWith("5 values of hostile.radlist were refused"))
+        << gui.warnings[0].title.toStdString();
+    for (const char *named : {"line 2 \"26 30 1e308\"", "line 3", "line 4 \"26 32 nan\"", "line 5", "line 6"})
+        EXPECT_TRUE(gui.warnings[0].text.contains(named)) << named;
+    EXPECT_FALSE(gui.warnings[0].text.contains("line 8")); // a word first: no entry meant
+    // Without errors shown, the same count and nothing said.
+    gui.warnings.clear();
+    EXPECT_EQ(ReadRadiationListFile(nullptr, path, false), 1);
+    EXPECT_TRUE(gui.warnings.empty());
+    int Z = 0, N = 0;
+    double rate = 0;
+    EXPECT_TRUE(ParseRadListLine("26 30 1e250", Z, N, rate));
+    EXPECT_FALSE(ParseRadListLine("26 30 1.5e250", Z, N, rate));
+    EXPECT_FALSE(ParseRadListLine("26.5 30 1", Z, N, rate));
+}
+
 TEST_F(ImplantationTest, StableNucleusGrowsLinearlyWithoutActivity)
 {
     Chart[26 * 200 + 30] = {1, 0};
@@ -200,6 +235,27 @@ TEST_F(ImplantationTest, StableNucleusGrowsLinearlyWithoutActivity)
     }
     EXPECT_NEAR(engine.yieldAtIrradiationTime, 5e7, 50);
     EXPECT_EQ(refreshes, 1);
+}
+
+// Grid counts beyond the limit (two thousand million points each gave a grid
+// past the int range) are held to 10000 each; the largest grid is computed
+// within 2 GiB more address space.
+TEST_F(ImplantationTest, TheResultsGridIsHeldToItsLimit)
+{
+    Chart[26 * 200 + 30] = {1, 0};
+    BuildFull();
+    Implant(26, 30, 1e6, 50, 100);
+    OptionsRecord->Nimplant = 2000000000;
+    OptionsRecord->Nfinal = 2000000000;
+    {
+        AddressSpaceLimit limit;
+        EXPECT_NO_THROW(engine.RadiationCalculate());
+    }
+    ASSERT_TRUE(engine.calculated);
+    const distribution2 *c = Curve(26, 30);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->n, 2 * ImplantationMaxPoints);
+    EXPECT_NEAR(c->values[c->n], 5e7, 50);
 }
 
 // Parent 10 s (beta minus) -> stable daughter, R = 1e10 /s, 100 s + 100 s.

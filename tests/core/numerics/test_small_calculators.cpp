@@ -12,6 +12,9 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include "tests/support/message_recorder.h"
+#include "core/value_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -231,14 +234,15 @@ TEST(ErrorMeanLines, TokensEndARow)
     double v[4];
     EXPECT_EQ(ReadErrorMeanLine("1 2 abc 4", v), 2);
     EXPECT_EQ(ReadErrorMeanLine("! comment 1 2", v), -1);
-    // Only a "!" in the first column makes a comment; elsewhere it is a token
-    // that reads as 0.
-    EXPECT_EQ(ReadErrorMeanLine(" ! 1 2", v), 3);
-    EXPECT_EQ(v[0], 0);
+    // Only a "!" in the first column makes a comment; elsewhere it is a word
+    // that ends the numbers.
+    EXPECT_EQ(ReadErrorMeanLine(" ! 1 2", v), 0);
     EXPECT_EQ(ReadErrorMeanLine("1,2\t3 4 5", v), 4);
     EXPECT_EQ(v[3], 4);
     EXPECT_EQ(ReadErrorMeanLine("1 -777 3", v), 1);
-    EXPECT_EQ(ReadErrorMeanLine("1e999 2", v), 0);
+    // A number that is NaN, infinite or beyond 1e30 refuses the line.
+    for (const char *refused : {"1e999 2", "1 nan", "1e308 1e308", "1 2 inf", "1e31 1", "1 -1e31"})
+        EXPECT_EQ(ReadErrorMeanLine(refused, v), -2) << refused;
     EXPECT_EQ(ReadErrorMeanLine("", v), 0);
 }
 
@@ -253,6 +257,32 @@ std::vector<ErrorMeanRow> Rows(const QByteArray &text, int format, int *columns)
     return rows;
 }
 } // namespace
+
+// Refused lines are skipped and named in one warning of the file; the rest
+// gives the hand mean of FormatsLimitsAndTheHandExample (before, a line
+// "1e308 1e308" made the mean "inf" and its errors "nan").
+TEST(ErrorMeanLines, RefusedLinesAreSkippedAndNamed)
+{
+    MessageRecorder recorder;
+    int columns = 0;
+    std::vector<ErrorMeanRow> rows;
+    {
+        FileValueScope scope("/data/hostile.txt");
+        rows = Rows("1 10\n1e308 1e308\n2 20\n5 -3\n3 10\n4 nan 1\n", 0, &columns);
+    }
+    ASSERT_EQ(rows.size(), 3u);
+    std::vector<double *> records;
+    for (ErrorMeanRow &r : rows) records.push_back(r.data());
+    double out[WeightedMeanStatCount];
+    WeightedMeanStatistics(records.data(), 3, out);
+    EXPECT_DOUBLE_EQ(out[0], 2);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    const QString m = recorder.messages[0];
+    EXPECT_TRUE(m.startsWith("3 values of hostile.txt were refused")) << m.toStdString();
+    for (const char *named : {"line 2 \"1e308 1e308\"", "line 4 \"5 -3\": a weight or an error is negative",
+                              "line 6 \"4 nan 1\""})
+        EXPECT_TRUE(m.contains(named)) << named << " in " << m.toStdString();
+}
 
 TEST(ErrorMeanLines, FormatsLimitsAndTheHandExample)
 {

@@ -54,7 +54,9 @@ TEST_F(CalibrationFile, WithoutAFileShowsAbsentAndOkKeepsNone)
 
 TEST_F(CalibrationFile, TheHeaderCountsAreShownAndAFileInTheFolderIsStoredByItsName)
 {
-    WriteText(calibrations + "/magnet.cal", "3 12 current, field, set field\n");
+    std::string points = "3 12 current, field, set field\n";
+    for (int i = 0; i < 12; ++i) points += std::to_string(10 * i) + " " + std::to_string(0.1 * i) + " 0\n";
+    WriteText(calibrations + "/magnet.cal", points);
     Store("magnet.cal");
     TBlockCalibrationDlg dialog(nullptr, dipole);
     EXPECT_EQ(Shown(dialog, "label_NAME_S"), "magnet.cal");
@@ -118,6 +120,19 @@ TEST_F(CalibrationFile, ABadHeaderIsReportedAndOkStillStoresTheFile)
         Click(dialog, "pbOk");
         EXPECT_EQ(Stored(), "bad.cal");
     }
+}
+
+// The points are checked as the blocks will read them: a value that is no
+// number is told with its line when the file is chosen.
+TEST_F(CalibrationFile, BadPointsAreReportedWithTheirLine)
+{
+    const QString path = calibrations + "/points.cal";
+    WriteText(path, "2 3\n0 0\n100 nan\n200 1.8\n");
+    Store("points.cal");
+    TBlockCalibrationDlg dialog(nullptr, dipole);
+    EXPECT_EQ(boxes.Take(), QStringList{"Wrong format!|" + path + "\nLine 3 \"100 nan\": value 2 is not a finite number."});
+    EXPECT_TRUE(dialog.FormatError());
+    EXPECT_EQ(Shown(dialog, "label_Row"), " ");
 }
 
 TEST_F(CalibrationFile, AMissingFileIsReportedAndTheFileDialogOpens)

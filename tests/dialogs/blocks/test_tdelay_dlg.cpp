@@ -160,7 +160,13 @@ TEST_F(DelayDialogs, EveryFaultOfAFileGivesItsCodeMessageAndLeavesNoFile)
             auto answer = AnswerFileDialog(path);
             Click(dialog, "pB_BlockCalibrationOpen");
         }
-        EXPECT_EQ(boxes.Take(), QStringList{QString("Efficiency file|") + EfficiencyFile::ErrorText(c.code)}) << c.text;
+        // The message of the code; a fault of a data line names the line after it.
+        const QStringList shown = boxes.Take();
+        ASSERT_EQ(shown.size(), 1) << c.text;
+        const QString message = QString("Efficiency file|") + EfficiencyFile::ErrorText(c.code);
+        EXPECT_TRUE(c.code == -6 ? shown[0].startsWith(message + "\nline 3 \"\": two numbers expected")
+                                 : shown[0] == message)
+            << shown[0].toStdString();
         EXPECT_EQ(Text(dialog, "label_BlockCalibrationNameS"), "--- absent ---");
         EXPECT_FALSE(Enabled(dialog, "pB_BlockCalibrationView"));
         EXPECT_TRUE(dialog.Copy().File.FileName.isEmpty());

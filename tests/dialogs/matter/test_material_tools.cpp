@@ -650,6 +650,34 @@ TEST_F(MaterialToolsTest, DoseOfTheGaussianSpot)
     EXPECT_NE(Text(&dialog, "labelDoseStaticValue"), "---");
 }
 
+// A beam card kept in cm is read in cm (before, it was read as mm: a card in
+// cm gave 100 times the dose). By hand: an ellipse of half-axes 0.3 x 0.15 cm
+// = 3 x 1.5 mm has pi x 3 x 1.5 = 14.137 mm2; 20 mg/cm2 of carbon there weigh
+// 20 mg/cm2 x 0.14137 cm2 = 2.8274 mg = 2.8274e-6 kg; 2 W for 10 h are
+// 72 000 J: 72 000 / 2.8274e-6 = 2.546e10 Gy.
+TEST_F(MaterialToolsTest, DoseOfABeamCardInCentimetres)
+{
+    *BeamEmittance = BEAM(0.3, 3, 0.15, 3, 0, 0.1);
+    BeamEmittance->Unit = 1;
+    Compound layer(6, 20, 3); // 20 mg/cm2
+    TAbsorbedDoseDlg dialog(nullptr, &layer, 0.002);
+    Click(&dialog, "rbFoilShapeUEllipse");
+    Type(&dialog, "editDoseExposure", "10");
+    EXPECT_NEAR(dialog.Area(), 14.137, 5e-4);
+    EXPECT_EQ(Text(&dialog, "labelFoilStatcValueArea"), "14.14");
+    EXPECT_EQ(Text(&dialog, "labelFoilStatcValueA"), "3.00");
+    EXPECT_EQ(Text(&dialog, "labelDoseStaticValue"), "2.546e+10");
+    // The same card in mm is a spot 10 x 10 times smaller: 100 times the dose.
+    BeamEmittance->Unit = 0;
+    TAbsorbedDoseDlg mm(nullptr, &layer, 0.002);
+    Click(&mm, "rbFoilShapeUEllipse");
+    Type(&mm, "editDoseExposure", "10");
+    EXPECT_NEAR(mm.Area(), 0.14137, 5e-6);
+    // The next dialogs start as the others expect.
+    Type(&mm, "editDoseExposure", "24");
+    Click(&mm, "rbFoilShapeGaussian");
+}
+
 TEST_F(MaterialToolsTest, DoseOfUniformSpotsAndRememberedChoices)
 {
     *BeamEmittance = BEAM(2, 3, 1, 3, 0, 0.1); // half-widths 2 mm and 1 mm

@@ -292,6 +292,55 @@ TEST_F(SpectrumFilesTest, OneDimensionalTextSpectrum)
     EXPECT_EQ(ReadSpectrumHeader(flat, axes, header), SpectrumTooFewChannels);
 }
 
+// A channel whose content is no finite number stays empty and is named in
+// one warning; the channels after it are read (before, a NaN line cut a
+// spectrum of 100 channels after 27).
+TEST_F(SpectrumFilesTest, ContentsThatAreNoNumbersAreNamedAndTheRestRead)
+{
+    std::string text = "\"line\" (100)\n*** Sep 3 01:02:03 2005\n 1\n1 long\n(\"E\")\n" + std::string(44, '-') + "\n";
+    for (int k = 0; k < 100; ++k) text += "(" + std::to_string(k) + ") " + (k == 27 ? "nan" : k == 60 ? "inf" : "1") + "\n";
+    SpectrumFileInfo info = Info(Write("cut.spa", text), 2, 0);
+    ASSERT_EQ(ReadSpectrumHeader(info, axes, header), 777);
+    ASSERT_EQ(axes.nx, 100);
+    MessageRecorder recorder;
+    std::vector<float> x(100), y(100);
+    ASSERT_EQ(ReadAsciiSpectrum1D(nullptr, info, x.data(), y.data(), axes), 777);
+    float sum = 0;
+    for (float v : y) sum += v;
+    EXPECT_EQ(sum, 98);
+    EXPECT_EQ(y[27], 0);
+    EXPECT_EQ(y[99], 1);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    const QString m = recorder.messages[0];
+    EXPECT_TRUE(m.startsWith("2 values of cut.spa were refused")) << m.toStdString();
+    EXPECT_TRUE(m.contains("line 34 \"(27) nan\"")) << m.toStdString();
+    EXPECT_TRUE(m.contains("line 67 \"(60) inf\"")) << m.toStdString();
+
+    // The same in a ROOT macro and in a plain text spectrum.
+    std::string root = "TH1F *h = new TH1F(\"h1\",\"E\",4,0,4);\nh->SetBinContent(1,5);\nh->SetBinContent(2,nan);\n"
+                       "h->SetBinContent(3,7);\n";
+    SpectrumFileInfo macro = Info(Write("h.root", root), 1, 5);
+    ASSERT_EQ(ReadSpectrumHeader(macro, axes, header), 777);
+    recorder.messages.clear();
+    std::vector<float> rx(4), ry(4);
+    ASSERT_EQ(ReadAsciiSpectrum1D(nullptr, macro, rx.data(), ry.data(), axes), 777);
+    EXPECT_EQ(ry[0], 5);
+    EXPECT_EQ(ry[1], 0);
+    EXPECT_EQ(ry[2], 7);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains("line 3")) << recorder.messages[0].toStdString();
+
+    SpectrumFileInfo plain = Info(Write("plain.txt", "E N\n1 10\n2 nan\n3 30\n4 40\n"), 1, 0);
+    ASSERT_EQ(ReadSpectrumHeader(plain, axes, header), 777);
+    EXPECT_EQ(axes.nx, 3);
+    recorder.messages.clear();
+    std::vector<float> px(3), py(3);
+    ASSERT_EQ(ReadAsciiSpectrum1D(nullptr, plain, px.data(), py.data(), axes), 777);
+    EXPECT_EQ(py[1], 30);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains("line 3 \"2 nan\"")) << recorder.messages[0].toStdString();
+}
+
 TEST_F(SpectrumFilesTest, ScaledWriterRescalesByHand)
 {
     // offset 0.9999, factor 32767 / (3 - 0.9999): (1 - .9999) f = 1.63 -> 1,

@@ -134,16 +134,26 @@ TEST_F(LensDialogTest, CalibrationConvertsFieldAndCurrentBothWays)
 
 TEST_F(LensDialogTest, CalibrationRefusesBadTablesAndIsQuietWithoutAFile)
 {
-    const char *bad[] = {"2 1\n0 0\n",                           // one data row
-                         "1 4\n0\n10\n20\n30\n",                 // one column
-                         "3 4\n0 0 0\n10\n20 3.9 1\n30 5.7 1\n", // a token missing before the last column
-                         "2 9\n0 0\n10 2\n"};                    // more rows declared than the file holds
-    for (const char *text : bad) {
+    // Each refusal names what is wrong after the file: the first line, the
+    // line of a short point, a value that is no number, the cut end.
+    const struct
+    {
+        const char *text, *why;
+    } bad[] = {{"2 1\n0 0\n", "Line 1"},                                   // one data row
+               {"1 4\n0\n10\n20\n30\n", "Line 1"},                         // one column
+               {"3 4\n0 0 0\n10\n20 3.9 1\n30 5.7 1\n", "Line 3 \"10\""}, // a token missing
+               {"2 4\n0 0\n10 nan\n20 3.9\n30 5.7\n", "Line 3 \"10 nan\""}, // no number
+               {"2 9\n0 0\n10 2\n", "The file ends after 2 of its 9 points"}};
+    for (const auto &b : bad) {
+        const char *text = b.text;
         BLOCK_Drift *q = Lens(BLOCK_Drift::Multipole);
         Calibrate(q, "bad.cal", text);
         double field = 1;
         TQuadCalibr dialog(nullptr, q, &field);
-        EXPECT_EQ(boxes.Take(), QStringList("Bad format!|File: " + calibrations + "/bad.cal")) << text;
+        const QStringList shown = boxes.Take();
+        ASSERT_EQ(shown.size(), 1) << text;
+        EXPECT_TRUE(shown[0].startsWith("Bad format!|File: " + calibrations + "/bad.cal\n" + b.why))
+            << shown[0].toStdString();
         EXPECT_FALSE(Get<QRadioButton>(dialog, "rB_Q_I")->isEnabled()) << text;
         EXPECT_TRUE(Get<QLineEdit>(dialog, "edit_Q_I")->isHidden()) << text;
     }

@@ -1,0 +1,204 @@
+#include "core/value_checks.h"
+
+#include "core/distributions/text_tokens.h"
+#include "core/gui_services.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+bool NumberRange::Holds(double x) const
+{
+    if (!std::isfinite(x)) return false;
+    return (lowOpen ? x > low : x >= low) && x <= high;
+}
+
+QString NumberRange::Text() const
+{
+    const double max = std::numeric_limits<double>::max();
+    if (low <= -max && high >= max) return "a finite number";
+    return QString("a finite number %1 %2 and at most %3")
+        .arg(lowOpen ? "above" : "of at least")
+        .arg(low, 0, 'g', 10)
+        .arg(high, 0, 'g', 10);
+}
+
+namespace Ranges {
+const NumberRange Finite{-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+const NumberRange Int32{double(std::numeric_limits<int32_t>::min()),
+                        double(std::numeric_limits<int32_t>::max())};
+const NumberRange DistributionPoints{16, 1024};
+const NumberRange OtherPoints{4, 1024};
+const NumberRange Energy{0, 1e6, true};
+const NumberRange Intensity{0, 1e20};
+const NumberRange Thickness{0, 1e9};
+const NumberRange Density{0, 100, true};
+const NumberRange TiltAngle{-89.9, 89.9};
+const NumberRange NonNegative{0, 1e30};
+const NumberRange AtomicMass{0, 1000, true};
+const NumberRange Length{0, 1e4};
+const NumberRange CrossSection{0, 1e6};
+const NumberRange Excitation{0, 1000};
+const NumberRange Summable{0, 1e250};
+const NumberRange Fraction{0, 1};
+const NumberRange NucleonCount{0, 400};
+} // namespace Ranges
+
+namespace {
+int ScopeDepth = 0;
+QString ScopeFile;
+QStringList Collected;
+
+QString ShortName(const QString &file)
+{
+    return file.isEmpty() ? QString("(unnamed file)") : QFileInfo(file).fileName();
+}
+
+// A refusal: collected under a scope (whose message names the file), else
+// shown at once with the file's name.
+void Report(const QString &file, const QString &line)
+{
+    if (ScopeDepth > 0) {
+        Collected << line;
+        return;
+    }
+    const QString name = file.isEmpty() ? ScopeFile : file;
+    Gui().ShowMessage(MessageKind::Warning, QString("A value of %1 was refused").arg(ShortName(name)),
+                      QString("%1\n%2").arg(name, line));
+}
+} // namespace
+
+FileValueScope::FileValueScope(const QString &file) : previousFile(ScopeFile)
+{
+    if (ScopeDepth++ == 0) Collected.clear();
+    ScopeFile = file;
+}
+
+FileValueScope::~FileValueScope()
+{
+    const QString file = ScopeFile;
+    ScopeFile = previousFile;
+    if (--ScopeDepth > 0 || Collected.isEmpty()) return;
+    // A badly damaged file can hold thousands of refused values: the first
+    // ones are listed and the rest counted.
+    constexpr int Listed = 20;
+    QStringList lines = Collected.mid(0, Listed);
+    if (Collected.size() > Listed) lines << QString("... and %1 more.").arg(Collected.size() - Listed);
+    const int count = Collected.size();
+    Collected.clear();
+    Gui().ShowMessage(MessageKind::Warning,
+                      QString("%1 value%2 of %3 %4 refused")
+                          .arg(count)
+                          .arg(count == 1 ? "" : "s")
+                          .arg(ShortName(file))
+                          .arg(count == 1 ? "was" : "were"),
+                      QString("%1\n%2").arg(file, lines.join('\n')));
+}
+
+void RefuseValue(const QString &key, const QString &text, const QString &expected, const QString &file)
+{
+    QString shown = text.trimmed();
+    if (shown.size() > 40) shown = shown.left(40) + "...";
+    Report(file, QString("\"%1\" = \"%2\" is not %3; the current value is kept.").arg(key, shown, expected));
+}
+
+bool CheckNumber(double x, const NumberRange &range, const QString &key, const QString &text,
+                 const QString &file)
+{
+    if (range.Holds(x)) return true;
+    RefuseValue(key, text, range.Text(), file);
+    return false;
+}
+
+namespace {
+template <class Key>
+bool ReadNumber(const char *text, const NumberRange &range, const Key &key, double &out, const char **end)
+{
+    char *stop = nullptr;
+    const double x = StrtodC(text, &stop);
+    // The texts of a refusal are made only for one.
+    if (stop == text) {
+        RefuseValue(QString(key), QString::fromLatin1(text), range.Text());
+        return false;
+    }
+    if (!range.Holds(x)) {
+        RefuseValue(QString(key), QString::fromLatin1(text, int(stop - text)), range.Text());
+        return false;
+    }
+    out = x;
+    if (end) *end = stop;
+    return true;
+}
+} // namespace
+
+bool ReadCheckedNumber(const char *text, const NumberRange &range, const QString &key, double &out,
+                       const char **end)
+{
+    return ReadNumber(text, range, key, out, end);
+}
+bool ReadCheckedNumber(const char *text, const NumberRange &range, const char *key, double &out,
+                       const char **end)
+{
+    return ReadNumber(text, range, QLatin1String(key), out, end);
+}
+
+void RefuseLine(int lineNumber, const QByteArray &text, const QString &reason, const QString &file)
+{
+    QString shown = QString::fromLatin1(text).trimmed();
+    if (shown.size() > 60) shown = shown.left(60) + "...";
+    Report(file, lineNumber > 0 ? QString("line %1 \"%2\": %3.").arg(lineNumber).arg(shown, reason)
+                                : QString("\"%1\": %2.").arg(shown, reason));
+}
+
+void RefuseFile(const QString &reason, const QString &file)
+{
+    Report(file, reason + ".");
+}
+
+TokenNumber ReadNumberToken(const char *&position, double &out, const NumberRange &range)
+{
+    const char *start = position ? NextToken(position) : nullptr;
+    if (!start) {
+        position = nullptr;
+        return TokenNumber::Missing;
+    }
+    const char *end = TokenEnd(start);
+    position = end;
+    size_t length = 0;
+    while (start[length] && start[length] != '\n' && start[length] != '\r' && start + length != end) ++length;
+    // The token alone: strtod must not read past it into the next one.
+    char buffer[64];
+    if (length == 0 || length >= sizeof buffer) return TokenNumber::Refused;
+    std::memcpy(buffer, start, length);
+    buffer[length] = 0;
+    char *stop = nullptr;
+    const double x = StrtodC(buffer, &stop);
+    // A ';' right after the number ends it (a field or comment follows).
+    if (stop == buffer || (*stop != 0 && *stop != ';') || !range.Holds(x)) return TokenNumber::Refused;
+    out = x;
+    return TokenNumber::Read;
+}
+
+TokenNumber ReadIntegerToken(const char *&position, int &out, const NumberRange &range)
+{
+    double x = 0;
+    const NumberRange whole{std::max(range.low, double(std::numeric_limits<int>::min())),
+                            std::min(range.high, double(std::numeric_limits<int>::max())), range.lowOpen};
+    const TokenNumber read = ReadNumberToken(position, x, whole);
+    if (read != TokenNumber::Read) return read;
+    if (x != std::floor(x)) return TokenNumber::Refused;
+    out = int(x);
+    return TokenNumber::Read;
+}
+
+bool StartsWithNumber(const char *line)
+{
+    const char *token = line ? NextToken(line) : nullptr;
+    if (!token) return false;
+    char *stop = nullptr;
+    StrtodC(token, &stop);
+    return stop != token;
+}

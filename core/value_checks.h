@@ -1,0 +1,130 @@
+// Numbers read from files are checked where they enter. A value that is not
+// a finite number, or lies outside its range, is refused: the variable keeps
+// its current value and the refusal names the file, the key (or the line)
+// and the text read.
+//
+// Refusals go through the GUI services (core/gui_services.h). While a file
+// is read under a FileValueScope they are collected and shown together in
+// one warning when the outermost scope ends; outside any scope each refusal
+// is shown at once.
+//
+// The readers of data tables (one record a line) read their numbers with
+// ReadNumberToken, which takes a token only when it is a whole finite number
+// in range (a word, "nan", "inf" or a number beyond the range is no value),
+// and report a line they skip or refuse with RefuseLine.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// A closed range [low, high]; with lowOpen the low end itself is excluded
+// (an energy or a density must be above zero).
+struct NumberRange
+{
+    double low;
+    double high;
+    bool lowOpen = false;
+
+    // x is finite and within the range.
+    bool Holds(double x) const;
+    QString Text() const;
+};
+
+namespace Ranges {
+// Any finite number; the whole int32 range.
+extern const NumberRange Finite;
+extern const NumberRange Int32;
+// Point counts of the distributions: the choices the preferences dialog
+// offers (16 to 1024 intervals).
+extern const NumberRange DistributionPoints;
+// Point counts of the other calculations (secondary reactions, fragment
+// production, evaporation, plots).
+extern const NumberRange OtherPoints;
+// Kinetic energy per nucleon (MeV/u): above 0, at most 1e6.
+extern const NumberRange Energy;
+// Beam intensity in any of its units: 0 to 1e20.
+extern const NumberRange Intensity;
+// Thickness of a layer of matter in any of its units: 0 to 1e9.
+extern const NumberRange Thickness;
+// Density (g/cm3, or g/cm2 for a gas at 760 Torr): above 0, at most 100.
+extern const NumberRange Density;
+// Tilt of a layer (degrees): -89.9 to 89.9 (at 90 the path is endless).
+extern const NumberRange TiltAngle;
+// Sizes, widths, spreads, resolutions, thresholds and other amounts that
+// cannot be negative: 0 to 1e30.
+extern const NumberRange NonNegative;
+// Mass of an ingredient (u): above 0, at most 1000.
+extern const NumberRange AtomicMass;
+// Lengths of the beam line (m): 0 to 1e4 (ten kilometres).
+extern const NumberRange Length;
+// Cross sections (mb): 0 to 1e6.
+extern const NumberRange CrossSection;
+// Excitation energies (MeV): 0 to 1000.
+extern const NumberRange Excitation;
+// Rates, yields and other amounts summed over many entries (pps, counts):
+// 0 to 1e250, so that a sum of many stays finite.
+extern const NumberRange Summable;
+// Efficiencies and transmissions: 0 to 1.
+extern const NumberRange Fraction;
+// Charge and mass numbers: 0 to 400.
+extern const NumberRange NucleonCount;
+} // namespace Ranges
+
+// Collects the refusals of one file read.
+class FileValueScope
+{
+public:
+    explicit FileValueScope(const QString &file);
+    ~FileValueScope();
+    FileValueScope(const FileValueScope &) = delete;
+    FileValueScope &operator=(const FileValueScope &) = delete;
+
+private:
+    QString previousFile;
+};
+
+// Checks x, read as text for key; false (with the refusal reported) when x
+// is not a finite number within range. file: the file read (empty: the
+// scope's).
+bool CheckNumber(double x, const NumberRange &range, const QString &key, const QString &text,
+                 const QString &file = QString());
+// Reports that text, the value of key, is refused for not being expected
+// (a phrase such as "a finite number" or "\"No\" or \"Yes\"").
+void RefuseValue(const QString &key, const QString &text, const QString &expected,
+                 const QString &file = QString());
+// Reports a line of a data file that is skipped or refused (lineNumber from
+// 1; 0 for none) with the reason, as one entry of the file's warning.
+void RefuseLine(int lineNumber, const QByteArray &text, const QString &reason, const QString &file = QString());
+// Reports a remark about a file as a whole (its end cut, a count it declares
+// that does not match what it holds), as one entry of the file's warning.
+void RefuseFile(const QString &reason, const QString &file = QString());
+// The number at the start of text (leading blanks skipped, what follows the
+// number ignored, as units and comments follow it): false, reported, when
+// there is none or it fails CheckNumber. end (optional) receives the place
+// after the number.
+bool ReadCheckedNumber(const char *text, const NumberRange &range, const QString &key, double &out,
+                       const char **end = nullptr);
+// The same for a key named in Latin-1 (its name is made only for a refusal).
+bool ReadCheckedNumber(const char *text, const NumberRange &range, const char *key, double &out,
+                       const char **end = nullptr);
+
+// What ReadNumberToken found.
+enum class TokenNumber {
+    Read,    // a whole finite number within the range
+    Missing, // the line ended before a token
+    Refused  // a word, a number followed by other characters, NaN, infinity or out of range
+};
+// Reads the next token of a line (the separators of core/distributions/
+// text_tokens.h) as a number (a ';' right after it ends it, as a field or a
+// comment follows); out is written only when it is Read. position
+// moves past the token (null at the end of the line). Nothing is reported:
+// the reader names the line.
+TokenNumber ReadNumberToken(const char *&position, double &out, const NumberRange &range = Ranges::Finite);
+// The first token of the line begins with a number (also "nan", "inf" or
+// "26+"): a line meant as a record, whose refusal a reader names; lines that
+// begin with a word (titles, remarks) are passed over without a word.
+bool StartsWithNumber(const char *line);
+// The same for a whole number (an integer token; a number with a fraction
+// is refused).
+TokenNumber ReadIntegerToken(const char *&position, int &out, const NumberRange &range = Ranges::Int32);
