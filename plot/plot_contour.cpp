@@ -123,7 +123,8 @@ void PlotContour::Load(const char *path, QString *comments)
                 RefuseLine(lineNumber, line, "a corner is two finite numbers x y; skipped");
             continue;
         }
-        if (count >= MaxPoints) continue;
+        // -777 is the program's mark of a missing value, never a corner.
+        if (x == -777 || y == -777 || count >= MaxPoints) continue;
         points.push_back({x, y, 1});
         count = static_cast<int>(points.size());
     }
