@@ -746,7 +746,7 @@ void TEvaporationDlg::CmPlotEE()
         if (!p.curves.empty()) {
             std::vector<const distribution2 *> curves;
             std::vector<QByteArray> texts;
-            for (const ExcitationCurve &c : p.curves) {
+            for (const ExcitationPanelCurve &c : p.curves) {
                 curves.push_back(c.curve);
                 texts.push_back(c.legend.toLatin1());
             }

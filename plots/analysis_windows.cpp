@@ -245,8 +245,8 @@ void FillExcitationFunctionWindow(TGraph *graph, const ExcitationFunctionPlot &p
     graph->CreatePlots(1, false);
     TMyPlot *target = graph->plots[0];
     graph->SetupPlot(0, 0, 1000, 1000, 0, 0, 0, plot.xmax, plot.ymin, plot.ymax, plot.logY, true, false);
-    HandXYCurves(target, plot.curves, plot.curves + ExcitationCurveCount,
-                 [](const ExcitationCurve &c) {
+    HandXYCurves(target, plot.curves, plot.curves + ExcitationFunctionCurveCount,
+                 [](const ExcitationFunctionCurve &c) {
                      return c.x.empty() ? std::make_pair(0.0, 1.0) : std::make_pair(c.x.front(), c.x.back());
                  },
                  "CS", "mb", 1, true, 1, true);

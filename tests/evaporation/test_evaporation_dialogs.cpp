@@ -620,7 +620,7 @@ TEST_F(CalculatorTest, ExcitationPanelsRecalculateForANewFinalNucleus)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(g->plots[size_t(i)]->note, notes[i]);
         QStringList expected;
-        for (const ExcitationCurve &c : panels[size_t(i)].curves) expected << c.legend;
+        for (const ExcitationPanelCurve &c : panels[size_t(i)].curves) expected << c.legend;
         EXPECT_EQ(Legends(g->plots[size_t(i)]), expected) << i;
     }
     // 48Ca starts with its own population: "init" among the parents, the
