@@ -632,11 +632,14 @@ void MainWindow::CmPlotAll(int position)
             TDebugPlotDlg dialog(nullptr, &argument, &previous);
             if (dialog.exec() != 1) return;
         }
-        // The "Fission" mode's reaction-product projections are not drawn here.
-        if (argument == 6) return;
         if (OptionsRecord->ChargeStates == 2) OptionsRecord->ChargeStates = 1;
         if (OptionsRecord->PlotReaction == 2) OptionsRecord->PlotReaction = 1;
-        spreads = DebugPlotDeltas != 0;
+        // The "Fission" mode draws the target's reaction-product map instead,
+        // in a window of its own without the spreads.
+        if (argument == 6)
+            kind = 10;
+        else
+            spreads = DebugPlotDeltas != 0;
     }
     SortResultsByRateAtBlock(block, OptionsRecord->PlotSortSwitch == 1);
     for (int pass = 0; pass < (spreads ? 2 : 1); ++pass) {
@@ -655,7 +658,7 @@ void MainWindow::CmPlotAll(int position)
         ConditionYieldBlock = result.condition;
         if (graph) ShowBlockDistributionWindow(graph, result);
     }
-    if (kind == 9) {
+    if (kind == 9 || kind == 10) {
         OptionsRecord->ChargeStates = savedChargeStates;
         OptionsRecord->PlotReaction = savedReactions;
     }

@@ -116,7 +116,7 @@ void ShowBlockDistributionWindow(TGraph *graph, BlockPlotResult &result)
             rows[k] = result.rows[k];
             weights[k] = curves[k] ? p.weights[k] : -777;
         }
-        const bool debug = result.kind == 9 || result.kind == 18;
+        const bool debug = result.kind == 9 || result.kind == 10 || result.kind == 18;
         plot->SetFragmentCurves(R, curves.data(), rows.data(), p.column, weights.data(), debug ? 0 : 1, debug, 0,
                                 false);
         if (!debug) plot->SetXMarker(p.markerHalfWidth, p.markerCentre);

@@ -7,7 +7,9 @@
 // Variant (BlockPlotKind) values: 0 block selection, 1 angles, 2 X space,
 // 3 Y space, 4 momentum, 5 energy, 6 total kinetic energy, 7 electric
 // rigidity, 8 beam and setting-fragment charge states, 9 debug (the
-// fragment's correlated set against a chosen quantity), 11 Brho selection, 12 wedge selection, 13 and 14 the X and Y
+// fragment's correlated set against a chosen quantity), 10 debug fission (the
+// fragment's intensity against its energy and the target's reaction-product
+// map), 11 Brho selection, 12 wedge selection, 13 and 14 the X and Y
 // variants of a block without that slit.
 #pragma once
 
