@@ -642,6 +642,7 @@ void MainWindow::CmPlotAll(int position)
             spreads = DebugPlotDeltas != 0;
     }
     SortResultsByRateAtBlock(block, OptionsRecord->PlotSortSwitch == 1);
+    PlotQuantityFlag = static_cast<uint8_t>(kind);
     for (int pass = 0; pass < (spreads ? 2 : 1); ++pass) {
         const int drawn = pass == 0 ? kind : 18;
         QPointer<TGraph> graph = OpenBlockDistributionWindow(drawn, block, previous == 1);

@@ -352,6 +352,7 @@ TEST_F(DebugPlotCommandTest, FissionModeDrawsTheTargetsProductMapAloneAtTheRowsR
     BLOCK *dipole = LastDipole();
     const QString name = QString::fromLatin1(dipole->name);
     EXPECT_EQ(NewTitles(), QStringList({name + " -> DebugFission"}));
+    EXPECT_EQ(PlotQuantityFlag, 10);
     EXPECT_EQ(OptionsRecord->ChargeStates, 2);
     EXPECT_EQ(OptionsRecord->PlotReaction, 2);
     TGraph *graph = nullptr;

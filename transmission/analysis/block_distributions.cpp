@@ -29,6 +29,7 @@
 #include <vector>
 
 BLOCK *ConditionYieldBlock = nullptr;
+uint8_t PlotQuantityFlag = 0;
 
 BLOCK *GateListBlock(int position)
 {

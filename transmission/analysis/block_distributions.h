@@ -17,6 +17,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,8 +25,12 @@
 class BLOCK;
 class Ccalc;
 
-// The condition block of the yields of the last distribution plot; null for none.
+// The condition block of the yields of the last distribution or
+// identification plot; null for none.
 extern BLOCK *ConditionYieldBlock;
+// The variant (BlockPlotKind) of the last distribution plot; the
+// identification plots and the optimum-target scan set it to 0 at their start.
+extern uint8_t PlotQuantityFlag;
 
 // The gate list: the enabled blocks after the stripper along
 // BLOCK::NextEnabledNonFit; null when there is no such block at position.
