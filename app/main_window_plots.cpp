@@ -28,6 +28,7 @@
 #include "transmission/analysis/fission_kinematics.h"
 #include "transmission/analysis/fragment_velocity.h"
 #include "transmission/analysis/isomer_gamma.h"
+#include "transmission/isomer.h"
 #include "transmission/analysis/fragment_output.h"
 #include "plot/plot_settings.h"
 #include "reactions/fusion.h"
@@ -561,6 +562,11 @@ TGraph *MainWindow::PlotIsomericGammaSpectrum()
 {
     // The nucleus a plot window's double click asked for serves this spectrum only.
     const std::unique_ptr<Creglage> only = std::move(GammaPlotNucleus);
+    if (!AnyIsomerGammaEnergy()) {
+        Gui().ShowTitledMessage(MessageKind::Information, "Isomeric gamma spectrum",
+                                "There are no isomer \u03b3 lines in the data base:\nno spectrum to draw.", this);
+        return nullptr;
+    }
     QPointer<TGraph> graph = new TGraph(nullptr, 1, 1);
     graph->show();
     graph->ShowProgress();
