@@ -4,6 +4,7 @@
 // windows are closed by a timer as soon as they show.
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
+#include "support/text_fit.h"
 
 #include "app/rate_runs.h"
 #include "core/nuclei/element.h"
@@ -23,13 +24,17 @@
 #include "views/tisotable.h"
 #include "widgets/doka_iso_dlg.h"
 #include "widgets/list_windows.h"
+#include "widgets/platform.h"
+#include "widgets/program_style.h"
 #include "widgets/tmygauge.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -124,6 +129,7 @@ public:
         return made;
     }
     std::function<void(QWidget *)> onModal; // replaces the plain reject
+    std::function<void(QWidget *)> onShown; // every new window, as it shows
 
 private:
     void Scan(bool closeModal)
@@ -144,6 +150,7 @@ private:
             QObject::connect(w, &QObject::destroyed, [this, w] { before.remove(w); });
             made << w;
             events << WayOpened(w, main);
+            if (onShown) onShown(w);
             if (closeModal && w->windowModality() == Qt::ApplicationModal) {
                 if (onModal)
                     onModal(w);
@@ -210,12 +217,14 @@ protected:
         return window->metaObject()->indexOfSlot(signature.constData()) >= 0;
     }
     // Triggers the entry and returns what it did.
-    QStringList Trigger(const char *name, std::function<void(QWidget *)> onModal = nullptr)
+    QStringList Trigger(const char *name, std::function<void(QWidget *)> onModal = nullptr,
+                        std::function<void(QWidget *)> onShown = nullptr)
     {
         QAction *action = Action(name);
         if (!action) return {"no action"};
         CommandRecorder recorder(window.get());
         recorder.onModal = std::move(onModal);
+        recorder.onShown = std::move(onShown);
         action->setEnabled(true);
         action->trigger();
         return recorder.Finish();
@@ -596,6 +605,41 @@ TEST_F(MenuDispatchTest, EveryEntryReachesItsCommand)
         }
     EXPECT_EQ(listed.size(), 259);
     RatesFolder = installedRates;
+}
+
+// Every window a menu entry opens shows its texts whole at its opening size:
+// no label, check box or radio button text wider than the widget, no group
+// box title wider than its place, under the program's own style.
+TEST_F(MenuDispatchTest, EveryWindowOpensWithItsTextsWhole)
+{
+    OptionsRecord->PlotSortSwitch = 1;
+    AppendToResultTable(new Ccalc(*SettingFragment));
+    RateRunTransmit = [](QObject *, int, bool) {};
+    const QString installedRates = RatesFolder;
+    RatesFolder = tmp.filePath("no-rates");
+    // The program's look: its style for the group boxes' titles, its font
+    // (Arial at the default size of 8 points, replaced where missing).
+    ProgramStyle style;
+    const QFont savedFont = QApplication::font();
+    SubstituteMissingFonts();
+    QApplication::setFont(QFont("Arial", 8));
+    QStringList clipped, seen;
+    for (const Row &row : Rows) {
+        const QString record = row.record;
+        if (record == Elsewhere || record == Later || record == None) continue;
+        if (ResultTableLast < 0) AppendToResultTable(new Ccalc(*SettingFragment));
+        Trigger(row.action, nullptr, [&](QWidget *w) {
+            seen << w->metaObject()->className();
+            for (const QString &line : text_fit::ClippedTexts(w, &style)) clipped << QString(row.action) + " > " + line;
+        });
+        window->fileDialogs.clear();
+        gui.messages.clear();
+        gui.urls.clear();
+    }
+    RatesFolder = installedRates;
+    QApplication::setFont(savedFont);
+    EXPECT_GT(seen.size(), 150); // the entries opened their windows
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join("\n").toStdString();
 }
 
 // ---------------------------------------------------------------------------
