@@ -19,6 +19,8 @@
 #include "plot/tgraph2.h"
 #include "plot/tmyplot.h"
 #include "transmission/fragment_driver.h"
+#include "transmission/isomer.h"
+#include "transmission/isomer_list.h"
 #include "transmission/result_table.h"
 #include "transmission/tuning.h"
 #include "views/tisotable.h"
@@ -420,7 +422,9 @@ const Row Rows[] = {
     {"actionGas_pressure_optimization_for_gas_filled", "TCNpresureDlg (modal)"},
     {"actionDOKA_mass_table_converter_to_WAVO_wme_file", "mass_conv_wme (non-modal)"},
     // 1D-Plot
-    {"actionGammaPlot", "TGraph (window-modal)"},
+    // The installed isomer data base gives no gamma energies.
+    {"actionGammaPlot", "message Isomeric gamma spectrum: There are no isomer \u03b3 lines in the data base:\n"
+                        "no spectrum to draw.|"},
     {"actionGammaFile", "save Save Gamma results files (*.gamma);;All files (*)"},
     {"actionQ_gg_distributions", "TPlotCS2QgDlg (modal)"},
     {"actionQ_g_distributions", "TPlotCS2QgDlg (modal)"},
@@ -834,13 +838,19 @@ TEST_F(MenuDispatchTest, CrossSectionFitKeepsOneWindow)
 
 TEST_F(MenuDispatchTest, PlotWindowsAskForTheGammaSpectrumThroughTheMenuCommand)
 {
+    // One isomer line with an energy, so that the spectrum is drawn.
+    auto *isomer = new Cisomer(Celement(50, 82), 0, 1, 0);
+    isomer->lines[0]->energy = 4041;
+    AppendToIsomerList(isomer);
     const QStringList menu = Trigger("actionGammaPlot");
+    EXPECT_EQ(menu, QStringList{"TGraph (window-modal)"});
     auto *graph = new TGraph(nullptr, 1, 1);
     CommandRecorder recorder(window.get());
     emit graph->sendPlotGamma();
     QCoreApplication::processEvents(); // the request is queued
     EXPECT_EQ(recorder.Finish(), menu);
     delete graph;
+    ClearIsomerList();
 }
 
 TEST_F(MenuDispatchTest, OneCommandBehindTwoEntries)
