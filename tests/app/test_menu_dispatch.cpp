@@ -47,6 +47,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -609,6 +610,13 @@ TEST_F(MenuDispatchTest, EveryEntryReachesItsCommand)
         }
     EXPECT_EQ(listed.size(), 259);
     RatesFolder = installedRates;
+}
+
+// The configuration's "loading" note goes from the status bar once the
+// start-up has loaded it, not two seconds later or never.
+TEST_F(MenuDispatchTest, StartUpLeavesNoLoadingNoteInTheStatusBar)
+{
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString());
 }
 
 // Every window a menu entry opens shows its texts whole at its opening size:
