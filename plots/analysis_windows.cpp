@@ -1,4 +1,5 @@
 #include "plots/analysis_windows.h"
+
 #include "transmission/analysis/fission_kinematics.h"
 #include "transmission/analysis/fragment_velocity.h"
 #include "transmission/analysis/isomer_gamma.h"
@@ -7,6 +8,7 @@
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
 #include "core/distributions/run_control.h"
+#include "core/gui_services.h"
 #include "core/state/globals.h"
 #include "optics/block.h"
 #include "optics/calculated_fragment.h"
@@ -438,6 +440,13 @@ TGraph *ShowTransmissionCharacteristics(const TransmissionChoice &c)
     StopFlag = 0;
     if (!graph) return nullptr;
     graph->HideProgress();
+    if (!plot.anyValue) {
+        // An empty frame would say nothing: the message says why.
+        delete graph.data();
+        Gui().ShowTitledMessage(MessageKind::Information, "Transmission characteristics",
+                                "No calculated nucleus lies in the chosen area.", nullptr);
+        return nullptr;
+    }
     graph->CreatePlots(1, true);
     TMyPlot *target = graph->plots[0];
     const int R = c.rowKind, X = c.columnKind;
