@@ -383,6 +383,12 @@ TEST_F(CalculatorTest, PanelFollowsSwitchesFinalNucleusAndThreshold)
     EXPECT_FALSE(Child<QLabel>(d.get(), "label_EVAP_ST9")->isVisibleTo(d.get()));
     EXPECT_TRUE(Child<QLabel>(d.get(), "label_EVAP_ST1")->isVisibleTo(d.get()));
     EXPECT_FALSE(Child<QLabel>(d.get(), "label_EVAP_ST2")->isVisibleTo(d.get()));
+    // A switched-off channel leaves no empty value frames beside its hidden caption.
+    for (const char *cell : {"label_EVAP_PAR_2N", "label_EVAP_DAU_2N", "label_EVAP_SUM_2N", "label_EVAP_PAR_FIS",
+                             "label_EVAP_DAU_FIS"})
+        EXPECT_FALSE(Child<QLabel>(d.get(), cell)->isVisibleTo(d.get())) << cell;
+    for (const char *cell : {"label_EVAP_PAR_1N", "label_EVAP_DAU_1N", "label_EVAP_SUM_1N"})
+        EXPECT_TRUE(Child<QLabel>(d.get(), cell)->isVisibleTo(d.get())) << cell;
 
     // A channel switched off after the run hides its values though the
     // cascade holds them (the switches are read at every refresh).
