@@ -165,7 +165,10 @@ void TMyPlot::Rescale()
     titleFont.setPointSize(std::max(1, titleFontPoints));
     const double u = itemScaleY / itemScaleX;
     baseFont.setStretch(u > 1 ? 100 : std::max(1, static_cast<int>(100 * u)));
-    titleFont.setStretch(std::min(4000, static_cast<int>(100 / std::min(u, 1.0))));
+    // The y title runs along the item's y axis: stretched by 1/u its letters
+    // keep their proportions on a plot taller than wide as on a wide one
+    // (without it a tall plot's title runs u times too long).
+    titleFont.setStretch(std::clamp(static_cast<int>(100 / u), 1, 4000));
     const QFontMetricsF base(baseFont), title(titleFont);
     baseCharWidth = base.averageCharWidth();
     baseCapHeight = base.capHeight();
