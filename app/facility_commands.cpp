@@ -44,8 +44,9 @@ const FacilityRateSet FacilityRateSets[] = {
 
 QString InfoLine(int set, int line)
 {
-    const QString epax215 = "the EPAX 2.15 cross section parameterization for fragmentation and the "
-                            "WAVO<sup>++</sup> 3EER model for in-flight fission.";
+    // The installed sets are this program's own estimates, without in-flight fission.
+    const QString epax215 = "the EPAX 2.15 cross section parameterization for fragmentation "
+                            "(this program's own estimates; in-flight fission is not included).";
     const QString beams =
         "Primary beam intensities and energies based on %1 and 200 MeV/u for <sup>238</sup>U";
     const QString flight = "1us flight is taken into accout. The rates are estimated based on";
@@ -68,8 +69,8 @@ QString InfoLine(int set, int line)
     case 6:
         return "No corrections for half-lives.  The rates are estimated based on";
     case 7:
-        return "the EPAX 3.01 cross section parameterization for fragmentation and the "
-               "WAVO<sup>++</sup> 3EER model for in-flight fission.";
+        return "the EPAX 3 cross section parameterization for fragmentation "
+               "(this program's own estimates; in-flight fission is not included).";
     case 9:
         return "p (70MeV,1 mA) + <sup>238</sup>U,     with 10 ms extraction and 5% efficiency";
     case 10:
@@ -149,8 +150,8 @@ void MainWindow::PlotFacilityRates(int set, int mode)
     TMyPlot *plot = graph->plots[0];
     plot->classMapFile = mapPath;
     plot->legendClassFile = legendPath;
-    graph->SetupPlot(0, 0, 1000, 900, 0, 2, minN - 0.6, maxN + 0.6, minZ - 0.6, maxZ + 0.6, false, true,
-                     false);
+    graph->SetupPlot(0, 0, 1000, kind == 35 ? TMyPlot::ClassBoardChartRight : 900, 0, 2, minN - 0.6, maxN + 0.6,
+                     minZ - 0.6, maxZ + 0.6, false, true, false);
     plot->SetCells(int(x.size()), x.data(), half.data(), y.data(), half.data(), value.data(), true, kind,
                    nullptr, nullptr);
     plot->SetAxisTitles("Neutrons (N)", "Protons (Z)");

@@ -28,6 +28,7 @@
 #include "transmission/analysis/fission_kinematics.h"
 #include "transmission/analysis/fragment_velocity.h"
 #include "transmission/analysis/isomer_gamma.h"
+#include "transmission/isomer.h"
 #include "transmission/analysis/fragment_output.h"
 #include "plot/plot_settings.h"
 #include "reactions/fusion.h"
@@ -561,6 +562,11 @@ TGraph *MainWindow::PlotIsomericGammaSpectrum()
 {
     // The nucleus a plot window's double click asked for serves this spectrum only.
     const std::unique_ptr<Creglage> only = std::move(GammaPlotNucleus);
+    if (!AnyIsomerGammaEnergy()) {
+        Gui().ShowTitledMessage(MessageKind::Information, "Isomeric gamma spectrum",
+                                "There are no isomer \u03b3 lines in the data base:\nno spectrum to draw.", this);
+        return nullptr;
+    }
     QPointer<TGraph> graph = new TGraph(nullptr, 1, 1);
     graph->show();
     graph->ShowProgress();
@@ -593,6 +599,11 @@ void MainWindow::SaveIsomericGammaFile()
 
 void MainWindow::PlotTransmissionCharacteristics()
 {
+    if (ResultTableLast < 0) {
+        Gui().ShowTitledMessage(MessageKind::Information, "Transmission characteristics",
+                                "No nucleus has been calculated yet:\nthere is nothing to plot.", this);
+        return;
+    }
     TransmissionChoice c;
     if (!AskTransmissionChoice(c)) return;
     ShowTransmissionCharacteristics(c);
@@ -632,13 +643,17 @@ void MainWindow::CmPlotAll(int position)
             TDebugPlotDlg dialog(nullptr, &argument, &previous);
             if (dialog.exec() != 1) return;
         }
-        // The "Fission" mode's reaction-product projections are not drawn here.
-        if (argument == 6) return;
         if (OptionsRecord->ChargeStates == 2) OptionsRecord->ChargeStates = 1;
         if (OptionsRecord->PlotReaction == 2) OptionsRecord->PlotReaction = 1;
-        spreads = DebugPlotDeltas != 0;
+        // The "Fission" mode draws the target's reaction-product map instead,
+        // in a window of its own without the spreads.
+        if (argument == 6)
+            kind = 10;
+        else
+            spreads = DebugPlotDeltas != 0;
     }
     SortResultsByRateAtBlock(block, OptionsRecord->PlotSortSwitch == 1);
+    PlotQuantityFlag = static_cast<uint8_t>(kind);
     for (int pass = 0; pass < (spreads ? 2 : 1); ++pass) {
         const int drawn = pass == 0 ? kind : 18;
         QPointer<TGraph> graph = OpenBlockDistributionWindow(drawn, block, previous == 1);
@@ -655,7 +670,7 @@ void MainWindow::CmPlotAll(int position)
         ConditionYieldBlock = result.condition;
         if (graph) ShowBlockDistributionWindow(graph, result);
     }
-    if (kind == 9) {
+    if (kind == 9 || kind == 10) {
         OptionsRecord->ChargeStates = savedChargeStates;
         OptionsRecord->PlotReaction = savedReactions;
     }

@@ -354,6 +354,8 @@ void MainWindow::PostShowStartUp()
         ProjectModified = false;
     }
     startUpLoading = false;
+    // The loading is over: its note leaves the status bar.
+    statusBar()->clearMessage();
     UpdateWindowTitle();
     RunNewVersionReminder();
 

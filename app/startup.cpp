@@ -11,6 +11,7 @@
 #include "plots/tfusion_plot_dlgs.h"
 #include "tools/calculators/calculators.h"
 #include "widgets/platform.h"
+#include "widgets/program_style.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -20,7 +21,6 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStyleFactory>
 #include <QTextStream>
 #include <QTimer>
 #include <clocale>
@@ -137,7 +137,7 @@ void PrepareApplication(int argc, char **argv)
     QCoreApplication::setOrganizationName("BRAL/KRU");
     QCoreApplication::setApplicationName("WAVO++");
     qDebug() << QString("%1-bit executable").arg(QT_POINTER_SIZE * 8) << "Qt Version:" << qVersion();
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setStyle(new ProgramStyle);
     InitAppResources();
     QFile style(":/q_style/mainstyle.qss");
     QByteArray sheet;

@@ -96,6 +96,17 @@ double CellNumber(const QLineEdit *e)
     return ok ? v : 0;
 }
 
+// A field's number as its cell shows it: the cells take six decimals, so a
+// value stored with more is rounded to six (not cut); other texts as they are.
+QString CellText(const QString &field)
+{
+    const int dot = field.indexOf('.');
+    bool ok = false;
+    const double v = field.toDouble(&ok);
+    if (!ok || dot < 0 || field.size() - dot - 1 <= 6 || field.contains('e', Qt::CaseInsensitive)) return field;
+    return QString::number(v, 'f', 6);
+}
+
 QString ValueText(double v)
 {
     return v == Missing ? QString("*") : QString::asprintf("%.4f", v);
@@ -298,8 +309,8 @@ void TDBDlg::ShowDataBaseRecord(bool positioned)
         ShowAbsent();
     } else {
         for (int i : {MeRow, BeRow, 4, 5, 6, 7, 8}) {
-            values[i]->setText(FieldText(Rows[i].valueField, false));
-            errors[i]->setText(FieldText(Rows[i].errorField, false));
+            values[i]->setText(CellText(FieldText(Rows[i].valueField, false)));
+            errors[i]->setText(CellText(FieldText(Rows[i].errorField, false)));
         }
         const uint32_t record = NuclideDataBase->currentRecord;
         shownRecord = record;

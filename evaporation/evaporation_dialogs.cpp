@@ -196,8 +196,12 @@ void TEvaporationDlg::DeleteCascade()
 
 void TEvaporationDlg::UpdateModeControls()
 {
-    for (int i = 0; i < 10; ++i)
-        if (channelNames[i]) channelNames[i]->setVisible(ChannelSwitches[i] != 0);
+    // A channel switched off shows neither its caption nor its value frames.
+    for (int i = 0; i < 10; ++i) {
+        const bool on = ChannelSwitches[i] != 0;
+        for (QLabel *l : {channelNames[i], parentLabels[i], daughterLabels[i], sumLabels[i]})
+            if (l) l->setVisible(on);
+    }
     const bool own = calcMode == 0;
     if (own) {
         form->edit_EVAP_EXCITE_HIGH->setText(numberZero(excitationHigh, 'f', 1));
@@ -746,7 +750,7 @@ void TEvaporationDlg::CmPlotEE()
         if (!p.curves.empty()) {
             std::vector<const distribution2 *> curves;
             std::vector<QByteArray> texts;
-            for (const ExcitationCurve &c : p.curves) {
+            for (const ExcitationPanelCurve &c : p.curves) {
                 curves.push_back(c.curve);
                 texts.push_back(c.legend.toLatin1());
             }

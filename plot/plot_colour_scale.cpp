@@ -143,23 +143,25 @@ void TMyPlot::DrawColourScale(QPainter *painter)
     painter->setFont(font);
 
     const int B = static_cast<int>(areaY + areaHeight);
-    const int x1 = kind == 35 ? 10010 : 10200, x2 = kind == 35 ? 11089 : 10899;
-    // Labels wider than their boxes (long class names) get a smaller font,
-    // kept vertically centred where the full-size text would stand.
-    int textShift = 0;
-    {
-        int widest = 0;
-        for (int i = 0; i < n; ++i)
-            widest =
-                std::max(widest, DrawMarkedText(painter, 0, 0, ColourScaleLabel(i), 0, -1, nullptr, nullptr));
-        const int room = (x2 - x1) - 2 * std::max(penWidth, 10);
-        if (widest > room) {
-            const double fullHeight = QFontMetricsF(font, painter->device()).height();
-            font.setPointSizeF(std::max(1.0, font.pointSizeF() * room / widest));
-            painter->setFont(font);
-            textShift = static_cast<int>((fullHeight - QFontMetricsF(font, painter->device()).height()) / 2);
-        }
-    }
+    // A class board fills the scene right of its chart (item unit 10000 is
+    // the chart's right edge, ClassBoardChartRight of the scene's 1000).
+    const int x1 = kind == 35 ? 10010 : 10200,
+              x2 = kind == 35 ? 10000 * 1000 / ClassBoardChartRight - 25 : 10899;
+    // A label wider than its box (a long class name) gets a smaller font of
+    // its own, kept vertically centred where the full-size text would stand;
+    // the others keep the full size.
+    const int room = (x2 - x1) - 2 * std::max(penWidth, 10);
+    const QFont fullFont = font;
+    const double fullHeight = QFontMetricsF(fullFont, painter->device()).height();
+    auto fitLabel = [&](const QString &label) {
+        painter->setFont(fullFont);
+        const int wide = DrawMarkedText(painter, 0, 0, label, 0, -1, nullptr, nullptr);
+        if (wide <= room) return 0;
+        QFont smaller = fullFont;
+        smaller.setPointSizeF(std::max(1.0, fullFont.pointSizeF() * room / wide * 0.95));
+        painter->setFont(smaller);
+        return static_cast<int>((fullHeight - QFontMetricsF(smaller, painter->device()).height()) / 2);
+    };
     auto slotTop = [&](int i) { return B - (i + 1) * (3 * g + S) - g; };
     for (int i = 0; i < n; ++i) {
         const int t = slotTop(i);
@@ -168,10 +170,12 @@ void TMyPlot::DrawColourScale(QPainter *painter)
         painter->setBrush(fill);
         painter->drawRect(QRect(QPoint(x1, t + g), QPoint(x2, t + 3 * g + S - 1)));
         const QString label = ColourScaleLabel(i);
+        const int textShift = fitLabel(label);
+        const int centre = (x1 + x2) / 2;
         if (kind == 35)
-            DrawMarkedText(painter, 10544, t + textShift + 2 * g - 2, label, 1, 0, nullptr, nullptr);
+            DrawMarkedText(painter, centre - 6, t + textShift + 2 * g - 2, label, 1, 0, nullptr, nullptr);
         painter->setPen(textPen);
-        DrawMarkedText(painter, 10550, t + textShift, label, 1, 0, nullptr, nullptr);
+        DrawMarkedText(painter, centre, t + textShift, label, 1, 0, nullptr, nullptr);
     }
     painter->restore();
 

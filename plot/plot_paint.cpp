@@ -104,8 +104,10 @@ bool TMyPlot::StrictlyInside(double x, double y) const
 
 void TMyPlot::DrawCurves(QPainter *painter)
 {
+    // The legend's text as large as the tick labels (0.6 of the base font
+    // left it about 7 pixels high, hard to read).
     QFont font = baseFont;
-    font.setPointSize(std::max(1, static_cast<int>(0.6 * fontPoints)));
+    font.setPointSize(std::max(1, static_cast<int>(tickLabelScale * fontPoints)));
     painter->setFont(font);
     const QFontMetricsF metrics(font);
     const int c = std::max(1, static_cast<int>(metrics.horizontalAdvance("XXXXXXXXXX") + 1) / 10);

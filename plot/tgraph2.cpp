@@ -165,6 +165,7 @@ QString TGraph2::FindDetectorBlocks()
 
 bool TGraph2::Build()
 {
+    PlotQuantityFlag = 0;
     QPointer<TGraph2> self(this);
     const QString missing = FindDetectorBlocks();
     if (!missing.isEmpty()) {
@@ -204,11 +205,15 @@ bool TGraph2::Build()
     detectors.earlierAxisBlock = EarlierBlock(detectors.xAxisBlock, detectors.yAxisBlock);
     detectors.firstAxisBlock = EarlierBlock(detectors.earlierAxisBlock, detectors.startBlock);
 
-    // The yield gate: position n of the gate list after the stripper ("A<n>").
+    // The yield gate: position n of the gate list after the stripper ("A<n>"),
+    // taken when it lies behind the axes' blocks; the plots after a block
+    // read the choice as the condition block of the last plot.
+    ConditionYieldBlock = nullptr;
     if (PlotOptions && PlotOptions->UseCondition) {
         BLOCK *gate = ConditionGateBlock(PlotOptions->names[PlotDetectorSettings::Condition]);
         if (gate && gate != detectors.lastAxisBlock && LaterBlock(gate, detectors.lastAxisBlock) == gate) {
             detectors.lastAxisBlock = gate;
+            ConditionYieldBlock = gate;
             SetYieldBlock(gate);
         }
     }

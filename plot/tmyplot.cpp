@@ -88,7 +88,9 @@ TMyPlot::~TMyPlot()
 
 QRectF TMyPlot::boundingRect() const
 {
-    return QRectF(0, 0, 11111.111111111111, 10000);
+    // The frame and, to its right, the colour scale or class board: up to the
+    // scene's right edge for a chart ending at 900, or at ClassBoardChartRight.
+    return QRectF(0, 0, kind == 35 ? 10000.0 * 1000 / ClassBoardChartRight : 11111.111111111111, 10000);
 }
 
 namespace {
@@ -165,7 +167,10 @@ void TMyPlot::Rescale()
     titleFont.setPointSize(std::max(1, titleFontPoints));
     const double u = itemScaleY / itemScaleX;
     baseFont.setStretch(u > 1 ? 100 : std::max(1, static_cast<int>(100 * u)));
-    titleFont.setStretch(std::min(4000, static_cast<int>(100 / std::min(u, 1.0))));
+    // The y title runs along the item's y axis: stretched by 1/u its letters
+    // keep their proportions on a plot taller than wide as on a wide one
+    // (without it a tall plot's title runs u times too long).
+    titleFont.setStretch(std::clamp(static_cast<int>(100 / u), 1, 4000));
     const QFontMetricsF base(baseFont), title(titleFont);
     baseCharWidth = base.averageCharWidth();
     baseCapHeight = base.capHeight();

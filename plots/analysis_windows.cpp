@@ -1,4 +1,5 @@
 #include "plots/analysis_windows.h"
+
 #include "transmission/analysis/fission_kinematics.h"
 #include "transmission/analysis/fragment_velocity.h"
 #include "transmission/analysis/isomer_gamma.h"
@@ -7,6 +8,7 @@
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
 #include "core/distributions/run_control.h"
+#include "core/gui_services.h"
 #include "core/state/globals.h"
 #include "optics/block.h"
 #include "optics/calculated_fragment.h"
@@ -116,7 +118,7 @@ void ShowBlockDistributionWindow(TGraph *graph, BlockPlotResult &result)
             rows[k] = result.rows[k];
             weights[k] = curves[k] ? p.weights[k] : -777;
         }
-        const bool debug = result.kind == 9 || result.kind == 18;
+        const bool debug = result.kind == 9 || result.kind == 10 || result.kind == 18;
         plot->SetFragmentCurves(R, curves.data(), rows.data(), p.column, weights.data(), debug ? 0 : 1, debug, 0,
                                 false);
         if (!debug) plot->SetXMarker(p.markerHalfWidth, p.markerCentre);
@@ -245,8 +247,8 @@ void FillExcitationFunctionWindow(TGraph *graph, const ExcitationFunctionPlot &p
     graph->CreatePlots(1, false);
     TMyPlot *target = graph->plots[0];
     graph->SetupPlot(0, 0, 1000, 1000, 0, 0, 0, plot.xmax, plot.ymin, plot.ymax, plot.logY, true, false);
-    HandXYCurves(target, plot.curves, plot.curves + ExcitationCurveCount,
-                 [](const ExcitationCurve &c) {
+    HandXYCurves(target, plot.curves, plot.curves + ExcitationFunctionCurveCount,
+                 [](const ExcitationFunctionCurve &c) {
                      return c.x.empty() ? std::make_pair(0.0, 1.0) : std::make_pair(c.x.front(), c.x.back());
                  },
                  "CS", "mb", 1, true, 1, true);
@@ -322,7 +324,8 @@ void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const N
     if (choice.chart) {
         if (plot.kind == 35) target->legendClassFile = choice.listFile;
         const double top = choice.chartTop != -777 ? choice.chartTop : ymax + 0.4;
-        graph->SetupPlot(0, 0, 1000, 900, 0, 2, xmin - 0.4, xmax + 0.4, ymin - 0.4, top, false, true, false);
+        graph->SetupPlot(0, 0, 1000, plot.kind == 35 ? TMyPlot::ClassBoardChartRight : 900, 0, 2, xmin - 0.4,
+                         xmax + 0.4, ymin - 0.4, top, false, true, false);
         SetChartCells(target, plot.cells, plot.logY, plot.kind, plot.valueUnit == "sec");
         target->SetAxisTitles(ChartAxisTitles[R], ChartAxisTitles[X]);
         target->SetNuclideAxes(R, X);
@@ -438,6 +441,13 @@ TGraph *ShowTransmissionCharacteristics(const TransmissionChoice &c)
     StopFlag = 0;
     if (!graph) return nullptr;
     graph->HideProgress();
+    if (!plot.anyValue) {
+        // An empty frame would say nothing: the message says why.
+        delete graph.data();
+        Gui().ShowTitledMessage(MessageKind::Information, "Transmission characteristics",
+                                "No calculated nucleus lies in the chosen area.", nullptr);
+        return nullptr;
+    }
     graph->CreatePlots(1, true);
     TMyPlot *target = graph->plots[0];
     const int R = c.rowKind, X = c.columnKind;

@@ -197,7 +197,7 @@ void SetRanges(ExcitationPanel &panel)
 {
     double top = 0, highX = 0, low = 0;
     bool first = true;
-    for (const ExcitationCurve &c : panel.curves) {
+    for (const ExcitationPanelCurve &c : panel.curves) {
         const double m = c.curve->MaxValue();
         highX = std::max(highX, c.curve->MaxX());
         top = std::max(top, m);

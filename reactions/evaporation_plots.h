@@ -72,7 +72,7 @@ const char *DecayAnalysisUnit(const DecayAnalysisMode &mode);
 
 // ---- Excitation panels of the final nucleus ----
 
-struct ExcitationCurve
+struct ExcitationPanelCurve
 {
     const distribution2 *curve;
     QString legend; // at most 24 characters
@@ -81,7 +81,7 @@ struct ExcitationCurve
 struct ExcitationPanel
 {
     const char *note;
-    std::vector<ExcitationCurve> curves;
+    std::vector<ExcitationPanelCurve> curves;
     double xmin = -0.1, xmax = 0.105, ymin = 0, ymax = 0;
     bool symbols = false;
     // An x marker: centre and half-width (none when halfWidth is 0).

@@ -2,6 +2,7 @@
 
 #include "core/distributions/distribution.h"
 #include "core/distributions/text_tokens.h"
+#include "core/nucleardata/dbase_file.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/gamma_detector_efficiency.h"
 #include "optics/block.h"
@@ -11,6 +12,7 @@
 #include "transmission/result_table.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -108,4 +110,18 @@ double RandomGammaPerFragment()
         d.values[i] = std::max(0.0, factor * GammaDetector.TotalEfficiency(d.Abscissa(i)));
     d.ResetStatistics();
     return d.Integral() / S;
+}
+
+bool AnyIsomerGammaEnergy()
+{
+    for (int i = 0; i <= IsomerListLast && i < IsomerListCapacity; ++i) {
+        const Cisomer *isomer = IsomerList[i];
+        if (!isomer || !isomer->lines) continue;
+        for (int k = 0; k < isomer->lineCount; ++k)
+            if (isomer->lines[k] && isomer->lines[k]->energy > 0) return true;
+    }
+    if (!IsomerDataBase) return false;
+    for (uint32_t r = 1; r <= IsomerDataBase->recordCount; ++r)
+        if (IsomerDataBase->GoToRecord(r) == 0 && IsomerField(4) > 0) return true;
+    return false;
 }

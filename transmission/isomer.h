@@ -51,3 +51,8 @@ public:
 // efficiency(E) in %, G the reference gammas per fragment; 0 for an empty
 // result table.
 double RandomGammaPerFragment();
+
+// Whether any isomer gamma line has an energy: a line of the isomer list, or
+// a record of the isomer data base. False when neither gives one (the
+// evaluation installed gives levels without gamma energies).
+bool AnyIsomerGammaEnergy();

@@ -15,7 +15,7 @@ class Celement;
 
 // The five decay channels, in the order of the chart's decay-mode groups
 // (IsDecayModeOfKind).
-enum DecayChannelIndex {
+enum DecayModeIndex {
     DecayByBetaMinus = 0,
     DecayByBetaPlus = 1,
     DecayByProton = 2,

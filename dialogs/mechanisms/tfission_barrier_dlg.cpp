@@ -310,17 +310,24 @@ void TFissionBarrierDlg::CmPlot()
     c.decayFilter = chosen.decayFilter;
     c.chartMap = chosen.chart;
 
+    // The window shows the gauge while the rows are computed.
+    QPointer<TGraph> graph = new TGraph(nullptr, c.chartMap ? 25 : 1, 1);
+    graph->show();
+    graph->SetTitleText("Fission barrier");
+    graph->ShowProgress();
     BarrierChart chart;
-    ComputeBarrierChart(c, chart);
+    ComputeBarrierChart(c, chart, [&graph](int percent) {
+        if (graph) graph->SetProgress(percent);
+    });
+    if (!graph) return; // closed while it computed
+    graph->HideProgress();
     if (!chart.anyValue) {
+        delete graph.data();
         QMessageBox::information(this, "Fission barrier", "The chosen area holds no fission-barrier values.",
                                  QMessageBox::Ok);
         return;
     }
-    auto *graph = new TGraph(nullptr, c.chartMap ? 25 : 1, 1);
-    lastPlot = graph;
-    graph->show();
-    graph->SetTitleText("Fission barrier");
+    lastPlot = graph.data();
     graph->CreatePlots(1, false);
     TMyPlot *plot = graph->plots[0];
     const int R = c.rowKind, X = c.columnKind;

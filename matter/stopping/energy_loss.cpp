@@ -129,7 +129,7 @@ RangeTableCacheType &Cache()
 const RangeTableSlot &CurrentSlot()
 {
     RangeTableCacheType &c = Cache();
-    return c.slots[c.current];
+    return c.slotStore[c.current];
 }
 
 // Mass scale of the ion relative to the slot's reference ion.
@@ -265,14 +265,14 @@ namespace {
 // Makes the next slot of the cache's storage (a new slot matches no lookup: referenceZ = -1).
 void MakeSlot(RangeTableCacheType &c)
 {
-    RangeTableSlot *s = new (&c.slots[c.made]) RangeTableSlot;
+    RangeTableSlot *s = new (&c.slotStore[c.made]) RangeTableSlot;
     s->material = new Compound(14, 0, 0);
     ++c.made;
 }
 } // namespace
 
 RangeTableCacheType::RangeTableCacheType()
-    : slots(std::allocator<RangeTableSlot>().allocate(SlotCount))
+    : slotStore(std::allocator<RangeTableSlot>().allocate(SlotCount))
 {
     MakeSlot(*this);
     Forget();
@@ -281,7 +281,7 @@ RangeTableCacheType::RangeTableCacheType()
 void RangeTableCacheType::Forget()
 {
     ++CacheGeneration;
-    for (int k = 0; k < made; ++k) slots[k].referenceZ = -1;
+    for (int k = 0; k < made; ++k) slotStore[k].referenceZ = -1;
     for (int k = 0; k < SlotCount; ++k) slotZ[k] = -1;
 }
 
@@ -289,10 +289,10 @@ RangeTableCacheType::~RangeTableCacheType()
 {
     ++CacheGeneration;
     for (int k = 0; k < made; ++k) {
-        delete slots[k].material;
-        slots[k].~RangeTableSlot();
+        delete slotStore[k].material;
+        slotStore[k].~RangeTableSlot();
     }
-    std::allocator<RangeTableSlot>().deallocate(slots, SlotCount);
+    std::allocator<RangeTableSlot>().deallocate(slotStore, SlotCount);
 }
 
 void CreateRangeTableCache()
@@ -633,7 +633,7 @@ void IonBuildRangeTable(const Celement &ion, const Compound &target)
     RangeTableCacheType &c = Cache();
     ++CacheGeneration;
     while (c.made <= c.lastBuilt) MakeSlot(c);
-    RangeTableSlot &slot = c.slots[c.lastBuilt];
+    RangeTableSlot &slot = c.slotStore[c.lastBuilt];
     const int zRef = std::clamp(ion.Z, 1, 200);
     const int aRef = HubertReferenceMassNumber(zRef);
     slot.referenceA = aRef;
@@ -693,7 +693,7 @@ void IonSelectRangeTable(const Celement &ion, const Compound &target)
         }
     for (int k = 0; k < RangeTableCacheType::SlotCount; ++k) {
         if (c.slotZ[k] != ion.Z) continue;
-        const RangeTableSlot &s = c.slots[k];
+        const RangeTableSlot &s = c.slotStore[k];
         if (s.methodKey == key && s.material->IsSameMaterial(target)) {
             c.current = k;
             RememberedLookup &last = LastLookups[NextLookup];
@@ -848,7 +848,7 @@ const RangeTableSlot &IonSlowingSteps::Slot()
     if (!slot_ || generation_ != CacheGeneration || slot_->methodKey != CurrentRangeTableKey()) {
         IonSelectRangeTable(ion_, target_);
         slotIndex_ = c.current;
-        slot_ = &c.slots[slotIndex_];
+        slot_ = &c.slotStore[slotIndex_];
         generation_ = CacheGeneration;
     }
     c.current = slotIndex_;

@@ -49,7 +49,7 @@ class RangeTableCacheType
 public:
     static constexpr int SlotCount = 1024;
     // Storage for SlotCount slots, of which the first `made` exist (a build makes the slots up to its own).
-    RangeTableSlot *slots;
+    RangeTableSlot *slotStore;
     int made = 0;
     // The referenceZ of each slot side by side, so that a lookup scans one small array instead of
     // touching every slot's table.

@@ -2,14 +2,18 @@
 // set-up, with the messages and questions answered by the scripted stand-in.
 #include "main_window_fixture.h"
 
+#include "core/distributions/distribution2.h"
 #include "core/state/options_record.h"
 #include "files/global_state.h"
 #include "optics/block_factory.h"
 #include "optics/calculated_fragment.h"
+#include "optics/chain_queries.h"
 #include "optics/chosen_block.h"
 #include "optics/block.h"
 #include "optics/block_drift.h"
+#include "plot/plot_data.h"
 #include "plot/tmyplot.h"
+#include "reactions/fusion_hooks.h"
 #include "plots/tmatrix_envelope_dlg.h"
 #include "transmission/analysis/block_distributions.h"
 #include "transmission/result_table.h"
@@ -19,6 +23,7 @@
 #include "tests/support/graph_windows.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -30,6 +35,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -316,6 +322,69 @@ TEST_F(DebugPlotCommandTest, SpreadsSwitchAddsTheDeltaWindowAndModesComeBack)
             EXPECT_EQ(g->plots[1]->note, "intensity");
             EXPECT_TRUE(g->infoLines[2].startsWith("P<sub>-</sub>="));
         }
+}
+
+TEST_F(DebugPlotCommandTest, FissionModeDrawsTheTargetsProductMapAloneAtTheRowsRates)
+{
+    // 238U abrasion-fission (low excitation) on the default target; 132Sn
+    // computed once, then the "Fission" mode at the second dipole.
+    Projectile->Set(92, 146, 92);
+    OptionsRecord->Reaction = 4;
+    OptionsRecord->HML = 1;
+    ReactionSet = 1u << 4;
+    SecondaryReactions = 0;
+    OptionsRecord->ChargeStateMode = 0; // one row: the curves are drawn as they are
+    window->RefreshBeamTable(); // the fission regions follow the new beam
+    gui.messages.clear();
+    // The separator tuned to 132Sn, then 132Sn computed.
+    SettingFragment->Set(50, 82, 50);
+    window->findChild<QAction *>("actionTune_spectrometer_for_the_setting_fragment_on_beam_axis")->trigger();
+    CurrentFragment->Set(50, 82, 50);
+    window->tableCallTransmissionNoshow();
+    ASSERT_GE(ResultTableLast, 0) << "no row; messages: " << gui.messages.join(" / ").toStdString();
+    OptionsRecord->ChargeStates = 2;
+    OptionsRecord->PlotReaction = 2;
+    Plot([](QWidget *w) {
+        w->findChild<QRadioButton *>("rB_DEBUG_PLOT_FISSION")->setChecked(true);
+        w->findChild<QCheckBox *>("cB_DEBUG_PLOT_DP")->setChecked(true); // no spreads window all the same
+        w->findChild<QPushButton *>("pbOk")->click();
+    });
+    BLOCK *dipole = LastDipole();
+    const QString name = QString::fromLatin1(dipole->name);
+    EXPECT_EQ(NewTitles(), QStringList({name + " -> DebugFission"}));
+    EXPECT_EQ(PlotQuantityFlag, 10);
+    EXPECT_EQ(OptionsRecord->ChargeStates, 2);
+    EXPECT_EQ(OptionsRecord->PlotReaction, 2);
+    TGraph *graph = nullptr;
+    for (TGraph *g : GraphWindows())
+        if (!before.contains(g)) graph = g;
+    ASSERT_TRUE(graph);
+    ASSERT_EQ(graph->plots.size(), 6u);
+    static const char *const notes[6] = {"DF-energy", "MK-real", "MK-base", "MK-acquired", "AdisX", "AdisY"};
+    for (int s = 0; s < 6; ++s) EXPECT_EQ(graph->plots[s]->note, notes[s]);
+    EXPECT_EQ(graph->plots[0]->xTitle, "Energy (MeV/u)");
+    EXPECT_EQ(graph->plots[5]->xTitle, "Angle (mrad)");
+    // Every sub-plot's curves together carry the rates of the plotted rows
+    // up to the block (the rows the plot sorted to the top of the table).
+    const int R = std::min(ResultTableLast + 1, static_cast<int>(OptionsRecord->N_distributions));
+    double rates = 0;
+    for (int r = 0; r < R; ++r) rates += RateUpToBlock(dipole, r, false);
+    ASSERT_GT(rates, 0);
+    // The energy spread the fragments acquire in the target is not filled by
+    // the transport: "MK-acquired" may stay empty; the others are drawn.
+    for (int s = 0; s < 6; ++s) {
+        double drawn = 0;
+        int curves = 0;
+        for (const PlotCurve &c : graph->plots[s]->curves)
+            if (c.weight != -777 && c.curve) {
+                // On their equal steps, by the rule the normalisation used.
+                drawn += static_cast<const distribution &>(*c.curve).Integral() * c.weight;
+                ++curves;
+            }
+        if (s == 3 && curves == 0) continue;
+        EXPECT_GT(curves, 0) << notes[s];
+        EXPECT_NEAR(drawn / rates, 1, 1e-6) << notes[s];
+    }
 }
 
 } // namespace

@@ -95,8 +95,9 @@ TEST_F(FacilityRatesTest, RatePlotSpansTheNucleiOfTheTable)
     EXPECT_EQ(plot->legendClassFile, RatesFolder + "/BRAL_rate.isolist");
     EXPECT_TRUE(graph->infoLines[0].startsWith("<small>https://"));
     EXPECT_TRUE(graph->infoLines[0].endsWith("</small>; &nbsp;   The rates are estimated based on"));
-    EXPECT_EQ(graph->infoLines[1], "the EPAX 2.15 cross section parameterization for fragmentation and the "
-                                   "WAVO<sup>++</sup> 3EER model for in-flight fission.");
+    // What the installed set is: the program's own estimates, no in-flight fission.
+    EXPECT_EQ(graph->infoLines[1], "the EPAX 2.15 cross section parameterization for fragmentation "
+                                   "(this program's own estimates; in-flight fission is not included).");
     EXPECT_EQ(graph->infoLines[2],
               "Primary beam intensities and energies have been used from the PAC35 beam list");
     gui_test::SaveGrab(graph, "facility_rate_plot_test_set");
@@ -257,7 +258,9 @@ TEST_F(FacilityRatesTest, ReachableIsotopesChart)
     EXPECT_EQ(plot->legendClasses[FacilityMarkCode - 1].name, "A: new isotope within reach");
     // The chart's own red for beta+ (stored blue-green-red as 255).
     EXPECT_EQ(plot->legendClasses[1].colour, QColor(255, 0, 0));
-    EXPECT_EQ(graph->infoLines[0], "using DOKA rates(v.1.07) based on ");
+    EXPECT_EQ(graph->infoLines[0],
+              "using the installed DOKA rates (v.1.08, 400 kW), this program's own estimates based on");
+    EXPECT_EQ(graph->infoLines[1], "EPAX 2.15 for projectile fragmentation; in-flight fission is not included");
     EXPECT_EQ(graph->infoLines[2], "for \"new\" isotopes    &rarr;    Number of days to run: 1;     Minimum number "
                                    "of events: 5");
     delete graph;

@@ -3,6 +3,7 @@
 // dialog's outcomes.
 #include "main_window_fixture.h"
 
+#include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "optics/block.h"
@@ -102,6 +103,29 @@ TEST_F(IsomerGammaWindowTest, SpectrumOfAllOrOfTheClickedNucleus)
     EXPECT_EQ(one->plots[0]->curves.size(), 2u);
     EXPECT_TRUE(one->title.endsWith(QString(":  ") + Celement(28, 50).GetName(10)));
     EXPECT_EQ(GammaPlotNucleus, nullptr); // cleared: the next spectrum shows all again
+}
+
+// The installed isomer data base (NUBASE2016 levels) gives no gamma
+// energies: without lines of its own the command says so and draws nothing.
+TEST_F(IsomerGammaWindowTest, NoGammaLinesAnywhereIsSaidInsteadOfAnEmptySpectrum)
+{
+    ASSERT_NE(IsomerDataBase, nullptr);
+    for (int i = 0; i <= IsomerListLast; ++i)
+        for (int k = 0; k < IsomerList[i]->lineCount; ++k) IsomerList[i]->lines[k]->energy = -777;
+    ASSERT_FALSE(AnyIsomerGammaEnergy());
+    gui.messages.clear();
+    const QList<TGraph *> before = GraphWindows();
+    EXPECT_EQ(window->PlotIsomericGammaSpectrum(), nullptr);
+    EXPECT_EQ(GraphWindows().size(), before.size());
+    ASSERT_EQ(gui.messages.size(), 1);
+    EXPECT_TRUE(gui.messages[0].contains(QString::fromUtf8("no isomer \u03b3 lines in the data base")))
+        << gui.messages[0].toStdString();
+
+    // One line with an energy is enough for the spectrum.
+    IsomerList[0]->lines[0]->energy = 4041;
+    TGraph *graph = window->PlotIsomericGammaSpectrum();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->plots.size(), 1u);
 }
 
 TEST_F(IsomerGammaWindowTest, SaveCancelledWrittenOrRefused)

@@ -4,6 +4,7 @@
 // windows are closed by a timer as soon as they show.
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
+#include "support/text_fit.h"
 
 #include "app/rate_runs.h"
 #include "core/nuclei/element.h"
@@ -18,18 +19,24 @@
 #include "plot/tgraph2.h"
 #include "plot/tmyplot.h"
 #include "transmission/fragment_driver.h"
+#include "transmission/isomer.h"
+#include "transmission/isomer_list.h"
 #include "transmission/result_table.h"
 #include "transmission/tuning.h"
 #include "views/tisotable.h"
 #include "widgets/doka_iso_dlg.h"
 #include "widgets/list_windows.h"
+#include "widgets/platform.h"
+#include "widgets/program_style.h"
 #include "widgets/tmygauge.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -40,6 +47,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -124,6 +132,7 @@ public:
         return made;
     }
     std::function<void(QWidget *)> onModal; // replaces the plain reject
+    std::function<void(QWidget *)> onShown; // every new window, as it shows
 
 private:
     void Scan(bool closeModal)
@@ -144,6 +153,7 @@ private:
             QObject::connect(w, &QObject::destroyed, [this, w] { before.remove(w); });
             made << w;
             events << WayOpened(w, main);
+            if (onShown) onShown(w);
             if (closeModal && w->windowModality() == Qt::ApplicationModal) {
                 if (onModal)
                     onModal(w);
@@ -211,12 +221,14 @@ protected:
         return window->metaObject()->indexOfSlot(signature.constData()) >= 0;
     }
     // Triggers the entry and returns what it did.
-    QStringList Trigger(const char *name, std::function<void(QWidget *)> onModal = nullptr)
+    QStringList Trigger(const char *name, std::function<void(QWidget *)> onModal = nullptr,
+                        std::function<void(QWidget *)> onShown = nullptr)
     {
         QAction *action = Action(name);
         if (!action) return {"no action"};
         CommandRecorder recorder(window.get());
         recorder.onModal = std::move(onModal);
+        recorder.onShown = std::move(onShown);
         action->setEnabled(true);
         action->trigger();
         return recorder.Finish();
@@ -307,6 +319,7 @@ const Row Rows[] = {
     {"actionEnvelope_plot", "d_CN2_Dlg (modal)"},
     {"action_First_order_matrix_elements_Plot", "TMatrixEnvelopeDlg (modal)"},
     {"action_FirstOrder_View", "TListWinString (window-modal)"},
+    {"actiond_Matrix_base", "TMatrixBaseDlg (modal)"},
     {"actionQuad_Dipole_setting_View_Print", "TListWinString (window-modal)"},
     {"action_FirstOrderDipole", "TIdealMagnetDlg (window-modal)"},
     // Physics models
@@ -411,7 +424,9 @@ const Row Rows[] = {
     {"actionGas_pressure_optimization_for_gas_filled", "TCNpresureDlg (modal)"},
     {"actionDOKA_mass_table_converter_to_WAVO_wme_file", "mass_conv_wme (non-modal)"},
     // 1D-Plot
-    {"actionGammaPlot", "TGraph (window-modal)"},
+    // The installed isomer data base gives no gamma energies.
+    {"actionGammaPlot", "message Isomeric gamma spectrum: There are no isomer \u03b3 lines in the data base:\n"
+                        "no spectrum to draw.|"},
     {"actionGammaFile", "save Save Gamma results files (*.gamma);;All files (*)"},
     {"actionQ_gg_distributions", "TPlotCS2QgDlg (modal)"},
     {"actionQ_g_distributions", "TPlotCS2QgDlg (modal)"},
@@ -594,8 +609,50 @@ TEST_F(MenuDispatchTest, EveryEntryReachesItsCommand)
         if (action->objectName().startsWith("action")) {
             EXPECT_TRUE(listed.contains(action->objectName())) << action->objectName().toStdString();
         }
-    EXPECT_EQ(listed.size(), 258);
+    EXPECT_EQ(listed.size(), 259);
     RatesFolder = installedRates;
+}
+
+// The configuration's "loading" note goes from the status bar once the
+// start-up has loaded it, not two seconds later or never.
+TEST_F(MenuDispatchTest, StartUpLeavesNoLoadingNoteInTheStatusBar)
+{
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString());
+}
+
+// Every window a menu entry opens shows its texts whole at its opening size:
+// no label, check box or radio button text wider than the widget, no group
+// box title wider than its place, under the program's own style.
+TEST_F(MenuDispatchTest, EveryWindowOpensWithItsTextsWhole)
+{
+    OptionsRecord->PlotSortSwitch = 1;
+    AppendToResultTable(new Ccalc(*SettingFragment));
+    RateRunTransmit = [](QObject *, int, bool) {};
+    const QString installedRates = RatesFolder;
+    RatesFolder = tmp.filePath("no-rates");
+    // The program's look: its style for the group boxes' titles, its font
+    // (Arial at the default size of 8 points, replaced where missing).
+    ProgramStyle style;
+    const QFont savedFont = QApplication::font();
+    SubstituteMissingFonts();
+    QApplication::setFont(QFont("Arial", 8));
+    QStringList clipped, seen;
+    for (const Row &row : Rows) {
+        const QString record = row.record;
+        if (record == Elsewhere || record == Later || record == None) continue;
+        if (ResultTableLast < 0) AppendToResultTable(new Ccalc(*SettingFragment));
+        Trigger(row.action, nullptr, [&](QWidget *w) {
+            seen << w->metaObject()->className();
+            for (const QString &line : text_fit::ClippedTexts(w, &style)) clipped << QString(row.action) + " > " + line;
+        });
+        window->fileDialogs.clear();
+        gui.messages.clear();
+        gui.urls.clear();
+    }
+    RatesFolder = installedRates;
+    QApplication::setFont(savedFont);
+    EXPECT_GT(seen.size(), 150); // the entries opened their windows
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join("\n").toStdString();
 }
 
 // ---------------------------------------------------------------------------
@@ -790,13 +847,19 @@ TEST_F(MenuDispatchTest, CrossSectionFitKeepsOneWindow)
 
 TEST_F(MenuDispatchTest, PlotWindowsAskForTheGammaSpectrumThroughTheMenuCommand)
 {
+    // One isomer line with an energy, so that the spectrum is drawn.
+    auto *isomer = new Cisomer(Celement(50, 82), 0, 1, 0);
+    isomer->lines[0]->energy = 4041;
+    AppendToIsomerList(isomer);
     const QStringList menu = Trigger("actionGammaPlot");
+    EXPECT_EQ(menu, QStringList{"TGraph (window-modal)"});
     auto *graph = new TGraph(nullptr, 1, 1);
     CommandRecorder recorder(window.get());
     emit graph->sendPlotGamma();
     QCoreApplication::processEvents(); // the request is queued
     EXPECT_EQ(recorder.Finish(), menu);
     delete graph;
+    ClearIsomerList();
 }
 
 TEST_F(MenuDispatchTest, OneCommandBehindTwoEntries)

@@ -8,7 +8,10 @@
 #include "plot/tmyplot.h"
 #include "plots/tplotcs2db_dlg.h"
 #include "plots/tplotcstrans_dlg.h"
+#include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "optics/calculated_fragment.h"
+#include "transmission/result_table.h"
 #include "support/plot_type_memory.h"
 
 #include <QApplication>
@@ -92,6 +95,37 @@ TEST_F(NuclideChartCommands, PropertyAndHalfLifeChartsOfLead)
 // column of the window's result table, with the plot options as before.
 TEST_F(NuclideChartCommands, TransmissionCharacteristicsCommand)
 {
+    // Nothing calculated: the command says so and asks nothing.
+    ClearResultTable();
+    {
+        gui_test::DialogScript<TPlotCStransDlg> script({});
+        gui.messages.clear();
+        window->PlotTransmissionCharacteristics();
+        EXPECT_EQ(script.Shown(), 0u);
+        EXPECT_EQ(OnlyGraph(), nullptr);
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_TRUE(gui.messages[0].contains("No nucleus has been calculated")) << gui.messages[0].toStdString();
+    }
+    // The setting fragment calculated; an area without it (lead) draws no
+    // empty frame either.
+    *CurrentFragment = *SettingFragment;
+    window->tableCallTransmissionNoshow();
+    ASSERT_GE(ResultTableLast, 0);
+    {
+        gui_test::DialogScript<TPlotCStransDlg> script({[](TPlotCStransDlg *d) {
+            Find<QRadioButton>(d, "rB_PLOT_CS_RB1")->click();
+            Find<QRadioButton>(d, "rB_PLOT_CS_RB_ONEDIM")->click();
+            Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MIN")->setText("82");
+            Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MAX")->setText("82");
+            Find<QPushButton>(d, "pbOk")->click();
+        }});
+        gui.messages.clear();
+        window->PlotTransmissionCharacteristics();
+        EXPECT_EQ(script.Shown(), 1u);
+        EXPECT_EQ(OnlyGraph(), nullptr);
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_TRUE(gui.messages[0].contains("No calculated nucleus lies in the chosen area"));
+    }
     {
         gui_test::DialogScript<TPlotCStransDlg> script(
             {[](TPlotCStransDlg *d) { Find<QPushButton>(d, "pbCancel")->click(); }});
@@ -105,6 +139,8 @@ TEST_F(NuclideChartCommands, TransmissionCharacteristicsCommand)
         Find<QComboBox>(d, "cmb_PLOT_CS_CB")->setCurrentIndex(6);
         Find<QRadioButton>(d, "rB_PLOT_CS_RB1")->click();
         Find<QRadioButton>(d, "rB_PLOT_CS_RB_ONEDIM")->click();
+        Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MIN")->setText("16"); // the setting fragment's sulphur
+        Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MAX")->setText("16");
         Find<QPushButton>(d, "pbOk")->click();
     }});
     window->PlotTransmissionCharacteristics();

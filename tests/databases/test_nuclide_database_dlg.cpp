@@ -170,6 +170,13 @@ TEST_F(NuclideDataBaseWindow, Fe56RecordAgreesWithAme2016)
     const QString me = Edit(d, "edit_DB_ME")->text();
     const int digits = me.size() - me.indexOf('.') - 1;
     EXPECT_NEAR(me.toDouble(), MeFe56 / 1000, 0.5 * std::pow(10.0, -digits) + 1e-9) << me.toStdString();
+    // The binding energy, stored with eight decimals, shows rounded to the
+    // cells' six: AME2016 mass excesses of 1H (7288.97061 keV), the neutron
+    // (8071.31713 keV) and 56Fe; B = 26 M(1H) + 30 M(n) - M.
+    const QString be = Edit(d, "edit_DB_BE")->text();
+    EXPECT_EQ(be.size() - be.indexOf('.') - 1, 6) << be.toStdString();
+    EXPECT_NEAR(be.toDouble(), (26 * 7288.97061 + 30 * 8071.31713 - MeFe56) / 1000, 0.5e-6 + 1e-9)
+        << be.toStdString();
     // Q values from mass-excess differences of the data base's masses.
     EXPECT_NEAR(Edit(d, "edit_DB_BETA")->text().toDouble(), (MeFe56 - MeCo56) / 1000, 1e-3);
     EXPECT_NEAR(Edit(d, "edit_DB_BETAP")->text().toDouble(), (MeFe56 - MeMn56) / 1000, 1e-3);

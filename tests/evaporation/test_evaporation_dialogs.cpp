@@ -383,6 +383,12 @@ TEST_F(CalculatorTest, PanelFollowsSwitchesFinalNucleusAndThreshold)
     EXPECT_FALSE(Child<QLabel>(d.get(), "label_EVAP_ST9")->isVisibleTo(d.get()));
     EXPECT_TRUE(Child<QLabel>(d.get(), "label_EVAP_ST1")->isVisibleTo(d.get()));
     EXPECT_FALSE(Child<QLabel>(d.get(), "label_EVAP_ST2")->isVisibleTo(d.get()));
+    // A switched-off channel leaves no empty value frames beside its hidden caption.
+    for (const char *cell : {"label_EVAP_PAR_2N", "label_EVAP_DAU_2N", "label_EVAP_SUM_2N", "label_EVAP_PAR_FIS",
+                             "label_EVAP_DAU_FIS"})
+        EXPECT_FALSE(Child<QLabel>(d.get(), cell)->isVisibleTo(d.get())) << cell;
+    for (const char *cell : {"label_EVAP_PAR_1N", "label_EVAP_DAU_1N", "label_EVAP_SUM_1N"})
+        EXPECT_TRUE(Child<QLabel>(d.get(), cell)->isVisibleTo(d.get())) << cell;
 
     // A channel switched off after the run hides its values though the
     // cascade holds them (the switches are read at every refresh).
@@ -620,7 +626,7 @@ TEST_F(CalculatorTest, ExcitationPanelsRecalculateForANewFinalNucleus)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(g->plots[size_t(i)]->note, notes[i]);
         QStringList expected;
-        for (const ExcitationCurve &c : panels[size_t(i)].curves) expected << c.legend;
+        for (const ExcitationPanelCurve &c : panels[size_t(i)].curves) expected << c.legend;
         EXPECT_EQ(Legends(g->plots[size_t(i)]), expected) << i;
     }
     // 48Ca starts with its own population: "init" among the parents, the

@@ -4,15 +4,15 @@
 // near 132Sn. The spots against times of flight worked out by hand, A/q
 // against the AME2016 mass, the energy-loss charge estimate, the RF fold,
 // the detector warnings of the window and its spots, ranges and Cancel.
-// Before Qt: the range tables have a member named slots.
-#include "matter/stopping/energy_loss.h"
 
 #include "app/gui_test_support.h"
 #include "core/nuclei/kinematics.h"
 #include "files/global_state.h"
+#include "matter/stopping/energy_loss.h"
 #include "optics/block_drift.h"
 #include "plot/tgraph2.h"
 #include "plot/tmyplot.h"
+#include "transmission/analysis/block_distributions.h"
 #include "transmission/charge_estimate.h"
 #include "transmission/fragment_observables.h"
 #include "transmission/mc_identification_sampler.h"
@@ -451,6 +451,48 @@ TEST_F(IdentificationPlotTest, SpotCountsLabelsAndRanges)
     ASSERT_TRUE(built);
     EXPECT_EQ(graph->plots[0]->spots.size(), 51u);
     EXPECT_FALSE(graph->plots[0]->labels);
+}
+
+// The yield gate "A<n>" (the n-th enabled block behind the stripper) is
+// taken, remembered and shown only when it lies behind the axes' blocks;
+// the build clears the plotted quantity of the distribution plots.
+TEST_F(IdentificationPlotTest, YieldGateBehindTheAxesIsRemembered)
+{
+    AddFragment(50, 82, 10, EnergyBeforeStart(50, 82, 200));
+    auto gateCode = [](const BLOCK *block) {
+        for (int n = 0; BLOCK *b = GateListBlock(n); ++n)
+            if (b == block) return QByteArray("A") + QByteArray::number(n);
+        return QByteArray();
+    };
+    PlotOptions->UseCondition = 1;
+    const struct
+    {
+        BLOCK *gate;
+        BLOCK *remembered;
+    } cases[] = {{tke, tke}, {stop, nullptr}, {dE, nullptr}};
+    for (const auto &c : cases) {
+        const QByteArray code = gateCode(c.gate);
+        ASSERT_FALSE(code.isEmpty());
+        Name(PlotDetectorSettings::Condition, code.constData());
+        ConditionYieldBlock = d1;
+        PlotQuantityFlag = 4;
+        bool built = false;
+        QPointer<TGraph2> graph = Open(0, built); // dE against ToF: the dE block is the later axis
+        ASSERT_TRUE(built) << code.constData();
+        EXPECT_EQ(ConditionYieldBlock, c.remembered) << code.constData();
+        EXPECT_EQ(graph->yieldBlock, c.remembered ? QString("TKE") : QString()) << code.constData();
+        EXPECT_EQ(PlotQuantityFlag, 0);
+        delete graph.data();
+    }
+    // The switch off: no gate, whatever the code names.
+    PlotOptions->UseCondition = 0;
+    Name(PlotDetectorSettings::Condition, gateCode(tke).constData());
+    ConditionYieldBlock = d1;
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(ConditionYieldBlock, nullptr);
+    EXPECT_TRUE(graph->yieldBlock.isEmpty());
 }
 
 TEST_F(IdentificationPlotTest, CancelLeavesTheRestWithoutSpots)

@@ -235,7 +235,7 @@ distribution2 *Curve(const char *name, double a, double b, double top)
 QStringList Legends(const ExcitationPanel &p)
 {
     QStringList l;
-    for (const ExcitationCurve &c : p.curves) l << c.legend;
+    for (const ExcitationPanelCurve &c : p.curves) l << c.legend;
     return l;
 }
 
@@ -636,7 +636,7 @@ TEST_F(EvaporationPlotTest, EmittedNeutronsHaveTheMeanEnergyOfAnEvaporationSpect
     const double T = cascade.Current->Temperature;
     const std::vector<ExcitationPanel> p = ExcitationPanels(cascade, 20, 22, 0);
     const distribution2 *neutrons = nullptr;
-    for (const ExcitationCurve &c : p[3].curves)
+    for (const ExcitationPanelCurve &c : p[3].curves)
         if (c.legend == "1n-particle") neutrons = c.curve;
     ASSERT_NE(neutrons, nullptr);
     distribution2 copy(*neutrons);

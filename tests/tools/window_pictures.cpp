@@ -2882,6 +2882,15 @@ bool NuclideChartPictures(MainWindow &window, const QString &folder)
     // computed, rows of Z around the setting fragment along N, and the
     // column chooser over the main window.
     if (SettingFragment) {
+        // The setting fragment and its neighbours computed first: the plot
+        // of an area without a calculated nucleus says so instead.
+        const Creglage setting(*SettingFragment);
+        for (int dZ = -1; dZ <= 1; ++dZ)
+            for (int dN = -1; dN <= 1; ++dN) {
+                CurrentFragment->Set(setting.Z + dZ, setting.N + dN, setting.Z + dZ);
+                window.tableCallTransmissionNoshow();
+            }
+        *CurrentFragment = setting;
         TransmissionChoice t;
         t.column = 6;
         t.rowKind = 0;

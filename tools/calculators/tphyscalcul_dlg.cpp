@@ -33,7 +33,9 @@
 #include <algorithm>
 #include <cmath>
 
-double CalculatorBrho = 1.0;
+// Nothing chosen yet at start: the first opening takes the rigidity the
+// separator is tuned to (its first selecting block), 1 T m without one.
+double CalculatorBrho = 0;
 
 namespace {
 // The ion the base starts from: a copy of the setting fragment (the base

@@ -56,7 +56,9 @@ TIsolCatcherDlg::TIsolCatcherDlg(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    setStyleSheet("QPushButton  {text-align: left; padding-left: 3px; padding-right: 3px;}");
+    // Left-aligned button texts; the padding above and below keeps the
+    // buttons as tall as the program's other buttons.
+    setStyleSheet("QPushButton  {text-align: left; padding: 4px 3px 4px 3px;}");
 
     for (QLineEdit *e : {form->edit_IC_ST_DISTANCE, form->edit_IC_TC_DISTANCE, form->edit_IC_TARGET_R,
                          form->edit_IC_CATCHER_R1, form->edit_IC_CATCHER_R2, form->edit_IC_MINIMUM_SIZE})

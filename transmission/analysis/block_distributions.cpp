@@ -1,5 +1,6 @@
 #include "transmission/analysis/block_distributions.h"
 
+#include "core/distributions/convolution.h"
 #include "core/distributions/distribution2.h"
 #include "core/distributions/distribution_set.h"
 #include "core/nuclei/distribution_conversions.h"
@@ -8,11 +9,13 @@
 #include "optics/beam.h"
 #include "optics/block.h"
 #include "optics/block_factory.h"
+#include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/block_wedge.h"
 #include "optics/calculated_fragment.h"
 #include "optics/chain_queries.h"
 #include "optics/chosen_block.h"
+#include "reactions/reaction_product_map.h"
 #include "transmission/result_table.h"
 #include "transmission/transport.h"
 
@@ -26,6 +29,7 @@
 #include <vector>
 
 BLOCK *ConditionYieldBlock = nullptr;
+uint8_t PlotQuantityFlag = 0;
 
 BLOCK *GateListBlock(int position)
 {
@@ -203,6 +207,19 @@ BlockPlotLayout LayoutOfBlockPlot(int kind)
         SetRects(l, six);
         break;
     }
+    case 10: {
+        l.count = 6;
+        l.suffix = "DebugFission";
+        static const char *const notes[] = {"DF-energy", "MK-real", "MK-base", "MK-acquired", "AdisX", "AdisY"};
+        static const char *const x[] = {"Energy (MeV/u)", "Energy (MeV/u)", "Energy (MeV/u)",
+                                        "Energy (MeV/u)", "Angle (mrad)",   "Angle (mrad)"};
+        static const char *const y[] = {" ", " ", " ", " ", " ", " "};
+        Fill(l.notes, notes);
+        Fill(l.xTitles, x);
+        Fill(l.yTitles, y);
+        SetRects(l, six);
+        break;
+    }
     case 8:
         l.count = 1;
         l.suffix = "Beam & SetFragment Charge States";
@@ -280,6 +297,35 @@ std::unique_ptr<distribution> BeamGaussian(int coordinate)
     auto d = std::make_unique<distribution>(-1, 1, -1, " ", " ");
     d->SetGaussian(-4 * sigma, 4 * sigma, centre, sigma > 0 ? sigma : 1e-3);
     return d;
+}
+
+// The fission variant's five curves of the target's reaction-product map as
+// the transport left it: both branches projected onto the two angle axes
+// (the slow one smoothed), the energy distribution rebuilt from the maps, and
+// that distribution folded with the energy spread the fragments acquired in
+// the target. Sources in the order "MK-real", "MK-base", "MK-acquired",
+// "AdisX", "AdisY"; none without maps.
+void ProductMapCurves(std::unique_ptr<distribution> (&src)[5])
+{
+    auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock);
+    ReactionProductMap *map = target ? target->ProductMap.get() : nullptr;
+    if (!map || !map->HasMaps()) return;
+    map->ProjectMap(0, 0, false, false, false);
+    map->ProjectMap(0, 1, false, false, false);
+    map->ProjectMap(1, 0, true, true, false);
+    map->ProjectMap(1, 1, true, true, false);
+    if (map->Rebuild(2, false, false, true) >= 0 && map->energy) {
+        src[1] = std::make_unique<distribution>(*map->energy);
+        if (map->energySpread && map->energy->Integral() >= 1e-20) {
+            src[2] = std::make_unique<distribution>(*map->energySpread);
+            auto real = std::make_unique<distribution>(*map->energy);
+            distribution *inputs[2] = {map->energySpread.get(), map->energy.get()};
+            ConvolveSet(*real, 2, inputs, 2, false, 0);
+            src[0] = std::move(real);
+        }
+    }
+    src[3] = CopyOf(map->axisX.get());
+    src[4] = CopyOf(map->axisY.get());
 }
 
 } // namespace
@@ -404,6 +450,37 @@ BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows, BLOC
                             .arg(DeliveredValues.PositionWidth[1], 0, 'f', 1)
                             .arg(DeliveredValues.AngleWidth[0], 0, 'f', 1)
                             .arg(DeliveredValues.AngleWidth[1], 0, 'f', 1);
+            continue;
+        }
+        if (kind == 10) {
+            // The fragment's intensity against its energy at the block, then
+            // the target's reaction-product map as the transport left it.
+            DistributionSet set;
+            set.block = block;
+            if (copy.Transport(nullptr, &set, 0, false, false) == -777) {
+                drop();
+                continue;
+            }
+            std::unique_ptr<distribution> src[6];
+            if (set.HasContent()) {
+                set.SetArgument(ColumnEnergy, true);
+                set.Validate();
+                const distribution2 *intensity = set.count > ColumnIntensity ? set.columns[ColumnIntensity] : nullptr;
+                if (intensity) src[0] = std::make_unique<distribution2>(*intensity);
+            }
+            std::unique_ptr<distribution> map[5];
+            ProductMapCurves(map);
+            for (int s = 1; s < 6; ++s) src[s] = std::move(map[s - 1]);
+            for (int s = 0; s < S; ++s) {
+                BlockPlotCurves &p = out.plots[s];
+                if (!src[s] || src[s]->n < 2 || !(src[s]->Integral() > 0)) {
+                    p.weights[r] = -777;
+                    continue;
+                }
+                p.xmin = std::min(p.xmin, src[s]->MinX());
+                p.xmax = std::max(p.xmax, src[s]->MaxX());
+                p.curves[r] = std::move(src[s]);
+            }
             continue;
         }
         if (copy.Transport(nullptr, nullptr, 0, false, false) == -777) {

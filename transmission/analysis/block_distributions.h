@@ -7,7 +7,9 @@
 // Variant (BlockPlotKind) values: 0 block selection, 1 angles, 2 X space,
 // 3 Y space, 4 momentum, 5 energy, 6 total kinetic energy, 7 electric
 // rigidity, 8 beam and setting-fragment charge states, 9 debug (the
-// fragment's correlated set against a chosen quantity), 11 Brho selection, 12 wedge selection, 13 and 14 the X and Y
+// fragment's correlated set against a chosen quantity), 10 debug fission (the
+// fragment's intensity against its energy and the target's reaction-product
+// map), 11 Brho selection, 12 wedge selection, 13 and 14 the X and Y
 // variants of a block without that slit.
 #pragma once
 
@@ -15,6 +17,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,8 +25,12 @@
 class BLOCK;
 class Ccalc;
 
-// The condition block of the yields of the last distribution plot; null for none.
+// The condition block of the yields of the last distribution or
+// identification plot; null for none.
 extern BLOCK *ConditionYieldBlock;
+// The variant (BlockPlotKind) of the last distribution plot; the
+// identification plots and the optimum-target scan set it to 0 at their start.
+extern uint8_t PlotQuantityFlag;
 
 // The gate list: the enabled blocks after the stripper along
 // BLOCK::NextEnabledNonFit; null when there is no such block at position.

@@ -113,7 +113,7 @@ ExcitationStepResult RunExcitationStep(const ExcitationStep &step)
 }
 
 namespace {
-const char *const CurveNames[2][ExcitationCurveCount] = {
+const char *const CurveNames[2][ExcitationFunctionCurveCount] = {
     {"Fusion - Bass(classic)", "Fusion - QuantMechan", "Total - Bass", "Total - Kox", "Fusion-Fission ",
      "Fusion-Fission -> norm", "Fusion-Breakup -> norm"},
     {"Capture - Fus.Bass(classic)", "Capture - Fus.QuantMechan", "Compound formation", "Total - Kox",
@@ -163,7 +163,7 @@ ExcitationFunctionPlot ComputeExcitationFunction(const ExcitationFunctionRequest
     // 1. Names and the lowest Z.
     const Celement &fragment = *CurrentFragment;
     const QString fragmentName = QString::fromLatin1(fragment.GetName(10));
-    for (int c = 0; c < ExcitationCurveCount; ++c) {
+    for (int c = 0; c < ExcitationFunctionCurveCount; ++c) {
         QString name = QString::fromLatin1(CurveNames[pcn ? 1 : 0][c]);
         if (c == 4) {
             name += fragmentName;
@@ -182,7 +182,7 @@ ExcitationFunctionPlot ComputeExcitationFunction(const ExcitationFunctionRequest
     if (!reaction.projectile) return plot;
     std::vector<double> grid(N + 1);
     MakeExpandingGrid(grid.data(), N + 1, request.high, request.low, false);
-    for (ExcitationCurve &c : plot.curves) {
+    for (ExcitationFunctionCurve &c : plot.curves) {
         c.x = grid;
         c.y.assign(N + 1, 0);
     }

@@ -71,8 +71,8 @@ struct ExcitationStepResult
 using ExcitationStepRunner = std::function<ExcitationStepResult(const ExcitationStep &)>;
 ExcitationStepResult RunExcitationStep(const ExcitationStep &step);
 
-constexpr int ExcitationCurveCount = 7;
-struct ExcitationCurve
+constexpr int ExcitationFunctionCurveCount = 7;
+struct ExcitationFunctionCurve
 {
     QString name;
     std::vector<double> x, y;
@@ -83,7 +83,7 @@ struct ExcitationFunctionPlot
 {
     QString title;
     QString xTitle;
-    ExcitationCurve curves[ExcitationCurveCount];
+    ExcitationFunctionCurve curves[ExcitationFunctionCurveCount];
     double xmax = 0, ymin = 0, ymax = 0;
     bool logY = false;
     QString info[3];

@@ -434,9 +434,9 @@ NuclideChartChoice FacilityChartChoice(const QString &boardFile)
 
 void SetFacilityChartInfo(NuclideChartPlot &plot, double days, int events)
 {
-    plot.info[0] = "using DOKA rates(v.1.07) based on ";
-    plot.info[1] =
-        "EPAX 3.1 for Projectile Frgamnetation and the WAVO<sup>++</sup> 3EER model for in-flight fission";
+    // What the installed rate file holds: this program's own estimates.
+    plot.info[0] = "using the installed DOKA rates (v.1.08, 400 kW), this program's own estimates based on";
+    plot.info[1] = "EPAX 2.15 for projectile fragmentation; in-flight fission is not included";
     plot.info[2] = QString::asprintf(
         "for \"new\" isotopes    &rarr;    Number of days to run: %.2g;     Minimum number of events: %d", days,
         events);

@@ -1,4 +1,5 @@
 #include "transmission/analysis/separator_scans.h"
+#include "transmission/analysis/block_distributions.h"
 
 #include "core/distributions/run_control.h"
 #include "core/nuclei/element.h"
@@ -510,6 +511,7 @@ bool RunOptimumTarget(ScanHost &host)
     if (!OptionsRecord || !SettingFragment || !CurrentFragment || !TargetBlock || !TargetBlock->material ||
         !StripperBlock)
         return false;
+    PlotQuantityFlag = 0;
     const int mode = OptimumTargetMode;
     OptimumTargetChoice choice;
     if (mode == 0) {

@@ -16,6 +16,7 @@
 #include "plot/tmyplot.h"
 #include "reactions/abrasion_ablation_cascade.h"
 #include "reactions/evaporation_cascade.h"
+#include "tests/dialogs/nucleus/chart_main_window.h"
 #include "tests/support/fission_fixture.h"
 #include "tests/support/ifn_stand_in_model.h"
 #include "tests/support/text_files.h"
@@ -836,6 +837,60 @@ TEST_F(AnalyserTest, RealSearchReachesItsResults)
     EXPECT_GT(d->Search().usedCount, 0);
     EXPECT_GT(d->Search().finalTotal, 0);
     EXPECT_NE(Child<QLabel>(d, "label_AFIFN_CS")->text(), "---");
+}
+
+// The final fragment's chooser offers the pick on the chart: its Nuclides
+// button hands over to the main window's chart, the chooser opens again on
+// the picked nucleus, and OK takes it.
+TEST_F(AnalyserTest, FinalFragmentPickedOnTheChartIsTaken)
+{
+    ChartMainWindow window;
+    window.pick = [] { CurrentFragment->Set(50, 84, 50); }; // the click on 134Sn
+    InitFN_AF_Dlg *d = Open();
+    d->show();
+    QStringList shown; // the chooser's A cell each time it opens
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == d || !modal->isVisible()) return;
+        auto *a = modal->findChild<QLineEdit *>("lineEdit_A");
+        if (!a) return;
+        shown << a->text();
+        const char *button = shown.size() == 1 ? "pushButton_Nuclides" : "pbOk";
+        QPushButton *b = modal->findChild<QPushButton *>(button);
+        ASSERT_TRUE(b) << button;
+        EXPECT_TRUE(b->isVisible()) << button;
+        b->click();
+    });
+    timer.start(5);
+    Child<QPushButton>(d, "pB_AFIFN_FF")->click();
+    timer.stop();
+    EXPECT_EQ(window.calls.count("CM_ChooseFromIsoTable"), 1);
+    EXPECT_EQ(shown, QStringList({"132", "134"}));
+    EXPECT_EQ(Child<QPushButton>(d, "pB_AFIFN_FF")->text(), "134Sn");
+    EXPECT_EQ(d->FinalFragment().Z, 50);
+    EXPECT_EQ(d->FinalFragment().N, 84);
+    EXPECT_TRUE(d->isVisible());
+
+    // A pick cancelled on the chart (a double click) keeps the nucleus the
+    // chooser had; Cancel then leaves the analyser's fragment as it was.
+    window.pick = nullptr;
+    window.calls.clear();
+    shown.clear();
+    QObject::disconnect(&timer, nullptr, nullptr, nullptr);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == d || !modal->isVisible()) return;
+        auto *a = modal->findChild<QLineEdit *>("lineEdit_A");
+        if (!a) return;
+        shown << a->text();
+        modal->findChild<QPushButton *>(shown.size() == 1 ? "pushButton_Nuclides" : "pbCancel")->click();
+    });
+    timer.start(5);
+    Child<QPushButton>(d, "pB_AFIFN_FF")->click();
+    timer.stop();
+    EXPECT_EQ(shown, QStringList({"134", "134"}));
+    EXPECT_EQ(d->FinalFragment().N, 84);
 }
 
 } // namespace

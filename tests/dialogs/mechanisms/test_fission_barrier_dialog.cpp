@@ -23,6 +23,7 @@
 #include "plots/tplotcs2db_dlg.h"
 #include "reactions/fission_barrier.h"
 #include "reactions/reaction_settings.h"
+#include "widgets/tmygauge.h"
 
 #include "dialogs/mechanisms/ui_tfission_barrier_dlg.h"
 
@@ -652,4 +653,53 @@ TEST_F(FissionBarrierDialogTest, AngularMomentumPlot)
     EXPECT_EQ(graph->plots[0]->curves[0].curve->n, n);
 }
 
+// Records which gauges were shown and hidden, and the bar's values.
+class GaugeWatch : public QObject
+{
+public:
+    QList<QObject *> shown, hidden;
+    GaugeWatch() { qApp->installEventFilter(this); }
+    ~GaugeWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (qobject_cast<TMyGauge *>(o)) {
+            if (e->type() == QEvent::Show) shown << o;
+            if (e->type() == QEvent::Hide) hidden << o;
+        }
+        return false;
+    }
+};
+
+TEST_F(FissionBarrierDialogTest, ChartPlotShowsItsGaugeWhileTheRowsAreComputed)
+{
+    auto d = Open();
+    GaugeWatch watch;
+    TGraph *graph = ChartPlot(*d, [](TPlotCS2DB_Dlg *c) {
+        Choose(c, 90, 94, 0, 0, false);
+        c->findChild<QPushButton *>("pbOk")->click();
+    });
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(watch.shown.contains(&graph->gauge));
+    EXPECT_TRUE(watch.hidden.contains(&graph->gauge));
+    EXPECT_FALSE(graph->progressActive);
+    EXPECT_EQ(graph->plots.size(), 1u);
+
+    // An area without values: the gauge's window goes again, a message says why.
+    watch.shown.clear();
+    const int windows = int(QApplication::topLevelWidgets().size());
+    gui_test::BoxSeen empty;
+    auto box = gui_test::AnswerMessageBox(QMessageBox::Ok, &empty);
+    graph = ChartPlot(*d, [](TPlotCS2DB_Dlg *c) {
+        Choose(c, 92, 92, 0, 7, true);
+        c->findChild<QPushButton *>("pbOk")->click();
+    });
+    DataSetPlotDifference[1] = 0;
+    EXPECT_EQ(graph, nullptr);
+    EXPECT_FALSE(watch.shown.isEmpty());
+    EXPECT_TRUE(empty.text.contains("no fission-barrier values"));
+    QApplication::processEvents();
+    EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windows);
+}
+
 } // namespace
+

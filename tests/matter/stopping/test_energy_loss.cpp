@@ -175,7 +175,7 @@ TEST_F(EnergyLoss, IntegratingOneIntervalLeavesTheTablesAlone)
     Creglage carbon(6, 6, 6);
     const Compound c = Element(6);
     const double straggling = carbon.RangeStraggling(100, c);
-    const RangeTableSlot &slot = RangeTableCache->slots[RangeTableCache->current];
+    const RangeTableSlot &slot = RangeTableCache->slotStore[RangeTableCache->current];
     ASSERT_EQ(RangeTableCache->current, RangeTableCache->lastBuilt);
     const std::vector<double> range(slot.range, slot.range + RangeGridCount);
     const std::vector<double> variance(slot.straggling, slot.straggling + RangeGridCount);
@@ -241,7 +241,7 @@ TEST_F(EnergyLoss, TableIsTheSumOfItsIntervalsIntegratedAlone)
     for (const Compound &target : {Element(4), polyethylene}) {
         RangeTableCache->Forget();
         u238.Range(300, target);
-        const RangeTableSlot &slot = RangeTableCache->slots[RangeTableCache->current];
+        const RangeTableSlot &slot = RangeTableCache->slotStore[RangeTableCache->current];
         double dv = 0;
         double range = u238.IntegrateRangeInterval(1, target, &dv) * RangeEnergyGrid[0] /
                        (RangeEnergyGrid[1] - RangeEnergyGrid[0]);
@@ -301,7 +301,7 @@ TEST_F(EnergyLoss, FewerPanelsKeepTheTables)
                     V[i] += V[i - 1];
                 }
                 Creglage(Z, std::max(aRef - Z, 0), Z).Range(100, m);
-                const RangeTableSlot &slot = RangeTableCache->slots[RangeTableCache->current];
+                const RangeTableSlot &slot = RangeTableCache->slotStore[RangeTableCache->current];
                 ASSERT_EQ(slot.referenceZ, Z);
                 for (int i = 0; i < RangeGridCount; ++i) {
                     const double dr = std::fabs(slot.range[i] - R[i]) / R[i];
@@ -339,7 +339,7 @@ TEST_F(EnergyLoss, TablesAreTheSameWithGlobalBlocksKeptBetweenMaterials)
     };
     const auto build = [&](int Z, const Compound &m) {
         Creglage(Z, Z + Z / 2, -1).BuildRangeTable(m);
-        const RangeTableSlot &slot = RangeTableCache->slots[RangeTableCache->lastBuilt];
+        const RangeTableSlot &slot = RangeTableCache->slotStore[RangeTableCache->lastBuilt];
         Columns c;
         std::memcpy(c.range, slot.range, sizeof c.range);
         std::memcpy(c.straggling, slot.straggling, sizeof c.straggling);
@@ -379,8 +379,8 @@ TEST_F(EnergyLoss, CacheIsRoundRobinAndKeyedByOptions)
         Creglage ion(z, -1, -1);
         ion.Range(10.0, Element(1 + (k - 1) / 100));
         ASSERT_EQ(RangeTableCache->current, k % n) << k;
-        EXPECT_EQ(RangeTableCache->slots[k % n].referenceZ, z);
-        EXPECT_EQ(RangeTableCache->slots[k % n].methodKey, 1 + 10 * 2);
+        EXPECT_EQ(RangeTableCache->slotStore[k % n].referenceZ, z);
+        EXPECT_EQ(RangeTableCache->slotStore[k % n].methodKey, 1 + 10 * 2);
     }
     Creglage first(1, 0, 1);
     first.Range(10.0, Element(1)); // still cached
@@ -389,7 +389,7 @@ TEST_F(EnergyLoss, CacheIsRoundRobinAndKeyedByOptions)
     Creglage newcomer(101, -1, -1);
     newcomer.Range(10.0, c);
     EXPECT_EQ(RangeTableCache->current, 1);
-    EXPECT_EQ(RangeTableCache->slots[1].referenceZ, 101);
+    EXPECT_EQ(RangeTableCache->slotStore[1].referenceZ, 101);
 
     // A new option builds a new slot; the old one is found again afterwards.
     Creglage ion(6, 6, 6);
@@ -398,7 +398,7 @@ TEST_F(EnergyLoss, CacheIsRoundRobinAndKeyedByOptions)
     OptionsRecord->EnergyLoss = 3;
     const double r3 = ion.Range(100, c);
     EXPECT_NE(RangeTableCache->current, slot1);
-    EXPECT_EQ(RangeTableCache->slots[RangeTableCache->current].methodKey, 3 + 10 * 2);
+    EXPECT_EQ(RangeTableCache->slotStore[RangeTableCache->current].methodKey, 3 + 10 * 2);
     EXPECT_NE(r1, r3);
     OptionsRecord->EnergyLoss = 1;
     EXPECT_EQ(ion.Range(100, c), r1);

@@ -245,7 +245,7 @@ TEST_F(Straggling, TableWayFallsBackOnSteppingAndUnknownRateIsAtima)
     EXPECT_NEAR(tabled / stepped, 1.0, 0.05);
     EXPECT_NE(tabled, stepped);
     // Make the table's variance fall with energy: entry spread below exit spread.
-    RangeTableSlot &slot = RangeTableCache->slots[RangeTableCache->current];
+    RangeTableSlot &slot = RangeTableCache->slotStore[RangeTableCache->current];
     ASSERT_EQ(slot.referenceZ, 6);
     for (int i = 0; i < RangeGridCount; ++i) slot.straggling[i] = 1e6 - i;
     EXPECT_EQ(carbon.EnergyStragglingFromRange(e, c, t), -1.0);
