@@ -377,7 +377,7 @@ TEST_F(CalciumOnLeadTest, TwoNeutronResidueOfNobeliumMeetsTheMeasuredCrossSectio
     delete BarrierTableModel3;
     BarrierTableModel3 = nullptr;
 
-    const ExcitationCurve &residue = plot.curves[4];
+    const ExcitationFunctionCurve &residue = plot.curves[4];
     const auto peak = std::max_element(residue.y.begin(), residue.y.end()) - residue.y.begin();
     EXPECT_GT(residue.y[peak], 0.5e-3) << "mb at E* " << residue.x[peak];
     EXPECT_LT(residue.y[peak], 5e-3) << "mb at E* " << residue.x[peak];
