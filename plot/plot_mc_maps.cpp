@@ -258,6 +258,19 @@ void TMyPlot::DepositionScales(double &fx, double &fy)
     }
 }
 
+// The deposition map's scales and grid: a resized grid (or a restart asked
+// for) starts the map again, with its colour range.
+TMyPlot::MapGrid TMyPlot::PrepareDepositionGrid(int p, double &fx, double &fy)
+{
+    DepositionScales(fx, fy);
+    const MapGrid grid = PrepareMapGrid(p, true);
+    if (grid != MapGrid::Empty && grid != MapGrid::Kept) {
+        mapMaximum = 1;
+        mapMinimum = 1e-5;
+    }
+    return grid;
+}
+
 void TMyPlot::GenerateDepositionSlice()
 {
     eventRate = 0;
@@ -265,13 +278,8 @@ void TMyPlot::GenerateDepositionSlice()
     const int p = 10 * EventPixelsMC;
     const QRectF inner = McInnerRect();
     double fx, fy;
-    DepositionScales(fx, fy);
-    const MapGrid grid = PrepareMapGrid(p, true);
+    const MapGrid grid = PrepareDepositionGrid(p, fx, fy);
     if (grid == MapGrid::Empty) return;
-    if (grid != MapGrid::Kept) {
-        mapMaximum = 1;
-        mapMinimum = 1e-5;
-    }
     const int c = columns, r = rows;
     const bool alongX = !mcSources.empty() && mcSources[0]->start.code == 15;
 
@@ -359,14 +367,8 @@ void TMyPlot::PaintDepositionMap(QPainter *painter)
     const int p = 10 * EventPixelsMC;
     const QRectF inner = McInnerRect();
     double fx, fy;
-    DepositionScales(fx, fy);
-    // A resized grid (or a restart asked for) starts the map again.
-    const MapGrid grid = PrepareMapGrid(p, true);
+    const MapGrid grid = PrepareDepositionGrid(p, fx, fy);
     if (grid == MapGrid::Empty) return;
-    if (grid != MapGrid::Kept) {
-        mapMaximum = 1;
-        mapMinimum = 1e-5;
-    }
     if (colourTablesExist) {
         DrawColourScale(painter);
         painter->save();

@@ -541,6 +541,7 @@ private:
     void GenerateEnvelopeSlice();
     // The deposition map's per-cell factors (also written into its quantities).
     void DepositionScales(double &fx, double &fy);
+    MapGrid PrepareDepositionGrid(int p, double &fx, double &fy);
     // Clears the data of the previous kind (when there is any) and sets the new kind.
     void ReplaceData(int newKind);
     void StoreOptions(int legendModeIn, bool colourModeIn, int drawMethodIn, bool symbols);

@@ -6,10 +6,25 @@
 #pragma once
 
 #include "core/numerics/decay_network.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
 
 #include <map>
 
 namespace decay_test_chart {
+// The implantation calculation's own defaults (tolerances, yield threshold,
+// grid points, integrator) in the global options record.
+inline void UseDefaultImplantationSettings()
+{
+    const OptionsRecordType defaults;
+    OptionsRecord->RelErr = defaults.RelErr;
+    OptionsRecord->AbsErr = defaults.AbsErr;
+    OptionsRecord->Y_threshold = defaults.Y_threshold;
+    OptionsRecord->Nimplant = defaults.Nimplant;
+    OptionsRecord->Nfinal = defaults.Nfinal;
+    OptionsRecord->model = defaults.model;
+}
+
 struct Entry
 {
     int code;

@@ -210,13 +210,7 @@ TEST_F(RadiationCalculatorTest, OneNucleusFollowsBatemanThroughTheWindow)
 // R/lambda (1 - e^-lambda IT) = 4.728e7, shown with three digits.
 TEST_F(RadiationCalculatorTest, TinChainYieldAtTheDefaultTolerances)
 {
-    const OptionsRecordType defaults;
-    OptionsRecord->Nimplant = defaults.Nimplant;
-    OptionsRecord->Nfinal = defaults.Nfinal;
-    OptionsRecord->RelErr = defaults.RelErr;
-    OptionsRecord->AbsErr = defaults.AbsErr;
-    OptionsRecord->Y_threshold = defaults.Y_threshold;
-    OptionsRecord->model = defaults.model;
+    decay_test_chart::UseDefaultImplantationSettings();
     Chart[50 * 200 + 82] = {3, 39.7};
     Chart[51 * 200 + 81] = {3, 2.79 * 60};
     Chart[52 * 200 + 80] = {3, 3.204 * 86400};

@@ -569,13 +569,7 @@ double BatemanChain(const std::vector<double> &lambda, size_t k, double R, doubl
 // R/l (1 - e^-lT) with l = ln2/39.7 s).
 TEST_F(ImplantationTest, ChainYieldsFollowBatemanAtEveryRateWithTheDefaultTolerances)
 {
-    const OptionsRecordType defaults;
-    OptionsRecord->RelErr = defaults.RelErr;
-    OptionsRecord->AbsErr = defaults.AbsErr;
-    OptionsRecord->Y_threshold = defaults.Y_threshold;
-    OptionsRecord->Nimplant = defaults.Nimplant;
-    OptionsRecord->Nfinal = defaults.Nfinal;
-    OptionsRecord->model = defaults.model;
+    decay_test_chart::UseDefaultImplantationSettings();
     ASSERT_EQ(OptionsRecord->RelErr, 1e-3);
     const double halfLives[] = {39.7, 2.79 * 60, 3.204 * 86400, 2.295 * 3600};
     std::vector<double> lambda;
@@ -605,7 +599,7 @@ TEST_F(ImplantationTest, ChainYieldsFollowBatemanAtEveryRateWithTheDefaultTolera
             for (double at : {T, T + t}) {
                 const double expected = BatemanChain(lambda, k, R, T, at);
                 // Yields below the dropping threshold are not followed.
-                if (expected < 1e3 * defaults.Y_threshold) continue;
+                if (expected < 1e3 * OptionsRecord->Y_threshold) continue;
                 EXPECT_NEAR(c->values[PointAt(*c, at)], expected, 2e-3 * expected) << "member " << k << " at " << at;
             }
         }
