@@ -163,14 +163,12 @@ TEST_F(McRunFromDialog, TwoDimensionalRunShowsTracesAndCountsTheEvents)
         EXPECT_GT(A, 0.9 * G);
 
         // The statistics by blocks count the run's events: every generated
-        // ion enters the target; those accepted leave the last block (behind
-        // the stripper: the stripper's own count also holds the ions lost in
-        // the target).
+        // ion enters the target; those accepted leave the last block.
         EXPECT_EQ(TargetBlock->McCounters.Stages[0], G);
         BLOCK *last = plot.mcSources[0]->lastBlock;
         ASSERT_NE(last, nullptr);
         EXPECT_STREQ(last->name, c.block);
-        if (last != StripperBlock) EXPECT_EQ(last->McCounters.Stages[1], A);
+        EXPECT_EQ(last->McCounters.Stages[1], A);
 
         // The run's rate: the production rate of the fragment times the
         // share of its events that pass.
