@@ -667,6 +667,16 @@ QString DeviceFileName(QIODevice &file)
 }
 } // namespace
 
+void ReleaseBlocksAfterStripper()
+{
+    if (MCgates)
+        for (int i = 0; i < MCgateCount; ++i) {
+            MClocation &l = MCgates[i].location;
+            l.BP = l.TOFstart = l.TOFstop = StripperBlock;
+        }
+    while (StripperBlock && StripperBlock->next) delete StripperBlock->next;
+}
+
 int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
 {
     // A file whose blocks do not match what it declares changes nothing.
@@ -729,13 +739,8 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
     // The classes read hold for the beam and target read with them.
     if (mode == 0) StoreAbrasionFissionBeam();
 
-    // The gates leave the blocks about to go; the chain read gives them theirs again.
-    if (MCgates)
-        for (int i = 0; i < MCgateCount; ++i) {
-            MClocation &l = MCgates[i].location;
-            l.BP = l.TOFstart = l.TOFstop = StripperBlock;
-        }
-    while (StripperBlock && StripperBlock->next) delete StripperBlock->next;
+    // The chain read gives the gates their blocks again.
+    ReleaseBlocksAfterStripper();
 
     if (OptionsRecord) {
         const int wanted = OptionsRecord->ChargeStateMode ? NPcharge_states : NPsimple;

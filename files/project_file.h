@@ -43,6 +43,10 @@ int WriteProjectFile(QIODevice &file, const QString &path, int mode);
 // -2, nothing changed, when DeclaredBlocksProblem finds a fault.
 int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress);
 
+// Deletes every block after the stripper; the Monte-Carlo gates that pointed
+// at them point at the stripper until a chain gives them theirs again.
+void ReleaseBlocksAfterStripper();
+
 // Compares the blocks a project or configuration file declares (its
 // NumberOfBlocks and block structure) with the block sections it holds:
 // why they do not match (a file cut short), or empty when they do. The

@@ -66,11 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     out.open(QIODevice::WriteOnly);
     WriteProjectFile(out, "fuzz.wpp", mode);
 
-    // What the input made is released with it, so that an input leaves no
+    // What the input made is released with it (the gates let go of its
+    // blocks, as the reader does), so that an input leaves no
     // more allocated than it found (libFuzzer looks for leaks, at great cost,
     // after every input that does).
     ClearResultTable();
     if (UserCrossSections) UserCrossSections->Clear();
-    while (StripperBlock && StripperBlock->next) delete StripperBlock->next;
+    ReleaseBlocksAfterStripper();
     return 0;
 }
