@@ -216,6 +216,9 @@ namespace {
 double OneProtonWidth(int Z, int A, double Q, int l, const ProtonOrbital *last, double r0, int k)
 {
     const double penetration = WidthOfIndex(k);
+    // The penetration width bounds the width from above: when even it leaves
+    // the nucleus stable against the emission, so does the orbital's.
+    if (HalfLifeOfWidth(penetration) >= Stable) return penetration;
     const ShellSubLevel *level = last && last->l == l && last->level ? last->level : NearestSubLevel(Z, l, 0);
     if (!level || !level->orbital) return penetration;
     const int code = OptionsRecord ? OptionsRecord->ProtonDecayCode : 1;

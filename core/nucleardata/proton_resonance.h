@@ -31,9 +31,11 @@ struct ProtonResonance
 // spin-orbit term of 6.2 MeV (radius 1.01 Ad^1/3 fm, diffuseness 0.75 fm,
 // (hbar / m_pi c)^2 = 2 fm^2) and the Coulomb potential of a uniformly charged
 // sphere of radius 1.3 Ad^1/3 fm; the depth of the well is adjusted so that
-// the orbital lies at Q. The Coulomb functions F_l and G_l at the matching
-// radius come from Steed's method (code 0) or from the approximation (any
-// other code), as the proton code setting chooses.
+// the orbital lies at Q; the search reaches 30 MeV to either side of the
+// depth of their fit, and status -2 tells that no orbital of the nodes asked
+// lies within. The Coulomb functions F_l and G_l at the matching radius come
+// from Steed's method (code 0) or from the approximation (any other code), as
+// the proton code setting chooses.
 ProtonResonance ProtonSingleParticleResonance(int Ad, int Zd, int n, int l, int twoJ, double Q, double r0,
                                               int code);
 

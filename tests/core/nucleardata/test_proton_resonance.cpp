@@ -34,7 +34,8 @@ TEST(ProtonResonance, BadInputFindsNothing)
         EXPECT_EQ(r.status, -1) << c.what;
         EXPECT_EQ(r.width, 0) << c.what;
     }
-    // A radial number that no depth up to 200 MeV reaches: none found.
+    // A radial number that no well near the optical potential's depth holds:
+    // none found.
     EXPECT_EQ(ProtonSingleParticleResonance(146, 68, 9, 5, 11, 1.06, 1.17, 1).status, -2);
     // Like the penetration codes, 0.05 MeV is computed as 0.1 MeV.
     const ProtonResonance low = ProtonSingleParticleResonance(146, 68, 1, 5, 11, 0.05, 1.17, 1);
