@@ -8,6 +8,7 @@
 #include "core/nucleardata/nuclear_properties.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nucleardata/orbital_table.h"
+#include "core/nucleardata/proton_resonance.h"
 #include "core/nuclei/element.h"
 #include "core/state/options_record.h"
 
@@ -153,6 +154,26 @@ int OrbitalMomentumOfSpinParity(const QString &jpi)
     return (lower % 2 == 0 ? 1 : -1) == parity ? lower : lower + 1;
 }
 
+namespace {
+// The sub-level of orbital momentum l (and 2j = twoJ, any j for 0) nearest to
+// the Z-th place of the spherical filling order; the first of equals.
+const ShellSubLevel *NearestSubLevel(int Z, int l, int twoJ)
+{
+    if (!ShellOrbitals) ShellOrbitals = new OrbitalTable();
+    const ShellSubLevel *nearest = nullptr;
+    int best = 1 << 30, previous = 0;
+    for (const ShellSubLevel *s : ShellOrbitals->order) {
+        if (s->orbital->l == l && (twoJ == 0 || int(std::lround(2 * s->j)) == twoJ)) {
+            const int first = previous + 1, last = s->cumulativeOccupation;
+            const int distance = Z < first ? first - Z : Z > last ? Z - last : 0;
+            if (distance < best) best = distance, nearest = s;
+        }
+        previous = s->cumulativeOccupation;
+    }
+    return nearest;
+}
+} // namespace
+
 ProtonOrbital LastProtonOrbital(int Z, int N)
 {
     ProtonOrbital o;
@@ -165,16 +186,8 @@ ProtonOrbital LastProtonOrbital(int Z, int N)
             o.j = twoJ / 2.0;
             o.fromGroundState = true;
             // The sub-level of this l and j nearest to the Z-th place.
-            const ShellSubLevel *nearest = nullptr;
-            int best = 1 << 30, previous = 0;
-            for (const ShellSubLevel *s : ShellOrbitals->order) {
-                if (s->orbital->l == o.l && 2 * s->j == twoJ) {
-                    const int first = previous + 1, last = s->cumulativeOccupation;
-                    const int distance = Z < first ? first - Z : Z > last ? Z - last : 0;
-                    if (distance < best) best = distance, nearest = s;
-                }
-                previous = s->cumulativeOccupation;
-            }
+            const ShellSubLevel *nearest = NearestSubLevel(Z, o.l, twoJ);
+            o.level = nearest;
             const bool lettered = o.l < int(std::strlen(OrbitalTable::OrbitalLetters));
             const char letter = lettered ? OrbitalTable::OrbitalLetters[o.l] : '?';
             const QString name = nearest ? QString::asprintf("%s %d/2", nearest->orbital->name, twoJ)
@@ -188,11 +201,35 @@ ProtonOrbital LastProtonOrbital(int Z, int N)
         o.l = filling->orbital->l;
         o.j = filling->j;
         o.label = QString::fromLatin1(filling->name);
+        o.level = filling;
     }
     return o;
 }
 
-double ProtonHalfLifeFromEnergies(int Z, int A, const double *energies, int orbitalMomentum)
+namespace {
+// Width of one-proton emission of (Z, A) at the decay energy Q with orbital
+// momentum l: the width of the quasi-bound orbital of that l times its
+// vacancy in the daughter. The orbital is the last proton's when its l is
+// that one, else the sub-level of l nearest to the Z-th place of the filling
+// order. Where no such orbital is found the penetration code's width of index
+// k stands (its Wigner-limit reduced width makes it an upper bound).
+double OneProtonWidth(int Z, int A, double Q, int l, const ProtonOrbital *last, double r0, int k)
+{
+    const double penetration = WidthOfIndex(k);
+    // The penetration width bounds the width from above: when even it leaves
+    // the nucleus stable against the emission, so does the orbital's.
+    if (HalfLifeOfWidth(penetration) >= Stable) return penetration;
+    const ShellSubLevel *level = last && last->l == l && last->level ? last->level : NearestSubLevel(Z, l, 0);
+    if (!level || !level->orbital) return penetration;
+    const int code = OptionsRecord ? OptionsRecord->ProtonDecayCode : 1;
+    const ProtonResonance resonance = ProtonSingleParticleResonance(
+        A - 1, Z - 1, level->orbital->radialNumber, l, int(std::lround(2 * level->j)), Q, r0, code);
+    if (resonance.status != 0) return penetration;
+    return ProtonOrbitalVacancy(Z - 1, level->cumulativeOccupation) * resonance.width;
+}
+} // namespace
+
+double ProtonHalfLifeFromEnergies(int Z, int A, const double *energies, const ProtonOrbital *last)
 {
     const double Sp = energies[0], S2p = energies[1], SpB = energies[2], S2pB = energies[3];
     // Unbound above the barrier (a missing energy counts as negative).
@@ -201,14 +238,15 @@ double ProtonHalfLifeFromEnergies(int Z, int A, const double *energies, int orbi
     const double r0 = OptionsRecord ? OptionsRecord->ProtonDecayRadius : 1.17;
     const int L1 = OptionsRecord ? OptionsRecord->L_1p : 0;
     const int L2 = OptionsRecord ? OptionsRecord->L_2p : 1;
+    const int automaticL = last && last->l >= 0 ? last->l : ShellOrbitalMomentum(Z);
     double T1 = Stable, T2 = Stable;
     if ((Sp < 0) != (SpB < 0) && Z >= 2 && (use == 0 || use == 1)) {
-        const int k = L1 != 0 ? L1 : (orbitalMomentum >= 0 ? orbitalMomentum : ShellOrbitalMomentum(Z)) + 1;
+        const int k = L1 != 0 ? L1 : automaticL + 1;
         ProtonEmissionWidths(A - 1, Z - 1, 1, 1, std::max(8, k - 1), r0, -Sp);
-        T1 = HalfLifeOfWidth(WidthOfIndex(k));
+        T1 = HalfLifeOfWidth(OneProtonWidth(Z, A, -Sp, k - 1, last, r0, k));
     }
     if ((S2p < 0) != (S2pB < 0) && Z >= 3 && (use == 0 || use == 2)) {
-        const int k = L2 != 0 ? L2 : (orbitalMomentum >= 0 ? orbitalMomentum : ShellOrbitalMomentum(Z)) + 1;
+        const int k = L2 != 0 ? L2 : automaticL + 1;
         // The diproton; widths up to the index asked, so the width read is
         // always this calculation's.
         ProtonEmissionWidths(A - 2, Z - 2, 2, 2, std::max(3, k - 1), r0, -S2p);
@@ -221,11 +259,12 @@ double Celement::ProtonHalfLife(char *text) const
 {
     EnergeticDecayModes(text, SharedQValues);
     const double energies[4] = {SharedQValues[0], SharedQValues[1], SharedQValues[2], SharedQValues[3]};
-    // The last proton's orbital (a data-base lookup) only when the automatic
-    // orbital momentum may take it for an open emission.
-    const bool automatic = !OptionsRecord || OptionsRecord->L_1p == 0 || OptionsRecord->L_2p == 0;
+    // The last proton's orbital (a data-base lookup) only for an open
+    // emission.
     const bool open = energies[0] < 0 || energies[1] < 0;
-    return ProtonHalfLifeFromEnergies(Z, A, energies, automatic && open ? LastProtonOrbital(Z, N).l : -1);
+    if (!open) return ProtonHalfLifeFromEnergies(Z, A, energies);
+    const ProtonOrbital last = LastProtonOrbital(Z, N);
+    return ProtonHalfLifeFromEnergies(Z, A, energies, &last);
 }
 
 double FissionFormulaLog10Years(int formula, int Z, int N)

@@ -35,11 +35,16 @@ double FissionYearsLogToSeconds(double lg);
 // Proton-emission half-life from the energies of Celement::EnergeticDecayModes
 // (entries 0 S(p), 1 S(2p), 2 S(p) + B(p), 3 S(2p) + B(2p), MeV, -777 missing)
 // of a nucleus (Z, A), with the proton settings of the options record. With
-// the automatic orbital momentum (setting 0) the emission takes
-// orbitalMomentum, the l of the last proton (LastProtonOrbital), or when it
-// is below 0 the l of the shell that holds the Z-th proton in the spherical
-// filling order.
-double ProtonHalfLifeFromEnergies(int Z, int A, const double *energies, int orbitalMomentum = -1);
+// the automatic orbital momentum (setting 0) the emission takes the l of the
+// last proton (LastProtonOrbital) when given, else the l of the shell that
+// holds the Z-th proton in the spherical filling order.
+// One proton: hbar ln2 / (u^2 Gamma_sp) with Gamma_sp the width of the
+// quasi-bound orbital of that l (the last proton's own, or the sub-level of
+// that l nearest to the Z-th place) and u^2 its vacancy in the daughter
+// (proton_resonance.h); the penetration code's width where no orbital is
+// found. Two protons: the penetration code's width of the diproton.
+struct ProtonOrbital;
+double ProtonHalfLifeFromEnergies(int Z, int A, const double *energies, const ProtonOrbital *last = nullptr);
 
 // Orbital momentum l of a single nucleon of the J-pi that NUBASE prints for a
 // ground state ("11/2-", "(1/2+)"): j = l +- 1/2 with parity (-1)^l. -1 when
@@ -53,13 +58,16 @@ int OrbitalMomentumOfSpinParity(const QString &jpi);
 // label names the sub-level of that l and j nearest to the Z-th place of the
 // spherical filling order, with the ground state's J-pi ("1 h 11/2  (g.s.
 // 11/2-)"). Otherwise the sub-level of the Z-th proton in the filling order
-// (OrbitalTable::LevelOfNucleon). l = -1 and an empty label when neither.
+// (OrbitalTable::LevelOfNucleon). l = -1, an empty label and no level when
+// neither.
+struct ShellSubLevel;
 struct ProtonOrbital
 {
     int l = -1;
     double j = 0;
     bool fromGroundState = false;
     QString label;
+    const ShellSubLevel *level = nullptr; // the sub-level of the filling order named by the label
 };
 ProtonOrbital LastProtonOrbital(int Z, int N);
 

@@ -359,8 +359,9 @@ TEST_F(ProtonCalculator, FinalResultFollowsTheOrbitalMomentumChoice)
     const QString l5 = Text(d.get(), "label_PDA_Final_Result");
     EXPECT_EQ(l5, numberZero(Celement(69, 78).ProtonHalfLife(), 'e', 1));
     EXPECT_FALSE(d->Form()->label_t->isHidden());
-    // NUBASE2016: 580 ms with 15 % proton branch, from h11/2: within a decade.
-    EXPECT_NEAR(std::log10(Number(l5)), std::log10(0.580 / 0.15), 1.0);
+    // NUBASE2016: 580 ms with 15 % proton branch, from h11/2: within a
+    // factor 3.
+    EXPECT_LT(std::fabs(std::log10(Number(l5) / (0.580 / 0.15))), std::log10(3.0));
     // The calculated case takes l of the last proton: h11/2 from the ground
     // state's 11/2-, the same as "L = 5"; "L = 0" gives the 3s1/2 value.
     d->Form()->cmb_PRA1->setCurrentIndex(0);
@@ -371,8 +372,11 @@ TEST_F(ProtonCalculator, FinalResultFollowsTheOrbitalMomentumChoice)
     EXPECT_EQ(options.L_1p, 1);
     const QString s = Text(d.get(), "label_PDA_Final_Result");
     EXPECT_EQ(s, numberZero(Celement(69, 78).ProtonHalfLife(), 'e', 1));
-    EXPECT_EQ(s, Text(d.get(), "label_PRA_T10"));
     EXPECT_NE(s, l5);
+    // The table shows the penetration code's width of l = 0, whose
+    // Wigner-limit reduced width bounds the width from above: the result,
+    // from the 3s1/2 orbital's own width and vacancy, is longer.
+    EXPECT_GT(Number(s), Number(Text(d.get(), "label_PRA_T10")));
 }
 
 TEST_F(ProtonCalculator, OnlyTwoProtonCaseIgnoresTheOneProtonDecay)
