@@ -301,3 +301,53 @@ TEST_F(StartUpChainTest, MomentumBehindTheTargetCarriesTheSpreadsMadeInIt)
     EXPECT_NEAR(mean, ref.mean, 2e-4 * ref.mean);
     EXPECT_NEAR(std::sqrt(s2 / n - mean * mean), ref.sigma, 0.012 * ref.sigma);
 }
+
+// The same growth for the Gaussian momentum widths of Goldhaber and
+// Morrissey with the velocities of Borrel and of Rami: behind 1000 mg/cm2 of
+// beryllium (the fragments leave with a fifth less energy) the analytical
+// width of the momentum at the stripper keeps within 2.5 % of the traced one
+// (4 x 10^4 ions; the tracer makes every deviation at its depth and slows it
+// out, as the integration of the test above). Taken as made at the exit
+// energy, the analytical widths came out 8 % narrower.
+TEST_F(StartUpChainTest, GaussianMomentumWidthsGrowOutOfAThickTarget)
+{
+    static_cast<BLOCK_Compound *>(TargetBlock)->SetThickness(1000, 3);
+    CreateCrossSectionDispatcher(nullptr);
+    const struct
+    {
+        int velocity, width;
+    } cases[] = {{1, 0}, {2, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.velocity * 10 + c.width);
+        OptionsRecord->VelocityMethod = c.velocity;
+        OptionsRecord->MomentumMethod = c.width;
+        AssignBlockChargeStates();
+        ResultColumnsLayout->Rebuild();
+        ASSERT_EQ(TuneSpectrometer(), 1);
+        Ccalc row(16, 26);
+        row.EnsureStages();
+        row.SetResultsToOne();
+        row.values[Ccalc::TargetCrossSectionColumn] = 1;
+        row.values[Ccalc::StripperCrossSectionColumn] = 0;
+        row.SetReaction(0);
+        row.Transport(nullptr, nullptr, 0, false, false);
+        const double analytical = StripperBlock->MomentumOut->Sigma();
+
+        BLOCK *S = StripperBlock;
+        MCtransmission run(Ccalc(16, 26), 0, MClocation(9, S, S, S), MClocation(7, S, S, S), nullptr, false,
+                           false);
+        ASSERT_EQ(run.Prepare(), 1);
+        double s1 = 0, s2 = 0;
+        int n = 0;
+        for (int i = 0; i < 40000; ++i) {
+            double p, E;
+            if (run.TraceEvent(p, E) < 0) continue;
+            s1 += p;
+            s2 += p * p;
+            ++n;
+        }
+        ASSERT_GT(n, 30000); // some are lost by reactions in the thick target
+        const double mean = s1 / n, traced = std::sqrt(s2 / n - mean * mean);
+        EXPECT_NEAR(analytical, traced, 0.025 * traced);
+    }
+}
