@@ -28,6 +28,7 @@ struct BeamThroughMatter
     double halfStraggling = 0;  // energy straggling over half the target, MeV/u
     double thicknessSpread = 0; // |e(t + dt) - e(t - dt)| / 2 of the beam, MeV/u
     std::vector<double> depthEnergy;   // signed beam energy at target depth point i
+    std::vector<double> depthGrowth;   // its derivative by the entrance energy (1 where the beam stops)
     std::vector<double> depthSigma;    // its reaction cross section at (entrance + energy) / 2, mb
     std::vector<double> unreactedSigma; // of the unreacted beam leaving with the ramp energy i, mb
     std::vector<double> stripperDepthEnergy; // beam energy at stripper depth point i
@@ -38,8 +39,8 @@ const BeamThroughMatter &BeamThroughMatterFor(const TransportSetup &setup);
 // The beam's relative momentum spread (per cent half-width) and the shape
 // code of its link word.
 double BeamMomentumSpread();
-// The beam's momentum shape of width spread/100 p centred on p.
-void SetBeamMomentumShape(distribution &d, double p);
+// The beam's momentum shape of width factor x spread/100 p centred on p.
+void SetBeamMomentumShape(distribution &d, double p, double widthFactor = 1);
 
 // The ion's lateral spread (mm) behind the thickness t (mg/cm2) of the
 // material against its energy (MeV/u), tabulated from 1.15 times the energy

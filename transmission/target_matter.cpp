@@ -78,6 +78,7 @@ void BuildBeam(BeamThroughMatter &c)
     c.depthSigma.assign(N + 1, 0);
     c.unreactedSigma.assign(N + 1, 0);
     c.stripperDepthEnergy.assign(N + 1, 0);
+    c.depthGrowth.assign(N + 1, 1);
     c.entrance = c.exit = c.half = Projectile ? Projectile->energy : 0;
     c.halfStraggling = c.thicknessSpread = 0;
     if (c.momentum.n != N) c.momentum = distribution(0, 1, N, "Beam momentum", "MeV/c");
@@ -97,6 +98,9 @@ void BuildBeam(BeamThroughMatter &c)
         for (int i = 0; i <= N; ++i) {
             const double e = beam.EnergyAfterSigned(E0, *m, t1 * (1 - double(i) / N));
             c.depthEnergy[i] = e;
+            const double h = 1e-3 * E0;
+            if (e > 0)
+                c.depthGrowth[i] = (beam.EnergyAfterSigned(E0 + h, *m, t1 * (1 - double(i) / N)) - e) / h;
             c.depthSigma[i] = ReactionCSInMaterial(*Projectile, *m, (E0 + e) / 2);
             const double x = (1 + (i - N / 2.0) * 1e-9) * exit1;
             c.unreactedSigma[i] = ReactionCSInMaterial(*Projectile, *m, (E0 + x) / 2);
@@ -129,12 +133,37 @@ struct TargetWork
     distribution simpson;   // the depth integrals
     // Per depth point: exit energies, survival weights, leaving flags.
     std::vector<double> x, weights, ones;
+    // The mean square over the production depths of d(exit energy)/d(momentum at production), both per
+    // nucleon (Carre): a deviation of the fragment's momentum made at a depth leaves the target as this
+    // much energy, grown by the stopping power on the rest of the way (S_exit / S_production).
+    double carriedSquare = 0;
+    // And of d(exit energy)/d(beam's entrance energy) through the beam's slowing to the depth.
+    double carriedBeamSquare = 0;
 };
 
 TargetWork &Work()
 {
     static TargetWork w;
     return w;
+}
+
+// The factor by which an energy deviation that a momentum deviation makes at E (MeV/u) grows, on the
+// average over the production depths, by the fragment's exit from the target (1 where Carre found none).
+double CarriedFactor(double E)
+{
+    const double carried = Work().carriedSquare;
+    const double beta = BetaFromEnergy(E);
+    return carried > 0 && beta > 0 ? std::sqrt(carried) / beta : 1;
+}
+
+// The same for the beam's relative momentum spread, taken as an energy spread at E (MeV/u), against the
+// one it makes at the target entrance E0 and carries to the depths and out (de = beta^2 gamma m dp/p).
+double BeamCarriedFactor(double E0, double E)
+{
+    const double carried = Work().carriedBeamSquare;
+    const double entrance = Square(BetaFromEnergy(E0)) * GammaFromEnergy(E0);
+    const double at = Square(BetaFromEnergy(E)) * GammaFromEnergy(E);
+    return carried > 0 && at > 0 ? std::sqrt(carried) * entrance / at : 1;
 }
 
 void Fit(distribution &d, double first, double last, const char *name = nullptr, const char *unit = nullptr)
@@ -251,6 +280,7 @@ bool SlowingTilt(Ccalc &f, ReactionProductMap &map, const Compound &target, doub
 double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, double atomsPerMb, double &mean,
              distribution &result)
 {
+    Work().carriedSquare = Work().carriedBeamSquare = 0;
     double low, high, middle, midProduction;
     f.EnergyWindowAfterTarget(low, high, middle, midProduction, false);
     if (high <= 0) {
@@ -267,9 +297,33 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
     x.assign(N + 1, 0);
     weights.assign(N + 1, 0);
     ones.assign(N + 1, 0);
+    // The convolution model gives the velocity and its spread at once: its parallel momentum distribution
+    // where the beam makes the fragments on the average (in the middle of the target). The fragments
+    // leave each depth from the mean momentum the model gives there: that of the beam's velocity less
+    // the model's shift, which goes as 1 / beta of the beam (its exponential tail); its spread about the
+    // mean is folded in below.
+    const bool convolution = mechanism == 0 && !beamFlag && OptionsRecord->VelocityMethod == 3;
+    double modelEnergy = 0, modelShift = 0;
+    if (convolution) {
+        const double E = beam.half > 1e-5 ? beam.half : beam.entrance / 2;
+        distribution &model = ConvolutionMomentumDistribution(f, E, -1, 1, false);
+        const double average = model.Mean();
+        modelEnergy = f.EnergyFromMomentum(average);
+        modelShift = (average - f.MomentumFromEnergy(E)) * BetaFromEnergy(E); // momentum shift times beta
+        DistributionMomentumToEnergy(f, model, work.scratch);
+    }
+    auto modelMeanEnergy = [&f, modelShift](double e) {
+        return e > 0 ? f.EnergyFromMomentum(
+                           std::max(f.MomentumFromEnergy(e) + modelShift / BetaFromEnergy(e), 0.0))
+                     : e;
+    };
     int leaving = 0;
     ReactionCSOfMaterial reactionCS(f, target);
     IonSlowingSteps slowing(f, target); // one table selection for all depth points
+    // The growth of a deviation made at the depth is taken at every eighth depth point (it changes
+    // smoothly with the depth) and averaged over those the fragment leaves from.
+    const int stride = std::max(1, N / 8);
+    double carried = 0, carriedBeam = 0, carriedWeight = 0;
     for (int i = 0; i <= N; ++i) {
         const double u = double(i) / N; // fraction crossed by the fragment
         double weight;
@@ -278,16 +332,28 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
             weight = std::exp(-beam.unreactedSigma[i] * n);
         } else {
             const double e = beam.depthEnergy[i];
-            const double ep = ProductionEnergy(f, e, mechanism, beamFlag);
+            const double ep = convolution ? modelMeanEnergy(e) : ProductionEnergy(f, e, mechanism, beamFlag);
             x[i] = slowing.EnergyAfterSigned(ep, t1 * u);
             const double sf = reactionCS.At((ep + x[i]) / 2);
             weight = std::exp(-beam.depthSigma[i] * n * (1 - u)) * std::exp(-sf * n * u);
+            if (i % stride == 0 && x[i] > 0 && ep > 0) {
+                const double h = 1e-3 * ep;
+                const double growth = (slowing.EnergyAfterSigned(ep + h, t1 * u) - x[i]) / h;
+                const double end = i == 0 || i + stride > N ? 0.5 : 1; // trapezoid over the sampled depths
+                carried += end * Square(growth * BetaFromEnergy(ep));
+                carriedBeam += end * Square(growth * beam.depthGrowth[i]);
+                carriedWeight += end;
+            }
         }
         if (x[i] > 0) {
             weights[i] = weight;
             ones[i] = 1;
             ++leaving;
         }
+    }
+    if (carriedWeight > 0) {
+        work.carriedSquare = carried / carriedWeight;
+        work.carriedBeamSquare = carriedBeam / carriedWeight;
     }
     if (leaving == 0) {
         target.UnstoppedFactor = 0;
@@ -304,14 +370,12 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
     double fraction, sigma, maximum, position;
     result.PositivePartSummary(fraction, mean, sigma, maximum, position);
 
-    // The convolution model gives the velocity and its spread at once: its
-    // parallel momentum distribution at the mean of the beam's entrance and
-    // the fragment's exit energy, as energies about that energy.
-    if (mechanism == 0 && !beamFlag && OptionsRecord->VelocityMethod == 3) {
-        const double E = (beam.entrance + mean) / 2;
+    // The convolution model's spread, as energies about its mean, made at the depths and grown on the
+    // way out.
+    if (convolution) {
         TargetWork &w = work;
-        DistributionMomentumToEnergy(f, ConvolutionMomentumDistribution(f, E, -1, 1, false), w.scratch);
-        w.scratch.ShiftX(-E);
+        w.scratch.ShiftX(-modelEnergy);
+        w.scratch.ScaleX(CarriedFactor(modelEnergy), true);
         distribution *inputs[2] = {&result, &w.scratch};
         distribution &folded = w.folded;
         Fit(folded, 0, 1);
@@ -400,10 +464,11 @@ double BeamMomentumSpread()
     return BeamEmittance ? std::fabs((*BeamEmittance)[5]) : 0.0;
 }
 
-void SetBeamMomentumShape(distribution &d, double p)
+void SetBeamMomentumShape(distribution &d, double p, double widthFactor)
 {
     const int shape = BeamEmittance ? BeamEmittance->Links[5].Shape1D() : 0;
-    d.SetShape(shape, p, std::max(BeamMomentumSpread() / 100 * std::fabs(p), MinimumMomentumWidth));
+    const double width = widthFactor * BeamMomentumSpread() / 100 * std::fabs(p);
+    d.SetShape(shape, p, std::max(width, MinimumMomentumWidth));
 }
 
 bool ChargesPerEnergyPoint(double meanEnergy)
@@ -576,10 +641,16 @@ double Ccalc::TargetMatter(bool computeCrossSections)
         }
     }
     if ((mechanism == 0 && widthMethod == 3) || beamFlag) sigmaLeft = sigmaRight = 0;
-    sigmaLeft = std::max(sigmaLeft, MinimumMomentumWidth);
-    sigmaRight = std::max(sigmaRight, MinimumMomentumWidth);
+    // The reaction's spread and the beam's, made at the production depths, grew on the way out (Carre):
+    // as energies behind the target they are wider than at the mean exit energy.
+    const bool carried = !fission && !beamFlag;
+    const double kReaction = carried ? CarriedFactor(mean) : 1;
+    const double kBeam = carried ? BeamCarriedFactor(beam.entrance, mean) : 1;
+    sigmaLeft = std::max(kReaction * sigmaLeft, MinimumMomentumWidth);
+    sigmaRight = std::max(kReaction * sigmaRight, MinimumMomentumWidth);
+    shift *= kReaction;
     const double p = MomentumFromEnergy(mean);
-    const double wb = std::max(BeamMomentumSpread() / 100 * p, MinimumMomentumWidth);
+    const double wb = std::max(kBeam * BeamMomentumSpread() / 100 * p, MinimumMomentumWidth);
     const double qLeft = std::hypot(wb, sigmaLeft), qRight = std::hypot(wb, sigmaRight);
     const double eLeft = mean - EnergyFromMomentum(p - qLeft);
     const double eRight = EnergyFromMomentum(p + qRight) - mean;
@@ -590,7 +661,7 @@ double Ccalc::TargetMatter(bool computeCrossSections)
     gauss.SetAsymmetricGaussian(-4 * sigmaLeft, 4 * sigmaRight, 0, sigmaLeft, sigmaRight, false);
     distribution &beamShape = w.beamShape;
     Fit(beamShape, 0, 1);
-    SetBeamMomentumShape(beamShape, p);
+    SetBeamMomentumShape(beamShape, p, kBeam);
     Fit(w.pgold, -1, 1, "Pgold", "MeV/c");
     {
         distribution *inputs[2] = {&gauss, &beamShape};

@@ -16,6 +16,7 @@
 #include "montecarlo/tcn_mc_dlg.h"
 #include "montecarlo/tcn_mc_file_dlg.h"
 #include "optics/block.h"
+#include "optics/block_optic.h"
 #include "optics/calculated_fragment.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
@@ -25,6 +26,7 @@
 
 #include "plot/text_recorder.h"
 #include "support/graph_windows.h"
+#include "support/irwin_hall.h"
 
 #include <QAction>
 #include <QFile>
@@ -136,17 +138,36 @@ TEST_F(McRunFromDialog, TwoDimensionalRunShowsTracesAndCountsTheEvents)
     EXPECT_NEAR(rowRate, 3.7e3, 0.05e3);
     // At the stripper the run and the analytical calculation share their
     // physics (the reaction and the target's losses): the run's rate is the
-    // row's up to there within three standard errors of the run's share. At
-    // Dipole 2, where the row's total transmission ends (the last optical
-    // block), the tracer loses 0.4 % more in the two dipoles' slits than the
-    // analytical engine (Dipole 1: 1.6 % against 1.24 %), so there the bound
-    // is widened by 0.6 % of the rate.
+    // row's up to there within three standard errors of the run's share.
+    // Behind it the two carry the same momentum distribution (the slits of
+    // Dipole 1 take about 1.35 % of it; test_thick_wedge holds both methods'
+    // distributions against an independent integration over the reaction
+    // depths), but not the same beam spot: the beam's x and y are Gaussian
+    // (half-widths 1.5 mm), which the tracer draws as the program's Gaussian
+    // (the sum of 12 uniform numbers, the Irwin-Hall distribution) and the
+    // analytical method cuts at 3 widths. The y slits of Dipole 1 (there
+    // y = R33 y0) and the x slits of Dipole 2 (there x = R11 R11 x0 of the
+    // two dipoles, the second taking back the first's dispersion) stand 3.13
+    // and 3.32 widths of the spot off the axis, so the tracer alone loses the
+    // tails beyond them (0.12 % and 0.05 %). At Dipole 2, where the row's
+    // total transmission ends (the last optical block), the run's rate is the
+    // row's times the Irwin-Hall shares within those widths, within three
+    // standard errors and 0.1 %.
+    BLOCK *d1 = BLOCK::NextEnabled(StripperBlock), *d2 = BLOCK::NextEnabled(BLOCK::NextEnabled(d1));
+    ASSERT_TRUE(d1 && d2 && d1->MatrixFeature() && d2->MatrixFeature());
+    double *const *R1 = d1->MatrixFeature()->Own.Elements, *const *R2 = d2->MatrixFeature()->Own.Elements;
+    const double yLimit = d1->ApertureY.Slits.PlusEdge / (std::fabs(R1[2][2]) * (*BeamEmittance)[2]);
+    const double xLimit =
+        d2->ApertureX.Slits.PlusEdge / (std::fabs(R2[0][0] * R1[0][0]) * (*BeamEmittance)[0]);
+    ASSERT_NEAR(yLimit, 3.13, 0.01);
+    ASSERT_NEAR(xLimit, 3.32, 0.01);
+    const double tails = IrwinHallShare(yLimit) * IrwinHallShare(xLimit);
     const struct
     {
         const char *block;
         double rate, systematic;
     } cases[] = {{"Stripper", RateUpToBlock(StripperBlock, 0, true), 0},
-                 {"Dipole 2", rowRate, 0.006 * rowRate}};
+                 {"Dipole 2", rowRate * tails, 0.001 * rowRate}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.block);
         OpenDialogAt(c.block);

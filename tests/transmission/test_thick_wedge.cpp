@@ -26,6 +26,7 @@
 #include "transmission/tuning.h"
 
 #include "tests/support/ame2016_mass_fixture.h"
+#include "tests/support/target_momentum_integration.h"
 #include "tests/support/thick_layer_integration.h"
 
 #include <gtest/gtest.h>
@@ -233,4 +234,120 @@ TEST_F(StartUpChainTest, AnglesBehindAThickTargetAreTheReactionsOwn)
     }
     ASSERT_GT(n, 30000);
     EXPECT_NEAR(std::sqrt(sum / n), expected, 0.02 * expected);
+}
+
+// Behind the production target the fragments' momenta spread by the
+// reaction, by the depth of the reaction and by the beam's own spread, and a
+// deviation made at a depth grows on the rest of the way, where the slower
+// ions lose more energy (by S_exit / S_production). 42S from 48Ca at 140
+// MeV/u in the start-up's 180 mg/cm2 of beryllium: the momentum distribution
+// at the stripper, carried by the analytical transport and traced (2 x 10^4
+// ions, the statistical error of a width about 0.5 %), against the
+// independent integration over the reaction depths
+// (target_momentum_integration.h): the mean momenta within 2e-4, the r.m.s.
+// widths within 1.2 %, and the analytical share beyond +-1.5 % of the mean
+// momentum (about 1.4 %) within 7 % of the integration's (the rest is the
+// 64-interval grid's: the depth-to-energy box and its fold). Taken as made at
+// the exit energy, the spreads came out 2.3 % narrower and that share 14 %
+// smaller.
+TEST_F(StartUpChainTest, MomentumBehindTheTargetCarriesTheSpreadsMadeInIt)
+{
+    AssignBlockChargeStates();
+    ResultColumnsLayout->Rebuild();
+    ASSERT_EQ(TuneSpectrometer(), 1);
+    CreateCrossSectionDispatcher(nullptr);
+    Creglage sulphur(16, 26, 16);
+    const double window = 0.015;
+    const double pMade = sulphur.MomentumFromEnergy(Projectile->energy);
+    // The mean first, from a coarser integration; then the share about it.
+    const TargetMomentumSpread first =
+        IntegrateTargetMomentum(Creglage(*Projectile), sulphur, *TargetBlock->material, Projectile->energy,
+                                0.0015, pMade, window, 10, 2, 200);
+    const TargetMomentumSpread ref =
+        IntegrateTargetMomentum(Creglage(*Projectile), sulphur, *TargetBlock->material, Projectile->energy,
+                                0.0015, first.mean, window);
+    ASSERT_GT(ref.outside, 0.005);
+
+    Ccalc row(16, 26);
+    row.EnsureStages();
+    row.SetResultsToOne();
+    row.values[Ccalc::TargetCrossSectionColumn] = 1;
+    row.values[Ccalc::StripperCrossSectionColumn] = 0;
+    row.SetReaction(0);
+    row.Transport(nullptr, nullptr, 0, false, false);
+    distribution &analytical = *StripperBlock->MomentumOut;
+    const double outside =
+        1 - analytical.IntegralBetween(ref.mean * (1 - window), ref.mean * (1 + window), false) /
+                analytical.IntegralBetween(0, 1e9, false);
+    EXPECT_NEAR(analytical.Mean(), ref.mean, 2e-4 * ref.mean);
+    EXPECT_NEAR(analytical.Sigma(), ref.sigma, 0.012 * ref.sigma);
+    EXPECT_NEAR(outside, ref.outside, 0.07 * ref.outside);
+
+    BLOCK *S = StripperBlock;
+    MCtransmission run(Ccalc(16, 26), 0, MClocation(9, S, S, S), MClocation(7, S, S, S), nullptr, false,
+                       false);
+    ASSERT_EQ(run.Prepare(), 1);
+    double s1 = 0, s2 = 0;
+    int n = 0;
+    for (int i = 0; i < 20000; ++i) {
+        double p, E;
+        if (run.TraceEvent(p, E) < 0) continue;
+        s1 += p;
+        s2 += p * p;
+        ++n;
+    }
+    ASSERT_GT(n, 19000);
+    const double mean = s1 / n;
+    EXPECT_NEAR(mean, ref.mean, 2e-4 * ref.mean);
+    EXPECT_NEAR(std::sqrt(s2 / n - mean * mean), ref.sigma, 0.012 * ref.sigma);
+}
+
+// The same growth for the Gaussian momentum widths of Goldhaber and
+// Morrissey with the velocities of Borrel and of Rami: behind 1000 mg/cm2 of
+// beryllium (the fragments leave with a fifth less energy) the analytical
+// width of the momentum at the stripper keeps within 2.5 % of the traced one
+// (4 x 10^4 ions; the tracer makes every deviation at its depth and slows it
+// out, as the integration of the test above). Taken as made at the exit
+// energy, the analytical widths came out 8 % narrower.
+TEST_F(StartUpChainTest, GaussianMomentumWidthsGrowOutOfAThickTarget)
+{
+    static_cast<BLOCK_Compound *>(TargetBlock)->SetThickness(1000, 3);
+    CreateCrossSectionDispatcher(nullptr);
+    const struct
+    {
+        int velocity, width;
+    } cases[] = {{1, 0}, {2, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.velocity * 10 + c.width);
+        OptionsRecord->VelocityMethod = c.velocity;
+        OptionsRecord->MomentumMethod = c.width;
+        AssignBlockChargeStates();
+        ResultColumnsLayout->Rebuild();
+        ASSERT_EQ(TuneSpectrometer(), 1);
+        Ccalc row(16, 26);
+        row.EnsureStages();
+        row.SetResultsToOne();
+        row.values[Ccalc::TargetCrossSectionColumn] = 1;
+        row.values[Ccalc::StripperCrossSectionColumn] = 0;
+        row.SetReaction(0);
+        row.Transport(nullptr, nullptr, 0, false, false);
+        const double analytical = StripperBlock->MomentumOut->Sigma();
+
+        BLOCK *S = StripperBlock;
+        MCtransmission run(Ccalc(16, 26), 0, MClocation(9, S, S, S), MClocation(7, S, S, S), nullptr, false,
+                           false);
+        ASSERT_EQ(run.Prepare(), 1);
+        double s1 = 0, s2 = 0;
+        int n = 0;
+        for (int i = 0; i < 40000; ++i) {
+            double p, E;
+            if (run.TraceEvent(p, E) < 0) continue;
+            s1 += p;
+            s2 += p * p;
+            ++n;
+        }
+        ASSERT_GT(n, 30000); // some are lost by reactions in the thick target
+        const double mean = s1 / n, traced = std::sqrt(s2 / n - mean * mean);
+        EXPECT_NEAR(analytical, traced, 0.025 * traced);
+    }
 }
