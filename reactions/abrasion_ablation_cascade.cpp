@@ -148,7 +148,8 @@ void CarryOver(const double *x, const double *v, const double *map, int count, c
 double Trapezoid(const double *x, const double *v, int n)
 {
     double sum = 0;
-    for (int j = 0; j < n; ++j) sum += 0.5 * (std::max(0.0, v[j]) + std::max(0.0, v[j + 1])) * (x[j + 1] - x[j]);
+    for (int j = 0; j < n; ++j)
+        sum += 0.5 * (std::max(0.0, v[j]) + std::max(0.0, v[j + 1])) * (x[j + 1] - x[j]);
     return sum;
 }
 
@@ -452,12 +453,14 @@ void AbraAbla::Decay()
     if (Init && !Grid.empty()) {
         // The initial population, on its own points, by content onto the grid.
         initCells.assign(Grid.size(), 0.0);
-        DepositPolyline(Init->x, Init->values, Init->n + 1, Grid.data(), int(Grid.size()) - 1, initCells.data());
+        DepositPolyline(Init->x, Init->values, Init->n + 1, Grid.data(), int(Grid.size()) - 1,
+                        initCells.data());
         for (size_t k = 0; k < Grid.size() && Grid[k] < Ethr; ++k) ResidueByChannel[10] += initCells[k];
     }
     for (int c = 0; c < DecayChannelCount; ++c) {
         IncomingCS[c] = 0;
-        if (!ChannelSwitches[c] || !Incoming[c] || !(Incoming[c]->MaxX() > 0) || Incoming[c]->n != np) continue;
+        if (!ChannelSwitches[c] || !Incoming[c] || !(Incoming[c]->MaxX() > 0) || Incoming[c]->n != np)
+            continue;
         IncomingCS[c] = PopulationIntegral(*Incoming[c]);
         inputs[count++] = Incoming[c];
         ++N_P;
@@ -532,7 +535,8 @@ void AbraAbla::Decay()
             r[C + c] = DaughterExcitation[c];
             r[2 * C + c] = Available[c];
         }
-        r[3 * C] = ChannelSwitches[ChannelBreakup] && S > 0 ? std::clamp(Branching[ChannelBreakup], 0.0, 1.0) : 0.0;
+        r[3 * C] =
+            ChannelSwitches[ChannelBreakup] && S > 0 ? std::clamp(Branching[ChannelBreakup], 0.0, 1.0) : 0.0;
         r[3 * C + 1] = S > 0 ? 1 : 0;
     }
     // Break-up split.
@@ -741,10 +745,9 @@ void AbraAbla::Decay()
         }
         // Fast conversion: straight to the mean daughter excitation. Otherwise
         // to the energy available to particle and daughter, which the
-        // particle's thermal spectrum then shares out.
-        // The thermal fold below takes each cell's content at the cell's
-        // available energy: on the daughter's grid refined like the
-        // parent's, so that a cell's content is not all taken at one point.
+        // particle's thermal spectrum then shares out; that energy is kept on
+        // the daughter's grid refined like the parent's, so that the content
+        // of a cell of the daughter's grid is not all taken at one energy.
         std::vector<double> &w = cascade.WorkWeights, &fine = cascade.WorkFine;
         if (fastVelocity) {
             w.assign(size_t(np) + 1, 0.0);
@@ -754,7 +757,8 @@ void AbraAbla::Decay()
             fine.resize(size_t(ns) + 1);
             for (int j = 0; j < np; ++j)
                 for (int t = 0; t < SubSteps; ++t)
-                    fine[size_t(j * SubSteps + t)] = grid[size_t(j)] + double(t) / SubSteps * (grid[size_t(j) + 1] - grid[size_t(j)]);
+                    fine[size_t(j * SubSteps + t)] =
+                        grid[size_t(j)] + double(t) / SubSteps * (grid[size_t(j) + 1] - grid[size_t(j)]);
             fine[size_t(ns)] = grid[size_t(np)];
             w.assign(size_t(ns) + 1, 0.0);
             CarryOver(xs.data(), out[c].data(), u.data(), ns, fine.data(), ns, w.data());
@@ -794,20 +798,21 @@ void AbraAbla::Decay()
         }
         if (!fastVelocity) {
             // Fold the thermal spectrum of the emitted particle into the
-            // daughter population: the content w[j] of the cell at the
-            // available energy U = g[j] is shared over the daughter energies e
-            // from 0 up to U by (U - e) exp(2 sqrt(a e)). Between two grid
-            // points the exponent runs on a straight line and the content of
-            // each half of the interval (the cells end at the midpoints) is
-            // integrated exactly: the weight changes by large factors over one
-            // interval of a coarse grid, where straight lines between the
-            // points would put far too much of it at the low end. The
-            // exponents are taken relative to the largest one in use, so that
-            // hot daughters keep their shape.
+            // daughter population: the content w[t] at the available energy
+            // U = fine[t] is shared over the daughter energies e from 0 up to
+            // U by (U - e) exp(2 sqrt(a e)). Between two points of the
+            // daughter's grid the exponent runs on a straight line and the
+            // content of each half of the interval (the cells end at the
+            // midpoints) is integrated exactly: the weight changes by large
+            // factors over one interval of a coarse grid, where straight lines
+            // between the points would put far too much of it at the low end.
+            // The exponents are taken relative to the one at the start of the
+            // interval holding U, so that hot daughters keep their shape.
             const double *g = grid.data();
             const LevelDensityParameterCurve density(daughter, false, true);
             std::vector<double> &arg = cascade.WorkValues, &slope = cascade.WorkTop, &kernel = cascade.WorkX;
-            std::vector<double> &rise = cascade.WorkRise; // exp of the exponent's rise over half and all of each interval
+            std::vector<double> &rise =
+                cascade.WorkRise; // exp of the exponent's rise over half and all of each interval
             arg.resize(size_t(np) + 1);
             slope.resize(size_t(np) + 1);
             kernel.resize(2 * size_t(np) + 2);
@@ -835,7 +840,8 @@ void AbraAbla::Decay()
                 // The interval holding U, cut there.
                 {
                     const int k = top;
-                    const double a = g[k], b = std::min(Umax, g[k + 1]), m = std::min(b, 0.5 * (g[k] + g[k + 1]));
+                    const double a = g[k], b = std::min(Umax, g[k + 1]),
+                                 m = std::min(b, 0.5 * (g[k] + g[k + 1]));
                     kernel[2 * size_t(k)] = ThermalPiece(Umax, slope[size_t(k)], a, a, m);
                     kernel[2 * size_t(k) + 1] = ThermalPiece(Umax, slope[size_t(k)], a, m, b);
                     total += kernel[2 * size_t(k)] + kernel[2 * size_t(k) + 1];
@@ -852,7 +858,8 @@ void AbraAbla::Decay()
                         upper = ThermalPiece(Umax, beta, a, m, b);
                     } else {
                         const double q = 1 / (beta * beta);
-                        const double Fa = (Umax - a) / beta + q, Fm = rise[2 * size_t(k)] * ((Umax - m) / beta + q),
+                        const double Fa = (Umax - a) / beta + q,
+                                     Fm = rise[2 * size_t(k)] * ((Umax - m) / beta + q),
                                      Fb = rise[2 * size_t(k) + 1] * ((Umax - b) / beta + q);
                         lower = std::max(0.0, Fm - Fa);
                         upper = std::max(0.0, Fb - Fm);
@@ -861,7 +868,6 @@ void AbraAbla::Decay()
                     kernel[2 * size_t(k) + 1] = scale * upper;
                     total += kernel[2 * size_t(k)] + kernel[2 * size_t(k) + 1];
                 }
-                (void)topArg;
                 if (!(total > 0)) {
                     folded[0] += wt;
                     continue;
@@ -878,7 +884,9 @@ void AbraAbla::Decay()
                     for (int k = 0; k <= j; ++k) {
                         const double e = std::min(g[k], Umax);
                         D.x[j - k] = Umax - e + Barrier[c];
-                        D.values[j - k] = (Umax - e) * std::exp(std::min(arg[size_t(k)], arg[size_t(top) + 1]) - topArg) * f;
+                        D.values[j - k] = (Umax - e) *
+                                          std::exp(std::min(arg[size_t(k)], arg[size_t(top) + 1]) - topArg) *
+                                          f;
                     }
                     D.UpdateRange();
                     D.ResetStatistics();

@@ -95,7 +95,8 @@ public:
     std::vector<double> WorkGrid, WorkWeights, WorkX, WorkTop, WorkValues;
     // The decay step's finer grid: abscissae, population, residue, and each
     // channel's part.
-    std::vector<double> WorkSubX, WorkSubV, WorkSubR, WorkFine, WorkRise, WorkTable, WorkInit, WorkOut[DecayChannelCount];
+    std::vector<double> WorkSubX, WorkSubV, WorkSubR, WorkFine, WorkRise, WorkTable, WorkInit,
+        WorkOut[DecayChannelCount];
 
     // Results of MeanLosses besides its return value: the nucleus with the
     // largest residue and its share of all residues.
