@@ -18,8 +18,8 @@
 
 namespace {
 
-// ln(1/0.8): the points pushed past an opening edge fall by the factor 0.8 in all.
-constexpr double EdgeFallLog = 0.2231435513142097;
+// Finer points per interval of a node's grid on which the decay is followed (odd).
+constexpr int SubSteps = 3;
 // Modes of distribution lookups: three-point and natural spline.
 constexpr int ThreePoint = 3;
 constexpr int Spline = 4;
@@ -47,25 +47,6 @@ double PopulationIntegral(const distribution2 &d)
     return sum;
 }
 
-// The part of PopulationIntegral(d) below e: the straight lines between the
-// points, cut at e.
-double PopulationBelow(const distribution2 &d, double e)
-{
-    double sum = 0;
-    for (int i = 0; i < d.n; ++i) {
-        double a = d.x[i], b = d.x[i + 1], va = std::max(0.0, d.values[i]),
-               vb = std::max(0.0, d.values[i + 1]);
-        if (b < a) {
-            std::swap(a, b);
-            std::swap(va, vb);
-        }
-        if (!(b > a) || !(a < e)) continue;
-        const double top = std::min(b, e), vt = va + (vb - va) * (top - a) / (b - a);
-        sum += 0.5 * (va + vt) * (top - a);
-    }
-    return sum;
-}
-
 // Scales d so that its integral over its own abscissae is total (nothing when it is empty).
 void ScaleToIntegral(distribution2 &d, double total)
 {
@@ -78,16 +59,6 @@ void CopyName(char (&out)[6], int Z, int N)
 {
     const Celement nucleus(Z, N);
     std::snprintf(out, sizeof out, "%s", nucleus.GetName(0));
-}
-
-// Samples source at the abscissae of d (mode 3, logarithmic), at least 0, after
-// filling the inner zeros of source.
-void FillFrom(distribution2 &d, distribution2 &source)
-{
-    source.FillInnerZeros();
-    for (int j = 0; j <= d.n; ++j)
-        d.values[j] = std::max(0.0, source.ValueAt(d.x[j], ThreePoint, true, true));
-    d.ResetStatistics();
 }
 
 void Release(distribution2 *&d)
@@ -151,30 +122,71 @@ void ValuesFromCells(distribution2 &d, const double *g, const double *cells)
     d.ResetStatistics();
 }
 
-// Carries a population over the parent's excitation energy to the daughter's,
-// map[j] being the daughter's energy at point j, onto the grid g: the content
-// of every interval lands evenly on the stretch of daughter energies its two
-// ends map to. Nothing is made or lost and no strength moves to energies the
-// interval does not reach, however steep the map is where a channel opens (a
-// spline through the points crowded at that edge rings there and piles the
-// population up at the daughter's lowest energies). cells gets each cell's
-// content. False, with nothing done, when the points or the map go back.
-bool CarryOver(distribution2 &o, const double *map, const double *g, std::vector<double> &cells)
+// Carries a population, point values v at the points x[0..count], over the
+// parent's excitation energy to the daughter's, map[j] being the daughter's
+// energy at point j (never going back), into the cells of the grid g[0..n]:
+// the content of every interval lands evenly on the stretch of daughter
+// energies its two ends map to. Nothing is made or lost and no strength moves
+// to energies the interval does not reach, however steep the map is where a
+// channel opens (a spline through the points crowded at that edge rings there
+// and piles the population up at the daughter's lowest energies).
+void CarryOver(const double *x, const double *v, const double *map, int count, const double *g, int n,
+               double *cells)
 {
-    const int n = o.n;
-    for (int j = 0; j < n; ++j)
-        if (map[j + 1] < map[j] || o.x[j + 1] < o.x[j]) return false;
-    cells.assign(size_t(n) + 1, 0.0);
-    for (int j = 0; j < n; ++j) {
-        const double dx = o.x[j + 1] - o.x[j], dm = map[j + 1] - map[j];
-        const double va = std::max(0.0, o.values[j]), vb = std::max(0.0, o.values[j + 1]);
+    for (int j = 0; j < count; ++j) {
+        const double dx = x[j + 1] - x[j], dm = map[j + 1] - map[j];
+        const double va = std::max(0.0, v[j]), vb = std::max(0.0, v[j + 1]);
+        if (!(va > 0) && !(vb > 0)) continue;
         if (dm > 0)
-            Deposit(g, n, map[j], map[j + 1], va * dx / dm, vb * dx / dm, cells.data());
+            Deposit(g, n, map[j], map[j + 1], va * dx / dm, vb * dx / dm, cells);
         else
-            Deposit(g, n, map[j], map[j], 0.5 * (va + vb) * dx, 0, cells.data());
+            Deposit(g, n, map[j], map[j], 0.5 * (va + vb) * dx, 0, cells);
     }
-    ValuesFromCells(o, g, cells.data());
-    return true;
+}
+
+// The trapezoid integral of the point values v over x[0..n].
+double Trapezoid(const double *x, const double *v, int n)
+{
+    double sum = 0;
+    for (int j = 0; j < n; ++j)
+        sum += 0.5 * (std::max(0.0, v[j]) + std::max(0.0, v[j + 1])) * (x[j + 1] - x[j]);
+    return sum;
+}
+
+// The content of the straight lines between the points (x[i], v[i]) (any
+// order, values below 0 taken as 0) added to the cells of g.
+void DepositPolyline(const double *x, const double *v, int count, const double *g, int n, double *cells)
+{
+    for (int i = 0; i + 1 < count; ++i) {
+        double a = x[i], b = x[i + 1], va = std::max(0.0, v[i]), vb = std::max(0.0, v[i + 1]);
+        if (b < a) {
+            std::swap(a, b);
+            std::swap(va, vb);
+        }
+        if (!(b > a)) continue;
+        Deposit(g, n, a, b, va, vb, cells);
+    }
+}
+
+// The integral of (U - e) exp(beta (e - e0)) over e from a to b.
+double ThermalPiece(double U, double beta, double e0, double a, double b)
+{
+    const double h = b - a;
+    if (!(h > 0)) return 0;
+    if (std::fabs(beta * h) < 1e-3) { // Simpson's rule, exact up to the cubic term here
+        auto f = [&](double e) { return (U - e) * std::exp(beta * (e - e0)); };
+        return h / 6 * (f(a) + 4 * f(0.5 * (a + b)) + f(b));
+    }
+    auto F = [&](double e) { return std::exp(beta * (e - e0)) * ((U - e) / beta + 1 / (beta * beta)); };
+    return std::max(0.0, F(b) - F(a));
+}
+
+// The content of the cells of d (on its own abscissae) whose points lie below e.
+double CellsBelow(const distribution2 &d, double e)
+{
+    double sum = 0;
+    for (int k = 0; k <= d.n && d.x[k] < e; ++k) sum += std::max(0.0, d.values[k]) * CellWidth(d.x, d.n, k);
+    return sum;
 }
 
 } // namespace
@@ -190,21 +202,90 @@ AbraAbla::AbraAbla(EvaporationCascade *cascade, int Z_, int N_, int L_, AbraAbla
 {
     Shape = shape >= 0 && shape <= 3 ? shape : (cascade ? cascade->DefaultShape : 0);
     const int mode = cascade ? cascade->Mode : 1;
+    // Below the lowest threshold nothing decays. An unbound nucleus that
+    // lives shorter than 1 ns keeps nothing (an unknown half-life, answered
+    // as a negative code, does not count as short).
+    ResidueThreshold = ChannelSwitches[ChannelFission] ? LowestThreshold : LowestParticleThreshold;
+    if (LowestSeparation < 0 && AvoidUnboundCS) {
+        const double halfLife = HalfLifeEstimate(2, nullptr, nullptr);
+        if (halfLife >= 0 && halfLife < 1e-9) ResidueThreshold = -1;
+    }
     if (mode == 0 || (mode == 1 && sigma == AbrasionPopulationCode))
         BuildAbrasionPopulation();
     else if (mode == 1 && sigma == FusionPopulationCode)
         BuildFusionPopulation();
     else
         BuildWindowPopulation(E_a, E_b, sigma);
-
     if (Init && CSinit > 0)
         ScaleToIntegral(*Init, CSinit);
     else
         Release(Init);
+    // In a run of abrasion prefragments the grid follows from the nucleus;
+    // otherwise from the first parent that feeds the node, or from the
+    // node's own population when nothing feeds it (Decay).
+    if (cascade && cascade->AbrasionGrids) SetGrid(AbrasionGridTop());
     Sum = new distribution2(0, 1, NPevaporation, "sum", "MeV");
-    if (ChannelSwitches[ChannelBreakup])
-        SumInit = new distribution2(0, 1, 2 * NPevaporation, "sum_init", "MeV");
     SummaryRefreshPending = 1;
+}
+
+void AbraAbla::SetExpandingGrid(double low, double high)
+{
+    const int np = std::max(1, NPevaporation);
+    Grid.resize(size_t(np) + 1);
+    if (high - low >= 1.0) {
+        MakeExpandingGrid(Grid.data(), np + 1, 0.9999 * high, low, false);
+    } else {
+        high = std::max(high, low + 1e-3);
+        for (int k = 0; k <= np; ++k) Grid[size_t(k)] = low + (high - low) * k / np;
+    }
+    GridTop = Grid[size_t(np)];
+    AlignThreshold();
+}
+
+void AbraAbla::SetGrid(double top)
+{
+    const int np = std::max(1, NPevaporation);
+    GridTop = top;
+    Grid.resize(size_t(np) + 1);
+    for (int k = 0; k <= np; ++k) {
+        const double t = double(k) / np;
+        Grid[size_t(k)] = top * t * t;
+    }
+    AlignThreshold();
+}
+
+void AbraAbla::AlignThreshold()
+{
+    // The residue threshold between the points j and j + 1 becomes the
+    // midpoint of the two, by the smaller move of either that keeps the order.
+    const int np = int(Grid.size()) - 1;
+    const double e = ResidueThreshold;
+    if (np < 1 || !(e > Grid[0] && e < Grid[size_t(np)])) return;
+    int j = 0;
+    while (j + 1 < np && Grid[size_t(j) + 1] < e) ++j;
+    double *g = Grid.data();
+    const double up = 2 * e - g[j], down = 2 * e - g[j + 1];
+    const bool upFits = j + 2 <= np && up < g[j + 2];
+    const bool downFits = j >= 1 && down > g[j - 1];
+    if (upFits && (!downFits || up - g[j + 1] <= g[j] - down))
+        g[j + 1] = up;
+    else if (downFits)
+        g[j] = down;
+}
+
+double AbraAbla::AbrasionGridTop()
+{
+    const int beamA = Projectile ? Projectile->A : A + 1;
+    const double d = std::max(1, beamA - A);
+    double top = 1.75 * (13.3 * d + 3 * 9.6 * std::sqrt(d));
+    if (ExcitationReach < 0) {
+        // The reach of the excitation model for this nucleus, also where it
+        // is no prefragment of this run (a daughter of a prefragment's own
+        // cascade), so that every run gives the nucleus the same grid.
+        double mean = 0, width = -1;
+        if (AbrasionExcitation(mean, width)) ExcitationReach = MainPrefragmentModel->excitation->MaxX();
+    }
+    return std::max(top, ExcitationReach);
 }
 
 AbraAbla::~AbraAbla()
@@ -212,20 +293,11 @@ AbraAbla::~AbraAbla()
     ReleaseDistributions();
 }
 
-void AbraAbla::BuildAbrasionPopulation()
+bool AbraAbla::AbrasionExcitation(double &mean, double &width)
 {
     PrefragmentModel *model = MainPrefragmentModel;
-    const Compound *target = TargetMaterialOfBlock();
-    if (!model || !Projectile || !target) return;
-    CSgeom = model->AbrasionCS(A, Ex_L, Ex_H, true);
-    const CIngradient &t = target->ingredients[0];
-    factorl =
-        double(PrefragmentCombinatorialFactor(A, Z, Projectile->A, Projectile->Z, int(t.mass + 0.5), t.Z));
-    CSinit = factorl * CSgeom;
-    if (!(CSinit > 0)) Ex_L = Ex_H = 0;
-
+    if (!model || !model->excitation) return false;
     const bool thermalize = model->settings && model->settings->Thermalization != 0;
-    double mean = 0, width = -1;
     switch (EvapMethod) {
     case 0:
         model->MeanExcitation(A, false, true, true, thermalize);
@@ -242,18 +314,36 @@ void AbraAbla::BuildAbrasionPopulation()
     default:
         break;
     }
-    if (EvapMethod >= 1 && EvapMethod <= 3 && mean <= 0) CSinit = 0;
     ThermalizeExcitation(mean, width);
     model->LimitExcitationDistribution(*this);
-    if (!(CSinit > 0) || !model->excitation) return;
+    return model->excitation != nullptr;
+}
+
+void AbraAbla::BuildAbrasionPopulation()
+{
+    PrefragmentModel *model = MainPrefragmentModel;
+    const Compound *target = TargetMaterialOfBlock();
+    if (!model || !Projectile || !target) return;
+    CSgeom = model->AbrasionCS(A, Ex_L, Ex_H, true);
+    const CIngradient &t = target->ingredients[0];
+    factorl =
+        double(PrefragmentCombinatorialFactor(A, Z, Projectile->A, Projectile->Z, int(t.mass + 0.5), t.Z));
+    CSinit = factorl * CSgeom;
+    if (!(CSinit > 0)) Ex_L = Ex_H = 0;
+
+    double mean = 0, width = -1;
+    if (!AbrasionExcitation(mean, width)) return;
+    if (EvapMethod >= 1 && EvapMethod <= 3 && mean <= 0) CSinit = 0;
+    ExcitationReach = model->excitation->MaxX();
+    if (!(CSinit > 0)) return;
     if (width >= 0) {
         Ex_L = std::max(0.0, mean - 1.1775 * width);
         Ex_H = mean + 1.1775 * width;
     }
+    // The model's own points: the constructor takes them by content onto the grid.
     const distribution &e = *model->excitation;
-    Init =
-        new distribution2(std::min(e.first, e.last), std::max(e.first, e.last), NPevaporation, "init", "MeV");
-    for (int i = 0; i <= Init->n; ++i) Init->values[i] = std::max(0.0, e.ValueAt(Init->x[i], Spline, false));
+    Init = new distribution2(e.first, e.last, e.n, "init", "MeV");
+    for (int i = 0; i <= Init->n; ++i) Init->values[i] = std::max(0.0, e.values[i]);
     Init->ResetStatistics();
 }
 
@@ -347,45 +437,47 @@ void AbraAbla::ReleaseDistributions()
 void AbraAbla::Decay()
 {
     EvaporationCascade &cascade = *Cascade;
-    const int np = NPevaporation;
-    distribution2 *C = SumInit ? SumInit : Sum;
+    const int np = Sum->n;
     Processed = true;
     const double hottest = EnergyAtTemperature(20, false); // for DecayWidths
-
-    // 2. Threshold below which nothing decays.
-    double Ethr = ChannelSwitches[ChannelFission] ? LowestThreshold : LowestParticleThreshold;
-    // An unbound nucleus that lives shorter than 1 ns keeps nothing (an unknown
-    // half-life, answered as a negative code, does not count as short).
-    if (LowestSeparation < 0 && AvoidUnboundCS) {
-        const double halfLife = HalfLifeEstimate(2, nullptr, nullptr);
-        if (halfLife >= 0 && halfLife < 1e-9) Ethr = -1;
-    }
+    const double Ethr = ResidueThreshold;
+    const bool forced = Ethr < 0; // an unbound nucleus that keeps nothing
     const bool isInitial = cascade.InitialNucleus && IsSameNucleus(*cascade.InitialNucleus);
 
-    // 4. Inputs.
+    // 4. Inputs, all on this node's grid: what the cells below the threshold
+    // hold stays.
+    if (Grid.empty() && Init) SetExpandingGrid(Init->MinX(), Init->MaxX()); // fed by nobody
     const distribution2 *inputs[DecayChannelCount + 1];
-    double weights[DecayChannelCount + 1];
     int count = 0, mainParent = -1;
-    if (Init) {
-        inputs[count] = Init;
-        weights[count++] = CSinit;
-        ResidueByChannel[10] = PopulationBelow(*Init, Ethr);
+    std::vector<double> &initCells = cascade.WorkInit;
+    if (Init && !Grid.empty()) {
+        // The initial population, on its own points, by content onto the grid.
+        initCells.assign(Grid.size(), 0.0);
+        DepositPolyline(Init->x, Init->values, Init->n + 1, Grid.data(), int(Grid.size()) - 1,
+                        initCells.data());
+        for (size_t k = 0; k < Grid.size() && Grid[k] < Ethr; ++k) ResidueByChannel[10] += initCells[k];
     }
     for (int c = 0; c < DecayChannelCount; ++c) {
         IncomingCS[c] = 0;
-        if (!ChannelSwitches[c] || !Incoming[c] || !(Incoming[c]->MaxX() > 0)) continue;
+        if (!ChannelSwitches[c] || !Incoming[c] || !(Incoming[c]->MaxX() > 0) || Incoming[c]->n != np)
+            continue;
         IncomingCS[c] = PopulationIntegral(*Incoming[c]);
-        inputs[count] = Incoming[c];
-        weights[count++] = IncomingCS[c];
+        inputs[count++] = Incoming[c];
         ++N_P;
         CSparent += IncomingCS[c];
-        ResidueByChannel[c] = PopulationBelow(*Incoming[c], Ethr);
+        ResidueByChannel[c] = CellsBelow(*Incoming[c], Ethr);
         if (mainParent < 0 || IncomingCS[c] > IncomingCS[mainParent]) mainParent = c;
     }
     // 5. The summed population.
-    if (count > 0) {
-        C->SumOf(count, inputs, ThreePoint, true, true, weights);
-        CSsum = PopulationIntegral(*C);
+    if ((count > 0 || Init) && !Grid.empty() && int(Grid.size()) == np + 1) {
+        Sum->SetXValues(Grid.data());
+        for (int j = 0; j <= np; ++j) {
+            double v = Init ? initCells[size_t(j)] / std::max(1e-300, CellWidth(Grid.data(), np, j)) : 0.0;
+            for (int i = 0; i < count; ++i) v += std::max(0.0, inputs[i]->values[j]);
+            Sum->values[j] = v;
+        }
+        Sum->ResetStatistics();
+        CSsum = PopulationIntegral(*Sum);
         if (mainParent >= 0)
             CopyName(par, Z + DecayChannels[mainParent].emittedZ, N + DecayChannels[mainParent].emittedN);
     }
@@ -401,43 +493,80 @@ void AbraAbla::Decay()
         return;
     }
 
-    // 7. Break-up split.
+    // The decay is followed on a finer grid: SubSteps points per interval of
+    // the node's grid, the population running on straight lines between the
+    // node's points (which keeps its content). The branching ratios and the
+    // daughters' energies change fast where channels open; at the node's
+    // points alone a whole cell would decay as its point does. An odd count
+    // keeps the cell boundary at the threshold a boundary of the finer cells.
+    const int ns = np * SubSteps;
+    std::vector<double> &xs = cascade.WorkSubX, &vs = cascade.WorkSubV, &rs = cascade.WorkSubR;
+    xs.resize(size_t(ns) + 1);
+    vs.resize(size_t(ns) + 1);
+    rs.resize(size_t(ns) + 1);
+    for (int j = 0; j < np; ++j)
+        for (int t = 0; t < SubSteps; ++t) {
+            const double f = double(t) / SubSteps;
+            xs[size_t(j * SubSteps + t)] = Sum->x[j] + f * (Sum->x[j + 1] - Sum->x[j]);
+            vs[size_t(j * SubSteps + t)] = Sum->values[j] + f * (Sum->values[j + 1] - Sum->values[j]);
+        }
+    xs[size_t(ns)] = Sum->x[np];
+    vs[size_t(ns)] = Sum->values[np];
+    // The node's points are every SubSteps-th fine point: the copies for
+    // the moments and the plots.
+    auto toNodePoints = [&](const std::vector<double> &fine, distribution2 &d) {
+        for (int j = 0; j <= np; ++j) d.values[j] = fine[size_t(j * SubSteps)];
+        d.ResetStatistics();
+    };
+
+    // 7. Decay widths at every fine point, taken once: the break-up share,
+    // and the branching ratios of the other channels among themselves (0
+    // where nothing decays), the daughters' and available energies.
+    constexpr int C = DecayChannelCount;
+    std::vector<double> &table = cascade.WorkTable;
+    table.resize((size_t(ns) + 1) * (3 * C + 2));
+    auto row = [&](int j) { return table.data() + size_t(j) * (3 * C + 2); };
+    for (int j = ns; j >= 0; --j) {
+        const long double S = DecayWidths(xs[size_t(j)], 2, hottest);
+        double *r = row(j);
+        for (int c = 0; c < C; ++c) {
+            const double b = S > 0 && c != ChannelBreakup ? double(Width[c] / S) : 0.0;
+            r[c] = b < 1e-20 ? 0 : b;
+            r[C + c] = DaughterExcitation[c];
+            r[2 * C + c] = Available[c];
+        }
+        r[3 * C] =
+            ChannelSwitches[ChannelBreakup] && S > 0 ? std::clamp(Branching[ChannelBreakup], 0.0, 1.0) : 0.0;
+        r[3 * C + 1] = S > 0 ? 1 : 0;
+    }
+    // Break-up split.
     bool allBreakup = false;
     OutgoingCS[ChannelBreakup] = 0;
-    if (SumInit) {
-        distribution2 rest(*C), bu(*C);
-        for (int j = C->n; j >= 0; --j) {
-            DecayWidths(C->x[j], 2, hottest);
-            const double b = Branching[ChannelBreakup];
-            rest.values[j] = std::max(0.0, rest.values[j] * (1 - b));
-            bu.values[j] = std::max(0.0, bu.values[j] * b);
-            if (rest.values[j] < CSsum * eps2) rest.values[j] = 0;
-            if (bu.values[j] < CSsum * eps2) bu.values[j] = 0;
+    if (ChannelSwitches[ChannelBreakup]) {
+        if (isInitial) {
+            SumInit = new distribution2(*Sum);
+            SumInit->SetName("sum_init");
         }
-        rest.ResetStatistics();
-        bu.ResetStatistics();
-        const double x0 = rest.FirstNonZeroX(nullptr), x1 = rest.LastNonZeroX(nullptr);
-        if (x1 <= x0 || !(rest.MaxValue() > 0)) {
-            Sum->Clear();
-        } else {
-            MakeExpandingGrid(Sum->x, np + 1, 0.9999 * x1, x0, false);
-            Sum->UpdateRange();
-            FillFrom(*Sum, rest);
+        std::vector<double> &bu = rs;
+        for (int j = ns; j >= 0; --j) {
+            const double b = row(j)[3 * C];
+            bu[size_t(j)] = vs[size_t(j)] * b;
+            vs[size_t(j)] *= 1 - b;
         }
-        const double ib = PopulationIntegral(bu), ir = PopulationIntegral(rest);
-        const double f = ib + ir > 0 ? CSsum / (ib + ir) : 1.0;
-        OutgoingCS[ChannelBreakup] = ib * f;
-        if (ir * f < 1e-22) {
+        OutgoingCS[ChannelBreakup] = Trapezoid(xs.data(), bu.data(), ns);
+        if (Trapezoid(xs.data(), vs.data(), ns) < 1e-22) {
             OutgoingCS[ChannelBreakup] = CSsum;
             allBreakup = true;
         }
         if (isInitial && OutgoingCS[ChannelBreakup] > 0) {
-            auto *b = new distribution2(bu.FirstNonZeroX(nullptr), bu.LastNonZeroX(nullptr), np, "Breakup",
-                                        "Breakup");
-            FillFrom(*b, bu);
-            Outgoing[ChannelBreakup] = b;
+            auto *d = new distribution2(*Sum);
+            d->SetName("Breakup");
+            d->SetUnit("Breakup");
+            toNodePoints(bu, *d);
+            Outgoing[ChannelBreakup] = d;
             OwnsOutgoing[ChannelBreakup] = true;
         }
+        toNodePoints(vs, *Sum);
     }
     // 8. Moments of the population.
     if (np > 8) {
@@ -450,8 +579,9 @@ void AbraAbla::Decay()
     distribution2 &R = *Residue;
 
     // 10. Channels.
-    std::vector<double> *dE = cascade.WorkDE, *U = cascade.WorkU;
+    std::vector<double> *dE = cascade.WorkDE, *U = cascade.WorkU, *out = cascade.WorkOut;
     bool hasArrays[DecayChannelCount] = {};
+    AbraAbla *daughters[DecayChannelCount] = {};
     for (int c = 0; c < DecayChannelCount; ++c) {
         if (c == ChannelBreakup) continue;
         Outgoing[c] = nullptr;
@@ -460,107 +590,89 @@ void AbraAbla::Decay()
         if (!ChannelSwitches[c] || !(DaughterMass[c] > 0) || allBreakup || dz < 0 || dn < 0 ||
             (dz == 0 && dn == 0))
             continue;
+        ++N_D;
+        if (c == ChannelGamma) continue; // gamma rays leave the nucleus where it is: its residue
         Outgoing[c] = new distribution2(*Sum);
         Outgoing[c]->SetName(DecayChannels[c].label);
-        dE[c].assign(np + 1, 0.0);
-        U[c].assign(np + 1, 0.0);
+        dE[c].assign(size_t(ns) + 1, 0.0);
+        U[c].assign(size_t(ns) + 1, 0.0);
+        out[c].assign(size_t(ns) + 1, 0.0);
         hasArrays[c] = true;
-        ++N_D;
         const bool found = cascade.FindNucleus(dz, dn, true);
         if (c < ChannelFission && found && cascade.Current != this) {
             AbraAbla *daughter = cascade.Current;
+            if (daughter->Grid.empty()) { // the first parent that feeds it, and its own population
+                double top = std::max(0.01, GridTop - Threshold[c] - Barrier[c]);
+                if (daughter->Init) top = std::max(top, daughter->Init->MaxX());
+                daughter->SetExpandingGrid(0.001, top);
+            }
             delete daughter->Incoming[c];
             daughter->Incoming[c] = Outgoing[c];
             OwnsOutgoing[c] = false;
+            daughters[c] = daughter;
         }
     }
-    // 11. Residue value at the threshold.
-    const double V = R.ValueAt(Ethr, ThreePoint, true, true);
 
-    // 12. Branching at every point, break-up left out.
-    const int16_t breakupSwitch = ChannelSwitches[ChannelBreakup];
-    ChannelSwitches[ChannelBreakup] = 0;
-    for (int j = Sum->n; j >= 0; --j) {
-        const long double S = DecayWidths(Sum->x[j], 2, hottest);
-        if ((S != 0 && !ChannelSwitches[ChannelGamma]) || Ethr <= 0) R.values[j] = 0;
-        for (int c = 0; c < DecayChannelCount; ++c) {
-            if (!hasArrays[c]) continue;
-            dE[c][j] = DaughterExcitation[c];
-            U[c][j] = Available[c];
-            Outgoing[c]->values[j] = std::max(0.0, Outgoing[c]->values[j] * Branching[c]);
+    // 12. Branching at every point, break-up left out. What does not decay
+    // stays (gamma emission included); the share of a channel that has no
+    // daughter goes to the others. An unbound nucleus that keeps nothing
+    // decays below its lowest opening as at the lowest point where it opens.
+    int open = -1; // the lowest point above so far where something decays
+    for (int j = ns; j >= 0; --j) {
+        const double *r = row(j);
+        if (r[3 * C + 1] > 0)
+            open = j;
+        else if (forced && open >= 0)
+            r = row(open);
+        const double *b = r, *de = r + C, *u = r + 2 * C;
+        double decaying = 0, kept = 0;
+        for (int c = 0; c < C; ++c) {
+            if (c == ChannelGamma || c == ChannelBreakup || !ChannelSwitches[c]) continue;
+            decaying += b[c];
+            if (hasArrays[c]) kept += b[c];
         }
+        const double scale = kept > 0 ? std::min(1.0, decaying) / kept : 0.0;
+        const double v = vs[size_t(j)];
+        for (int c = 0; c < C; ++c) {
+            if (!hasArrays[c]) continue;
+            dE[c][size_t(j)] = de[c];
+            U[c][size_t(j)] = u[c];
+            out[c][size_t(j)] = v * b[c] * scale;
+        }
+        rs[size_t(j)] = kept > 0 ? v * std::max(0.0, 1 - std::min(1.0, decaying)) : v;
     }
-    ChannelSwitches[ChannelBreakup] = breakupSwitch;
-    R.ResetStatistics();
+    toNodePoints(rs, R);
     for (int c = 0; c < DecayChannelCount; ++c)
-        if (hasArrays[c]) Outgoing[c]->ResetStatistics();
-    // 13. With gamma emission the residue is the part that emits gamma rays.
-    if (ChannelSwitches[ChannelGamma] && Outgoing[ChannelGamma]) R.CopyFrom(*Outgoing[ChannelGamma]);
+        if (hasArrays[c]) toNodePoints(out[c], *Outgoing[c]);
 
     // 14. Channel cross sections.
     OutgoingCS[ChannelGamma] = 0;
     double sumOut = 0;
     for (int c = 0; c < ChannelGamma; ++c) {
         if (c == ChannelBreakup) {
-            sumOut += OutgoingCS[c];
             cascade.ChannelTotal[c] += OutgoingCS[c];
             continue;
         }
         OutgoingCS[c] = 0;
         if (!hasArrays[c]) continue;
         distribution2 &o = *Outgoing[c];
-        std::vector<double> &u = U[c], &de = dE[c];
-        int open = -1;
-        for (int j = 0; j <= np; ++j)
-            if (u[j] > 0) {
-                open = j;
-                break;
-            }
-        if (open >= 0) {
-            if (open >= 1) {
-                const int i = open;
-                u[i - 1] = u[i] <= 0.001 ? 0 : 0.001;
-                de[i - 1] = de[i] <= 0.001 ? 0 : 0.001;
-                const double xe = o.x[i] - u[i] + u[i - 1];
-                const double yLow = 0.001 * o.values[i];
-                const double s = Sum->ValueAt(xe, ThreePoint, true, true);
-                double v = yLow;
-                if (i < np && o.values[i] > 0 && o.values[i + 1] > 0) {
-                    const double slope =
-                        (std::log(o.values[i + 1]) - std::log(o.values[i])) / (o.x[i + 1] - o.x[i]);
-                    const double e = std::exp(std::min(709.0, std::log(o.values[i]) + slope * (xe - o.x[i])));
-                    v = std::min({std::max(e, yLow), 1e6 * yLow, s});
-                }
-                o.x[i - 1] = xe;
-                o.values[i - 1] = std::max(0.0, v);
-                const double r = std::exp(-EdgeFallLog / (i < 2 ? 1 : i - 1));
-                for (int k = i - 2; k >= 0; --k) {
-                    o.x[k] = o.x[k + 1] - 1e-5;
-                    u[k] = u[k + 1] - 1e-5;
-                    de[k] = de[k + 1] - 1e-5;
-                    o.values[k] = std::max(0.0, o.values[k + 1] * r);
-                }
-                o.UpdateRange();
-                o.ResetStatistics();
-            }
-            OutgoingCS[c] = PopulationIntegral(o);
-            if (OutgoingCS[c] < eps2) {
+        OutgoingCS[c] = Trapezoid(xs.data(), out[c].data(), ns);
+        if (OutgoingCS[c] < eps2) {
+            CSlost += OutgoingCS[c];
+            OutgoingCS[c] = 0;
+        } else if (cascade.Fast) {
+            const bool below = OutgoingCS[c] * 8 < cascade.DropThreshold;
+            const bool small = OutgoingCS[c] * 25 < CSsum;
+            if (below) ++cascade.FastBelowThreshold;
+            if (small) ++cascade.FastSmallShare;
+            if (below || small) {
                 CSlost += OutgoingCS[c];
                 OutgoingCS[c] = 0;
-            } else if (cascade.Fast) {
-                const bool below = OutgoingCS[c] * 8 < cascade.DropThreshold;
-                const bool small = OutgoingCS[c] * 25 < CSsum;
-                if (below) ++cascade.FastBelowThreshold;
-                if (small) ++cascade.FastSmallShare;
-                if (below || small) {
-                    CSlost += OutgoingCS[c];
-                    OutgoingCS[c] = 0;
-                    ++cascade.FastDropped;
-                }
+                ++cascade.FastDropped;
             }
-            sumOut += OutgoingCS[c];
-            cascade.ChannelTotal[c] += OutgoingCS[c];
         }
+        sumOut += OutgoingCS[c];
+        cascade.ChannelTotal[c] += OutgoingCS[c];
         if (c != ChannelFission && OutgoingCS[c] < eps2) {
             o.SetRange(-10, -5);
             hasArrays[c] = false;
@@ -568,50 +680,10 @@ void AbraAbla::Decay()
         }
     }
 
-    // 15. Residue.
-    const double r0 = R.x[0], r1 = R.x[R.n];
-    double rest;
-    if (Ethr >= r1) {
-        CSrest = CSsum;
-        rest = 0;
-    } else if (Ethr <= r0) {
-        CSrest = 0;
-        rest = CSsum;
-    } else {
-        if (!ChannelSwitches[ChannelGamma]) {
-            int i = 1;
-            while (i < R.n && !(R.x[i] > Ethr)) ++i;
-            R.x[i] = Ethr;
-            R.values[i] = std::max(0.0, V);
-            const double f = std::exp(-EdgeFallLog / (R.n - i + 1));
-            for (int k = i + 1; k <= R.n; ++k) {
-                R.x[k] = Ethr + (k - i) * 1e-5;
-                R.values[k] = std::max(0.0, R.values[k - 1] * f);
-            }
-            R.UpdateRange();
-            R.ResetStatistics();
-        }
-        CSrest = PopulationIntegral(R);
-        rest = CSsum - CSrest;
-    }
-    // 16. Balance.
-    const double balance = rest - OutgoingCS[ChannelBreakup] - CSlost;
-    if (balance >= 0) {
-        CSevapor = balance;
-    } else {
-        const double t = CSsum - OutgoingCS[ChannelBreakup];
-        if (sumOut <= 0) {
-            CSevapor = 0;
-            CSrest = t - CSlost;
-        } else {
-            CSevapor = sumOut;
-            CSrest = t - sumOut - CSlost;
-            if (CSrest < 0) {
-                CSrest = 0;
-                ++cascade.ClampedResidues;
-            }
-        }
-    }
+    // 15. Residue, and 16. what evaporates: every part of the sum is one of
+    // the residue, a channel, the break-up or the dropped.
+    CSrest = allBreakup ? 0.0 : Trapezoid(xs.data(), rs.data(), ns);
+    CSevapor = sumOut;
     // 17. Fast mode: a residue far below the drop threshold goes.
     if (cascade.Fast && CSrest > 0 && CSrest * 1e5 < cascade.DropThreshold) {
         CSlost += CSrest;
@@ -636,47 +708,69 @@ void AbraAbla::Decay()
         }
     }
 
-    // 20. Hand the particle channels over at the daughters' excitation energies.
-    const double g = sumOut > 0 ? (CSevapor + OutgoingCS[ChannelBreakup]) / sumOut : 1.0;
+    // 20. Hand the particle channels over at the daughters' excitation
+    // energies, on the daughters' grids.
     const bool fastVelocity = EvaporationVelocity == 1;
     std::vector<double> &grid = cascade.WorkGrid;
-    grid.assign(np + 1, 0.0);
     int mainDaughter = -1;
     for (int c = 0; c < ChannelBreakup; ++c) {
         if (!hasArrays[c]) continue;
         distribution2 &o = *Outgoing[c];
-        OutgoingCS[c] *= g;
-        int first = 0, last = o.n;
-        if (OutgoingCS[c] >= eps2) {
-            while (first < o.n && !(o.values[first] > 0)) ++first;
-            while (last > 0 && !(o.values[last] > 0)) --last;
-            if (isInitial) cascade.PlotOutgoingByParent[c] = new distribution2(o);
-        }
+        if (OutgoingCS[c] >= eps2 && isInitial) cascade.PlotOutgoingByParent[c] = new distribution2(o);
         if (OutgoingCS[c] < eps2 || c == ChannelFission) {
             o.SetRange(-5, -5);
             hasArrays[c] = false;
             --N_D;
             continue;
         }
-        const Celement daughter(Z - DecayChannels[c].emittedZ, N - DecayChannels[c].emittedN);
-        double Emin = std::max(0.001, dE[c][first]), Emax;
-        if (fastVelocity) {
-            Emax = dE[c][last];
-        } else {
-            Emax = 0.999 * U[c][last];
-            Emin = std::max(0.001, std::min(Emax - 20 * NuclearTemperature(daughter, Emax, false),
-                                            Emin - 20 * NuclearTemperature(daughter, Emin, false)));
+        AbraAbla *receiver = daughters[c];
+        if (!receiver && !isInitial) { // nobody receives it: counted, not carried
+            if (mainDaughter < 0 || OutgoingCS[c] > OutgoingCS[mainDaughter]) mainDaughter = c;
+            continue;
         }
-        MakeExpandingGrid(grid.data(), np + 1, Emax, Emin, false);
-        std::vector<double> &w = cascade.WorkWeights;
-        const bool carried = CarryOver(o, dE[c].data(), grid.data(), w);
-        if (!carried) o.ChangeVariable(dE[c].data(), 2, grid.data(), false);
+        const Celement daughter(Z - DecayChannels[c].emittedZ, N - DecayChannels[c].emittedN);
+        if (receiver) {
+            grid = receiver->Grid;
+        } else {
+            grid.resize(size_t(np) + 1);
+            const double top = std::max(0.01, GridTop - Threshold[c] - Barrier[c]);
+            for (int k = 0; k <= np; ++k) grid[size_t(k)] = top * double(k) * k / (double(np) * np);
+        }
+        // The maps are monotone: below the opening both are the (negative)
+        // energy above the opening, whose content lands in the lowest cell.
+        std::vector<double> &de = dE[c], &u = U[c];
+        for (int j = 1; j <= ns; ++j) {
+            de[size_t(j)] = std::max(de[size_t(j)], de[size_t(j) - 1]);
+            u[size_t(j)] = std::max(u[size_t(j)], u[size_t(j) - 1]);
+        }
+        // Fast conversion: straight to the mean daughter excitation. Otherwise
+        // to the energy available to particle and daughter, which the
+        // particle's thermal spectrum then shares out; that energy is kept on
+        // the daughter's grid refined like the parent's, so that the content
+        // of a cell of the daughter's grid is not all taken at one energy.
+        std::vector<double> &w = cascade.WorkWeights, &fine = cascade.WorkFine;
+        if (fastVelocity) {
+            w.assign(size_t(np) + 1, 0.0);
+            CarryOver(xs.data(), out[c].data(), de.data(), ns, grid.data(), np, w.data());
+            ValuesFromCells(o, grid.data(), w.data());
+        } else {
+            fine.resize(size_t(ns) + 1);
+            for (int j = 0; j < np; ++j)
+                for (int t = 0; t < SubSteps; ++t)
+                    fine[size_t(j * SubSteps + t)] =
+                        grid[size_t(j)] + double(t) / SubSteps * (grid[size_t(j) + 1] - grid[size_t(j)]);
+            fine[size_t(ns)] = grid[size_t(np)];
+            w.assign(size_t(ns) + 1, 0.0);
+            CarryOver(xs.data(), out[c].data(), u.data(), ns, fine.data(), ns, w.data());
+        }
 
-        distribution2 *P = nullptr; // daughter excitation -> available energy
-        if (!fastVelocity || isInitial) {
+        distribution2 *P = nullptr; // daughter excitation -> available energy (plots)
+        if (fastVelocity && isInitial) {
             P = new distribution2(0, 1, np);
-            std::copy(dE[c].begin(), dE[c].end(), P->x);
-            std::copy(U[c].begin(), U[c].end(), P->values);
+            for (int j = 0; j <= np; ++j) {
+                P->x[j] = de[size_t(j * SubSteps)];
+                P->values[j] = u[size_t(j * SubSteps)];
+            }
             P->UpdateRange();
             P->ResetStatistics();
         }
@@ -694,7 +788,7 @@ void AbraAbla::Decay()
                 particle->ResetStatistics();
             } else {
                 const double lo = Barrier[c] + 0.001;
-                const double hi = std::min(100.0, o.MaxX() - o.MinX() + Barrier[c]);
+                const double hi = std::min(100.0, grid[size_t(np)] - grid[0] + Barrier[c]);
                 particle =
                     new distribution2(lo, std::max(hi, lo + 0.001), np, DecayChannels[c].label, "particle");
                 MakeExpandingGrid(particle->x, np + 1, particle->last, lo, true);
@@ -703,77 +797,109 @@ void AbraAbla::Decay()
             cascade.PlotParticle[c] = particle;
         }
         if (!fastVelocity) {
-            // Fold the thermal spectrum of the emitted particle into the daughter
-            // population: the content of each cell is spread over the daughter
-            // energies from the lowest up to the energy available there.
-            if (!carried) {
-                w.resize(o.n + 1);
-                const bool logCells = np > 31;
-                for (int j = 0; j <= o.n; ++j) w[j] = o.CellIntegral(j, logCells);
-            }
-            std::vector<double> &xs = cascade.WorkX, &top = cascade.WorkTop, &v = cascade.WorkValues;
-            xs.assign(o.x, o.x + o.n + 1);
-            top.resize(o.n + 1);
-            P->ValuesExtrapolated(xs.data(), o.n + 1, ThreePoint, false, false, top.data());
-            v.resize(std::max(o.n, particle ? particle->n : 0) + 1);
-            o.Clear();
-            if (particle) particle->Clear();
-            const double x0 = o.MinX();
+            // Fold the thermal spectrum of the emitted particle into the
+            // daughter population: the content w[t] at the available energy
+            // U = fine[t] is shared over the daughter energies e from 0 up to
+            // U by (U - e) exp(2 sqrt(a e)). Between two points of the
+            // daughter's grid the exponent runs on a straight line and the
+            // content of each half of the interval (the cells end at the
+            // midpoints) is integrated exactly: the weight changes by large
+            // factors over one interval of a coarse grid, where straight lines
+            // between the points would put far too much of it at the low end.
+            // The exponents are taken relative to the one at the start of the
+            // interval holding U, so that hot daughters keep their shape.
+            const double *g = grid.data();
             const LevelDensityParameterCurve density(daughter, false, true);
-            distribution2 D(0, 1, np);
-            std::vector<double> folded(size_t(o.n) + 1, 0.0);
-            for (int j = 0; j <= o.n; ++j) {
-                if (!(w[j] > 1e-40)) continue;
-                const double Umax = top[j];
-                if (!(x0 < Umax)) {
-                    folded[0] += w[j]; // no energy to share: the lowest cell
+            std::vector<double> &arg = cascade.WorkValues, &slope = cascade.WorkTop, &kernel = cascade.WorkX;
+            std::vector<double> &rise =
+                cascade.WorkRise; // exp of the exponent's rise over half and all of each interval
+            arg.resize(size_t(np) + 1);
+            slope.resize(size_t(np) + 1);
+            kernel.resize(2 * size_t(np) + 2);
+            rise.resize(2 * size_t(np) + 2);
+            for (int k = 0; k <= np; ++k)
+                arg[size_t(k)] = g[k] > 0 ? 2 * std::sqrt(std::max(0.0, density(g[k]) * g[k])) : 0.0;
+            for (int k = 0; k < np; ++k) {
+                const double h = g[k + 1] - g[k], d = arg[size_t(k) + 1] - arg[size_t(k)];
+                slope[size_t(k)] = h > 0 ? d / h : 0.0;
+                rise[2 * size_t(k)] = std::exp(0.5 * d);
+                rise[2 * size_t(k) + 1] = std::exp(d);
+            }
+            std::vector<double> folded(size_t(np) + 1, 0.0);
+            int top = 0; // the interval of g holding U
+            for (int t = 0; t <= ns; ++t) {
+                const double wt = w[size_t(t)], Umax = fine[size_t(t)];
+                while (top + 1 < np && g[top + 1] < Umax) ++top;
+                if (!(wt > 0)) continue;
+                if (!(Umax > g[0])) {
+                    folded[0] += wt; // no energy to share: the lowest cell
                     continue;
                 }
-                const double topE = 0.999 * Umax, step = (topE - x0) / np;
-                // The weights eps exp(2 sqrt(a e)) relative to the largest exponent,
-                // so that hot daughters (weights beyond the double range) keep their shape.
-                double topArg = -1e300;
-                for (int k = 0; k <= np; ++k) {
-                    const double e = x0 + k * step;
-                    D.x[k] = e;
-                    const double eps = Umax - e;
-                    D.values[k] = -1e300;
-                    if (eps > 0 && eps < Umax && e > 0) {
-                        D.values[k] = 2 * std::sqrt(density(e) * e);
-                        topArg = std::max(topArg, D.values[k]);
-                    }
-                }
-                for (int k = 0; k <= np; ++k)
-                    D.values[k] =
-                        D.values[k] > -1e299 ? (Umax - D.x[k]) * std::exp(D.values[k] - topArg) : 0.0;
-                D.UpdateRange();
-                D.ResetStatistics();
+                const double topArg = arg[size_t(top)];
                 double total = 0;
-                for (int k = 0; k < np; ++k)
-                    total += 0.5 * (D.values[k] + D.values[k + 1]) * (D.x[k + 1] - D.x[k]);
+                // The interval holding U, cut there.
+                {
+                    const int k = top;
+                    const double a = g[k], b = std::min(Umax, g[k + 1]),
+                                 m = std::min(b, 0.5 * (g[k] + g[k + 1]));
+                    kernel[2 * size_t(k)] = ThermalPiece(Umax, slope[size_t(k)], a, a, m);
+                    kernel[2 * size_t(k) + 1] = ThermalPiece(Umax, slope[size_t(k)], a, m, b);
+                    total += kernel[2 * size_t(k)] + kernel[2 * size_t(k) + 1];
+                }
+                // The whole intervals below, their exponent relative to the
+                // top one's start taken down step by step.
+                double scale = 1;
+                for (int k = top - 1; k >= 0; --k) {
+                    scale /= rise[2 * size_t(k) + 1];
+                    const double a = g[k], b = g[k + 1], m = 0.5 * (a + b), beta = slope[size_t(k)];
+                    double lower, upper;
+                    if (std::fabs(beta * (b - a)) < 1e-3) {
+                        lower = ThermalPiece(Umax, beta, a, a, m);
+                        upper = ThermalPiece(Umax, beta, a, m, b);
+                    } else {
+                        const double q = 1 / (beta * beta);
+                        const double Fa = (Umax - a) / beta + q,
+                                     Fm = rise[2 * size_t(k)] * ((Umax - m) / beta + q),
+                                     Fb = rise[2 * size_t(k) + 1] * ((Umax - b) / beta + q);
+                        lower = std::max(0.0, Fm - Fa);
+                        upper = std::max(0.0, Fb - Fm);
+                    }
+                    kernel[2 * size_t(k)] = scale * lower;
+                    kernel[2 * size_t(k) + 1] = scale * upper;
+                    total += kernel[2 * size_t(k)] + kernel[2 * size_t(k) + 1];
+                }
                 if (!(total > 0)) {
-                    folded[size_t(CellOf(o.x, o.n, x0))] += w[j];
+                    folded[0] += wt;
                     continue;
                 }
-                for (int k = 0; k < np; ++k)
-                    Deposit(o.x, o.n, D.x[k], D.x[k + 1], w[j] * D.values[k] / total,
-                            w[j] * D.values[k + 1] / total, folded.data());
+                const double f = wt / total;
+                for (int k = 0; k <= top; ++k) {
+                    folded[size_t(k)] += f * kernel[2 * size_t(k)];
+                    folded[size_t(k) + 1] += f * kernel[2 * size_t(k) + 1];
+                }
                 if (particle) {
-                    ScaleToIntegral(D, w[j]);
-                    for (int k = 0; k <= np; ++k) D.x[k] = (topE - D.x[k]) + Barrier[c];
-                    D.MakeIncreasing();
+                    // The particle's energy U - e + barrier with the weights at the points.
+                    const int j = top + 1;
+                    distribution2 D(0, 1, j);
+                    for (int k = 0; k <= j; ++k) {
+                        const double e = std::min(g[k], Umax);
+                        D.x[j - k] = Umax - e + Barrier[c];
+                        D.values[j - k] = (Umax - e) *
+                                          std::exp(std::min(arg[size_t(k)], arg[size_t(top) + 1]) - topArg) *
+                                          f;
+                    }
+                    D.UpdateRange();
+                    D.ResetStatistics();
+                    std::vector<double> v(size_t(particle->n) + 1);
                     D.ValuesAt(particle->x, particle->n + 1, ThreePoint, false, true, v.data());
                     for (int k = 0; k <= particle->n; ++k)
-                        if (v[k] > 0) particle->values[k] += v[k];
+                        if (v[size_t(k)] > 0) particle->values[k] += v[size_t(k)];
                 }
             }
-            ValuesFromCells(o, xs.data(), folded.data());
+            ValuesFromCells(o, g, folded.data());
             if (particle) particle->ResetStatistics();
         }
         delete P;
-        // 20.7 A last value that fell to zero after two positive ones.
-        if (o.n >= 2 && o.values[o.n] <= 0 && o.values[o.n - 1] > 0 && o.values[o.n - 2] > 0)
-            o.values[o.n] = 0.001 * o.values[o.n - 1];
         o.ResetStatistics();
         ScaleToIntegral(o, OutgoingCS[c]);
         if (particle) ScaleToIntegral(*particle, OutgoingCS[c]);

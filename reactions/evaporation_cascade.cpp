@@ -401,6 +401,7 @@ void EvaporationCascade::Run(QObject *parent, Celement &nucleus, int L, int mode
     ProcessedCount = NodeCount = CreatedCount = 1;
     DropThreshold = 0;
     Mode = mode;
+    AbrasionGrids = mode == 0 || (mode == 1 && sigma == AbrasionPopulationCode);
     Fast = false;
     Cancelled = false;
     ClampedResidues = 0;

@@ -61,6 +61,10 @@ public:
     double ResidueFromInit = 0;
     double TotalRest = 0, TotalLost = 0, TotalInit = 0;
     bool Fast = false;
+    // Set in runs of abrasion prefragments (mode 0, and mode 1 with the
+    // abrasion code): every node's grid then follows from the nucleus and the
+    // beam alone, the same in the beam's cascade and in a prefragment's own.
+    bool AbrasionGrids = false;
     int FastBelowThreshold = 0, FastSmallShare = 0, FastDropped = 0, FastResidueDropped = 0;
     distribution2 *PlotIncoming[DecayChannelCount] = {};
     distribution2 *PlotOutgoingByParent[DecayChannelCount] = {};
@@ -89,6 +93,10 @@ public:
     // abscissae, the tops of the daughters' spectra and sampled values.
     std::vector<double> WorkDE[DecayChannelCount], WorkU[DecayChannelCount];
     std::vector<double> WorkGrid, WorkWeights, WorkX, WorkTop, WorkValues;
+    // The decay step's finer grid: abscissae, population, residue, and each
+    // channel's part.
+    std::vector<double> WorkSubX, WorkSubV, WorkSubR, WorkFine, WorkRise, WorkTable, WorkInit,
+        WorkOut[DecayChannelCount];
 
     // Results of MeanLosses besides its return value: the nucleus with the
     // largest residue and its share of all residues.

@@ -155,18 +155,14 @@ TEST_F(CsFitTest, ParameterVectorBoxAndResiduals)
 }
 
 // Cross sections made by the program's own model at <E*> a1 = 18 MeV and
-// sigma a1 = 9 MeV, spoilt by +-5 %, are fitted from 13 and 6. The
-// calculated cross sections move in small steps with the parameters (the
-// cascade's energy grid and its thresholds), so the finite-difference step
-// is 1e-3 rather than the default 1e-6, whose derivatives see the steps
-// and stop the fit early (at 18.4 and 8.4 MeV).
+// sigma a1 = 9 MeV, spoilt by +-5 %, are fitted from 13 and 6 with the
+// minimiser's default settings (forward differences of 1e-6): the cross
+// sections follow the parameters smoothly, also on the fixture's coarse grid.
 TEST_F(CsFitTest, RecoversTheParametersThatMadeTheData)
 {
     SetExcitation(18, 9);
     ASSERT_GE(FillListFromModel(), 20);
     SetExcitation(13, 6);
-    LevmarSettings.Niter = 30;
-    LevmarSettings.opts[4] = 1e-3;
     CrossSectionFit fit;
     fit.localLineKind = 0;
     fit.localLineValue = 18;
@@ -189,6 +185,49 @@ TEST_F(CsFitTest, RecoversTheParametersThatMadeTheData)
               << 1000 * seconds / std::max(FitEvaluationCount, 1) << " ms each; <E*> a1 = " << e
               << " MeV, sigma a1 = " << s << " MeV; target " << fit.initialTarget << " -> " << fit.finalTarget
               << std::endl;
+}
+
+// The same recovery on the program's default grid (32 intervals) with the
+// minimiser's default settings (forward differences of 1e-6, ten
+// iterations), from below and from above the truth: every node's
+// populations live on a grid fixed by the nucleus and the beam, so the cross
+// sections follow the parameters smoothly and the differences measure the
+// slope. (On grids that followed the populations, points crossing the
+// thresholds made steps that stopped the fit from 13/6 at 16.1/7.1 and kept
+// the one from 23/12 near its start.) Each fit must end within 5 % of the
+// truth with a target no higher than the truth's own.
+TEST_F(CsFitTest, RecoversTheParametersOnTheDefaultGrid)
+{
+    NPevaporation = 32;
+    SetExcitation(18, 9);
+    ASSERT_GE(FillListFromModel(), 20);
+    double truth = 0;
+    {
+        CrossSectionFit atTruth;
+        atTruth.localLineValue = 18;
+        truth = atTruth.EvaluateTarget();
+    }
+    ASSERT_GT(truth, 0);
+    const double starts[][2] = {{13, 6}, {23, 12}};
+    for (const auto &start : starts) {
+        SetExcitation(start[0], start[1]);
+        FitEvaluationCount = 0;
+        CrossSectionFit fit;
+        fit.localLineKind = 0;
+        fit.localLineValue = 18;
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        ASSERT_TRUE(fit.RunFit(LogPath(), &error)) << error.toStdString();
+        const double e = ExcitationPolynomial.energyByRemoved.c1, s = ExcitationPolynomial.sigmaByRemoved.c1;
+        std::cout << "[ fit     ] from " << start[0] << "/" << start[1] << ": " << FitEvaluationCount
+                  << " evaluations in " << clock.elapsed() / 1000.0 << " s; <E*> a1 = " << e << " MeV, sigma a1 = " << s
+                  << " MeV; target " << fit.initialTarget << " -> " << fit.finalTarget << " (truth " << truth << ")"
+                  << std::endl;
+        EXPECT_NEAR(e, 18, 0.05 * 18) << start[0];
+        EXPECT_NEAR(s, 9, 0.05 * 9) << start[0];
+        EXPECT_LE(fit.finalTarget, truth) << start[0];
+    }
 }
 
 // A fit depends on nothing an earlier calculation left behind: a comparison

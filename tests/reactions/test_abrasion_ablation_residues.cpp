@@ -111,14 +111,19 @@ TEST_F(AbrasionAblationTest, ResidueBySourceIsAPartOfTheSource)
 // coarse the energy grid. The cross sections hardly change with the number of
 // grid intervals; a daughter population piled up at its lowest energies (which
 // a steep map at the channel's opening edge did through a spline Jacobian)
-// makes them depend on the grid by factors.
+// makes them depend on the grid by factors. Further from the beam, every
+// residue of Z 17 to 20 above 1e-3 mb on the default 32 intervals lies within
+// 12 % of its value on 256 intervals (when the hand-over between nodes
+// resampled each population onto a grid that followed it, 19 of these 46
+// were off by more than 5 % and 9 by more than 12 %: 37K and 33Cl by a factor
+// 2.1, 36Ar by 0.34).
 TEST_F(AbrasionAblationTest, ResiduesDoNotDependOnTheEnergyGrid)
 {
     std::map<int, std::map<int, double>> sigma; // grid -> key -> mb
-    for (int np : {16, 32, 128}) {
+    for (int np : {16, 32, 128, 256}) {
         NPevaporation = np;
         EvaporationCascade cascade;
-        RunBeam(cascade, 19);
+        RunBeam(cascade, 17);
         for (const AbraAbla *p = cascade.Head; p; p = p->Next) sigma[np][p->Key] = p->CSrest;
     }
     for (int key : {20027, 20026, 20025, 19028, 19027, 19026}) {
@@ -127,6 +132,13 @@ TEST_F(AbrasionAblationTest, ResiduesDoNotDependOnTheEnergyGrid)
         EXPECT_NEAR(sigma[32][key] / fine, 1.0, 0.02) << key;
         EXPECT_NEAR(sigma[16][key] / fine, 1.0, 0.08) << key;
     }
+    int compared = 0;
+    for (const auto &[key, fine] : sigma[256]) {
+        if (key < 17000 || fine < 1e-3) continue;
+        EXPECT_NEAR(sigma[32][key] / fine, 1.0, 0.12) << key << ": " << fine << " mb";
+        ++compared;
+    }
+    EXPECT_GE(compared, 40);
 }
 
 // The cross sections against EPAX 2.15 (K. Suemmerer, B. Blank, Phys. Rev. C
@@ -167,13 +179,18 @@ TEST_F(AbrasionAblationTest, CrossSectionsAgainstEpax)
 
 // The cascade is linear in its starting populations: the beam's cascade,
 // which starts every prefragment at once, gives what the cascades of the
-// prefragments one by one give together.
+// prefragments one by one give together, for every residue down to Z = 15
+// on the default grid of 32 intervals (deep, proton-rich residues such as
+// 32S were off by a factor 3 when each node summed its inputs on a grid that
+// followed them).
 TEST_F(AbrasionAblationTest, CascadeIsAdditiveOverItsStartingNuclei)
 {
-    const int lowestZ = 18;
+    ASSERT_EQ(NPevaporation, 32);
+    const int lowestZ = 15;
     EvaporationCascade all;
     RunBeam(all, lowestZ);
     std::map<int, double> summed;
+    int starts = 0;
     for (const AbraAbla *p = all.Head; p; p = p->Next) {
         if (p->Z < lowestZ || !(p->CSinit > 0)) continue;
         EvaporationCascade one;
@@ -182,21 +199,18 @@ TEST_F(AbrasionAblationTest, CascadeIsAdditiveOverItsStartingNuclei)
                 QString(), QString(), QString(), nullptr, 0);
         for (const AbraAbla *q = one.Head; q; q = q->Next) summed[q->Key] += q->CSrest;
         one.Clear();
+        ++starts;
     }
-    double total = 0, totalSummed = 0, largest = 0;
-    for (const AbraAbla *p = all.Head; p; p = p->Next)
-        if (p->Z >= lowestZ) {
-            total += p->CSrest;
-            totalSummed += summed[p->Key];
-            largest = std::max(largest, p->CSrest);
-        }
-    EXPECT_NEAR(totalSummed / total, 1.0, 0.01);
-    for (int key : {20027, 20026, 19028, 19027, 19026}) {
-        const AbraAbla *p = Node(all, key / 1000, key % 1000);
-        ASSERT_NE(p, nullptr);
-        EXPECT_NEAR(summed[key] / p->CSrest, 1.0, 0.01) << key;
+    EXPECT_GT(starts, 100);
+    int compared = 0;
+    for (const AbraAbla *p = all.Head; p; p = p->Next) {
+        if (p->Z < lowestZ || !(p->CSrest > 1e-6)) continue;
+        EXPECT_NEAR(summed[p->Key] / p->CSrest, 1.0, 0.01) << p->Key << ": " << p->CSrest << " mb";
+        ++compared;
     }
-    RecordProperty("largest_mb", int(largest));
+    EXPECT_GT(compared, 80);
+    ASSERT_NE(Node(all, 16, 16), nullptr); // 32S, N = Z
+    EXPECT_GT(Node(all, 16, 16)->CSrest, 1e-6);
 }
 
 // The initial-prefragment search runs one cascade per prefragment that can
