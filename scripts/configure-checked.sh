@@ -2,7 +2,9 @@
 # Configures the checked build shared by the sanitizer run and the fuzz
 # targets: clang, AddressSanitizer and UndefinedBehaviorSanitizer on every
 # library, libFuzzer's coverage instrumentation on the engine and the fuzz
-# targets, -O1 with line tables (file and line in every report) and
+# targets, -O1 with line tables (file and line in every report; the test
+# programs' and the windows' own code at -O0, see tests/CMakeLists.txt and
+# CMakeLists.txt) and
 # assertions. One build serves both, so the engine is compiled once for them.
 #   scripts/configure-checked.sh   (prints the build folder)
 set -euo pipefail
