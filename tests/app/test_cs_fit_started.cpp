@@ -13,6 +13,7 @@
 #include "reactions/evaporation_cascade.h"
 #include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
+#include "tests/support/cs_fit_data.h"
 
 #include <QTemporaryDir>
 
@@ -67,15 +68,7 @@ protected:
         CrossSectionDispatcher->CrossSection(Projectile->Z, Projectile->A - 1, -1, true);
         LastZAskMode = ask;
         UserCrossSections->Clear();
-        int n = 0;
-        for (int Z = 17; Z <= 20; ++Z)
-            for (int N = Z - 4; N <= 30; ++N) {
-                const double c = FragmentationCascade->ResidueCS(Z + N, Z);
-                if (c < 1e-3) continue;
-                UserCrossSections->Set(Celement(Z, N), c * (n % 2 == 0 ? 1.05 : 0.95), 0, 0);
-                ++n;
-            }
-        return n;
+        return FillListFromCascade(*FragmentationCascade, *UserCrossSections);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
 #include "tests/support/cascade_fixture.h"
+#include "tests/support/cs_fit_data.h"
 
 #include <memory>
 
@@ -84,20 +85,11 @@ protected:
         CrossSectionDispatcher->CrossSection(Projectile->Z, Projectile->A - 1, -1, true);
         LastZAskMode = ask;
     }
-    // Every nucleus of the cached cascade from Z = 17 up with at least
-    // 1e-3 mb, times 1.05 and 0.95 in turn, into the user list.
+    // The cached cascade's residues of Z 17-20 into the user list.
     int FillListFromModel()
     {
         Calculate();
-        int n = 0;
-        for (int Z = 17; Z <= 20; ++Z)
-            for (int N = Z - 4; N <= 30; ++N) {
-                const double c = FragmentationCascade->ResidueCS(Z + N, Z);
-                if (c < 1e-3) continue;
-                list->Set(Celement(Z, N), c * (n % 2 == 0 ? 1.05 : 0.95), 0, 0);
-                ++n;
-            }
-        return n;
+        return FillListFromCascade(*FragmentationCascade, *list);
     }
 
     std::unique_ptr<CrossSectionList> list = std::make_unique<CrossSectionList>();

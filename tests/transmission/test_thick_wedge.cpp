@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -79,6 +80,47 @@ protected:
         ReleaseGlobalObjects();
         ReleaseGlobalRecords();
         Ame2016MassesTest::TearDown();
+    }
+    // 42S made in the target only, carried by the analytical transport: its
+    // momentum at the stripper is StripperBlock->MomentumOut.
+    static void TransportSulphurFromTheTarget()
+    {
+        Ccalc row(16, 26);
+        row.EnsureStages();
+        row.SetResultsToOne();
+        row.values[Ccalc::TargetCrossSectionColumn] = 1;
+        row.values[Ccalc::StripperCrossSectionColumn] = 0;
+        row.SetReaction(0);
+        row.Transport(nullptr, nullptr, 0, false, false);
+    }
+    // Mean and r.m.s. momentum at the stripper of the 42S ions traced from the
+    // target (of `events` started; n < 0 when the run could not be prepared).
+    struct TracedMomentum
+    {
+        double mean = 0, sigma = 0;
+        int n = -1;
+    };
+    static TracedMomentum TraceSulphurToStripper(int events)
+    {
+        BLOCK *S = StripperBlock;
+        MCtransmission run(Ccalc(16, 26), 0, MClocation(9, S, S, S), MClocation(7, S, S, S), nullptr, false,
+                           false);
+        TracedMomentum traced;
+        if (run.Prepare() != 1) return traced;
+        double s1 = 0, s2 = 0;
+        traced.n = 0;
+        for (int i = 0; i < events; ++i) {
+            double p, E;
+            if (run.TraceEvent(p, E) < 0) continue;
+            s1 += p;
+            s2 += p * p;
+            ++traced.n;
+        }
+        if (traced.n > 0) {
+            traced.mean = s1 / traced.n;
+            traced.sigma = std::sqrt(std::max(s2 / traced.n - traced.mean * traced.mean, 0.0));
+        }
+        return traced;
     }
 };
 
@@ -268,13 +310,7 @@ TEST_F(StartUpChainTest, MomentumBehindTheTargetCarriesTheSpreadsMadeInIt)
                                 0.0015, first.mean, window);
     ASSERT_GT(ref.outside, 0.005);
 
-    Ccalc row(16, 26);
-    row.EnsureStages();
-    row.SetResultsToOne();
-    row.values[Ccalc::TargetCrossSectionColumn] = 1;
-    row.values[Ccalc::StripperCrossSectionColumn] = 0;
-    row.SetReaction(0);
-    row.Transport(nullptr, nullptr, 0, false, false);
+    TransportSulphurFromTheTarget();
     distribution &analytical = *StripperBlock->MomentumOut;
     const double outside =
         1 - analytical.IntegralBetween(ref.mean * (1 - window), ref.mean * (1 + window), false) /
@@ -283,23 +319,10 @@ TEST_F(StartUpChainTest, MomentumBehindTheTargetCarriesTheSpreadsMadeInIt)
     EXPECT_NEAR(analytical.Sigma(), ref.sigma, 0.012 * ref.sigma);
     EXPECT_NEAR(outside, ref.outside, 0.07 * ref.outside);
 
-    BLOCK *S = StripperBlock;
-    MCtransmission run(Ccalc(16, 26), 0, MClocation(9, S, S, S), MClocation(7, S, S, S), nullptr, false,
-                       false);
-    ASSERT_EQ(run.Prepare(), 1);
-    double s1 = 0, s2 = 0;
-    int n = 0;
-    for (int i = 0; i < 20000; ++i) {
-        double p, E;
-        if (run.TraceEvent(p, E) < 0) continue;
-        s1 += p;
-        s2 += p * p;
-        ++n;
-    }
-    ASSERT_GT(n, 19000);
-    const double mean = s1 / n;
-    EXPECT_NEAR(mean, ref.mean, 2e-4 * ref.mean);
-    EXPECT_NEAR(std::sqrt(s2 / n - mean * mean), ref.sigma, 0.012 * ref.sigma);
+    const TracedMomentum traced = TraceSulphurToStripper(20000);
+    ASSERT_GT(traced.n, 19000);
+    EXPECT_NEAR(traced.mean, ref.mean, 2e-4 * ref.mean);
+    EXPECT_NEAR(traced.sigma, ref.sigma, 0.012 * ref.sigma);
 }
 
 // The same growth for the Gaussian momentum widths of Goldhaber and
@@ -324,30 +347,10 @@ TEST_F(StartUpChainTest, GaussianMomentumWidthsGrowOutOfAThickTarget)
         AssignBlockChargeStates();
         ResultColumnsLayout->Rebuild();
         ASSERT_EQ(TuneSpectrometer(), 1);
-        Ccalc row(16, 26);
-        row.EnsureStages();
-        row.SetResultsToOne();
-        row.values[Ccalc::TargetCrossSectionColumn] = 1;
-        row.values[Ccalc::StripperCrossSectionColumn] = 0;
-        row.SetReaction(0);
-        row.Transport(nullptr, nullptr, 0, false, false);
+        TransportSulphurFromTheTarget();
         const double analytical = StripperBlock->MomentumOut->Sigma();
-
-        BLOCK *S = StripperBlock;
-        MCtransmission run(Ccalc(16, 26), 0, MClocation(9, S, S, S), MClocation(7, S, S, S), nullptr, false,
-                           false);
-        ASSERT_EQ(run.Prepare(), 1);
-        double s1 = 0, s2 = 0;
-        int n = 0;
-        for (int i = 0; i < 40000; ++i) {
-            double p, E;
-            if (run.TraceEvent(p, E) < 0) continue;
-            s1 += p;
-            s2 += p * p;
-            ++n;
-        }
-        ASSERT_GT(n, 30000); // some are lost by reactions in the thick target
-        const double mean = s1 / n, traced = std::sqrt(s2 / n - mean * mean);
-        EXPECT_NEAR(analytical, traced, 0.025 * traced);
+        const TracedMomentum traced = TraceSulphurToStripper(40000);
+        ASSERT_GT(traced.n, 30000); // some are lost by reactions in the thick target
+        EXPECT_NEAR(analytical, traced.sigma, 0.025 * traced.sigma);
     }
 }
