@@ -825,7 +825,8 @@ void AbraAbla::Decay()
                 rise[2 * size_t(k)] = std::exp(0.5 * d);
                 rise[2 * size_t(k) + 1] = std::exp(d);
             }
-            std::vector<double> folded(size_t(np) + 1, 0.0);
+            std::vector<double> &folded = cascade.WorkFolded;
+            folded.assign(size_t(np) + 1, 0.0);
             int top = 0; // the interval of g holding U
             for (int t = 0; t <= ns; ++t) {
                 const double wt = w[size_t(t)], Umax = fine[size_t(t)];

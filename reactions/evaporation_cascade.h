@@ -89,10 +89,13 @@ public:
     int ClampedResidues = 0;
 
     // Scratch arrays of the decay step, kept between nodes: daughter
-    // excitation and available energy per channel and point, a grid, weights,
-    // abscissae, the tops of the daughters' spectra and sampled values.
+    // excitation and available energy per channel and point, the receiving
+    // grid, the content carried over; for the fold of a particle's thermal
+    // spectrum the level-density exponent at the grid points (WorkValues), its
+    // slope per interval (WorkTop), the kernel per half interval (WorkX) and
+    // the daughter population it makes (WorkFolded).
     std::vector<double> WorkDE[DecayChannelCount], WorkU[DecayChannelCount];
-    std::vector<double> WorkGrid, WorkWeights, WorkX, WorkTop, WorkValues;
+    std::vector<double> WorkGrid, WorkWeights, WorkX, WorkTop, WorkValues, WorkFolded;
     // The decay step's finer grid: abscissae, population, residue, and each
     // channel's part.
     std::vector<double> WorkSubX, WorkSubV, WorkSubR, WorkFine, WorkRise, WorkTable, WorkInit,

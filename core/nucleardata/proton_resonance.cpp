@@ -2,6 +2,7 @@
 #include "core/nucleardata/proton_resonance.h"
 
 #include "core/nucleardata/barrier_penetration.h"
+#include "core/nuclei/kinematics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@ namespace {
 constexpr double HbarC = 197.3269804;     // MeV fm
 constexpr double ESquared = 1.43996448;   // MeV fm
 constexpr double ProtonMass = 938.272088; // MeV
-constexpr double AtomicMassUnit = 931.494102;
 // Becchetti-Greenlees geometry besides the radius of the well.
 constexpr double Diffuseness = 0.75, SpinOrbitRadius = 1.01, SpinOrbitDiffuseness = 0.75;
 constexpr double SpinOrbitDepth = 6.2, PionComptonSquared = 2.0, CoulombRadius = 1.3;
@@ -112,7 +112,7 @@ ProtonResonance ProtonSingleParticleResonance(int Ad, int Zd, int n, int l, int 
     if (twoJ < 1 || (twoJ != 2 * l + 1 && twoJ != 2 * l - 1)) return result;
     Q = std::max(Q, 0.1);
     const double cube = std::cbrt(double(Ad));
-    const double mu = ProtonMass * Ad * AtomicMassUnit / (ProtonMass + Ad * AtomicMassUnit);
+    const double mu = ProtonMass * Ad * AtomicMassUnitMeV / (ProtonMass + Ad * AtomicMassUnitMeV);
     const double c = 2 * mu / (HbarC * HbarC);
     const double k = std::sqrt(c * Q);
     const double eta = Zd * ESquared * c / (2 * k);
