@@ -37,12 +37,22 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <cstring>
 #include <memory>
 
 namespace {
+// A report with its date and time line's clock blanked: two reports written
+// a second apart differ there only.
+QByteArray WithoutClock(QByteArray report)
+{
+    QString text = QString::fromUtf8(report);
+    text.replace(QRegularExpression("Date : [ 0-9/]+ +Time : [0-9:]+"), "Date : - Time : -");
+    return text.toUtf8();
+}
+
 struct Box
 {
     MessageKind kind;
@@ -628,7 +638,9 @@ TEST_F(FileCommandsTest, AReportThatCannotBeWrittenLeavesError)
         EXPECT_EQ(ReadAll(Path("files/run.res")), QByteArray("old report"));
     }
     EXPECT_TRUE(commands.MakeResultsFile(1));
-    EXPECT_EQ(ReadAll(Path("files/run.res")), report.data());
+    const QByteArray written = ReadAll(Path("files/run.res"));
+    EXPECT_NE(WithoutClock(written), written); // the clock's line is there
+    EXPECT_EQ(WithoutClock(written), WithoutClock(report.data()));
 }
 
 // The stripper's row first, names cut to 13 characters, every row as wide
