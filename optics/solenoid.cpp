@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -14,37 +15,47 @@ constexpr double SpeedOfLight = 299792458.0; // m/s
 // consistent with the rigidity constant: e/u = c / (u c / e).
 constexpr double ChargePerMassUnit = SpeedOfLight / BrhoConstant;
 
+using Block = double[6][6];
+
+void SetIdentity(Block &m)
+{
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) m[i][j] = i == j ? 1.0 : 0.0;
+}
+
 // Segment matrices change only the transverse 4 x 4 block; applying one
-// multiplies it onto the accumulated matrix from the left (with the segment's
-// unit flag, as the full product gives it) and makes it the identity again.
-// A segment is the identity but for a few elements, so each row's sums take
-// only the terms of its non-zero elements, in the order of the full product:
-// the terms left out are zeros, which leave a sum of finite terms as it is,
-// bit for bit.
-void ApplySegment(OPTICAL_MATRIX &segment, OPTICAL_MATRIX &accumulated)
+// multiplies it onto the accumulated matrix from the left and makes it the
+// identity again. A segment is the identity but for a few elements, so each
+// row's sums take only the terms of its non-zero elements, in the order of the
+// full product: the terms left out are zeros, which leave a sum of finite
+// terms as it is, bit for bit.
+void ApplySegment(Block &segment, Block &accumulated)
 {
     constexpr int n = 6;
-    double product[n][n];
+    Block product;
     for (int i = 0; i < n; ++i) {
         int used[n], count = 0;
         for (int k = 0; k < n; ++k)
-            if (segment(i, k) != 0) used[count++] = k;
+            if (segment[i][k] != 0) used[count++] = k;
         for (int j = 0; j < n; ++j) {
             double sum = 0.0;
-            for (int a = 0; a < count; ++a) sum += segment(i, used[a]) * accumulated(used[a], j);
+            for (int a = 0; a < count; ++a) sum += segment[i][used[a]] * accumulated[used[a]][j];
             product[i][j] = sum;
         }
     }
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) accumulated(i, j) = product[i][j];
-    accumulated.Unit = segment.Unit;
-    segment.SetIdentity();
+    std::memcpy(accumulated, product, sizeof(Block));
+    SetIdentity(segment);
 }
 
-void Drift(OPTICAL_MATRIX &m, double d)
+void Drift(Block &m, double d)
 {
-    m(0, 1) = d;
-    m(2, 3) = d;
+    m[0][1] = d;
+    m[2][3] = d;
+}
+
+bool SameBits(const double *a, const double *b, size_t count)
+{
+    return std::memcmp(a, b, count * sizeof(double)) == 0;
 }
 
 } // namespace
@@ -133,49 +144,86 @@ double o_solenoid::CalcMatrix(const Celement &ion, double E, int direction, bool
         Matrix.Assign(*input);
     else
         Matrix.SetIdentity();
-    OPTICAL_MATRIX segment;
+    Block start;
+    for (int i = 0; i < 6; ++i) std::memcpy(start[i], Matrix.Elements[i], sizeof(start[i]));
 
-    auto fringeTerm = [&] {
+    // The element is a product of segments: a drift to the coil, the entrance
+    // fringe term and kick, the body of the coil, the exit kick and fringe
+    // term, a drift to the end. Only the last segment used depends on how much
+    // of the element is used.
+    Block segment, accumulated;
+    SetIdentity(segment);
+    // Every segment carries unit flag 0, which the product takes.
+    auto finish = [&] {
+        for (int i = 0; i < 6; ++i) std::memcpy(Matrix.Elements[i], accumulated[i], sizeof(accumulated[i]));
+        Matrix.Unit = 0;
+        return used;
+    };
+    if (s0 >= used) {
+        std::memcpy(accumulated, start, sizeof(Block));
+        Drift(segment, used);
+        ApplySegment(segment, accumulated);
+        return finish();
+    }
+
+    const double fringeTerm = k * k * EffRadius / 8;
+    auto fringeSegment = [&] {
         if (!fringe) return;
-        segment(1, 0) = segment(3, 2) = k * k * EffRadius / 8;
-        ApplySegment(segment, Matrix);
+        segment[1][0] = segment[3][2] = fringeTerm;
+        ApplySegment(segment, accumulated);
     };
     auto kick = [&](double sign) {
-        segment(1, 2) = sign * k;
-        segment(3, 0) = -sign * k;
-        ApplySegment(segment, Matrix);
+        segment[1][2] = sign * k;
+        segment[3][0] = -sign * k;
+        ApplySegment(segment, accumulated);
     };
     auto body = [&](double l) {
         const double C = std::cos(k * l), S = std::sin(k * l);
-        segment(0, 1) = C * S / k;
-        segment(0, 3) = S * S / k;
-        segment(1, 1) = segment(3, 3) = 2 * C * C - 1;
-        segment(1, 3) = 2 * S * C;
-        segment(2, 1) = -S * S / k;
-        segment(2, 3) = C * S / k;
-        segment(3, 1) = -2 * S * C;
-        ApplySegment(segment, Matrix);
+        segment[0][1] = C * S / k;
+        segment[0][3] = S * S / k;
+        segment[1][1] = segment[3][3] = 2 * C * C - 1;
+        segment[1][3] = 2 * S * C;
+        segment[2][1] = -S * S / k;
+        segment[2][3] = C * S / k;
+        segment[3][1] = -2 * S * C;
+        ApplySegment(segment, accumulated);
     };
 
-    if (s0 >= used) {
-        Drift(segment, used);
-        ApplySegment(segment, Matrix);
-        return used;
+    // The products up to the coil's entrance and exit are kept with what they
+    // were made from; the next call with the same input matrix and the same
+    // element (a path sampled point by point) takes them as they are.
+    const double key[CoilEnds::KeySize] = {s0, k, fringe ? 1.0 : 0.0, fringe ? fringeTerm : 0.0, CoilLength};
+    if (!SameBits(Ends.key, key, CoilEnds::KeySize) || !SameBits(&Ends.input[0][0], &start[0][0], 36)) {
+        std::memcpy(Ends.key, key, sizeof(key));
+        std::memcpy(Ends.input, start, sizeof(Block));
+        Ends.entranceKept = Ends.exitKept = false;
     }
-    Drift(segment, s0);
-    ApplySegment(segment, Matrix);
-    fringeTerm();
-    kick(1);
+    if (!Ends.entranceKept) {
+        std::memcpy(accumulated, start, sizeof(Block));
+        Drift(segment, s0);
+        ApplySegment(segment, accumulated);
+        fringeSegment();
+        kick(1);
+        std::memcpy(Ends.entrance, accumulated, sizeof(Block));
+        Ends.entranceKept = true;
+    }
     if (coilEnd > used) {
+        std::memcpy(accumulated, Ends.entrance, sizeof(Block));
         body(used - s0);
-        return used;
+        return finish();
     }
-    body(CoilLength);
-    kick(-1);
-    fringeTerm();
+    if (!Ends.exitKept) {
+        std::memcpy(accumulated, Ends.entrance, sizeof(Block));
+        body(CoilLength);
+        kick(-1);
+        fringeSegment();
+        std::memcpy(Ends.exit, accumulated, sizeof(Block));
+        Ends.exitKept = true;
+    }
+    std::memcpy(accumulated, Ends.exit, sizeof(Block));
     Drift(segment, used - s0 - CoilLength);
-    ApplySegment(segment, Matrix);
-    return used;
+    ApplySegment(segment, accumulated);
+    return finish();
 }
 
 double o_solenoid::CalcMatrixForProjectile(const Cproj &beam, int direction, bool fringe, const MATRIX *input,
@@ -325,9 +373,19 @@ const OPTICAL_MATRIX &TwinSolSystem::MatrixUpTo(double s)
         if (s <= 0) break;
     }
     if (extra > 0) {
-        OPTICAL_MATRIX drift;
+        // The drift beyond the solenoids, multiplied in full (every term in
+        // order, the zeros too) with the drift's unit flag 0.
+        Block drift, product;
+        SetIdentity(drift);
         Drift(drift, extra);
-        SystemMatrix.Assign(drift.Multiply(SystemMatrix));
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                double sum = 0.0;
+                for (int a = 0; a < 6; ++a) sum += drift[i][a] * SystemMatrix.Elements[a][j];
+                product[i][j] = sum;
+            }
+        for (int i = 0; i < 6; ++i) std::memcpy(SystemMatrix.Elements[i], product[i], sizeof(product[i]));
+        SystemMatrix.Unit = 0;
     }
     return SystemMatrix;
 }

@@ -93,6 +93,22 @@ public:
     // (m) to Bz and Br: the on-axis field of a finite coil and its expansion
     // to third order in r. Returns the on-axis part.
     double FieldAt(double z, double r, double &Bz, double &Br, int direction) const;
+
+private:
+    // The products of CalcMatrix up to the coil's entrance (after the entrance
+    // kick) and exit (after the exit fringe term), with the input matrix and
+    // the values they were made from (coil start, strength, fringe flag and
+    // term, coil length). Not copied with the solenoid.
+    struct CoilEnds
+    {
+        static constexpr int KeySize = 5;
+        double key[KeySize] = {};
+        double input[6][6] = {};
+        double entrance[6][6] = {};
+        double exit[6][6] = {};
+        bool entranceKept = false;
+        bool exitKept = false;
+    } Ends;
 };
 
 class TwinSolSystem
