@@ -391,7 +391,8 @@ const OPTICAL_MATRIX &TwinSolSystem::MatrixUpTo(double s)
 }
 
 int TwinSolSystem::TraceRay(distribution &xd, distribution &xpd, distribution &yd, distribution &ypd,
-                            distribution &betad, distribution &timed, distribution &Brd, distribution &Bzd)
+                            distribution &betad, distribution &timed, distribution &Brd, distribution &Bzd,
+                            int points)
 {
     const BEAM &ray = *Beams[1];
     double speed = SpeedOfLight * BetaFromEnergy(Ion->energy);
@@ -434,7 +435,7 @@ int TwinSolSystem::TraceRay(distribution &xd, distribution &xpd, distribution &y
         fieldAt(p, r, Br, Bz);
         record(0, Br, Bz);
     }
-    const int steps = 20 * xd.n;
+    const int steps = 20 * (points >= 0 && points < xd.n ? points : xd.n);
     for (int i = 1; i <= steps; ++i) {
         double u[3];
         for (int j = 0; j < 3; ++j) u[j] = v[j] + 0.5 * dvPrev[j];

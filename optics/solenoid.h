@@ -149,8 +149,10 @@ public:
     // x, y (mm), the angles (mrad), |v|/c, the time (ns), Br and Bz (T). 1 on
     // success, -779 when the ion stops in the absorber, -777 (i + 1) when it
     // hits the electrode of solenoid i. Neither the ion nor the settings change.
+    // With points from 0 to n - 1 the ray is traced only up to point `points`
+    // (the later points are left as they are); the points reached are the same.
     int TraceRay(distribution &x, distribution &xp, distribution &y, distribution &yp, distribution &beta,
-                 distribution &time, distribution &Br, distribution &Bz);
+                 distribution &time, distribution &Br, distribution &Bz, int points = -1);
     // The length of the path traced by the last TraceRay (m).
     double TracedPathLength = 0;
 

@@ -18,3 +18,13 @@ int TwinSolGridIntervals(double length, double step);
 // after such a stop, the matrix curves are always complete), or 0 with data
 // untouched when the step or the distance gives no grid.
 int CalculateTwinSolPath(TwinSolSystem &s, TwinSolPlotData &data, double extraLength = 0);
+
+// The part of CalculateTwinSolPath (no extra length) that a straight-line
+// interpolation of its curves at path length z reads, for a scan that samples
+// one family at one point: with matrices, the two matrix families at the grid
+// points next to z; with trace, the traced ray, beta, the time and the fields
+// up to the grid point after z. Those values are the ones CalculateTwinSolPath
+// gives, bit for bit; the others are left 0 or partly filled. A z off the grid
+// (or not a number) takes every point. Returns the code of the trace as far as
+// it went (1 without the trace), or 0 as CalculateTwinSolPath does.
+int CalculateTwinSolPathAround(TwinSolSystem &s, TwinSolPlotData &data, double z, bool matrices, bool trace);

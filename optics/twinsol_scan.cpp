@@ -129,7 +129,12 @@ bool ScanTwinSol(TwinSolSystem &s, TwinSolPlotData &data, int parameterItem, int
     for (int k = 0; k <= TwinSolScan::Intervals; ++k) {
         if (progress) progress(k * 100 / TwinSolScan::Intervals, context);
         Write(s, p, grid.first + k * grid.step, length);
-        CalculateTwinSolPath(s, data);
+        // Only what is sampled, but the whole path at the last point, which
+        // data keeps.
+        if (k == TwinSolScan::Intervals)
+            CalculateTwinSolPath(s, data);
+        else
+            CalculateTwinSolPathAround(s, data, z, group <= 1, group == 2 || group == 4);
         if (group <= 2) {
             const int f = TwinSolPlotData::Family(group);
             auto at = [&](int q) { return data.Curves[f + q]->ValueAt(z, 1, false); };

@@ -1,7 +1,8 @@
 // Scans of one setting of a twin-solenoid system: one of six parameters of a
 // solenoid in use, or the ion's energy per nucleon, over 129 values; at each
-// the whole path is calculated again and one family of results is sampled at
-// one point of the path. The system is given back as it was.
+// the path is calculated again, as far as the sample reads it, and one family
+// of results is sampled at one point of the path. The system is given back as
+// it was.
 #pragma once
 
 #include <memory>
@@ -56,10 +57,11 @@ bool DecodeTwinSolFunction(int item, int &group, int &quantity);
 int TwinSolElementPanel(int row, int column);
 
 // Scans parameterItem and samples functionItem at path length z (m) into
-// out, calculating the path into data at every point; progress (when given)
-// receives 0 to 100. The system is restored afterwards; data then holds the
-// last scan point's results. False, with nothing done, for an item outside
-// its list.
+// out, calculating into data at every point what the sample reads of the path
+// (CalculateTwinSolPathAround) and at the last point the whole path; progress
+// (when given) receives 0 to 100. The system is restored afterwards; data then
+// holds the last scan point's results. False, with nothing done, for an item
+// outside its list.
 bool ScanTwinSol(TwinSolSystem &s, TwinSolPlotData &data, int parameterItem, int functionItem, double z,
                  TwinSolScan &out, void (*progress)(int percent, void *context) = nullptr,
                  void *context = nullptr);

@@ -1,7 +1,8 @@
 // The calculation along the path of a twin-solenoid system: its grid, the
 // matrix-carried envelope and ray against the system matrix, the traced ray
 // against hand values (constant speed, time of flight, Busch's theorem) and
-// the stops at an electrode or in the absorber.
+// the stops at an electrode or in the absorber, and the part of the path that
+// a scan samples against the whole.
 #include "optics/twinsol_calculation.h"
 
 #include "core/distributions/distribution.h"
@@ -211,6 +212,41 @@ TEST_F(TwinSolCalculationTest, StopsLeaveTheTraceAtZeroAndTheMatrixCurvesWhole)
     EXPECT_EQ(CalculateTwinSolPath(s, data), -779);
     EXPECT_EQ(Curve(TwinSolPlotData::Beta).values[n], 0);
     EXPECT_NE(Curve(TwinSolPlotData::Family(1)).values[n], 0);
+}
+
+// A scan samples one family at one path length: the part of the calculation
+// that a straight-line interpolation there reads must be the whole
+// calculation's, bit for bit (the same products and steps, fewer of them).
+TEST_F(TwinSolCalculationTest, ThePartAroundAPointReadsAsTheWholePath)
+{
+    TwinSolSystem s;
+    s.Solenoids[1].Use = 1;
+    s.Solenoids[1].Direction = -1;
+    for (int j = 0; j < 4; ++j) (*s.Beams[0])[j] = 1 + j;
+    SetRay(s, 2, 15, -1, 5);
+    TwinSolPlotData whole;
+    ASSERT_EQ(CalculateTwinSolPath(s, whole), 1);
+    const double step = whole.Curves[0]->step;
+    // The ends, a grid point, between points in the coils and in the drift,
+    // and off the grid on both sides (the whole path is taken there).
+    const double at[] = {0, 3 * step, 7.5 * step, 0.3, 0.9, 1.0, 5.55, 7.4 - 0.5 * step, 7.4, 9, -1};
+    const int traced = TwinSolPlotData::Family(2);
+    for (double z : at)
+        for (int parts : {1, 2, 3}) {
+            const bool matrices = parts & 1, trace = parts & 2;
+            EXPECT_EQ(CalculateTwinSolPathAround(s, data, z, matrices, trace), 1) << z;
+            for (int c = 0; c < TwinSolPlotData::CurveCount; ++c) {
+                if (c < traced ? !matrices : !trace) continue;
+                EXPECT_EQ(Curve(c).ValueAt(z, 1, false), whole.Curves[c]->ValueAt(z, 1, false))
+                    << z << " " << parts << " curve " << c;
+            }
+        }
+    // A ray that stops at an electrode stops in the part that reaches it.
+    s.Solenoids[1].Electrode.Use = 1;
+    SetRay(s, 0, 0, 0, 0);
+    EXPECT_EQ(CalculateTwinSolPathAround(s, data, 0.2, false, true), 1);
+    EXPECT_EQ(CalculateTwinSolPathAround(s, data, 7, false, true), -777 * 2);
+    EXPECT_EQ(CalculateTwinSolPathAround(s, data, 7, true, false), 1);
 }
 
 } // namespace
