@@ -932,6 +932,19 @@ double distribution2::Interpolate(double at, int mode, bool log, bool clamp) con
     return Interpolate(at, mode, log, clamp, geometry);
 }
 
+distribution2::MeasuredAbscissae distribution2::MeasureAbscissae() const
+{
+    MeasuredAbscissae measured;
+    measured.geometry = MeasureX();
+    return measured;
+}
+
+double distribution2::Interpolate(double at, int mode, bool log, bool clamp, const MeasuredAbscissae &measured) const
+{
+    Geometry geometry = measured.geometry;
+    return Interpolate(at, mode, log, clamp, geometry);
+}
+
 double distribution2::Interpolate(double at, int mode, bool log, bool clamp, Geometry &geometry) const
 {
     if (mode == 4 && !log) return SplineValue(at, 0, false, geometry);

@@ -102,6 +102,12 @@ public:
     // 'at'), the abscissae of this distribution measured once.
     void ValuesAt(const double *at, int count, int mode, bool log, bool clamp, double *out) const;
     double Interpolate(double at, int mode, bool log, bool clamp) const;
+    // The abscissae measured once for a run of lookups while they stay as
+    // they are (a lookup measures them anew otherwise): Interpolate with it
+    // returns what Interpolate without it does.
+    class MeasuredAbscissae;
+    MeasuredAbscissae MeasureAbscissae() const;
+    double Interpolate(double at, int mode, bool log, bool clamp, const MeasuredAbscissae &measured) const;
     double InterpolateBlend(double at, int mode, bool log, bool clamp) const;
     double InterpolatePair(double at, int i, bool log, bool clamp) const;
     double ValueExtrapolated(double at, int mode, bool log, bool clamp) const;
@@ -267,6 +273,12 @@ private:
     double Sample(const distribution2 &source, double at, int mode, bool log, bool clamp, bool extrapolate,
                   Geometry &sourceGeometry) const;
     double SideWidth(int mode, double *centre, bool left);
+};
+
+class distribution2::MeasuredAbscissae
+{
+    friend class distribution2;
+    Geometry geometry{};
 };
 
 class distribution2P : public distribution2
