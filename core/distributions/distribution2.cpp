@@ -1076,6 +1076,12 @@ double distribution2::ValueAt(double at, int mode, bool log, bool clamp) const
     return ValueAt(at, mode, log, clamp, geometry);
 }
 
+double distribution2::ValueAt(double at, int mode, bool log, bool clamp, const MeasuredAbscissae &measured) const
+{
+    Geometry geometry = measured.geometry;
+    return ValueAt(at, mode, log, clamp, geometry);
+}
+
 void distribution2::ValuesAt(const double *at, int count, int mode, bool log, bool clamp, double *out) const
 {
     Geometry geometry = MeasureX();
@@ -1517,7 +1523,15 @@ void distribution2::DebugDumpX(const char *label) const
 // Random sampler of a shape
 // ---------------------------------------------------------------------------
 
-distribution2P::distribution2P(int n_) : distribution2(0, 1, n_, "prob", "unit") {}
+distribution2P::distribution2P(int n_) : distribution2(0, 1, n_, "prob", "unit")
+{
+    MeasureForDraws();
+}
+
+void distribution2P::MeasureForDraws()
+{
+    measured_ = MeasureAbscissae();
+}
 
 distribution2P::distribution2P(int n_, double a, double b, int mode_, bool log_, const distribution &source)
     : distribution2(0, 1, n_, "prob", "unit")
@@ -1550,6 +1564,7 @@ void distribution2P::BuildFrom(double a, double b, int mode_, bool log_, const S
         ResetStatistics();
     }
     UpdateRange();
+    MeasureForDraws();
 }
 
 void distribution2P::Build(double a, double b, int mode_, bool log_, const distribution &source)
@@ -1582,9 +1597,10 @@ void distribution2P::BuildFromWeights(int mode_, bool log_, const distribution &
         ResetStatistics();
     }
     UpdateRange();
+    MeasureForDraws();
 }
 
 double distribution2P::Random() const
 {
-    return ValueAt(RandomUniform(), mode, log, false);
+    return ValueAt(RandomUniform(), mode, log, false, measured_);
 }
