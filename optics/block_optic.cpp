@@ -153,19 +153,32 @@ void BlockMatrixFeature::UpdateSecondOrder()
     }
     ChangeUnits(0);
     prev->ChangeUnits(0);
-    const OPTICAL_MATRIX &R = Own;
-    const OPTICAL_MATRIX &M = prev->Cumulative;
-    const OPTICAL_MATRIX *U = prev->CumulativeSecond;
+    // C_i(j, k) = Sum_l [R(i, l) U_l(j, k) + Sum_m T_i(l, m) M(l, j) M(m, k)], summed
+    // in this order, on copies of the matrices in plain arrays; the product
+    // T_i(l, m) M(l, j), the same for every k, is taken once per j.
+    double R[6][6], M[6][6], U[6][6][6];
+    for (int a = 0; a < 6; ++a)
+        for (int b = 0; b < 6; ++b) {
+            R[a][b] = Own(a, b);
+            M[a][b] = prev->Cumulative(a, b);
+            for (int l = 0; l < 6; ++l) U[l][a][b] = prev->CumulativeSecond[l](a, b);
+        }
     for (int i = 0; i < 6; ++i) {
         OPTICAL_MATRIX &C = CumulativeSecond[i];
         C.SetZero();
         const OPTICAL_MATRIX &T = OwnSecond[i];
+        double TM[6][6][6]; // TM[j][l][m] = T_i(l, m) M(l, j)
+        for (int l = 0; l < 6; ++l)
+            for (int m = 0; m < 6; ++m) {
+                const double t = T(l, m);
+                for (int j = 0; j < 6; ++j) TM[j][l][m] = t * M[l][j];
+            }
         for (int j = 0; j < 6; ++j)
             for (int k = 0; k < 6; ++k) {
                 double sum = 0;
                 for (int l = 0; l < 6; ++l) {
-                    sum += R(i, l) * U[l](j, k);
-                    for (int m = 0; m < 6; ++m) sum += T(l, m) * M(l, j) * M(m, k);
+                    sum += R[i][l] * U[l][j][k];
+                    for (int m = 0; m < 6; ++m) sum += TM[j][l][m] * M[m][k];
                 }
                 C(j, k) = sum;
             }

@@ -516,21 +516,27 @@ ProductSampler::ProductSampler(const EXMatrix *matrix, ProductionDistributions &
         InverseCumulative(yPosition, set->Column(ColumnIntensity));
     }
     positionIsY = 0;
+    cellMeasured = cellSampler.MeasureAbscissae();
+    xAngleMeasured = xAngle.MeasureAbscissae();
+    yAngleMeasured = yAngle.MeasureAbscissae();
+    xPositionMeasured = xPosition.MeasureAbscissae();
+    yPositionMeasured = yPosition.MeasureAbscissae();
 }
 
 int ProductSampler::Draw(double &xAngle_, double &yAngle_, double &xPosition_, double &yPosition_,
                          double &energy) const
 {
     if (Empty()) return 0;
-    const double c = cellSampler.Interpolate(RandomUniform(), 1, false, false);
+    const double c = cellSampler.Interpolate(RandomUniform(), 1, false, false, cellMeasured);
     const int k = std::clamp(int(c), 0, cellCount - 1);
     const int a = k % (n + 1), e = k / (n + 1);
     const double position = RandomGauss(a * positionAxis.step + positionAxis.first, positionJitter);
     energy = RandomGauss(e * energyAxis.step + energyAxis.first, energyJitter);
-    xAngle_ = xAngle.Interpolate(RandomUniform(), 3, false, false);
-    yAngle_ = yAngle.Interpolate(RandomUniform(), 3, false, false);
+    xAngle_ = xAngle.Interpolate(RandomUniform(), 3, false, false, xAngleMeasured);
+    yAngle_ = yAngle.Interpolate(RandomUniform(), 3, false, false, yAngleMeasured);
     const distribution2 &other = positionIsY == 0 ? yPosition : xPosition;
-    double across = other.Interpolate(RandomUniform(), 3, false, false);
+    double across =
+        other.Interpolate(RandomUniform(), 3, false, false, positionIsY == 0 ? yPositionMeasured : xPositionMeasured);
     const double width = positionIsY == 0 ? yWidth : xWidth;
     if (width != 0) across = RandomGauss(across, width);
     xPosition_ = positionIsY == 0 ? position : across;

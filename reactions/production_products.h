@@ -31,6 +31,10 @@ public:
     int positionIsY = 0;
     double xWidth = 0, yWidth = 0; // mm
     double energyJitter = 0, positionJitter = 0;
+    // The abscissae of the five samplers above, measured once when they are
+    // made (they are not changed after): a draw looks up without going over them.
+    distribution2::MeasuredAbscissae cellMeasured, xAngleMeasured, yAngleMeasured, xPositionMeasured,
+        yPositionMeasured;
 
     // The product's set is left with the y position as argument.
     ProductSampler(const EXMatrix *matrix, ProductionDistributions &distributions, double xWidth, double yWidth);

@@ -386,9 +386,15 @@ int ReactionProductMap::SetFromTables(const Celement &ion, const double *before,
     }
     table.MakeIncreasing();
     double a = 1e300, b = -1e300;
+    // The table's abscissae measured once for all cells of a row, read before
+    // any is set (setting a cell changes that cell only, in its row and in
+    // the row two below).
+    std::vector<double> energies;
     for (int row = 2; row <= 3; ++row) {
+        energies.resize(maps[row].size());
+        table.ValuesExtrapolated(maps[row].data(), int(maps[row].size()), 4, false, false, energies.data());
         for (size_t cell = 0; cell < maps[row].size(); ++cell) {
-            const double e = std::max(0.0, table.ValueExtrapolated(maps[row][cell], 4, false, false));
+            const double e = std::max(0.0, energies[cell]);
             a = std::min(a, e);
             b = std::max(b, e);
             SetEnergyCell(row, int(cell), e);

@@ -248,15 +248,20 @@ void TwoBodyReaction::SetCMAngle(double theta)
     residueCM.angle = 180.0L - t;
     const long double h = 1.0L / gammaCM;
 
+    // The sine and cosine of each angle taken together (sincosl, the same
+    // values as sinl and cosl): one reduction of the angle, in extended
+    // precision a costly one beyond 45 degrees, serves both.
     const long double t1 = Rad(ejectileCM.angle);
-    long double c = std::cos(t1) + ejectileCM.velocityRatio;
+    long double sin1, cos1;
+    ::sincosl(t1, &sin1, &cos1);
+    long double c = cos1 + ejectileCM.velocityRatio;
     if (c == 0) c = 1e-200L;
-    long double lab = Deg(std::atan(h * std::sin(t1) / c));
+    long double lab = Deg(std::atan(h * sin1 / c));
     ejectile.angle = lab < 0 ? lab + 180.0L : lab;
 
     const long double t2 = Rad(residueCM.angle);
-    // Both taken together: one reduction of the angle (near 180 degrees a costly one) serves both.
-    const long double sin2 = std::sin(t2), cos2 = std::cos(t2);
+    long double sin2, cos2;
+    ::sincosl(t2, &sin2, &cos2);
     if (residueCM.velocityRatio == 1.0L) {
         lab = Deg(std::atan(h * std::tan(t2 / 2)));
     } else {
@@ -266,7 +271,7 @@ void TwoBodyReaction::SetCMAngle(double theta)
     }
     residue.angle = lab < 0 ? lab + 180.0L : lab;
 
-    ejectile.SetTotalEnergy(static_cast<double>((std::cos(t1) * betaCM * ejectileCM.beta + 1.0L) *
+    ejectile.SetTotalEnergy(static_cast<double>((cos1 * betaCM * ejectileCM.beta + 1.0L) *
                                                 ejectileCM.totalEnergy * gammaCM));
     residue.SetTotalEnergy(static_cast<double>((cos2 * betaCM * residueCM.beta + 1.0L) *
                                                residueCM.totalEnergy * gammaCM));

@@ -932,6 +932,19 @@ double distribution2::Interpolate(double at, int mode, bool log, bool clamp) con
     return Interpolate(at, mode, log, clamp, geometry);
 }
 
+distribution2::MeasuredAbscissae distribution2::MeasureAbscissae() const
+{
+    MeasuredAbscissae measured;
+    measured.geometry = MeasureX();
+    return measured;
+}
+
+double distribution2::Interpolate(double at, int mode, bool log, bool clamp, const MeasuredAbscissae &measured) const
+{
+    Geometry geometry = measured.geometry;
+    return Interpolate(at, mode, log, clamp, geometry);
+}
+
 double distribution2::Interpolate(double at, int mode, bool log, bool clamp, Geometry &geometry) const
 {
     if (mode == 4 && !log) return SplineValue(at, 0, false, geometry);
@@ -1060,6 +1073,12 @@ double distribution2::InterpolatePair(double at, int i, bool log, bool clamp) co
 double distribution2::ValueAt(double at, int mode, bool log, bool clamp) const
 {
     Geometry geometry = MeasureX();
+    return ValueAt(at, mode, log, clamp, geometry);
+}
+
+double distribution2::ValueAt(double at, int mode, bool log, bool clamp, const MeasuredAbscissae &measured) const
+{
+    Geometry geometry = measured.geometry;
     return ValueAt(at, mode, log, clamp, geometry);
 }
 
@@ -1504,7 +1523,15 @@ void distribution2::DebugDumpX(const char *label) const
 // Random sampler of a shape
 // ---------------------------------------------------------------------------
 
-distribution2P::distribution2P(int n_) : distribution2(0, 1, n_, "prob", "unit") {}
+distribution2P::distribution2P(int n_) : distribution2(0, 1, n_, "prob", "unit")
+{
+    MeasureForDraws();
+}
+
+void distribution2P::MeasureForDraws()
+{
+    measured_ = MeasureAbscissae();
+}
 
 distribution2P::distribution2P(int n_, double a, double b, int mode_, bool log_, const distribution &source)
     : distribution2(0, 1, n_, "prob", "unit")
@@ -1537,6 +1564,7 @@ void distribution2P::BuildFrom(double a, double b, int mode_, bool log_, const S
         ResetStatistics();
     }
     UpdateRange();
+    MeasureForDraws();
 }
 
 void distribution2P::Build(double a, double b, int mode_, bool log_, const distribution &source)
@@ -1569,9 +1597,10 @@ void distribution2P::BuildFromWeights(int mode_, bool log_, const distribution &
         ResetStatistics();
     }
     UpdateRange();
+    MeasureForDraws();
 }
 
 double distribution2P::Random() const
 {
-    return ValueAt(RandomUniform(), mode, log, false);
+    return ValueAt(RandomUniform(), mode, log, false, measured_);
 }

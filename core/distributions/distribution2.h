@@ -98,10 +98,18 @@ public:
 
     // ---- value lookup ----
     double ValueAt(double at, int mode, bool log, bool clamp) const;
+    // The same on abscissae measured before (MeasureAbscissae below) and not changed since.
+    class MeasuredAbscissae;
+    double ValueAt(double at, int mode, bool log, bool clamp, const MeasuredAbscissae &measured) const;
     // ValueAt at each of the count abscissae 'at' into out (not overlapping
     // 'at'), the abscissae of this distribution measured once.
     void ValuesAt(const double *at, int count, int mode, bool log, bool clamp, double *out) const;
     double Interpolate(double at, int mode, bool log, bool clamp) const;
+    // The abscissae measured once for a run of lookups while they stay as
+    // they are (a lookup measures them anew otherwise): Interpolate with it
+    // returns what Interpolate without it does.
+    MeasuredAbscissae MeasureAbscissae() const;
+    double Interpolate(double at, int mode, bool log, bool clamp, const MeasuredAbscissae &measured) const;
     double InterpolateBlend(double at, int mode, bool log, bool clamp) const;
     double InterpolatePair(double at, int i, bool log, bool clamp) const;
     double ValueExtrapolated(double at, int mode, bool log, bool clamp) const;
@@ -269,6 +277,12 @@ private:
     double SideWidth(int mode, double *centre, bool left);
 };
 
+class distribution2::MeasuredAbscissae
+{
+    friend class distribution2;
+    Geometry geometry{};
+};
+
 class distribution2P : public distribution2
 {
 public:
@@ -287,5 +301,10 @@ public:
     double Random() const;
 
 private:
+    // The abscissae (the cumulative probabilities) measured when the points
+    // are set, by the constructors and the builds, for the draws: a sampler's
+    // points change only through them.
+    void MeasureForDraws();
+    MeasuredAbscissae measured_;
     template <class Source> void BuildFrom(double a, double b, int mode, bool log, const Source &source);
 };

@@ -213,16 +213,6 @@ double Erfc(double x)
     return 2.0 - TableC(a);
 }
 
-double EvaluatePolynomial(int n, double x, const double *coefficients)
-{
-    double sum = 0.0, power = 1.0;
-    for (int i = 0; i <= n; ++i) {
-        sum += coefficients[i] * power;
-        power *= x;
-    }
-    return sum;
-}
-
 bool ExtendRange(double x, double &low, double &high)
 {
     if (x < low) low = x;

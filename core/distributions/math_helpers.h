@@ -98,8 +98,17 @@ inline double Cube(double x)
 {
     return x * x * x;
 }
-// sum of c[i] x^i for i = 0..n; 0 when n < 0.
-double EvaluatePolynomial(int n, double x, const double *coefficients);
+// sum of c[i] x^i for i = 0..n; 0 when n < 0. Inline: in hot loops (the
+// foil's heat capacity at every step) a call costs as much as the sum.
+inline double EvaluatePolynomial(int n, double x, const double *coefficients)
+{
+    double sum = 0.0, power = 1.0;
+    for (int i = 0; i <= n; ++i) {
+        sum += coefficients[i] * power;
+        power *= x;
+    }
+    return sum;
+}
 // Widens [low, high] to include x; true when high > low afterwards.
 bool ExtendRange(double x, double &low, double &high);
 int ClampInt(int v, int low, int high);

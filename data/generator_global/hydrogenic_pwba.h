@@ -43,6 +43,11 @@ struct JetLayout
         int i, j, k;
     };
     std::vector<Pair> pairs; // monomial i * monomial j = monomial k (deg <= 3)
+    // The pairs of which neither monomial is the constant: all a product of
+    // two jets without constant term needs. And those of which the first is
+    // of degree 2 or more: the product of such a jet (a square) and one
+    // without constant term. The products left out are exact zeros.
+    std::vector<Pair> pairsNoConst, pairsSquareTimesNoConst;
     int Index(const std::array<int, 4> &e) const
     {
         for (size_t i = 0; i < exps.size(); ++i)
@@ -66,6 +71,8 @@ struct JetLayout
                 std::array<int, 4> s{};
                 for (int v = 0; v < 4; ++v) s[v] = exps[i][v] + exps[j][v];
                 pairs.push_back({static_cast<int>(i), static_cast<int>(j), Index(s)});
+                if (degree[i] >= 1 && degree[j] >= 1) pairsNoConst.push_back(pairs.back());
+                if (degree[i] >= 2 && degree[j] >= 1) pairsSquareTimesNoConst.push_back(pairs.back());
             }
     }
 };
@@ -79,10 +86,21 @@ inline const JetLayout &Layout()
 constexpr int kJetSize = 35;
 using Jet = std::array<cplx, kJetSize>;
 
-inline Jet JetMul(const Jet &a, const Jet &b)
+// The product over the given monomial pairs. The complex products are written
+// out on the real and imaginary parts (std::complex<double> is laid out as two
+// doubles): the same operations in the same order as the complex operators,
+// without their calls where this header is compiled unoptimised (the tests).
+inline Jet JetMul(const Jet &a, const Jet &b, const std::vector<JetLayout::Pair> &pairs)
 {
     Jet r{};
-    for (const auto &p : Layout().pairs) r[p.k] += a[p.i] * b[p.j];
+    const double *pa = reinterpret_cast<const double *>(a.data());
+    const double *pb = reinterpret_cast<const double *>(b.data());
+    double *pr = reinterpret_cast<double *>(r.data());
+    for (const JetLayout::Pair *p = pairs.data(), *end = p + pairs.size(); p != end; ++p) {
+        const double ar = pa[2 * p->i], ai = pa[2 * p->i + 1], br = pb[2 * p->j], bi = pb[2 * p->j + 1];
+        pr[2 * p->k] += ar * br - ai * bi;
+        pr[2 * p->k + 1] += ar * bi + ai * br;
+    }
     return r;
 }
 
@@ -93,21 +111,29 @@ inline Jet JetLogNoConst(const Jet &f)
     const cplx f0 = f[0];
     g[0] = 0.0;
     for (auto &v : g) v /= f0;
-    const Jet g2 = JetMul(g, g);
-    const Jet g3 = JetMul(g2, g);
+    const Jet g2 = JetMul(g, g, Layout().pairsNoConst);
+    const Jet g3 = JetMul(g2, g, Layout().pairsSquareTimesNoConst);
     Jet r{};
-    for (int i = 1; i < kJetSize; ++i) r[i] = g[i] - g2[i] / 2.0 + g3[i] / 3.0;
+    // g - g^2/2 + g^3/3 on the real and imaginary parts alike (as the complex operators).
+    const double *p1 = reinterpret_cast<const double *>(g.data()), *p2 = reinterpret_cast<const double *>(g2.data()),
+                 *p3 = reinterpret_cast<const double *>(g3.data());
+    double *pr = reinterpret_cast<double *>(r.data());
+    for (int i = 2; i < 2 * kJetSize; ++i) pr[i] = p1[i] - p2[i] / 2.0 + p3[i] / 3.0;
     return r;
 }
 
 // exp(h) for a jet h without constant term.
 inline Jet JetExpNoConst(const Jet &h)
 {
-    const Jet h2 = JetMul(h, h);
-    const Jet h3 = JetMul(h2, h);
+    const Jet h2 = JetMul(h, h, Layout().pairsNoConst);
+    const Jet h3 = JetMul(h2, h, Layout().pairsSquareTimesNoConst);
     Jet r{};
     r[0] = 1.0;
-    for (int i = 1; i < kJetSize; ++i) r[i] = h[i] + h2[i] / 2.0 + h3[i] / 6.0;
+    // h + h^2/2 + h^3/6 on the real and imaginary parts alike (as the complex operators).
+    const double *p1 = reinterpret_cast<const double *>(h.data()), *p2 = reinterpret_cast<const double *>(h2.data()),
+                 *p3 = reinterpret_cast<const double *>(h3.data());
+    double *pr = reinterpret_cast<double *>(r.data());
+    for (int i = 2; i < 2 * kJetSize; ++i) pr[i] = p1[i] + p2[i] / 2.0 + p3[i] / 6.0;
     return r;
 }
 

@@ -435,7 +435,16 @@ void TBlockBaseDlg::RefreshTweakSteps()
 
 void TBlockBaseDlg::ScheduleTweakRefresh()
 {
-    QTimer::singleShot(5000, this, [this] { RefreshTweakSteps(); });
+    // A timer object of the dialog's own, named, rather than a bare single
+    // shot: the dialog's tests find it and fire it instead of waiting.
+    auto *timer = new QTimer(this);
+    timer->setObjectName("tweakStepTimer");
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        timer->deleteLater();
+        RefreshTweakSteps();
+    });
+    timer->start(5000);
 }
 
 int TBlockBaseDlg::LoadCalibration()

@@ -113,8 +113,8 @@ protected:
     void SelectIndependentRow();
     void ApplyTweakSteps();
     void RefreshTweakSteps();
-    // RefreshTweakSteps five seconds from now (a new timer at every call,
-    // bound to the dialog).
+    // RefreshTweakSteps five seconds from now (a new single-shot timer at
+    // every call, a child of the dialog named "tweakStepTimer").
     void ScheduleTweakRefresh();
     // Reads the block's calibration file (nothing for the electrostatic
     // dipole, -5) and shows or hides the rows from row 2 on by the table.

@@ -5,6 +5,7 @@
 // the neighbour calculations; OK, Cancel and their keys; help; the forms.
 // Message boxes are answered by a timer that records them.
 #include "dialogs/blocks/sub_dialog_support.h"
+#include "dialogs/blocks/tweak_timers.h"
 #include "support/form_entries.h"
 #include "support/text_files.h"
 #include "support/url_recorder.h"
@@ -272,12 +273,12 @@ TEST_F(DipoleEditor, TheTweakStepsTheRows)
     QLineEdit *tweak = Get<QLineEdit>(*dialog, "lineEdit_Tweak");
     EXPECT_EQ(tweak->text(), "1");
     Spin(*dialog, 0)->setValue(12.5);
-    // 0.1 until five seconds after the last recalculation, then 1 % of the
-    // value.
+    // 0.1 until the five-second timers of the recalculations have fired,
+    // then 1 % of the value.
     EXPECT_DOUBLE_EQ(Spin(*dialog, 0)->singleStep(), 0.1);
-    QTest::qWait(4000);
+    QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(Spin(*dialog, 0)->singleStep(), 0.1);
-    QTest::qWait(1500);
+    RunOutTweakTimers(*dialog);
     EXPECT_DOUBLE_EQ(Spin(*dialog, 0)->singleStep(), 0.125);
     EXPECT_DOUBLE_EQ(Spin(*dialog, 1)->singleStep(), 0.125 / 3);
 

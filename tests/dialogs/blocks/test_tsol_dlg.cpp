@@ -2,6 +2,7 @@
 // (hand values and the textbook finite solenoid), the geometry check, the
 // tweak, the charge state, what Cancel, Esc and the close button give back,
 // and the tuning with its field scan.
+#include "dialogs/blocks/tweak_timers.h"
 #include "dialogs/main_window_recorder.h"
 #include "support/box_answerer.h"
 #include "tests/transmission/matter_fixture.h"
@@ -167,9 +168,11 @@ TEST_F(SolenoidDialogTest, TweakSetsTheStepAfterTheNextRecalculation)
     tweak->setText("49.9");
     EXPECT_EQ(TweakPercent, 49.9);
     Child<QDoubleSpinBox>(&d, "sb_BW_B")->setValue(2);
-    QTest::qWait(4500);
+    // The step follows when the five-second timers of the recalculations
+    // have fired, not before.
+    QCoreApplication::processEvents();
     EXPECT_NE(Child<QDoubleSpinBox>(&d, "sb_BW_B")->singleStep(), 0.998);
-    QTest::qWait(800);
+    RunOutTweakTimers(d);
     EXPECT_NEAR(Child<QDoubleSpinBox>(&d, "sb_BW_B")->singleStep(), 0.998, 1e-12);
     TweakPercent = 0.1;
 }

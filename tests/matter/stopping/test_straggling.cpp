@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 class Straggling : public StoppingEnvironment
 {
@@ -389,11 +390,22 @@ TEST_F(Straggling, SteppedStragglingAgreesWithAFineIntegralOnEveryGrid)
         int points;
         double bound;
     } grids[] = {{16, 0.05}, {64, 0.012}, {1024, 0.012}};
+    // The reference of each case (the same on every grid: the range tables do not follow the
+    // distributions' grid), in the order of the loops below.
+    std::vector<double> references;
+    for (const Ion &i : ions)
+        for (const Compound &m : materials)
+            for (double e : {10.0, 80.0, 345.0, 1000.0})
+                for (double part : {0.01, 0.3, 0.9}) {
+                    const Creglage ion(i.Z, i.N, i.Z);
+                    references.push_back(reference(ion, e, m, part * ion.Range(e, m)));
+                }
     double worst64 = 0;
     for (const auto &grid : grids) {
         DistributionPointCount = grid.points;
         EXPECT_EQ(LayerSliceCount(), std::min(grid.points, 64));
         double worst = 0;
+        size_t next = 0;
         for (const Ion &i : ions)
             for (const Compound &m : materials)
                 for (double e : {10.0, 80.0, 345.0, 1000.0})
@@ -401,7 +413,8 @@ TEST_F(Straggling, SteppedStragglingAgreesWithAFineIntegralOnEveryGrid)
                         const Creglage ion(i.Z, i.N, i.Z);
                         const double t = part * ion.Range(e, m);
                         const double stepped = IonEnergyStragglingStepwise(ion, e, m, t, 1);
-                        const double rel = std::fabs(stepped / reference(ion, e, m, t) - 1);
+                        const double ref = references[next++];
+                        const double rel = std::fabs(stepped / ref - 1);
                         worst = std::max(worst, rel);
                         EXPECT_LE(rel, grid.bound)
                             << grid.points << " points, Z " << i.Z << " E " << e << " part " << part;
