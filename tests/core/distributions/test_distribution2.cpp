@@ -430,9 +430,13 @@ TEST(Distribution2, RenewedEqualsNew)
         EXPECT_EQ(used.cachedMin, fresh.cachedMin);
         EXPECT_EQ(used.splineReady, fresh.splineReady);
         EXPECT_EQ(used.name == nullptr, c.name == nullptr);
-        if (c.name) EXPECT_STREQ(used.name, c.name);
+        if (c.name) {
+            EXPECT_STREQ(used.name, c.name);
+        }
         EXPECT_EQ(used.unit == nullptr, c.unit == nullptr);
-        if (c.unit) EXPECT_STREQ(used.unit, c.unit);
+        if (c.unit) {
+            EXPECT_STREQ(used.unit, c.unit);
+        }
         for (int i = 0; i <= fresh.n; ++i) {
             EXPECT_EQ(used.x[i], fresh.x[i]);
             EXPECT_EQ(used.values[i], fresh.values[i]);

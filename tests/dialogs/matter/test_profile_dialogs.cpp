@@ -319,7 +319,9 @@ TEST_F(StartUpProfileTest, TheAchromaticScanHoldsTheFormulaAtEveryGrid)
         ASSERT_EQ(dialog.State(), 2);
         EXPECT_NEAR(record.AchromaticFormula, hand.AchromaticFormula, 1e-12);
         const bool valid = Text(&dialog, "label_angle_Acalc") != "???";
-        if (found) EXPECT_TRUE(valid);
+        if (found) {
+            EXPECT_TRUE(valid);
+        }
         found = found || valid;
         if (points >= 64) {
             ASSERT_TRUE(valid);
