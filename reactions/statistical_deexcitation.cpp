@@ -175,9 +175,13 @@ LevelDensityModel::LevelDensityModel(const Celement &nucleus) : curve(nucleus, f
 long double LevelDensityModel::Density(double E, bool saddle, bool noPairing) const
 {
     if (E <= 1e-10) return 0;
+    return DensityWith(E, saddle, noPairing, Parameter(E, saddle));
+}
+
+long double LevelDensityModel::DensityWith(double E, bool saddle, bool noPairing, double a) const
+{
     const bool pairing = noPairing ? false : densityPairing;
     const double k = noPairing ? 4.6875 : densityK;
-    const double a = Parameter(E, saddle);
     if (a <= 0) return 0;
     const double D = pairing ? pairingShift[saddle] : 0;
     const double U = E - D;
@@ -196,6 +200,12 @@ long double LevelDensityModel::Density(double E, bool saddle, bool noPairing) co
 double LevelDensityModel::Temperature(double E, bool saddle) const
 {
     const double D = pairingShift[saddle];
+    return TemperatureWith(E, saddle, std::fabs(D) > 1e-4 && E - D < 2 ? 0.0 : Parameter(E, saddle));
+}
+
+double LevelDensityModel::TemperatureWith(double E, bool saddle, double a) const
+{
+    const double D = pairingShift[saddle];
     const double U = E - D;
     if (std::fabs(D) > 1e-4 && U < 2) {
         // Below U = 2 MeV a quadratic in E that meets sqrt(U/a) at E = D + 2
@@ -209,7 +219,6 @@ double LevelDensityModel::Temperature(double E, bool saddle) const
         const double h = g - d * s;
         return h < 0 ? g / d * E * E : s * E * E + h * E;
     }
-    const double a = Parameter(E, saddle);
     if (a <= 0) return 0;
     return std::sqrt(std::max(U, 0.0) / a);
 }
@@ -226,8 +235,14 @@ double LevelDensityModel::ExcitationAfterEmission(double U) const
 
 long double LevelDensityModel::EmissionIntegral(double U, bool fission) const
 {
-    const double T = U <= 1e-10 ? 0 : Temperature(U, fission);
-    const long double rho = Density(U, fission, false);
+    // The temperature and the density take the parameter at U alike.
+    double T = 0;
+    long double rho = 0;
+    if (U > 1e-10) {
+        const double a = Parameter(U, fission);
+        T = TemperatureWith(U, fission, a);
+        rho = DensityWith(U, fission, false, a);
+    }
     if (!fission) return static_cast<long double>(T) * T * rho;
     return T * rho * (1 - std::exp(-U / std::max(T, 0.001)));
 }
@@ -455,6 +470,7 @@ void SCelement::PrepareLevels()
             LevelDensityModel(Celement(Z - DecayChannels[c].emittedZ, N - DecayChannels[c].emittedN));
     levelSettings = settings;
     levelKey = key;
+    densityAt = gammaAt = -1;
 }
 
 long double SCelement::DecayWidths(double E, int mode, double hottest)
@@ -462,12 +478,23 @@ long double SCelement::DecayWidths(double E, int mode, double hottest)
     PrepareLevels();
     const double Ec = std::min(E, hottest);
     long double gamma = 0;
-    if (mode != 0 && ChannelSwitches[ChannelGamma])
-        gamma = GammaIntegral(std::max(LowestSeparation, Ec), true);
+    if (mode != 0 && ChannelSwitches[ChannelGamma]) {
+        const double Eg = std::max(LowestSeparation, Ec);
+        if (!(Eg == gammaAt && LowestThreshold == gammaThreshold && NPevaporation == gammaPoints)) {
+            gammaKept = GammaIntegral(Eg, true);
+            gammaAt = Eg;
+            gammaThreshold = LowestThreshold;
+            gammaPoints = NPevaporation;
+        }
+        gamma = gammaKept;
+    }
     Width[ChannelFission] = 0;
     const double E0 = std::max(LowestThreshold, Ec);
-    const long double rho0 =
-        std::max(E0 <= 1e-10 ? 0.0L : levels.Density(E0, false, false), static_cast<long double>(1e-10));
+    if (!(E0 == densityAt)) {
+        densityKept = levels.Density(E0, false, false);
+        densityAt = E0;
+    }
+    const long double rho0 = std::max(densityKept, static_cast<long double>(1e-10));
     if (gamma > 0) gamma /= rho0;
     Width[ChannelGamma] = gamma;
 

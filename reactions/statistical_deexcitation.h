@@ -95,6 +95,9 @@ public:
     long double EmissionIntegral(double U, bool fission) const;
 
 private:
+    // Density and Temperature at E given the parameter a there.
+    long double DensityWith(double E, bool saddle, bool noPairing, double a) const;
+    double TemperatureWith(double E, bool saddle, double a) const;
     LevelDensityParameterCurve curve;
     double pairingShift[2] = {}; // PairingShift(saddle, false) of the ground state and of the saddle point
     bool densityPairing = false; // the level density's pairing and its low-energy limit k / a
@@ -151,6 +154,12 @@ private:
     LevelDensityModel levels, daughterLevels[ChannelFission];
     LevelDensitySettings levelSettings;
     int levelKey = -1; // Z * 1000 + N of the models (-1: none)
+    // The last level density of the widths' denominator and the last gamma
+    // integral, with what they were taken at: below the lowest threshold
+    // every energy asks for the same ones.
+    double densityAt = -1, gammaAt = -1, gammaThreshold = 0;
+    int gammaPoints = -1;
+    long double densityKept = 0, gammaKept = 0;
 };
 
 // 0 for E <= 1e-10, else nucleus.Temperature(E, saddle).
