@@ -825,9 +825,22 @@ void AbraAbla::Decay()
                 rise[2 * size_t(k)] = std::exp(0.5 * d);
                 rise[2 * size_t(k) + 1] = std::exp(d);
             }
+            // What the whole intervals below U need of the interval alone:
+            // its midpoint and 1 / slope^2.
+            std::vector<double> &mid = cascade.WorkMid, &inverse = cascade.WorkInverse,
+                                &scales = cascade.WorkScale;
+            mid.resize(size_t(np));
+            inverse.resize(size_t(np));
+            scales.resize(size_t(np));
+            for (int k = 0; k < np; ++k) {
+                const double beta = slope[size_t(k)];
+                mid[size_t(k)] = 0.5 * (g[k] + g[k + 1]);
+                inverse[size_t(k)] = 1 / (beta * beta);
+            }
             std::vector<double> &folded = cascade.WorkFolded;
             folded.assign(size_t(np) + 1, 0.0);
-            int top = 0; // the interval of g holding U
+            int top = 0;       // the interval of g holding U
+            int scaledTop = -1; // the interval the scales below were taken down from
             for (int t = 0; t <= ns; ++t) {
                 const double wt = w[size_t(t)], Umax = fine[size_t(t)];
                 while (top + 1 < np && g[top + 1] < Umax) ++top;
@@ -848,23 +861,31 @@ void AbraAbla::Decay()
                     total += kernel[2 * size_t(k)] + kernel[2 * size_t(k) + 1];
                 }
                 // The whole intervals below, their exponent relative to the
-                // top one's start taken down step by step.
-                double scale = 1;
+                // top one's start taken down step by step (the same steps for
+                // every U in one interval).
+                if (scaledTop != top) {
+                    double scale = 1;
+                    for (int k = top - 1; k >= 0; --k) {
+                        scale /= rise[2 * size_t(k) + 1];
+                        scales[size_t(k)] = scale;
+                    }
+                    scaledTop = top;
+                }
                 for (int k = top - 1; k >= 0; --k) {
-                    scale /= rise[2 * size_t(k) + 1];
-                    const double a = g[k], b = g[k + 1], m = 0.5 * (a + b), beta = slope[size_t(k)];
+                    const double a = g[k], b = g[k + 1], m = mid[size_t(k)], beta = slope[size_t(k)];
                     double lower, upper;
                     if (std::fabs(beta * (b - a)) < 1e-3) {
                         lower = ThermalPiece(Umax, beta, a, a, m);
                         upper = ThermalPiece(Umax, beta, a, m, b);
                     } else {
-                        const double q = 1 / (beta * beta);
+                        const double q = inverse[size_t(k)];
                         const double Fa = (Umax - a) / beta + q,
                                      Fm = rise[2 * size_t(k)] * ((Umax - m) / beta + q),
                                      Fb = rise[2 * size_t(k) + 1] * ((Umax - b) / beta + q);
                         lower = std::max(0.0, Fm - Fa);
                         upper = std::max(0.0, Fb - Fm);
                     }
+                    const double scale = scales[size_t(k)];
                     kernel[2 * size_t(k)] = scale * lower;
                     kernel[2 * size_t(k) + 1] = scale * upper;
                     total += kernel[2 * size_t(k)] + kernel[2 * size_t(k) + 1];
