@@ -1169,17 +1169,26 @@ double distribution2::IntervalIntegral(int i, double *meanOut, Geometry &geometr
     // Simpson over 8 sub-intervals of linear samples (the same numbers as a
     // temporary uniform distribution of 8 intervals, without allocating one).
     const double h = (x[i + 1] - x[i]) / 8.0;
-    // A sample strictly inside a rising interval of different values that is
-    // not the last is the straight line through its ends, which ValueAt finds
-    // after its bracketing search; it is taken here without that search.
-    const bool line = geometry.direction > 0 && geometry.monotone && i < n - 1 && values[i] != values[i + 1];
+    // On rising abscissae (this interval then has a width) the samples at
+    // its start and strictly inside it, when it is not the last, are what
+    // ValueAt finds after its bracketing search (the point's value; the
+    // straight line through the ends, see ValueAtLocation); they are taken
+    // here without that search.
+    const bool rising = geometry.direction > 0 && geometry.monotone;
+    const bool line = rising && i < n - 1;
     double v[9], total = 0.0, moment = 0.0;
     for (int k = 0; k <= 8; ++k) {
         const double at = k * h + x[i];
         double value;
-        if (line && at > x[i] && at < x[i + 1]) {
+        if (rising && at == x[i]) {
+            value = values[i];
+        } else if (line && at > x[i] && at < x[i + 1]) {
             const double r = InterpolateLinear(x[i], values[i], x[i + 1], values[i + 1], at);
-            value = r < 0.0 ? 0.0 : r;
+            const double rc = r < 0.0 ? 0.0 : r;
+            const double ec = values[i] < 0.0 ? 0.0 : values[i];
+            value = values[i] != values[i + 1] || (ec == 0.0) == (rc == 0.0)
+                        ? rc
+                        : ValueAt(at, 2, false, true, geometry);
         } else {
             value = ValueAt(at, 2, false, true, geometry);
         }
