@@ -181,6 +181,19 @@ double ThermalPiece(double U, double beta, double e0, double a, double b)
     return std::max(0.0, F(b) - F(a));
 }
 
+// d.Mean() and d.Sigma() by one computation of the two where the calls make
+// two when the width is 0 (Sigma takes a width of 0 for one not computed).
+void MeanAndSigma(distribution2 &d, double &mean, double &sigma)
+{
+    if (d.CachedMean() != -777.0) {
+        mean = d.Mean();
+        sigma = d.Sigma();
+        return;
+    }
+    sigma = d.ComputeMeanSigma();
+    mean = d.CachedMean();
+}
+
 // The content of the cells of d (on its own abscissae) whose points lie below e.
 double CellsBelow(const distribution2 &d, double e)
 {
@@ -570,13 +583,11 @@ void AbraAbla::Decay()
     }
     // 8. Moments of the population.
     if (np > 8) {
-        MeanE = Sum->Mean();
-        SigmaE = Sum->Sigma();
+        MeanAndSigma(*Sum, MeanE, SigmaE);
         Temperature = NuclearTemperature(*this, MeanE, false);
     }
     // 9. Residue copy.
-    Residue = new distribution2(*Sum);
-    distribution2 &R = *Residue;
+    if (isInitial) Residue = new distribution2(*Sum); // for the plots alone
 
     // 10. Channels.
     std::vector<double> *dE = cascade.WorkDE, *U = cascade.WorkU, *out = cascade.WorkOut;
@@ -641,7 +652,7 @@ void AbraAbla::Decay()
         }
         rs[size_t(j)] = kept > 0 ? v * std::max(0.0, 1 - std::min(1.0, decaying)) : v;
     }
-    toNodePoints(rs, R);
+    if (Residue) toNodePoints(rs, *Residue);
     for (int c = 0; c < DecayChannelCount; ++c)
         if (hasArrays[c]) toNodePoints(out[c], *Outgoing[c]);
 
@@ -692,8 +703,10 @@ void AbraAbla::Decay()
     }
     // 18. Where fission happens.
     if (Outgoing[ChannelFission]) {
-        MeanExcit = std::max(0.0, Outgoing[ChannelFission]->Mean());
-        SigmaExcit = std::max(0.0, Outgoing[ChannelFission]->Sigma());
+        double mean, sigma;
+        MeanAndSigma(*Outgoing[ChannelFission], mean, sigma);
+        MeanExcit = std::max(0.0, mean);
+        SigmaExcit = std::max(0.0, sigma);
     }
     // 19. Plots of the initial nucleus' first decay.
     if (isInitial) {
