@@ -446,7 +446,8 @@ long double SCelement::GammaIntegral(double E, bool belowThreshold) const
         const double eps = grid.Abscissa(i);
         double v = 0;
         if (E - eps > 0 && eps != 0)
-            v = static_cast<double>(eps * eps * GdrAbsorptionCS(A, eps) * model.Density(E - eps, false, false));
+            v = static_cast<double>(eps * eps * GdrAbsorptionCS(A, eps) *
+                                    model.Density(E - eps, false, false));
         grid.SetValue(i, std::max(v, 0.0));
     }
     const double integral =
@@ -538,8 +539,8 @@ long double SCelement::DecayWidths(double E, int mode, double hottest)
     const long double P = S - Width[ChannelFission];
     if (o.DissipationStepFunction && ChannelSwitches[ChannelFission] && Width[ChannelFission] > 0 && P > 0 &&
         Threshold[ChannelFission] > 0.1) {
-        const double tau = FissionTransientTime(Threshold[ChannelFission],
-                                                Ec <= 1e-10 ? 0 : levels.Temperature(Ec, false));
+        const double tau =
+            FissionTransientTime(Threshold[ChannelFission], Ec <= 1e-10 ? 0 : levels.Temperature(Ec, false));
         Width[ChannelFission] *= std::exp(-tau * P / HbarMeVs);
         S = P + Width[ChannelFission];
     }

@@ -73,8 +73,9 @@ struct LevelDensitySettings
     static LevelDensitySettings Current();
     bool operator==(const LevelDensitySettings &o) const
     {
-        return manualMode == o.manualMode && aPairing == o.aPairing && stateDensityMode == o.stateDensityMode &&
-               deltaEvaporation == o.deltaEvaporation && deltaFission == o.deltaFission;
+        return manualMode == o.manualMode && aPairing == o.aPairing &&
+               stateDensityMode == o.stateDensityMode && deltaEvaporation == o.deltaEvaporation &&
+               deltaFission == o.deltaFission;
     }
 };
 
