@@ -919,11 +919,13 @@ void AbraAbla::Decay()
                     folded[0] += wt;
                     continue;
                 }
+                // Point k takes the upper half of interval k - 1, then the
+                // lower half of interval k.
                 const double f = wt / total;
-                for (int k = 0; k <= top; ++k) {
-                    folded[k] += f * kernel[2 * k];
-                    folded[k + 1] += f * kernel[2 * k + 1];
-                }
+                folded[0] += f * kernel[0];
+                for (int k = 1; k <= top; ++k)
+                    folded[k] = folded[k] + f * kernel[2 * k - 1] + f * kernel[2 * k];
+                folded[top + 1] += f * kernel[2 * top + 1];
                 if (particle) {
                     // The particle's energy U - e + barrier with the weights at the points.
                     const int j = top + 1;

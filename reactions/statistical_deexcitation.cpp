@@ -466,12 +466,20 @@ void SCelement::PrepareLevels()
     const int key = Z * 1000 + N;
     if (key == levelKey && settings == levelSettings) return;
     levels = LevelDensityModel(*this);
-    for (int c = 0; c < ChannelFission; ++c)
-        daughterLevels[c] =
-            LevelDensityModel(Celement(Z - DecayChannels[c].emittedZ, N - DecayChannels[c].emittedN));
+    std::fill(std::begin(daughterMade), std::end(daughterMade), false);
     levelSettings = settings;
     levelKey = key;
     densityAt = gammaAt = -1;
+}
+
+const LevelDensityModel &SCelement::DaughterLevels(int c)
+{
+    if (!daughterMade[c]) {
+        daughterLevels[c] =
+            LevelDensityModel(Celement(Z - DecayChannels[c].emittedZ, N - DecayChannels[c].emittedN));
+        daughterMade[c] = true;
+    }
+    return daughterLevels[c];
 }
 
 long double SCelement::DecayWidths(double E, int mode, double hottest)
@@ -513,7 +521,7 @@ long double SCelement::DecayWidths(double E, int mode, double hottest)
             if (c == ChannelFission) {
                 w = Prefactor[c] * levels.EmissionIntegral(Available[c], true) / rho0;
             } else {
-                const LevelDensityModel &daughter = daughterLevels[c];
+                const LevelDensityModel &daughter = DaughterLevels(c);
                 const double Ed = daughter.ExcitationAfterEmission(Available[c]);
                 DaughterExcitation[c] = Ed;
                 if (Ed <= 0) continue;

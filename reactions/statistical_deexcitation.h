@@ -152,7 +152,10 @@ private:
     // channels, made when the widths are first asked for and again when the
     // nucleus or the settings they were made for have changed.
     void PrepareLevels();
+    // The daughter's of particle channel c, made at its first use.
+    const LevelDensityModel &DaughterLevels(int c);
     LevelDensityModel levels, daughterLevels[ChannelFission];
+    bool daughterMade[ChannelFission] = {};
     LevelDensitySettings levelSettings;
     int levelKey = -1; // Z * 1000 + N of the models (-1: none)
     // The last level density of the widths' denominator and the last gamma
