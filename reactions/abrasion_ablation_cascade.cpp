@@ -545,9 +545,9 @@ void AbraAbla::Decay()
         for (int c = 0; c < C; ++c) {
             const double b = S > 0 && c != ChannelBreakup && Width[c] != 0 ? double(Width[c] / S) : 0.0;
             r[c] = b < 1e-20 ? 0 : b;
-            r[C + c] = DaughterExcitation[c];
-            r[2 * C + c] = Available[c];
         }
+        std::copy(DaughterExcitation, DaughterExcitation + C, r + C);
+        std::copy(Available, Available + C, r + 2 * C);
         r[3 * C] =
             ChannelSwitches[ChannelBreakup] && S > 0 ? std::clamp(Branching[ChannelBreakup], 0.0, 1.0) : 0.0;
         r[3 * C + 1] = S > 0 ? 1 : 0;
@@ -897,8 +897,9 @@ void AbraAbla::Decay()
                     }
                     scaledTop = top;
                 }
+                double b = g[top]; // the upper end of interval k, the lower end of the one above
                 for (int k = top - 1; k >= 0; --k) {
-                    const double a = g[k], b = g[k + 1], m = mid[k], beta = slope[k];
+                    const double a = g[k], m = mid[k], beta = slope[k];
                     double lower, upper;
                     if (std::fabs(beta * (b - a)) < 1e-3) {
                         lower = ThermalPiece(Umax, beta, a, a, m);
@@ -910,10 +911,11 @@ void AbraAbla::Decay()
                         lower = std::max(0.0, Fm - Fa);
                         upper = std::max(0.0, Fb - Fm);
                     }
-                    const double scale = scales[k];
-                    kernel[2 * k] = scale * lower;
-                    kernel[2 * k + 1] = scale * upper;
-                    total += kernel[2 * k] + kernel[2 * k + 1];
+                    const double scale = scales[k], kl = scale * lower, ku = scale * upper;
+                    kernel[2 * k] = kl;
+                    kernel[2 * k + 1] = ku;
+                    total += kl + ku;
+                    b = a;
                 }
                 if (!(total > 0)) {
                     folded[0] += wt;
