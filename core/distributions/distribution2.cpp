@@ -1176,19 +1176,18 @@ double distribution2::IntervalIntegral(int i, double *meanOut, Geometry &geometr
     // here without that search.
     const bool rising = geometry.direction > 0 && geometry.monotone;
     const bool line = rising && i < n - 1;
+    const double x0 = x[i], x1 = x[i + 1], y0 = values[i], y1 = values[i + 1];
     double v[9], total = 0.0, moment = 0.0;
     for (int k = 0; k <= 8; ++k) {
-        const double at = k * h + x[i];
+        const double at = k * h + x0;
         double value;
-        if (rising && at == x[i]) {
-            value = values[i];
-        } else if (line && at > x[i] && at < x[i + 1]) {
-            const double r = InterpolateLinear(x[i], values[i], x[i + 1], values[i + 1], at);
+        if (rising && at == x0) {
+            value = y0;
+        } else if (line && at > x0 && at < x1) {
+            const double r = InterpolateLinear(x0, y0, x1, y1, at);
             const double rc = r < 0.0 ? 0.0 : r;
-            const double ec = values[i] < 0.0 ? 0.0 : values[i];
-            value = values[i] != values[i + 1] || (ec == 0.0) == (rc == 0.0)
-                        ? rc
-                        : ValueAt(at, 2, false, true, geometry);
+            const double ec = y0 < 0.0 ? 0.0 : y0;
+            value = y0 != y1 || (ec == 0.0) == (rc == 0.0) ? rc : ValueAt(at, 2, false, true, geometry);
         } else {
             value = ValueAt(at, 2, false, true, geometry);
         }
