@@ -498,9 +498,26 @@ long double SCelement::DecayWidths(double E, int mode, double hottest)
         gamma = gammaKept;
     }
     Width[ChannelFission] = 0;
+    // The parameter and the temperature of this nucleus at Ec, each taken
+    // once for the denominator, the transient time and the break-up.
+    double parameterAtEc = 0, temperatureAtEc = 0;
+    bool parameterTaken = false, temperatureTaken = false;
+    auto parameter = [&]() {
+        if (!parameterTaken) parameterAtEc = levels.Parameter(Ec, false);
+        parameterTaken = true;
+        return parameterAtEc;
+    };
+    auto temperature = [&]() {
+        if (!temperatureTaken)
+            temperatureAtEc = Ec <= 1e-10 ? 0 : levels.TemperatureWith(Ec, false, parameter());
+        temperatureTaken = true;
+        return temperatureAtEc;
+    };
     const double E0 = std::max(LowestThreshold, Ec);
     if (!(E0 == densityAt)) {
-        densityKept = levels.Density(E0, false, false);
+        densityKept = E0 <= 1e-10 ? 0
+                      : E0 == Ec  ? levels.DensityWith(E0, false, false, parameter())
+                                  : levels.Density(E0, false, false);
         densityAt = E0;
     }
     const long double rho0 = std::max(densityKept, static_cast<long double>(1e-10));
@@ -547,8 +564,7 @@ long double SCelement::DecayWidths(double E, int mode, double hottest)
     const long double P = S - Width[ChannelFission];
     if (o.DissipationStepFunction && ChannelSwitches[ChannelFission] && Width[ChannelFission] > 0 && P > 0 &&
         Threshold[ChannelFission] > 0.1) {
-        const double tau =
-            FissionTransientTime(Threshold[ChannelFission], Ec <= 1e-10 ? 0 : levels.Temperature(Ec, false));
+        const double tau = FissionTransientTime(Threshold[ChannelFission], temperature());
         Width[ChannelFission] *= std::exp(-tau * P / HbarMeVs);
         S = P + Width[ChannelFission];
     }
@@ -559,7 +575,7 @@ long double SCelement::DecayWidths(double E, int mode, double hottest)
         W = 1;
     }
     if (ChannelSwitches[ChannelBreakup] && S > 0) {
-        const double T = Ec <= 1e-10 ? 0 : levels.Temperature(Ec, false);
+        const double T = temperature();
         const double F = FermiFunction((T - LimitingTemperature(A)) / std::max(o.BreakupDiffuseness, 0.001));
         if (F < 0.999999) {
             Width[ChannelBreakup] = S * (1 - F) / std::max(F, 1e-100);

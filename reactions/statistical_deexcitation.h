@@ -94,11 +94,12 @@ public:
     double Temperature(double E, bool saddle) const;
     double ExcitationAfterEmission(double U) const;
     long double EmissionIntegral(double U, bool fission) const;
-
-private:
-    // Density and Temperature at E given the parameter a there.
+    // Density and Temperature at E given a = Parameter(E, saddle) (for E
+    // above 1e-10; the temperature reads a only where it needs it).
     long double DensityWith(double E, bool saddle, bool noPairing, double a) const;
     double TemperatureWith(double E, bool saddle, double a) const;
+
+private:
     LevelDensityParameterCurve curve;
     double pairingShift[2] = {}; // PairingShift(saddle, false) of the ground state and of the saddle point
     bool densityPairing = false; // the level density's pairing and its low-energy limit k / a
