@@ -181,6 +181,19 @@ double ThermalPiece(double U, double beta, double e0, double a, double b)
     return std::max(0.0, F(b) - F(a));
 }
 
+// d.Mean() and d.Sigma() by one computation of the two where the calls make
+// two when the width is 0 (Sigma takes a width of 0 for one not computed).
+void MeanAndSigma(distribution2 &d, double &mean, double &sigma)
+{
+    if (d.CachedMean() != -777.0) {
+        mean = d.Mean();
+        sigma = d.Sigma();
+        return;
+    }
+    sigma = d.ComputeMeanSigma();
+    mean = d.CachedMean();
+}
+
 // The content of the cells of d (on its own abscissae) whose points lie below e.
 double CellsBelow(const distribution2 &d, double e)
 {
@@ -530,11 +543,11 @@ void AbraAbla::Decay()
         const long double S = DecayWidths(xs[size_t(j)], 2, hottest);
         double *r = row(j);
         for (int c = 0; c < C; ++c) {
-            const double b = S > 0 && c != ChannelBreakup ? double(Width[c] / S) : 0.0;
+            const double b = S > 0 && c != ChannelBreakup && Width[c] != 0 ? double(Width[c] / S) : 0.0;
             r[c] = b < 1e-20 ? 0 : b;
-            r[C + c] = DaughterExcitation[c];
-            r[2 * C + c] = Available[c];
         }
+        std::copy(DaughterExcitation, DaughterExcitation + C, r + C);
+        std::copy(Available, Available + C, r + 2 * C);
         r[3 * C] =
             ChannelSwitches[ChannelBreakup] && S > 0 ? std::clamp(Branching[ChannelBreakup], 0.0, 1.0) : 0.0;
         r[3 * C + 1] = S > 0 ? 1 : 0;
@@ -570,13 +583,11 @@ void AbraAbla::Decay()
     }
     // 8. Moments of the population.
     if (np > 8) {
-        MeanE = Sum->Mean();
-        SigmaE = Sum->Sigma();
+        MeanAndSigma(*Sum, MeanE, SigmaE);
         Temperature = NuclearTemperature(*this, MeanE, false);
     }
     // 9. Residue copy.
-    Residue = new distribution2(*Sum);
-    distribution2 &R = *Residue;
+    if (isInitial) Residue = new distribution2(*Sum); // for the plots alone
 
     // 10. Channels.
     std::vector<double> *dE = cascade.WorkDE, *U = cascade.WorkU, *out = cascade.WorkOut;
@@ -618,6 +629,14 @@ void AbraAbla::Decay()
     // daughter goes to the others. An unbound nucleus that keeps nothing
     // decays below its lowest opening as at the lowest point where it opens.
     int open = -1; // the lowest point above so far where something decays
+    double *dEc[DecayChannelCount] = {}, *Uc[DecayChannelCount] = {}, *outc[DecayChannelCount] = {};
+    for (int c = 0; c < DecayChannelCount; ++c)
+        if (hasArrays[c]) {
+            dEc[c] = dE[c].data();
+            Uc[c] = U[c].data();
+            outc[c] = out[c].data();
+        }
+    double *const vp = vs.data(), *const rp = rs.data();
     for (int j = ns; j >= 0; --j) {
         const double *r = row(j);
         if (r[3 * C + 1] > 0)
@@ -632,16 +651,16 @@ void AbraAbla::Decay()
             if (hasArrays[c]) kept += b[c];
         }
         const double scale = kept > 0 ? std::min(1.0, decaying) / kept : 0.0;
-        const double v = vs[size_t(j)];
+        const double v = vp[j];
         for (int c = 0; c < C; ++c) {
             if (!hasArrays[c]) continue;
-            dE[c][size_t(j)] = de[c];
-            U[c][size_t(j)] = u[c];
-            out[c][size_t(j)] = v * b[c] * scale;
+            dEc[c][j] = de[c];
+            Uc[c][j] = u[c];
+            outc[c][j] = v * b[c] * scale;
         }
-        rs[size_t(j)] = kept > 0 ? v * std::max(0.0, 1 - std::min(1.0, decaying)) : v;
+        rp[j] = kept > 0 ? v * std::max(0.0, 1 - std::min(1.0, decaying)) : v;
     }
-    toNodePoints(rs, R);
+    if (Residue) toNodePoints(rs, *Residue);
     for (int c = 0; c < DecayChannelCount; ++c)
         if (hasArrays[c]) toNodePoints(out[c], *Outgoing[c]);
 
@@ -692,8 +711,10 @@ void AbraAbla::Decay()
     }
     // 18. Where fission happens.
     if (Outgoing[ChannelFission]) {
-        MeanExcit = std::max(0.0, Outgoing[ChannelFission]->Mean());
-        SigmaExcit = std::max(0.0, Outgoing[ChannelFission]->Sigma());
+        double mean, sigma;
+        MeanAndSigma(*Outgoing[ChannelFission], mean, sigma);
+        MeanExcit = std::max(0.0, mean);
+        SigmaExcit = std::max(0.0, sigma);
     }
     // 19. Plots of the initial nucleus' first decay.
     if (isInitial) {
@@ -738,10 +759,10 @@ void AbraAbla::Decay()
         }
         // The maps are monotone: below the opening both are the (negative)
         // energy above the opening, whose content lands in the lowest cell.
-        std::vector<double> &de = dE[c], &u = U[c];
+        double *const de = dE[c].data(), *const u = U[c].data();
         for (int j = 1; j <= ns; ++j) {
-            de[size_t(j)] = std::max(de[size_t(j)], de[size_t(j) - 1]);
-            u[size_t(j)] = std::max(u[size_t(j)], u[size_t(j) - 1]);
+            de[j] = std::max(de[j], de[j - 1]);
+            u[j] = std::max(u[j], u[j - 1]);
         }
         // Fast conversion: straight to the mean daughter excitation. Otherwise
         // to the energy available to particle and daughter, which the
@@ -751,7 +772,7 @@ void AbraAbla::Decay()
         std::vector<double> &w = cascade.WorkWeights, &fine = cascade.WorkFine;
         if (fastVelocity) {
             w.assign(size_t(np) + 1, 0.0);
-            CarryOver(xs.data(), out[c].data(), de.data(), ns, grid.data(), np, w.data());
+            CarryOver(xs.data(), out[c].data(), de, ns, grid.data(), np, w.data());
             ValuesFromCells(o, grid.data(), w.data());
         } else {
             fine.resize(size_t(ns) + 1);
@@ -761,15 +782,15 @@ void AbraAbla::Decay()
                         grid[size_t(j)] + double(t) / SubSteps * (grid[size_t(j) + 1] - grid[size_t(j)]);
             fine[size_t(ns)] = grid[size_t(np)];
             w.assign(size_t(ns) + 1, 0.0);
-            CarryOver(xs.data(), out[c].data(), u.data(), ns, fine.data(), ns, w.data());
+            CarryOver(xs.data(), out[c].data(), u, ns, fine.data(), ns, w.data());
         }
 
         distribution2 *P = nullptr; // daughter excitation -> available energy (plots)
         if (fastVelocity && isInitial) {
             P = new distribution2(0, 1, np);
             for (int j = 0; j <= np; ++j) {
-                P->x[j] = de[size_t(j * SubSteps)];
-                P->values[j] = u[size_t(j * SubSteps)];
+                P->x[j] = de[j * SubSteps];
+                P->values[j] = u[j * SubSteps];
             }
             P->UpdateRange();
             P->ResetStatistics();
@@ -810,74 +831,103 @@ void AbraAbla::Decay()
             // interval holding U, so that hot daughters keep their shape.
             const double *g = grid.data();
             const LevelDensityParameterCurve density(daughter, false, true);
-            std::vector<double> &arg = cascade.WorkValues, &slope = cascade.WorkTop, &kernel = cascade.WorkX;
-            std::vector<double> &rise =
-                cascade.WorkRise; // exp of the exponent's rise over half and all of each interval
-            arg.resize(size_t(np) + 1);
-            slope.resize(size_t(np) + 1);
-            kernel.resize(2 * size_t(np) + 2);
-            rise.resize(2 * size_t(np) + 2);
+            // The scratch arrays sized, then used through plain pointers: the
+            // loops below run over every fine point and interval.
+            cascade.WorkValues.resize(size_t(np) + 1);
+            cascade.WorkTop.resize(size_t(np) + 1);
+            cascade.WorkX.resize(2 * size_t(np) + 2);
+            cascade.WorkRise.resize(2 * size_t(np) + 2);
+            cascade.WorkMid.resize(size_t(np));
+            cascade.WorkInverse.resize(size_t(np));
+            cascade.WorkScale.resize(size_t(np));
+            cascade.WorkFolded.assign(size_t(np) + 1, 0.0);
+            double *const arg = cascade.WorkValues.data(), *const slope = cascade.WorkTop.data(),
+                          *const kernel = cascade.WorkX.data();
+            // The exp of the exponent's rise over half and all of each interval.
+            double *const rise = cascade.WorkRise.data();
+            // What the whole intervals below U need of the interval alone:
+            // its midpoint and 1 / slope^2; the scales of the intervals below
+            // the one holding U.
+            double *const mid = cascade.WorkMid.data(), *const inverse = cascade.WorkInverse.data(),
+                          *const scales = cascade.WorkScale.data();
+            double *const folded = cascade.WorkFolded.data();
+            const double *const wp = w.data(), *const fp = fine.data();
             for (int k = 0; k <= np; ++k)
-                arg[size_t(k)] = g[k] > 0 ? 2 * std::sqrt(std::max(0.0, density(g[k]) * g[k])) : 0.0;
+                arg[k] = g[k] > 0 ? 2 * std::sqrt(std::max(0.0, density(g[k]) * g[k])) : 0.0;
             for (int k = 0; k < np; ++k) {
-                const double h = g[k + 1] - g[k], d = arg[size_t(k) + 1] - arg[size_t(k)];
-                slope[size_t(k)] = h > 0 ? d / h : 0.0;
-                rise[2 * size_t(k)] = std::exp(0.5 * d);
-                rise[2 * size_t(k) + 1] = std::exp(d);
+                const double h = g[k + 1] - g[k], d = arg[k + 1] - arg[k];
+                slope[k] = h > 0 ? d / h : 0.0;
+                rise[2 * k] = std::exp(0.5 * d);
+                rise[2 * k + 1] = std::exp(d);
             }
-            std::vector<double> &folded = cascade.WorkFolded;
-            folded.assign(size_t(np) + 1, 0.0);
-            int top = 0; // the interval of g holding U
+            for (int k = 0; k < np; ++k) {
+                const double beta = slope[k];
+                mid[k] = 0.5 * (g[k] + g[k + 1]);
+                inverse[k] = 1 / (beta * beta);
+            }
+            int top = 0;        // the interval of g holding U
+            int scaledTop = -1; // the interval the scales below were taken down from
             for (int t = 0; t <= ns; ++t) {
-                const double wt = w[size_t(t)], Umax = fine[size_t(t)];
+                const double wt = wp[t], Umax = fp[t];
                 while (top + 1 < np && g[top + 1] < Umax) ++top;
                 if (!(wt > 0)) continue;
                 if (!(Umax > g[0])) {
                     folded[0] += wt; // no energy to share: the lowest cell
                     continue;
                 }
-                const double topArg = arg[size_t(top)];
+                const double topArg = arg[top];
                 double total = 0;
                 // The interval holding U, cut there.
                 {
                     const int k = top;
                     const double a = g[k], b = std::min(Umax, g[k + 1]),
                                  m = std::min(b, 0.5 * (g[k] + g[k + 1]));
-                    kernel[2 * size_t(k)] = ThermalPiece(Umax, slope[size_t(k)], a, a, m);
-                    kernel[2 * size_t(k) + 1] = ThermalPiece(Umax, slope[size_t(k)], a, m, b);
-                    total += kernel[2 * size_t(k)] + kernel[2 * size_t(k) + 1];
+                    kernel[2 * k] = ThermalPiece(Umax, slope[k], a, a, m);
+                    kernel[2 * k + 1] = ThermalPiece(Umax, slope[k], a, m, b);
+                    total += kernel[2 * k] + kernel[2 * k + 1];
                 }
                 // The whole intervals below, their exponent relative to the
-                // top one's start taken down step by step.
-                double scale = 1;
+                // top one's start taken down step by step (the same steps for
+                // every U in one interval).
+                if (scaledTop != top) {
+                    double scale = 1;
+                    for (int k = top - 1; k >= 0; --k) {
+                        scale /= rise[2 * k + 1];
+                        scales[k] = scale;
+                    }
+                    scaledTop = top;
+                }
+                double b = g[top]; // the upper end of interval k, the lower end of the one above
                 for (int k = top - 1; k >= 0; --k) {
-                    scale /= rise[2 * size_t(k) + 1];
-                    const double a = g[k], b = g[k + 1], m = 0.5 * (a + b), beta = slope[size_t(k)];
+                    const double a = g[k], m = mid[k], beta = slope[k];
                     double lower, upper;
                     if (std::fabs(beta * (b - a)) < 1e-3) {
                         lower = ThermalPiece(Umax, beta, a, a, m);
                         upper = ThermalPiece(Umax, beta, a, m, b);
                     } else {
-                        const double q = 1 / (beta * beta);
-                        const double Fa = (Umax - a) / beta + q,
-                                     Fm = rise[2 * size_t(k)] * ((Umax - m) / beta + q),
-                                     Fb = rise[2 * size_t(k) + 1] * ((Umax - b) / beta + q);
+                        const double q = inverse[k];
+                        const double Fa = (Umax - a) / beta + q, Fm = rise[2 * k] * ((Umax - m) / beta + q),
+                                     Fb = rise[2 * k + 1] * ((Umax - b) / beta + q);
                         lower = std::max(0.0, Fm - Fa);
                         upper = std::max(0.0, Fb - Fm);
                     }
-                    kernel[2 * size_t(k)] = scale * lower;
-                    kernel[2 * size_t(k) + 1] = scale * upper;
-                    total += kernel[2 * size_t(k)] + kernel[2 * size_t(k) + 1];
+                    const double scale = scales[k], kl = scale * lower, ku = scale * upper;
+                    kernel[2 * k] = kl;
+                    kernel[2 * k + 1] = ku;
+                    total += kl + ku;
+                    b = a;
                 }
                 if (!(total > 0)) {
                     folded[0] += wt;
                     continue;
                 }
+                // Point k takes the upper half of interval k - 1, then the
+                // lower half of interval k.
                 const double f = wt / total;
-                for (int k = 0; k <= top; ++k) {
-                    folded[size_t(k)] += f * kernel[2 * size_t(k)];
-                    folded[size_t(k) + 1] += f * kernel[2 * size_t(k) + 1];
-                }
+                folded[0] += f * kernel[0];
+                for (int k = 1; k <= top; ++k)
+                    folded[k] = folded[k] + f * kernel[2 * k - 1] + f * kernel[2 * k];
+                folded[top + 1] += f * kernel[2 * top + 1];
                 if (particle) {
                     // The particle's energy U - e + barrier with the weights at the points.
                     const int j = top + 1;
@@ -885,9 +935,7 @@ void AbraAbla::Decay()
                     for (int k = 0; k <= j; ++k) {
                         const double e = std::min(g[k], Umax);
                         D.x[j - k] = Umax - e + Barrier[c];
-                        D.values[j - k] = (Umax - e) *
-                                          std::exp(std::min(arg[size_t(k)], arg[size_t(top) + 1]) - topArg) *
-                                          f;
+                        D.values[j - k] = (Umax - e) * std::exp(std::min(arg[k], arg[top + 1]) - topArg) * f;
                     }
                     D.UpdateRange();
                     D.ResetStatistics();
@@ -897,7 +945,7 @@ void AbraAbla::Decay()
                         if (v[size_t(k)] > 0) particle->values[k] += v[size_t(k)];
                 }
             }
-            ValuesFromCells(o, g, folded.data());
+            ValuesFromCells(o, g, folded);
             if (particle) particle->ResetStatistics();
         }
         delete P;

@@ -93,9 +93,12 @@ public:
     // grid, the content carried over; for the fold of a particle's thermal
     // spectrum the level-density exponent at the grid points (WorkValues), its
     // slope per interval (WorkTop), the kernel per half interval (WorkX) and
-    // the daughter population it makes (WorkFolded).
+    // the daughter population it makes (WorkFolded), the midpoints of the
+    // intervals, 1 / slope^2 there (WorkInverse) and the scales of the
+    // intervals below the one holding the available energy (WorkScale).
     std::vector<double> WorkDE[DecayChannelCount], WorkU[DecayChannelCount];
-    std::vector<double> WorkGrid, WorkWeights, WorkX, WorkTop, WorkValues, WorkFolded;
+    std::vector<double> WorkGrid, WorkWeights, WorkX, WorkTop, WorkValues, WorkFolded, WorkMid, WorkInverse,
+        WorkScale;
     // The decay step's finer grid: abscissae, population, residue, and each
     // channel's part.
     std::vector<double> WorkSubX, WorkSubV, WorkSubR, WorkFine, WorkRise, WorkTable, WorkInit,

@@ -129,7 +129,7 @@ LevelDensityParameterCurve::LevelDensityParameterCurve(const Celement &nucleus, 
     saddleFactor = Z <= 84 ? 1.08 : Z < 90 ? 1.04 + 0.01 * (89 - Z) : 1.04;
 }
 
-double LevelDensityParameterCurve::operator()(double E) const
+double LevelDensityParameterCurve::At(double E, bool atSaddle) const
 {
     double a = bare;
     if (damped) {
@@ -139,7 +139,7 @@ double LevelDensityParameterCurve::operator()(double E) const
         const double h = 1 + shell * (1 - std::exp(std::min(709.0, -damping * U))) / U;
         a *= std::max(h, 0.5);
     }
-    if (saddle) a *= saddleFactor;
+    if (atSaddle) a *= saddleFactor;
     return a;
 }
 
@@ -148,46 +148,70 @@ double Celement::LevelDensityParameter(double E, bool saddle, bool withShell) co
     return LevelDensityParameterCurve(*this, saddle, withShell)(E);
 }
 
-long double Celement::LevelDensity(double E, bool saddle, bool noPairing) const
+LevelDensitySettings LevelDensitySettings::Current()
+{
+    LevelDensitySettings s;
+    s.manualMode = Mode_Apf_manual;
+    s.aPairing = A_Pairing;
+    s.stateDensityMode = StateDensityMode;
+    s.deltaEvaporation = DeltaOddEvenEvap;
+    s.deltaFission = DeltaOddEvenFission;
+    return s;
+}
+
+LevelDensityModel::LevelDensityModel(const Celement &nucleus) : curve(nucleus, false, true)
+{
+    pairingShift[0] = nucleus.PairingShift(false, false);
+    pairingShift[1] = nucleus.PairingShift(true, false);
+    if (ManualMode()) {
+        densityPairing = StateDensityMode > 0;
+        densityK = StateDensityMode >= 2 ? 6.25 : 4.6875;
+    } else {
+        densityPairing = nucleus.A > A_Pairing;
+        densityK = densityPairing ? 6.25 : 4.6875;
+    }
+}
+
+long double LevelDensityModel::Density(double E, bool saddle, bool noPairing) const
 {
     if (E <= 1e-10) return 0;
-    bool pairing;
-    double k;
-    if (noPairing) {
-        pairing = false;
-        k = 4.6875;
-    } else if (ManualMode()) {
-        pairing = StateDensityMode > 0;
-        k = StateDensityMode >= 2 ? 6.25 : 4.6875;
-    } else {
-        pairing = A > A_Pairing;
-        k = pairing ? 6.25 : 4.6875;
-    }
-    const double a = LevelDensityParameter(E, saddle, true);
+    return DensityWith(E, saddle, noPairing, Parameter(E, saddle));
+}
+
+long double LevelDensityModel::DensityWith(double E, bool saddle, bool noPairing, double a) const
+{
+    const bool pairing = noPairing ? false : densityPairing;
+    const double k = noPairing ? 4.6875 : densityK;
     if (a <= 0) return 0;
-    const double D = pairing ? PairingShift(saddle, false) : 0;
+    const double D = pairing ? pairingShift[saddle] : 0;
     const double U = E - D;
     if (U >= k / a) return FermiGasDensity(a, U) / 1.71L;
     // Low energies: ln rho linear in E through the Fermi-gas values at
     // U = k/a and U = k/a + 3, each with the parameter at its own energy.
     const double E1 = k / a, E2 = E1 + 3;
-    const long double rho1 = FermiGasDensity(LevelDensityParameter(D + E1, saddle, true), E1);
-    const long double rho2 = FermiGasDensity(LevelDensityParameter(D + E2, saddle, true), E2);
+    const long double rho1 = FermiGasDensity(Parameter(D + E1, saddle), E1);
+    const long double rho2 = FermiGasDensity(Parameter(D + E2, saddle), E2);
     if (rho1 <= 0 || rho2 <= 0) return 0;
     const long double ln1 = std::log(rho1), ln2 = std::log(rho2);
     const long double lnRho = ln1 + (ln2 - ln1) * (E - (D + E1)) / (E2 - E1);
     return std::exp(std::min(lnRho, 11356.0L)) / 1.71L;
 }
 
-double Celement::Temperature(double E, bool saddle) const
+double LevelDensityModel::Temperature(double E, bool saddle) const
 {
-    const double D = PairingShift(saddle, false);
+    const double D = pairingShift[saddle];
+    return TemperatureWith(E, saddle, std::fabs(D) > 1e-4 && E - D < 2 ? 0.0 : Parameter(E, saddle));
+}
+
+double LevelDensityModel::TemperatureWith(double E, bool saddle, double a) const
+{
+    const double D = pairingShift[saddle];
     const double U = E - D;
     if (std::fabs(D) > 1e-4 && U < 2) {
         // Below U = 2 MeV a quadratic in E that meets sqrt(U/a) at E = D + 2
         // with the same slope and vanishes at E = 0.
         const double d = D + 2;
-        const double ad = LevelDensityParameter(d, saddle, true);
+        const double ad = Parameter(d, saddle);
         if (ad <= 0) return 0;
         const double Td = std::sqrt(2 / ad);
         const double g = Td / d;
@@ -195,9 +219,43 @@ double Celement::Temperature(double E, bool saddle) const
         const double h = g - d * s;
         return h < 0 ? g / d * E * E : s * E * E + h * E;
     }
-    const double a = LevelDensityParameter(E, saddle, true);
     if (a <= 0) return 0;
     return std::sqrt(std::max(U, 0.0) / a);
+}
+
+double LevelDensityModel::ExcitationAfterEmission(double U) const
+{
+    if (U <= 0) return U;
+    const double a = Parameter(U, false);
+    if (a <= 0) return 0;
+    const double k = Energy_in_T / std::sqrt(a);
+    const double s = (std::sqrt(k * k + 4 * U) - k) / 2;
+    return s * s;
+}
+
+long double LevelDensityModel::EmissionIntegral(double U, bool fission) const
+{
+    // The temperature and the density take the parameter at U alike.
+    double T = 0;
+    long double rho = 0;
+    if (U > 1e-10) {
+        const double a = Parameter(U, fission);
+        T = TemperatureWith(U, fission, a);
+        rho = DensityWith(U, fission, false, a);
+    }
+    if (!fission) return static_cast<long double>(T) * T * rho;
+    return T * rho * (1 - std::exp(-U / std::max(T, 0.001)));
+}
+
+long double Celement::LevelDensity(double E, bool saddle, bool noPairing) const
+{
+    if (E <= 1e-10) return 0;
+    return LevelDensityModel(*this).Density(E, saddle, noPairing);
+}
+
+double Celement::Temperature(double E, bool saddle) const
+{
+    return LevelDensityModel(*this).Temperature(E, saddle);
 }
 
 double NuclearTemperature(const Celement &nucleus, double E, bool saddle)
@@ -209,11 +267,12 @@ double Celement::EnergyAtTemperature(double T, bool saddle) const
 {
     if (T <= 1e-6) return 0;
     const double a0 = BareLevelDensityParameter(A);
+    const LevelDensityModel model(*this);
     double E[3], Tk[3];
     const double f[3] = {0.9, 1.0, 1.1};
     for (int k = 0; k < 3; ++k) {
         E[k] = a0 * (f[k] * T) * (f[k] * T);
-        Tk[k] = NuclearTemperature(*this, E[k], saddle);
+        Tk[k] = E[k] <= 1e-10 ? 0 : model.Temperature(E[k], saddle);
     }
     return InterpolateQuadratic(Tk[0], E[0], Tk[1], E[1], Tk[2], E[2], T);
 }
@@ -221,11 +280,7 @@ double Celement::EnergyAtTemperature(double T, bool saddle) const
 double Celement::ExcitationAfterEmission(double U) const
 {
     if (U <= 0) return U;
-    const double a = LevelDensityParameter(U, false, true);
-    if (a <= 0) return 0;
-    const double k = Energy_in_T / std::sqrt(a);
-    const double s = (std::sqrt(k * k + 4 * U) - k) / 2;
-    return s * s;
+    return LevelDensityModel(*this).ExcitationAfterEmission(U);
 }
 
 double FissionOddEvenShift(int Z, int N)
@@ -247,10 +302,7 @@ double Celement::FissionOddEvenShift() const
 
 long double EmissionIntegral(const Celement &daughter, double U, bool fission)
 {
-    const double T = NuclearTemperature(daughter, U, fission);
-    const long double rho = daughter.LevelDensity(U, fission, false);
-    if (!fission) return static_cast<long double>(T) * T * rho;
-    return T * rho * (1 - std::exp(-U / std::max(T, 0.001)));
+    return LevelDensityModel(daughter).EmissionIntegral(U, fission);
 }
 
 double GdrAbsorptionCS(double A, double eps)
@@ -389,12 +441,13 @@ long double SCelement::GammaIntegral(double E, bool belowThreshold) const
     if (E <= 2e-8) return 0;
     const int n = 4 * std::max(NPevaporation, 1);
     distribution grid(1e-8, E - 1e-8, n, "integral", "mev");
+    const LevelDensityModel model(*this);
     for (int i = 0; i <= n; ++i) {
         const double eps = grid.Abscissa(i);
         double v = 0;
         if (E - eps > 0 && eps != 0)
             v = static_cast<double>(eps * eps * GdrAbsorptionCS(A, eps) *
-                                    LevelDensity(E - eps, false, false));
+                                    model.Density(E - eps, false, false));
         grid.SetValue(i, std::max(v, 0.0));
     }
     const double integral =
@@ -407,15 +460,67 @@ long double SCelement::DecayWidths(double E, int mode)
     return DecayWidths(E, mode, EnergyAtTemperature(20, false));
 }
 
+void SCelement::PrepareLevels()
+{
+    const LevelDensitySettings settings = LevelDensitySettings::Current();
+    const int key = Z * 1000 + N;
+    if (key == levelKey && settings == levelSettings) return;
+    levels = LevelDensityModel(*this);
+    std::fill(std::begin(daughterMade), std::end(daughterMade), false);
+    levelSettings = settings;
+    levelKey = key;
+    densityAt = gammaAt = -1;
+}
+
+const LevelDensityModel &SCelement::DaughterLevels(int c)
+{
+    if (!daughterMade[c]) {
+        daughterLevels[c] =
+            LevelDensityModel(Celement(Z - DecayChannels[c].emittedZ, N - DecayChannels[c].emittedN));
+        daughterMade[c] = true;
+    }
+    return daughterLevels[c];
+}
+
 long double SCelement::DecayWidths(double E, int mode, double hottest)
 {
+    PrepareLevels();
     const double Ec = std::min(E, hottest);
     long double gamma = 0;
-    if (mode != 0 && ChannelSwitches[ChannelGamma])
-        gamma = GammaIntegral(std::max(LowestSeparation, Ec), true);
+    if (mode != 0 && ChannelSwitches[ChannelGamma]) {
+        const double Eg = std::max(LowestSeparation, Ec);
+        if (!(Eg == gammaAt && LowestThreshold == gammaThreshold && NPevaporation == gammaPoints)) {
+            gammaKept = GammaIntegral(Eg, true);
+            gammaAt = Eg;
+            gammaThreshold = LowestThreshold;
+            gammaPoints = NPevaporation;
+        }
+        gamma = gammaKept;
+    }
     Width[ChannelFission] = 0;
-    const long double rho0 =
-        std::max(LevelDensity(std::max(LowestThreshold, Ec), false, false), static_cast<long double>(1e-10));
+    // The parameter and the temperature of this nucleus at Ec, each taken
+    // once for the denominator, the transient time and the break-up.
+    double parameterAtEc = 0, temperatureAtEc = 0;
+    bool parameterTaken = false, temperatureTaken = false;
+    auto parameter = [&]() {
+        if (!parameterTaken) parameterAtEc = levels.Parameter(Ec, false);
+        parameterTaken = true;
+        return parameterAtEc;
+    };
+    auto temperature = [&]() {
+        if (!temperatureTaken)
+            temperatureAtEc = Ec <= 1e-10 ? 0 : levels.TemperatureWith(Ec, false, parameter());
+        temperatureTaken = true;
+        return temperatureAtEc;
+    };
+    const double E0 = std::max(LowestThreshold, Ec);
+    if (!(E0 == densityAt)) {
+        densityKept = E0 <= 1e-10 ? 0
+                      : E0 == Ec  ? levels.DensityWith(E0, false, false, parameter())
+                                  : levels.Density(E0, false, false);
+        densityAt = E0;
+    }
+    const long double rho0 = std::max(densityKept, static_cast<long double>(1e-10));
     if (gamma > 0) gamma /= rho0;
     Width[ChannelGamma] = gamma;
 
@@ -423,7 +528,6 @@ long double SCelement::DecayWidths(double E, int mode, double hottest)
     auto pass = [&]() {
         long double S = gamma;
         for (int c = 0; c <= ChannelBreakup; ++c) {
-            const DecayChannel &ch = DecayChannels[c];
             Width[c] = 0;
             Available[c] = DaughterExcitation[c] = Ec - Threshold[c] - Barrier[c];
             if (c == ChannelBreakup) break;
@@ -432,13 +536,13 @@ long double SCelement::DecayWidths(double E, int mode, double hottest)
                 continue;
             long double w;
             if (c == ChannelFission) {
-                w = Prefactor[c] * EmissionIntegral(*this, Available[c], true) / rho0;
+                w = Prefactor[c] * levels.EmissionIntegral(Available[c], true) / rho0;
             } else {
-                const Celement daughter(Z - ch.emittedZ, N - ch.emittedN);
+                const LevelDensityModel &daughter = DaughterLevels(c);
                 const double Ed = daughter.ExcitationAfterEmission(Available[c]);
                 DaughterExcitation[c] = Ed;
                 if (Ed <= 0) continue;
-                w = Prefactor[c] * EmissionIntegral(daughter, Ed, false) / rho0;
+                w = Prefactor[c] * daughter.EmissionIntegral(Ed, false) / rho0;
             }
             Width[c] = std::max(w, 0.0L);
             S += Width[c];
@@ -460,8 +564,7 @@ long double SCelement::DecayWidths(double E, int mode, double hottest)
     const long double P = S - Width[ChannelFission];
     if (o.DissipationStepFunction && ChannelSwitches[ChannelFission] && Width[ChannelFission] > 0 && P > 0 &&
         Threshold[ChannelFission] > 0.1) {
-        const double tau =
-            FissionTransientTime(Threshold[ChannelFission], NuclearTemperature(*this, Ec, false));
+        const double tau = FissionTransientTime(Threshold[ChannelFission], temperature());
         Width[ChannelFission] *= std::exp(-tau * P / HbarMeVs);
         S = P + Width[ChannelFission];
     }
@@ -472,7 +575,7 @@ long double SCelement::DecayWidths(double E, int mode, double hottest)
         W = 1;
     }
     if (ChannelSwitches[ChannelBreakup] && S > 0) {
-        const double T = NuclearTemperature(*this, Ec, false);
+        const double T = temperature();
         const double F = FermiFunction((T - LimitingTemperature(A)) / std::max(o.BreakupDiffuseness, 0.001));
         if (F < 0.999999) {
             Width[ChannelBreakup] = S * (1 - F) / std::max(F, 1e-100);

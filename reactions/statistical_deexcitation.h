@@ -45,6 +45,67 @@ extern const DecayChannel DecayChannels[DecayChannelCount];
 // r0^2 / (pi (hbar c)^2) for r0 = 1.5 fm (MeV^-2): the constant of the Weisskopf prefactor.
 constexpr double WeisskopfConstant = 1.839328861e-5;
 
+// Celement::LevelDensityParameter of one nucleus at many energies: what does
+// not depend on the energy (the bare parameter, the pairing shift, the shell
+// energy and its damping) is taken once, for the same numbers.
+class LevelDensityParameterCurve
+{
+public:
+    LevelDensityParameterCurve() = default;
+    LevelDensityParameterCurve(const Celement &nucleus, bool saddle, bool withShell);
+    double operator()(double E) const { return At(E, saddle); }
+    // The parameter at E of the ground state or of the saddle point, whichever
+    // the curve was made for.
+    double At(double E, bool atSaddle) const;
+
+private:
+    double bare = 0, pairing = 0, damping = 0, shell = 0, saddleFactor = 1;
+    bool damped = false, saddle = false;
+};
+
+// The settings the level physics of Celement read (reaction_settings.h).
+struct LevelDensitySettings
+{
+    int32_t manualMode = -1, aPairing = 0;
+    int16_t stateDensityMode = 0;
+    double deltaEvaporation = 0, deltaFission = 0;
+
+    static LevelDensitySettings Current();
+    bool operator==(const LevelDensitySettings &o) const
+    {
+        return manualMode == o.manualMode && aPairing == o.aPairing &&
+               stateDensityMode == o.stateDensityMode && deltaEvaporation == o.deltaEvaporation &&
+               deltaFission == o.deltaFission;
+    }
+};
+
+// The level physics of one nucleus (Celement::LevelDensity, Temperature,
+// ExcitationAfterEmission and EmissionIntegral, which are made of it) at many
+// energies: the parameter curve with the shell correction, the pairing
+// shifts and the branch of the level density taken once, for the settings as
+// they stand when it is made; the same numbers as the members.
+class LevelDensityModel
+{
+public:
+    LevelDensityModel() = default;
+    explicit LevelDensityModel(const Celement &nucleus);
+    double Parameter(double E, bool saddle) const { return curve.At(E, saddle); }
+    long double Density(double E, bool saddle, bool noPairing) const;
+    double Temperature(double E, bool saddle) const;
+    double ExcitationAfterEmission(double U) const;
+    long double EmissionIntegral(double U, bool fission) const;
+    // Density and Temperature at E given a = Parameter(E, saddle) (for E
+    // above 1e-10; the temperature reads a only where it needs it).
+    long double DensityWith(double E, bool saddle, bool noPairing, double a) const;
+    double TemperatureWith(double E, bool saddle, double a) const;
+
+private:
+    LevelDensityParameterCurve curve;
+    double pairingShift[2] = {}; // PairingShift(saddle, false) of the ground state and of the saddle point
+    bool densityPairing = false; // the level density's pairing and its low-energy limit k / a
+    double densityK = 4.6875;
+};
+
 // A nucleus with the decay data of every channel at angular momentum L.
 class SCelement : public Celement
 {
@@ -86,20 +147,24 @@ public:
     // Gamma emission integral at E; with belowThreshold only the transitions
     // that end below every particle and fission threshold.
     long double GammaIntegral(double E, bool belowThreshold) const;
-};
-
-// Celement::LevelDensityParameter of one nucleus at many energies: what does
-// not depend on the energy (the bare parameter, the pairing shift, the shell
-// energy and its damping) is taken once, for the same numbers.
-class LevelDensityParameterCurve
-{
-public:
-    LevelDensityParameterCurve(const Celement &nucleus, bool saddle, bool withShell);
-    double operator()(double E) const;
 
 private:
-    double bare = 0, pairing = 0, damping = 0, shell = 0, saddleFactor = 1;
-    bool damped = false, saddle = false;
+    // The level physics of this nucleus and of the daughters of the particle
+    // channels, made when the widths are first asked for and again when the
+    // nucleus or the settings they were made for have changed.
+    void PrepareLevels();
+    // The daughter's of particle channel c, made at its first use.
+    const LevelDensityModel &DaughterLevels(int c);
+    LevelDensityModel levels, daughterLevels[ChannelFission];
+    bool daughterMade[ChannelFission] = {};
+    LevelDensitySettings levelSettings;
+    int levelKey = -1; // Z * 1000 + N of the models (-1: none)
+    // The last level density of the widths' denominator and the last gamma
+    // integral, with what they were taken at: below the lowest threshold
+    // every energy asks for the same ones.
+    double densityAt = -1, gammaAt = -1, gammaThreshold = 0;
+    int gammaPoints = -1;
+    long double densityKept = 0, gammaKept = 0;
 };
 
 // 0 for E <= 1e-10, else nucleus.Temperature(E, saddle).

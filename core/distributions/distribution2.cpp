@@ -1188,10 +1188,29 @@ double distribution2::IntervalIntegral(int i, double *meanOut, Geometry &geometr
     // Simpson over 8 sub-intervals of linear samples (the same numbers as a
     // temporary uniform distribution of 8 intervals, without allocating one).
     const double h = (x[i + 1] - x[i]) / 8.0;
+    // On rising abscissae (this interval then has a width) the samples at
+    // its start and strictly inside it, when it is not the last, are what
+    // ValueAt finds after its bracketing search (the point's value; the
+    // straight line through the ends, see ValueAtLocation); they are taken
+    // here without that search.
+    const bool rising = geometry.direction > 0 && geometry.monotone;
+    const bool line = rising && i < n - 1;
+    const double x0 = x[i], x1 = x[i + 1], y0 = values[i], y1 = values[i + 1];
     double v[9], total = 0.0, moment = 0.0;
     for (int k = 0; k <= 8; ++k) {
-        const double at = k * h + x[i];
-        v[k] = std::max(0.0, ValueAt(at, 2, false, true, geometry));
+        const double at = k * h + x0;
+        double value;
+        if (rising && at == x0) {
+            value = y0;
+        } else if (line && at > x0 && at < x1) {
+            const double r = InterpolateLinear(x0, y0, x1, y1, at);
+            const double rc = r < 0.0 ? 0.0 : r;
+            const double ec = y0 < 0.0 ? 0.0 : y0;
+            value = y0 != y1 || (ec == 0.0) == (rc == 0.0) ? rc : ValueAt(at, 2, false, true, geometry);
+        } else {
+            value = ValueAt(at, 2, false, true, geometry);
+        }
+        v[k] = std::max(0.0, value);
         total += v[k];
         moment += at * v[k];
     }

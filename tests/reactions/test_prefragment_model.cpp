@@ -22,14 +22,17 @@ namespace {
 // Fraction of the projectile's volume (sphere of radius Rp at the origin)
 // that lies inside the target's cylinder (radius Rt, axis along z through
 // (b, 0)): the participant volume of the fireball picture (J. Gosset et al.,
-// Phys. Rev. C 16 (1977) 629), integrated by sampling 2e5 points.
+// Phys. Rev. C 16 (1977) 629), integrated by sampling 2e5 points. Every call
+// samples the same stream of uniform numbers in (-1, 1), drawn once and kept.
 double MonteCarloAbradedFraction(double Rp, double Rt, double b)
 {
-    std::mt19937_64 random(12345);
-    std::uniform_real_distribution<double> u(-1, 1);
+    static std::mt19937_64 random(12345);
+    static std::uniform_real_distribution<double> u(-1, 1);
+    static std::vector<double> stream;
     int inside = 0, total = 0;
-    while (total < 200000) {
-        const double x = u(random) * Rp, y = u(random) * Rp, z = u(random) * Rp;
+    for (size_t k = 0; total < 200000; k += 3) {
+        while (stream.size() < k + 3) stream.push_back(u(random));
+        const double x = stream[k] * Rp, y = stream[k + 1] * Rp, z = stream[k + 2] * Rp;
         if (x * x + y * y + z * z > Rp * Rp) continue;
         ++total;
         if ((x - b) * (x - b) + y * y <= Rt * Rt) ++inside;
