@@ -885,26 +885,56 @@ double IonSlowingSteps::EnergyFromRange(double R)
     return EnergyOfReferenceRange(slot, R / (mass_ / std::max(slot.referenceA, 1)), start);
 }
 
-void IonSlowingSteps::EnergiesAlongPath(double E, double dt, int n, double *energies, double *range)
+namespace {
+// IonSlowingSteps::StartOfPath and EnergiesAlongPath in the selected slot for an ion of mass scale s.
+IonSlowingSteps::PathStart StartOfPathInSlot(const RangeTableSlot &slot, double s, double E)
 {
-    energies[0] = E;
-    const RangeTableSlot &slot = Slot();
-    const double s = mass_ / std::max(slot.referenceA, 1);
+    IonSlowingSteps::PathStart p;
+    p.E = E;
     int point;
-    const double R = RangeInSlot(slot, E, s, &point);
-    if (range) *range = R;
+    p.range = RangeInSlot(slot, E, s, &point);
     int start = 0;
-    const double offset = E - EnergyOfReferenceRange(slot, R / s, start, point);
-    int guess = start;
+    p.offset = E - EnergyOfReferenceRange(slot, p.range / s, start, point);
+    p.guess = start;
+    return p;
+}
+
+void EnergiesAlongPathInSlot(const RangeTableSlot &slot, double s, const IonSlowingSteps::PathStart &start,
+                             double dt, int n, double *energies)
+{
+    energies[0] = start.E;
+    int guess = start.guess;
     int k = 1;
     for (; k <= n; ++k) {
-        const double left = R - k * dt;
+        const double left = start.range - k * dt;
         if (!(left > 0)) break;
         int from = 0;
-        energies[k] = offset + EnergyOfReferenceRange(slot, left / s, from, guess);
+        energies[k] = start.offset + EnergyOfReferenceRange(slot, left / s, from, guess);
         guess = from;
     }
     for (; k <= n; ++k) energies[k] = 0.0;
+}
+} // namespace
+
+IonSlowingSteps::PathStart IonSlowingSteps::StartOfPath(double E)
+{
+    const RangeTableSlot &slot = Slot();
+    return StartOfPathInSlot(slot, mass_ / std::max(slot.referenceA, 1), E);
+}
+
+void IonSlowingSteps::EnergiesAlongPath(const PathStart &start, double dt, int n, double *energies)
+{
+    const RangeTableSlot &slot = Slot();
+    EnergiesAlongPathInSlot(slot, mass_ / std::max(slot.referenceA, 1), start, dt, n, energies);
+}
+
+void IonSlowingSteps::EnergiesAlongPath(double E, double dt, int n, double *energies, double *range)
+{
+    const RangeTableSlot &slot = Slot();
+    const double s = mass_ / std::max(slot.referenceA, 1);
+    const PathStart start = StartOfPathInSlot(slot, s, E);
+    if (range) *range = start.range;
+    EnergiesAlongPathInSlot(slot, s, start, dt, n, energies);
 }
 
 int IonSlowingSteps::EnergiesStepped(double E, double dt, int n, double *energies)
