@@ -468,6 +468,37 @@ double ThinStepFromEntrance(IonSlowingSteps &steps, MemoizedStraggling &memos, d
                              memos.Rate(energies[2]) / (sOut * sOut));
     return std::sqrt(std::max(0.0, integral)) * sOut / m;
 }
+
+// The thin-step sigma from the stopping powers and the rates at a step's entrance (as the term w / S^2),
+// middle and exit.
+inline double ThinStepOf(double m, double t, double sIn, double entrance, double sMid, double rateMid,
+                         double sOut, double rateOut)
+{
+    if (!(sIn > 0) || !(sMid > 0) || !(m > 0)) return 0.0;
+    const double integral = t / 6 * (entrance + 4 * rateMid / (sMid * sMid) + rateOut / (sOut * sOut));
+    return std::sqrt(std::max(0.0, integral)) * sOut / m;
+}
+
+// ThinStepFromEntrance for the two paths t0 and t1 from E (their energies behind 0, t/2 and t in e0 and
+// e1) into s0 and s1: the same numbers. The two middles lie close together, and so do the two exits: the
+// memos are asked for them one after the other, each pair mostly from the same nodes.
+void ThinStepPairFromEntrance(IonSlowingSteps &steps, MemoizedStraggling &memos, double m, double E,
+                              double sIn, double entrance, double t0, const double *e0, double t1,
+                              const double *e1, double &s0, double &s1)
+{
+    if (!(e0[2] >= 0.9 * E) || !(e1[2] >= 0.9 * E)) {
+        s0 = ThinStepFromEntrance(steps, memos, m, E, t0, e0, sIn, entrance);
+        s1 = ThinStepFromEntrance(steps, memos, m, E, t1, e1, sIn, entrance);
+        return;
+    }
+    // (The rate right after the stopping power at the same energy: the two take one logarithm.)
+    const double sMid0 = memos.Stopping(e0[1]), rateMid0 = memos.Rate(e0[1]);
+    const double sMid1 = memos.Stopping(e1[1]), rateMid1 = memos.Rate(e1[1]);
+    const double sOut0 = memos.Stopping(std::max(0.001, e0[2])), rateOut0 = memos.Rate(e0[2]);
+    const double sOut1 = memos.Stopping(std::max(0.001, e1[2])), rateOut1 = memos.Rate(e1[2]);
+    s0 = ThinStepOf(m, t0, sIn, entrance, sMid0, rateMid0, sOut0, rateOut0);
+    s1 = ThinStepOf(m, t1, sIn, entrance, sMid1, rateMid1, sOut1, rateOut1);
+}
 } // namespace
 
 namespace {
@@ -991,8 +1022,9 @@ double SubStepStraggling::Energy(double E, double t)
                 p.steps->EnergiesAlongPath(in.path, t1 / 2, 2, en1);
                 double s = -1, w = -1;
                 if (en1[2] >= 0.9 * e && en1[2] >= NodesLow) {
-                    const double s0 = ThinStepFromEntrance(*p.steps, *p.memos, m, e, t0, en0, in.stopping, in.term);
-                    const double s1 = ThinStepFromEntrance(*p.steps, *p.memos, m, e, t1, en1, in.stopping, in.term);
+                    double s0, s1;
+                    ThinStepPairFromEntrance(*p.steps, *p.memos, m, e, in.stopping, in.term, t0, en0, t1, en1, s0,
+                                             s1);
                     if (s0 > 0 && s1 > 0) {
                         s = s0 / std::sqrt(t0);
                         w = s1 / (s0 * std::sqrt(SubStepSigmaTable::Longer));
