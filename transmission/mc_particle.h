@@ -122,7 +122,14 @@ public:
 
 private:
     struct Layer;
-    int StepIn(Layer &layer, double thickness, bool fine, bool countTime);
+    // Step in the passage's layer; speed is the length of Velocity on entry, and on return (1) the
+    // length of Velocity behind the sub-step, or -1 where it is to be measured again (the ion was
+    // turned).
+    int StepIn(Layer &layer, double thickness, bool fine, bool countTime, double &speed);
+    // Scatter with the length of Velocity given.
+    void ScatterAtSpeed(double speed, double angle, double azimuth);
+    // SetSpeedFromEnergy, returning the length of Velocity behind it.
+    double SetSpeedAndMeasure();
     bool SurvivesIn(Layer &layer, double thickness, double energy);
     void StopInside(Layer &layer, double E, double path, double metresPerMg, bool countTime);
 

@@ -882,7 +882,10 @@ double IonSlowingSteps::EnergyFromRange(double R)
     if (R <= 0) return 0.0;
     const RangeTableSlot &slot = Slot();
     int start = 0;
-    return EnergyOfReferenceRange(slot, R / (mass_ / std::max(slot.referenceA, 1)), start);
+    // (The search looks first where the last one ended: the ranges of a passage's sub-steps lie close.)
+    const double e = EnergyOfReferenceRange(slot, R / (mass_ / std::max(slot.referenceA, 1)), start, rangePoint_);
+    if (start > 0) rangePoint_ = start;
+    return e;
 }
 
 namespace {

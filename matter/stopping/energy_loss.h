@@ -171,5 +171,6 @@ private:
     int slotIndex_ = 0;
     unsigned generation_ = 0;
     int gridPoint_ = -1; // the energy grid point of the last energy looked up (where the next search starts)
+    int rangePoint_ = -1; // the range point that EnergyFromRange found last (where its next search starts)
 };
 double IonRangeStragglingFromTable(const Celement &ion, double E, const Compound &target);
