@@ -265,24 +265,26 @@ void MCparticle::ScatterAtSpeed(double speed, double angle, double azimuth)
 {
     if (!(speed > 0)) return;
     const double inv = 1 / speed;
-    const double v[3] = {Velocity.X() * inv, Velocity.Y() * inv, Velocity.Z() * inv};
+    // (Plain numbers, not arrays: a sub-step turns the ion once, and arrays
+    // would be kept in memory.)
+    const double v0 = Velocity.X() * inv, v1 = Velocity.Y() * inv, v2 = Velocity.Z() * inv;
     // e1 = (0, 1, 0) x v, the x axis when v lies along y; e2 = v x e1 (a unit
     // vector already: v and e1 are unit vectors at right angles).
-    double e1[3] = {v[2], 0, -v[0]};
-    const double n = std::sqrt(e1[0] * e1[0] + e1[2] * e1[2]);
+    double e10 = v2, e12 = -v0;
+    const double e11 = 0;
+    const double n = std::sqrt(e10 * e10 + e12 * e12);
     if (n < 1e-10) {
-        e1[0] = 1;
-        e1[2] = 0;
+        e10 = 1;
+        e12 = 0;
     } else {
-        e1[0] /= n;
-        e1[2] /= n;
+        e10 /= n;
+        e12 /= n;
     }
-    const double e2[3] = {v[1] * e1[2] - v[2] * e1[1], v[2] * e1[0] - v[0] * e1[2], v[0] * e1[1] - v[1] * e1[0]};
+    const double e20 = v1 * e12 - v2 * e11, e21 = v2 * e10 - v0 * e12, e22 = v0 * e11 - v1 * e10;
     const double s = std::sin(angle), c = std::cos(angle);
     const double u0 = s * std::cos(azimuth), u1 = s * std::sin(azimuth);
-    double r[3];
-    for (int i = 0; i < 3; ++i) r[i] = speed * (u0 * e1[i] + u1 * e2[i] + c * v[i]);
-    Velocity.Set(r[0], r[1], r[2]);
+    Velocity.Set(speed * (u0 * e10 + u1 * e20 + c * v0), speed * (u0 * e11 + u1 * e21 + c * v1),
+                 speed * (u0 * e12 + u1 * e22 + c * v2));
 }
 
 void MCparticle::Deflect(double angle)
@@ -402,6 +404,24 @@ int MCparticle::Step(const Creglage &ion, Compound &material, double thickness, 
     return StepIn(layer, thickness, fine, countTime, speed);
 }
 
+// (A function of its own: its distribution is a large object, which the
+// sub-steps without single scattering need not make room for.)
+[[gnu::noinline]] bool MCparticle::SingleScattering(Layer &layer, double E0, double H, double &E1, double &scattered)
+{
+    RuthDistr ruth(layer.ion, E0, layer.material, H, 30, 10);
+    if (ruth.status != 1) return true;
+    ruth.BuildSampler(DistributionPointCount);
+    double after = 0;
+    const double a = ruth.DrawAngle(after);
+    if (a >= 0 && after > 0) {
+        scattered = a;
+        E1 = layer.slowing.EnergyAfter(after, H / 2);
+    } else if (a >= 0) {
+        E1 = 0;
+    }
+    return E1 > 0;
+}
+
 int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime, double &speed)
 {
     const double speed0 = speed;
@@ -419,23 +439,9 @@ int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime
     // Single scattering, drawn from the Rutherford and multiple-scattering
     // distribution of the whole sub-step (fine passages only).
     double scattered = -1;
-    if (fine && forward && layer.singleScattering) {
-        RuthDistr ruth(layer.ion, E0, layer.material, H, 30, 10);
-        if (ruth.status == 1) {
-            ruth.BuildSampler(DistributionPointCount);
-            double after = 0;
-            const double a = ruth.DrawAngle(after);
-            if (a >= 0 && after > 0) {
-                scattered = a;
-                E1 = layer.slowing.EnergyAfter(after, H / 2);
-            } else if (a >= 0) {
-                E1 = 0;
-            }
-            if (!(E1 > 0)) {
-                StopInside(layer, E0, H, layer.metresPerMg, countTime);
-                return StoppedAfterScattering;
-            }
-        }
+    if (fine && forward && layer.singleScattering && !SingleScattering(layer, E0, H, E1, scattered)) {
+        StopInside(layer, E0, H, layer.metresPerMg, countTime);
+        return StoppedAfterScattering;
     }
     if (layer.energyStraggling && !layer.tailShape && forward) {
         E1 = RandomGauss(E1, layer.EnergySigma(E0, H));
