@@ -883,6 +883,33 @@ struct SubStepStraggling::Passage
         return logE;
     }
 
+    // Node j of the sigma table of the passage's sub-steps (the two paths from the node's energy share
+    // its lookups). Out of line: a table of sub-steps that recur has its nodes, and the sub-steps then
+    // only read them.
+    [[gnu::noinline]] void FillSigmaNode(SubStepSigmaTable &table, int j)
+    {
+        const int i = j - SubStepSigmaTable::FirstNode;
+        const double m = steps->MassStripped();
+        const double t0 = table.t0, t1 = SubStepSigmaTable::Longer * t0;
+        const SubStepNodes::Entrance &in = nodes->EntranceAt(j, *steps, *memos);
+        const double e = in.path.E;
+        double en0[3], en1[3];
+        steps->EnergiesAlongPath(in.path, t0 / 2, 2, en0);
+        steps->EnergiesAlongPath(in.path, t1 / 2, 2, en1);
+        double s = -1, w = -1;
+        if (en1[2] >= 0.9 * e && en1[2] >= NodesLow) {
+            double s0, s1;
+            ThinStepPairFromEntrance(*steps, *memos, m, e, in.stopping, in.term, t0, en0, t1, en1, s0, s1);
+            if (s0 > 0 && s1 > 0) {
+                s = s0 / std::sqrt(t0);
+                w = s1 / (s0 * std::sqrt(SubStepSigmaTable::Longer));
+            }
+        }
+        table.value[i] = s;
+        table.widening[i] = w;
+        table.known.Set(i);
+    }
+
     // The path from E through t looked up (the range and the energies behind 0, t/2 and t).
     void LookUp(double E, double t)
     {
@@ -1010,30 +1037,10 @@ double SubStepStraggling::Energy(double E, double t)
         if (!p.table) p.table = &tables_->For(*p.memos, p.subStep);
         if (!p.nodes) p.nodes = &tables_->NodesFor(*p.memos);
         SubStepSigmaTable &table = *p.table;
-        const double t0 = table.t0, t1 = SubStepSigmaTable::Longer * t0;
+        const double t0 = table.t0;
         const auto known = [&](int j) {
             const int i = j - SubStepSigmaTable::FirstNode;
-            if (!table.known.Known(i)) {
-                // Both paths from the node's energy share its lookups.
-                const SubStepNodes::Entrance &in = p.nodes->EntranceAt(j, *p.steps, *p.memos);
-                const double e = in.path.E;
-                double en0[3], en1[3];
-                p.steps->EnergiesAlongPath(in.path, t0 / 2, 2, en0);
-                p.steps->EnergiesAlongPath(in.path, t1 / 2, 2, en1);
-                double s = -1, w = -1;
-                if (en1[2] >= 0.9 * e && en1[2] >= NodesLow) {
-                    double s0, s1;
-                    ThinStepPairFromEntrance(*p.steps, *p.memos, m, e, in.stopping, in.term, t0, en0, t1, en1, s0,
-                                             s1);
-                    if (s0 > 0 && s1 > 0) {
-                        s = s0 / std::sqrt(t0);
-                        w = s1 / (s0 * std::sqrt(SubStepSigmaTable::Longer));
-                    }
-                }
-                table.value[i] = s;
-                table.widening[i] = w;
-                table.known.Set(i);
-            }
+            if (!table.known.Known(i)) p.FillSigmaNode(table, j);
             return i;
         };
         const auto sigma = [&](int j) { return table.value[known(j)]; };
