@@ -176,7 +176,9 @@ int GridPointNotBelow(double E)
 
 // InterpolateQuadratic through points n-2, n-1, n of two columns at x, by the prepared piece n where
 // that gives the same number (x is none of the three abscissae, the piece is the plain parabola).
-inline double QuadraticOfColumns(const double *xs, const double *ys, const QuadraticPiece *pieces, int n,
+// (This and the searches below are always inlined: the Monte-Carlo sub-steps take several lookups each,
+// and a build without full optimisation would call every one.)
+[[gnu::always_inline]] inline double QuadraticOfColumns(const double *xs, const double *ys, const QuadraticPiece *pieces, int n,
                                  double x)
 {
     if (pieces && pieces[n].d != 0.0 && x != xs[n - 2] && x != xs[n - 1] && x != xs[n])
@@ -196,7 +198,7 @@ void PrepareQuadratics(const double *xs, const double *ys, QuadraticPiece *piece
 
 // GridPointNotBelow(E) for E inside [0.001, 50000], looked for first at point near (the answer when E lies
 // in its interval, as for the next of several nearby energies).
-inline int GridPointNotBelowNear(double E, int near)
+[[gnu::always_inline]] inline int GridPointNotBelowNear(double E, int near)
 {
     if (near >= 1 && near <= LastPoint && (near == 1 || RangeEnergyGrid[near - 1] < E) &&
         (near == LastPoint || E <= RangeEnergyGrid[near]))
@@ -219,7 +221,7 @@ double InterpolateColumn(const double *column, double E, int *point = nullptr,
 // The first n in [from, LastPoint) with R[n] not below r, LastPoint when there is none, as std::lower_bound
 // finds it. In a rising column the search may start at a guess (the answer is often there or next to it):
 // the bracket around the guess is widened until the answer must lie inside it, and only that is bisected.
-inline int RangePointNotBelow(const double *R, bool rising, int from, double r, int guess)
+[[gnu::always_inline]] inline int RangePointNotBelow(const double *R, bool rising, int from, double r, int guess)
 {
     if (rising && guess >= from && guess <= LastPoint) {
         int lo = guess, hi = guess;
@@ -242,7 +244,7 @@ double PowerLawExponent(const double *range)
 
 // Energy of reference range r in the slot, searching from index start + 1 (written back); guess, when
 // given, is where the search looks first.
-inline double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start, int guess = -1)
+[[gnu::always_inline]] inline double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start, int guess = -1)
 {
     const double *R = slot.range;
     if (r < R[0]) return r * RangeEnergyGrid[0] / R[0];
