@@ -36,8 +36,11 @@ struct LogGridInterval
 // The cubic against ln E through the four nodes around E on the grid E_j =
 // exp(j step) into value, logE being ln E; fill(j, f) gives the nodes j - 1 .. j + 2
 // when the interval changes and says whether they serve (false: value untouched,
-// the caller computes E itself). last keeps the interval.
-template <class Fill> bool CubicOnLogGrid(double logE, double step, LogGridInterval &last, Fill fill, double &value)
+// the caller computes E itself). last keeps the interval. (Always inlined, as
+// the cubic.)
+template <class Fill>
+[[gnu::always_inline]] inline bool CubicOnLogGrid(double logE, double step, LogGridInterval &last, Fill fill,
+                                                  double &value)
 {
     const double x = logE / step;
     const int j = int(std::floor(x));

@@ -68,7 +68,8 @@ constexpr double NodesLow = 5, NodesHigh = 1e5;
 // NodesLow..NodesHigh, or a node not positive). logE is ln E; last keeps the nodes of the interval (the
 // sub-steps of one passage through a layer mostly stay in one).
 template <class Node>
-bool CubicInLogEnergy(double E, double logE, double step, Node node, LogGridInterval &last, double &value)
+[[gnu::always_inline]] inline bool CubicInLogEnergy(double E, double logE, double step, Node node, LogGridInterval &last,
+                                                    double &value)
 {
     if (!(E >= NodesLow && E <= NodesHigh)) return false;
     const auto positiveNodes = [&](int j, double *f) {
