@@ -406,7 +406,8 @@ int MCparticle::Step(const Creglage &ion, Compound &material, double thickness, 
 
 // (A function of its own: its distribution is a large object, which the
 // sub-steps without single scattering need not make room for.)
-[[gnu::noinline]] bool MCparticle::SingleScattering(Layer &layer, double E0, double H, double &E1, double &scattered)
+[[gnu::noinline]] bool MCparticle::SingleScattering(Layer &layer, double E0, double H, double &E1,
+                                                    double &scattered)
 {
     RuthDistr ruth(layer.ion, E0, layer.material, H, 30, 10);
     if (ruth.status != 1) return true;

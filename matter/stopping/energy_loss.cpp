@@ -178,8 +178,8 @@ int GridPointNotBelow(double E)
 // that gives the same number (x is none of the three abscissae, the piece is the plain parabola).
 // (This and the searches below are always inlined: the Monte-Carlo sub-steps take several lookups each,
 // and a build without full optimisation would call every one.)
-[[gnu::always_inline]] inline double QuadraticOfColumns(const double *xs, const double *ys, const QuadraticPiece *pieces, int n,
-                                 double x)
+[[gnu::always_inline]] inline double QuadraticOfColumns(const double *xs, const double *ys,
+                                                        const QuadraticPiece *pieces, int n, double x)
 {
     if (pieces && pieces[n].d != 0.0 && x != xs[n - 2] && x != xs[n - 1] && x != xs[n])
         return QuadraticAt(pieces[n], x);
@@ -221,7 +221,8 @@ double InterpolateColumn(const double *column, double E, int *point = nullptr,
 // The first n in [from, LastPoint) with R[n] not below r, LastPoint when there is none, as std::lower_bound
 // finds it. In a rising column the search may start at a guess (the answer is often there or next to it):
 // the bracket around the guess is widened until the answer must lie inside it, and only that is bisected.
-[[gnu::always_inline]] inline int RangePointNotBelow(const double *R, bool rising, int from, double r, int guess)
+[[gnu::always_inline]] inline int RangePointNotBelow(const double *R, bool rising, int from, double r,
+                                                     int guess)
 {
     if (rising && guess >= from && guess <= LastPoint) {
         int lo = guess, hi = guess;
@@ -244,7 +245,8 @@ double PowerLawExponent(const double *range)
 
 // Energy of reference range r in the slot, searching from index start + 1 (written back); guess, when
 // given, is where the search looks first.
-[[gnu::always_inline]] inline double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start, int guess = -1)
+[[gnu::always_inline]] inline double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start,
+                                                            int guess = -1)
 {
     const double *R = slot.range;
     if (r < R[0]) return r * RangeEnergyGrid[0] / R[0];
@@ -885,7 +887,8 @@ double IonSlowingSteps::EnergyFromRange(double R)
     const RangeTableSlot &slot = Slot();
     int start = 0;
     // (The search looks first where the last one ended: the ranges of a passage's sub-steps lie close.)
-    const double e = EnergyOfReferenceRange(slot, R / (mass_ / std::max(slot.referenceA, 1)), start, rangePoint_);
+    const double e =
+        EnergyOfReferenceRange(slot, R / (mass_ / std::max(slot.referenceA, 1)), start, rangePoint_);
     if (start > 0) rangePoint_ = start;
     return e;
 }

@@ -68,8 +68,8 @@ constexpr double NodesLow = 5, NodesHigh = 1e5;
 // NodesLow..NodesHigh, or a node not positive). logE is ln E; last keeps the nodes of the interval (the
 // sub-steps of one passage through a layer mostly stay in one).
 template <class Node>
-[[gnu::always_inline]] inline bool CubicInLogEnergy(double E, double logE, double step, Node node, LogGridInterval &last,
-                                                    double &value)
+[[gnu::always_inline]] inline bool CubicInLogEnergy(double E, double logE, double step, Node node,
+                                                    LogGridInterval &last, double &value)
 {
     if (!(E >= NodesLow && E <= NodesHigh)) return false;
     const auto positiveNodes = [&](int j, double *f) {
@@ -464,9 +464,9 @@ double ThinStepFromEntrance(IonSlowingSteps &steps, MemoizedStraggling &memos, d
     const double sMid = memos.Stopping(energies[1]);
     if (!(sIn > 0) || !(sMid > 0) || !(m > 0)) return 0.0;
     const double sOut = memos.Stopping(std::max(0.001, energies[2]));
-    const double integral = t / 6 *
-                            (entrance + 4 * memos.Rate(energies[1]) / (sMid * sMid) +
-                             memos.Rate(energies[2]) / (sOut * sOut));
+    const double integral =
+        t / 6 *
+        (entrance + 4 * memos.Rate(energies[1]) / (sMid * sMid) + memos.Rate(energies[2]) / (sOut * sOut));
     return std::sqrt(std::max(0.0, integral)) * sOut / m;
 }
 
