@@ -894,8 +894,10 @@ double IonSlowingSteps::EnergyFromRange(double R)
 }
 
 namespace {
-// IonSlowingSteps::StartOfPath and EnergiesAlongPath in the selected slot for an ion of mass scale s.
-IonSlowingSteps::PathStart StartOfPathInSlot(const RangeTableSlot &slot, double s, double E)
+// IonSlowingSteps::StartOfPath and EnergiesAlongPath in the selected slot for an ion of mass scale s (each
+// sub-step of the Monte-Carlo tracking takes both: inlined into the lookups of a path).
+[[gnu::always_inline]] inline IonSlowingSteps::PathStart StartOfPathInSlot(const RangeTableSlot &slot, double s,
+                                                                           double E)
 {
     IonSlowingSteps::PathStart p;
     p.E = E;
@@ -907,8 +909,9 @@ IonSlowingSteps::PathStart StartOfPathInSlot(const RangeTableSlot &slot, double 
     return p;
 }
 
-void EnergiesAlongPathInSlot(const RangeTableSlot &slot, double s, const IonSlowingSteps::PathStart &start,
-                             double dt, int n, double *energies)
+[[gnu::always_inline]] inline void EnergiesAlongPathInSlot(const RangeTableSlot &slot, double s,
+                                                           const IonSlowingSteps::PathStart &start, double dt,
+                                                           int n, double *energies)
 {
     energies[0] = start.E;
     int guess = start.guess;
