@@ -920,8 +920,9 @@ struct SubStepStraggling::Passage
     }
 };
 
-// The sigma tables of the last few layers (and sub-step thicknesses) passed through, and the ingredients'
-// energy floors and radiation lengths of the last few (ion Z and mass, material) pairs.
+// The sigma tables of the last few layers (and sub-step thicknesses) passed through, the nodes of the last
+// few ions and layers (whatever the thickness), and the ingredients' energy floors and radiation lengths
+// of the last few (ion Z and mass, material) pairs.
 struct SubStepStraggling::Tables
 {
     static constexpr int Kept = 16;
