@@ -240,36 +240,51 @@ struct MCparticle::Layer
 void MCparticle::SetSpeedFromEnergy()
 {
     const double speed = LightSpeedPerNs * BetaFromEnergy(std::max(Energy, 0.0));
-    if (Velocity.Length() <= 0)
+    // (Velocity.SetLength(speed) with the length measured once.)
+    const double length = Velocity.Length();
+    if (length <= 0)
         Velocity.Set(0, 0, speed);
-    else
-        Velocity.SetLength(speed);
+    else if (length > 0)
+        Velocity.Scale(speed / length);
+}
+
+double MCparticle::SetSpeedAndMeasure()
+{
+    SetSpeedFromEnergy();
+    return Velocity.Length();
 }
 
 double MCparticle::Scatter(double angle, double azimuth)
 {
     const double speed = Velocity.Length();
-    if (!(speed > 0)) return 0;
+    ScatterAtSpeed(speed, angle, azimuth);
+    return speed > 0 ? speed : 0;
+}
+
+void MCparticle::ScatterAtSpeed(double speed, double angle, double azimuth)
+{
+    if (!(speed > 0)) return;
     const double inv = 1 / speed;
-    const double v[3] = {Velocity.X() * inv, Velocity.Y() * inv, Velocity.Z() * inv};
+    // (Plain numbers, not arrays: a sub-step turns the ion once, and arrays
+    // would be kept in memory.)
+    const double v0 = Velocity.X() * inv, v1 = Velocity.Y() * inv, v2 = Velocity.Z() * inv;
     // e1 = (0, 1, 0) x v, the x axis when v lies along y; e2 = v x e1 (a unit
     // vector already: v and e1 are unit vectors at right angles).
-    double e1[3] = {v[2], 0, -v[0]};
-    const double n = std::sqrt(e1[0] * e1[0] + e1[2] * e1[2]);
+    double e10 = v2, e12 = -v0;
+    const double e11 = 0;
+    const double n = std::sqrt(e10 * e10 + e12 * e12);
     if (n < 1e-10) {
-        e1[0] = 1;
-        e1[2] = 0;
+        e10 = 1;
+        e12 = 0;
     } else {
-        e1[0] /= n;
-        e1[2] /= n;
+        e10 /= n;
+        e12 /= n;
     }
-    const double e2[3] = {v[1] * e1[2] - v[2] * e1[1], v[2] * e1[0] - v[0] * e1[2], v[0] * e1[1] - v[1] * e1[0]};
+    const double e20 = v1 * e12 - v2 * e11, e21 = v2 * e10 - v0 * e12, e22 = v0 * e11 - v1 * e10;
     const double s = std::sin(angle), c = std::cos(angle);
     const double u0 = s * std::cos(azimuth), u1 = s * std::sin(azimuth);
-    double r[3];
-    for (int i = 0; i < 3; ++i) r[i] = speed * (u0 * e1[i] + u1 * e2[i] + c * v[i]);
-    Velocity.Set(r[0], r[1], r[2]);
-    return speed;
+    Velocity.Set(speed * (u0 * e10 + u1 * e20 + c * v0), speed * (u0 * e11 + u1 * e21 + c * v1),
+                 speed * (u0 * e12 + u1 * e22 + c * v2));
 }
 
 void MCparticle::Deflect(double angle)
@@ -385,12 +400,32 @@ void MCparticle::StopInside(Layer &layer, double E, double path, double metresPe
 int MCparticle::Step(const Creglage &ion, Compound &material, double thickness, bool fine, bool countTime)
 {
     Layer layer(ion, material, Straggling());
-    return StepIn(layer, thickness, fine, countTime);
+    double speed = Velocity.Length();
+    return StepIn(layer, thickness, fine, countTime, speed);
 }
 
-int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime)
+// (A function of its own: its distribution is a large object, which the
+// sub-steps without single scattering need not make room for.)
+[[gnu::noinline]] bool MCparticle::SingleScattering(Layer &layer, double E0, double H, double &E1,
+                                                    double &scattered)
 {
-    const double speed0 = Velocity.Length();
+    RuthDistr ruth(layer.ion, E0, layer.material, H, 30, 10);
+    if (ruth.status != 1) return true;
+    ruth.BuildSampler(DistributionPointCount);
+    double after = 0;
+    const double a = ruth.DrawAngle(after);
+    if (a >= 0 && after > 0) {
+        scattered = a;
+        E1 = layer.slowing.EnergyAfter(after, H / 2);
+    } else if (a >= 0) {
+        E1 = 0;
+    }
+    return E1 > 0;
+}
+
+int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime, double &speed)
+{
+    const double speed0 = speed;
     if (Velocity.Z() <= 0) return NotForward;
     const double c = Velocity.Z() / speed0;
     const double H = thickness / c; // mg/cm2 along the ion's path
@@ -405,23 +440,9 @@ int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime
     // Single scattering, drawn from the Rutherford and multiple-scattering
     // distribution of the whole sub-step (fine passages only).
     double scattered = -1;
-    if (fine && forward && layer.singleScattering) {
-        RuthDistr ruth(layer.ion, E0, layer.material, H, 30, 10);
-        if (ruth.status == 1) {
-            ruth.BuildSampler(DistributionPointCount);
-            double after = 0;
-            const double a = ruth.DrawAngle(after);
-            if (a >= 0 && after > 0) {
-                scattered = a;
-                E1 = layer.slowing.EnergyAfter(after, H / 2);
-            } else if (a >= 0) {
-                E1 = 0;
-            }
-            if (!(E1 > 0)) {
-                StopInside(layer, E0, H, layer.metresPerMg, countTime);
-                return StoppedAfterScattering;
-            }
-        }
+    if (fine && forward && layer.singleScattering && !SingleScattering(layer, E0, H, E1, scattered)) {
+        StopInside(layer, E0, H, layer.metresPerMg, countTime);
+        return StoppedAfterScattering;
     }
     if (layer.energyStraggling && !layer.tailShape && forward) {
         E1 = RandomGauss(E1, layer.EnergySigma(E0, H));
@@ -435,8 +456,7 @@ int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime
                               ? layer.straggling.Angle(E0, H) * 1e-3
                               : 0;
     Energy = E1;
-    SetSpeedFromEnergy();
-    const double speed1 = Velocity.Length();
+    const double speed1 = SetSpeedAndMeasure();
     const double d = H * layer.metresPerMg; // m of path
     if (countTime) {
         Length += d;
@@ -445,12 +465,17 @@ int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime
     const double along = d / speed1;
     Position.Set(Position.X() + Velocity.X() * along, Position.Y() + Velocity.Y() * along, Position.Z() + c * d);
     Depth += c * d;
-    if (scattered >= 0)
-        Deflect(scattered);
-    else if (spread > 0)
+    speed = speed1;
+    if (scattered >= 0) {
+        ScatterAtSpeed(speed1, scattered, RandomAzimuth());
+        speed = -1;
+    } else if (spread > 0) {
         // The two projected angles are Gaussian of this sigma each, so the
         // polar angle follows Rayleigh's law, drawn from one uniform number.
-        Deflect(spread * std::sqrt(-2 * std::log(1 - RandomUniform())));
+        const double angle = spread * std::sqrt(-2 * std::log(1 - RandomUniform()));
+        ScatterAtSpeed(speed1, angle, RandomAzimuth());
+        speed = -1;
+    }
     return 1;
 }
 
@@ -459,7 +484,7 @@ double MCparticle::StepThroughMatter(const Creglage &ion, Compound &material, do
 {
     SubStepsTaken = 0;
     if (thickness == 0) return 0;
-    const double speed = Velocity.Length();
+    double speed = Velocity.Length(); // (kept by the sub-steps while the ion is not turned)
     if (!(speed >= 1e-20)) return NotMoving;
     const double Eentry = Energy;
     const double entryCosine = Velocity.Z() > 0 ? Velocity.Z() / speed : 1;
@@ -490,8 +515,9 @@ double MCparticle::StepThroughMatter(const Creglage &ion, Compound &material, do
         const double E0 = Energy, L0 = Length, T0 = Time, D0 = Depth;
         const double x0 = Position.X(), y0 = Position.Y(), z0 = Position.Z();
         ++SubStepsTaken;
-        const double cosine = Velocity.Z() > 0 ? Velocity.Z() / Velocity.Length() : 1;
-        const int r = StepIn(layer, t, fine, countTime);
+        if (speed < 0) speed = Velocity.Length();
+        const double cosine = Velocity.Z() > 0 ? Velocity.Z() / speed : 1;
+        const int r = StepIn(layer, t, fine, countTime, speed);
         if (r < 0) return r;
         if (reactions && !SurvivesIn(layer, t / cosine, E0)) {
             // The reaction happens at a uniform point of the sub-step.

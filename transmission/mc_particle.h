@@ -122,7 +122,17 @@ public:
 
 private:
     struct Layer;
-    int StepIn(Layer &layer, double thickness, bool fine, bool countTime);
+    // Step in the passage's layer; speed is the length of Velocity on entry, and on return (1) the
+    // length of Velocity behind the sub-step, or -1 where it is to be measured again (the ion was
+    // turned).
+    int StepIn(Layer &layer, double thickness, bool fine, bool countTime, double &speed);
+    // The single scattering of a sub-step of the path H (mg/cm2) from E0: the angle into scattered and
+    // the energy behind the sub-step into E1 when one is drawn; false when the ion stops.
+    bool SingleScattering(Layer &layer, double E0, double H, double &E1, double &scattered);
+    // Scatter with the length of Velocity given.
+    void ScatterAtSpeed(double speed, double angle, double azimuth);
+    // SetSpeedFromEnergy, returning the length of Velocity behind it.
+    double SetSpeedAndMeasure();
     bool SurvivesIn(Layer &layer, double thickness, double energy);
     void StopInside(Layer &layer, double E, double path, double metresPerMg, bool countTime);
 

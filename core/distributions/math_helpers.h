@@ -15,8 +15,10 @@ inline double InterpolateLinear(double x1, double y1, double x2, double y2, doub
     return ((y1 - y2) * x - x2 * y1 + x1 * y2) / (x1 - x2);
 }
 // The cubic (Lagrange) through f[0..3] at the evenly spaced nodes -1, 0, 1,
-// 2, at u (in units of the spacing, from node 0).
-inline double CubicThroughNodes(const double *f, double u)
+// 2, at u (in units of the spacing, from node 0). (Always inlined: the
+// memos of the stopping powers and straggling rates take several in every
+// Monte-Carlo sub-step, and a build without full optimisation would call it.)
+[[gnu::always_inline]] inline double CubicThroughNodes(const double *f, double u)
 {
     const double a = u + 1, b = u, c = u - 1, d = u - 2;
     return (-b * c * d * f[0] + 3 * a * c * d * f[1] - 3 * a * b * d * f[2] + a * b * c * f[3]) / 6;
@@ -34,8 +36,11 @@ struct LogGridInterval
 // The cubic against ln E through the four nodes around E on the grid E_j =
 // exp(j step) into value, logE being ln E; fill(j, f) gives the nodes j - 1 .. j + 2
 // when the interval changes and says whether they serve (false: value untouched,
-// the caller computes E itself). last keeps the interval.
-template <class Fill> bool CubicOnLogGrid(double logE, double step, LogGridInterval &last, Fill fill, double &value)
+// the caller computes E itself). last keeps the interval. (Always inlined, as
+// the cubic.)
+template <class Fill>
+[[gnu::always_inline]] inline bool CubicOnLogGrid(double logE, double step, LogGridInterval &last, Fill fill,
+                                                  double &value)
 {
     const double x = logE / step;
     const int j = int(std::floor(x));

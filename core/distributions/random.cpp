@@ -45,11 +45,15 @@ double SumOfTwelveUniformsMinusSix()
         return sum - 6.0;
     }
     RandomDrawCounter += 12;
-    int64_t state[12];
-    for (int k = 0; k < 12; ++k) state[k] = ReducedModulus(s * Powers.p[k + 1]);
+    // (No array of the states: each depends on s alone, so they are found
+    // side by side all the same.)
     double sum = 0.0;
-    for (int k = 0; k < 12; ++k) sum += int32_t(state[k]) * RandomInverseModulus;
-    RandomState = int32_t(state[11]) ^ RandomStateMask;
+    int64_t state = 0;
+    for (int k = 0; k < 12; ++k) {
+        state = ReducedModulus(s * Powers.p[k + 1]);
+        sum += int32_t(state) * RandomInverseModulus;
+    }
+    RandomState = int32_t(state) ^ RandomStateMask;
     return sum - 6.0;
 }
 } // namespace

@@ -176,8 +176,10 @@ int GridPointNotBelow(double E)
 
 // InterpolateQuadratic through points n-2, n-1, n of two columns at x, by the prepared piece n where
 // that gives the same number (x is none of the three abscissae, the piece is the plain parabola).
-inline double QuadraticOfColumns(const double *xs, const double *ys, const QuadraticPiece *pieces, int n,
-                                 double x)
+// (This and the searches below are always inlined: the Monte-Carlo sub-steps take several lookups each,
+// and a build without full optimisation would call every one.)
+[[gnu::always_inline]] inline double QuadraticOfColumns(const double *xs, const double *ys,
+                                                        const QuadraticPiece *pieces, int n, double x)
 {
     if (pieces && pieces[n].d != 0.0 && x != xs[n - 2] && x != xs[n - 1] && x != xs[n])
         return QuadraticAt(pieces[n], x);
@@ -196,7 +198,7 @@ void PrepareQuadratics(const double *xs, const double *ys, QuadraticPiece *piece
 
 // GridPointNotBelow(E) for E inside [0.001, 50000], looked for first at point near (the answer when E lies
 // in its interval, as for the next of several nearby energies).
-inline int GridPointNotBelowNear(double E, int near)
+[[gnu::always_inline]] inline int GridPointNotBelowNear(double E, int near)
 {
     if (near >= 1 && near <= LastPoint && (near == 1 || RangeEnergyGrid[near - 1] < E) &&
         (near == LastPoint || E <= RangeEnergyGrid[near]))
@@ -219,7 +221,8 @@ double InterpolateColumn(const double *column, double E, int *point = nullptr,
 // The first n in [from, LastPoint) with R[n] not below r, LastPoint when there is none, as std::lower_bound
 // finds it. In a rising column the search may start at a guess (the answer is often there or next to it):
 // the bracket around the guess is widened until the answer must lie inside it, and only that is bisected.
-inline int RangePointNotBelow(const double *R, bool rising, int from, double r, int guess)
+[[gnu::always_inline]] inline int RangePointNotBelow(const double *R, bool rising, int from, double r,
+                                                     int guess)
 {
     if (rising && guess >= from && guess <= LastPoint) {
         int lo = guess, hi = guess;
@@ -242,7 +245,8 @@ double PowerLawExponent(const double *range)
 
 // Energy of reference range r in the slot, searching from index start + 1 (written back); guess, when
 // given, is where the search looks first.
-inline double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start, int guess = -1)
+[[gnu::always_inline]] inline double EnergyOfReferenceRange(const RangeTableSlot &slot, double r, int &start,
+                                                            int guess = -1)
 {
     const double *R = slot.range;
     if (r < R[0]) return r * RangeEnergyGrid[0] / R[0];
@@ -882,29 +886,66 @@ double IonSlowingSteps::EnergyFromRange(double R)
     if (R <= 0) return 0.0;
     const RangeTableSlot &slot = Slot();
     int start = 0;
-    return EnergyOfReferenceRange(slot, R / (mass_ / std::max(slot.referenceA, 1)), start);
+    // (The search looks first where the last one ended: the ranges of a passage's sub-steps lie close.)
+    const double e =
+        EnergyOfReferenceRange(slot, R / (mass_ / std::max(slot.referenceA, 1)), start, rangePoint_);
+    if (start > 0) rangePoint_ = start;
+    return e;
+}
+
+namespace {
+// IonSlowingSteps::StartOfPath and EnergiesAlongPath in the selected slot for an ion of mass scale s (each
+// sub-step of the Monte-Carlo tracking takes both: inlined into the lookups of a path).
+[[gnu::always_inline]] inline IonSlowingSteps::PathStart StartOfPathInSlot(const RangeTableSlot &slot, double s,
+                                                                           double E)
+{
+    IonSlowingSteps::PathStart p;
+    p.E = E;
+    int point;
+    p.range = RangeInSlot(slot, E, s, &point);
+    int start = 0;
+    p.offset = E - EnergyOfReferenceRange(slot, p.range / s, start, point);
+    p.guess = start;
+    return p;
+}
+
+[[gnu::always_inline]] inline void EnergiesAlongPathInSlot(const RangeTableSlot &slot, double s,
+                                                           const IonSlowingSteps::PathStart &start, double dt,
+                                                           int n, double *energies)
+{
+    energies[0] = start.E;
+    int guess = start.guess;
+    int k = 1;
+    for (; k <= n; ++k) {
+        const double left = start.range - k * dt;
+        if (!(left > 0)) break;
+        int from = 0;
+        energies[k] = start.offset + EnergyOfReferenceRange(slot, left / s, from, guess);
+        guess = from;
+    }
+    for (; k <= n; ++k) energies[k] = 0.0;
+}
+} // namespace
+
+IonSlowingSteps::PathStart IonSlowingSteps::StartOfPath(double E)
+{
+    const RangeTableSlot &slot = Slot();
+    return StartOfPathInSlot(slot, mass_ / std::max(slot.referenceA, 1), E);
+}
+
+void IonSlowingSteps::EnergiesAlongPath(const PathStart &start, double dt, int n, double *energies)
+{
+    const RangeTableSlot &slot = Slot();
+    EnergiesAlongPathInSlot(slot, mass_ / std::max(slot.referenceA, 1), start, dt, n, energies);
 }
 
 void IonSlowingSteps::EnergiesAlongPath(double E, double dt, int n, double *energies, double *range)
 {
-    energies[0] = E;
     const RangeTableSlot &slot = Slot();
     const double s = mass_ / std::max(slot.referenceA, 1);
-    int point;
-    const double R = RangeInSlot(slot, E, s, &point);
-    if (range) *range = R;
-    int start = 0;
-    const double offset = E - EnergyOfReferenceRange(slot, R / s, start, point);
-    int guess = start;
-    int k = 1;
-    for (; k <= n; ++k) {
-        const double left = R - k * dt;
-        if (!(left > 0)) break;
-        int from = 0;
-        energies[k] = offset + EnergyOfReferenceRange(slot, left / s, from, guess);
-        guess = from;
-    }
-    for (; k <= n; ++k) energies[k] = 0.0;
+    const PathStart start = StartOfPathInSlot(slot, s, E);
+    if (range) *range = start.range;
+    EnergiesAlongPathInSlot(slot, s, start, dt, n, energies);
 }
 
 int IonSlowingSteps::EnergiesStepped(double E, double dt, int n, double *energies)

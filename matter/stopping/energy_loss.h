@@ -135,6 +135,17 @@ public:
     // (energies[0] = E). One range lookup serves the whole path, and each step's search starts where the
     // previous one ended. range, when given, receives Range(E).
     void EnergiesAlongPath(double E, double dt, int n, double *energies, double *range = nullptr);
+    // What EnergiesAlongPath looks up at E once for every path from it: the range R = Range(E), the
+    // offset E - E(R) and where the searches of the energies along the path start. Paths of several
+    // lengths from one energy (and the same energy again later, while the table stays) share it.
+    struct PathStart
+    {
+        double E = 0, range = 0, offset = 0;
+        int guess = 0;
+    };
+    PathStart StartOfPath(double E);
+    // EnergiesAlongPath(start.E, dt, n, energies) from the lookups at its entrance.
+    void EnergiesAlongPath(const PathStart &start, double dt, int n, double *energies);
     // The energies behind k = 1..n steps of dt, each EnergyAfter of the one before (energies[k], energies[0]
     // = E): the same numbers as n calls of EnergyAfter, with the table selected once. The walk ends at the
     // first energy not above 0 (kept); the number of steps walked is returned.
@@ -160,5 +171,6 @@ private:
     int slotIndex_ = 0;
     unsigned generation_ = 0;
     int gridPoint_ = -1; // the energy grid point of the last energy looked up (where the next search starts)
+    int rangePoint_ = -1; // the range point that EnergyFromRange found last (where its next search starts)
 };
 double IonRangeStragglingFromTable(const Celement &ion, double E, const Compound &target);

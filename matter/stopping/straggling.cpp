@@ -68,7 +68,8 @@ constexpr double NodesLow = 5, NodesHigh = 1e5;
 // NodesLow..NodesHigh, or a node not positive). logE is ln E; last keeps the nodes of the interval (the
 // sub-steps of one passage through a layer mostly stay in one).
 template <class Node>
-bool CubicInLogEnergy(double E, double logE, double step, Node node, LogGridInterval &last, double &value)
+[[gnu::always_inline]] inline bool CubicInLogEnergy(double E, double logE, double step, Node node,
+                                                    LogGridInterval &last, double &value)
 {
     if (!(E >= NodesLow && E <= NodesHigh)) return false;
     const auto positiveNodes = [&](int j, double *f) {
@@ -453,6 +454,52 @@ double ThinStepStraggling(IonSlowingSteps &steps, MemoizedStraggling &memos, dou
                              rate(energies[2]) / (sOut * sOut));
     return std::sqrt(std::max(0.0, integral)) * sOut / m;
 }
+
+// ThinStepStraggling with the stopping power sIn at E and the entrance term w(E) / sIn^2 known (several
+// steps from one energy share them): the same number.
+double ThinStepFromEntrance(IonSlowingSteps &steps, MemoizedStraggling &memos, double m, double E, double t,
+                            const double *energies, double sIn, double entrance)
+{
+    if (!(energies[2] >= 0.9 * E)) return ThinStepStraggling(steps, memos, m, E, t, energies);
+    const double sMid = memos.Stopping(energies[1]);
+    if (!(sIn > 0) || !(sMid > 0) || !(m > 0)) return 0.0;
+    const double sOut = memos.Stopping(std::max(0.001, energies[2]));
+    const double integral =
+        t / 6 *
+        (entrance + 4 * memos.Rate(energies[1]) / (sMid * sMid) + memos.Rate(energies[2]) / (sOut * sOut));
+    return std::sqrt(std::max(0.0, integral)) * sOut / m;
+}
+
+// The thin-step sigma from the stopping powers and the rates at a step's entrance (as the term w / S^2),
+// middle and exit.
+inline double ThinStepOf(double m, double t, double sIn, double entrance, double sMid, double rateMid,
+                         double sOut, double rateOut)
+{
+    if (!(sIn > 0) || !(sMid > 0) || !(m > 0)) return 0.0;
+    const double integral = t / 6 * (entrance + 4 * rateMid / (sMid * sMid) + rateOut / (sOut * sOut));
+    return std::sqrt(std::max(0.0, integral)) * sOut / m;
+}
+
+// ThinStepFromEntrance for the two paths t0 and t1 from E (their energies behind 0, t/2 and t in e0 and
+// e1) into s0 and s1: the same numbers. The two middles lie close together, and so do the two exits: the
+// memos are asked for them one after the other, each pair mostly from the same nodes.
+void ThinStepPairFromEntrance(IonSlowingSteps &steps, MemoizedStraggling &memos, double m, double E,
+                              double sIn, double entrance, double t0, const double *e0, double t1,
+                              const double *e1, double &s0, double &s1)
+{
+    if (!(e0[2] >= 0.9 * E) || !(e1[2] >= 0.9 * E)) {
+        s0 = ThinStepFromEntrance(steps, memos, m, E, t0, e0, sIn, entrance);
+        s1 = ThinStepFromEntrance(steps, memos, m, E, t1, e1, sIn, entrance);
+        return;
+    }
+    // (The rate right after the stopping power at the same energy: the two take one logarithm.)
+    const double sMid0 = memos.Stopping(e0[1]), rateMid0 = memos.Rate(e0[1]);
+    const double sMid1 = memos.Stopping(e1[1]), rateMid1 = memos.Rate(e1[1]);
+    const double sOut0 = memos.Stopping(std::max(0.001, e0[2])), rateOut0 = memos.Rate(e0[2]);
+    const double sOut1 = memos.Stopping(std::max(0.001, e1[2])), rateOut1 = memos.Rate(e1[2]);
+    s0 = ThinStepOf(m, t0, sIn, entrance, sMid0, rateMid0, sOut0, rateOut0);
+    s1 = ThinStepOf(m, t1, sIn, entrance, sMid1, rateMid1, sOut1, rateOut1);
+}
 } // namespace
 
 namespace {
@@ -703,6 +750,24 @@ double AngularStragglingAlongPath(const Celement &ion, double E, Compound &targe
 // keeps nine tenths of its energy and stays above 5 MeV/u, where the rates are smooth); else it is marked
 // (-1) and a sub-step that would need it is computed.
 namespace {
+// Marks of which nodes of a table are known: a node is known when its mark is the table's present one, and
+// a table is forgotten by taking a new mark (not by clearing every node).
+struct NodeMarks
+{
+    static constexpr int Count = EnergyNodes::NodeCount;
+    unsigned mark[Count] = {};
+    unsigned now = 1;
+    bool Known(int i) const { return mark[i] == now; }
+    void Set(int i) { mark[i] = now; }
+    void ForgetAll()
+    {
+        if (++now == 0) {
+            std::fill(mark, mark + Count, 0u);
+            now = 1;
+        }
+    }
+};
+
 struct SubStepSigmaTable
 {
     NodesKey rateKey;
@@ -711,14 +776,8 @@ struct SubStepSigmaTable
     static constexpr int FirstNode = EnergyNodes::FirstNode, NodeCount = EnergyNodes::NodeCount;
     static constexpr double Longer = 1.01; // t1 / t0
     double value[NodeCount], widening[NodeCount]; // s and w
-    bool known[NodeCount];
+    NodeMarks known;
     LogGridInterval last, lastWidening;
-    // The angular straggling (ATIMA 1.2, method 1) of 1 mg/cm2 at the nodes, without the cap (-1 where
-    // an ingredient's energy floor or the cap lies within reach); the angle of a path t below the range
-    // is sqrt(t) times it, as each ingredient's angle is the root of its rate times t.
-    double angle[NodeCount];
-    bool angleKnown[NodeCount];
-    LogGridInterval lastAngle;
 
     bool Stands(const MemoizedStraggling &memos, double t) const
     {
@@ -729,9 +788,59 @@ struct SubStepSigmaTable
         rateKey = memos.RateKey();
         stoppingKey = memos.StoppingKey();
         t0 = t;
-        std::fill(known, known + NodeCount, false);
-        std::fill(angleKnown, angleKnown + NodeCount, false);
-        last = lastWidening = lastAngle = LogGridInterval();
+        known.ForgetAll();
+        last = lastWidening = LogGridInterval();
+    }
+};
+
+// What the sub-step tables of one ion in one layer share whatever the sub-steps' thickness (a wedge or a
+// reaction depth gives every event sub-steps of their own): at the nodes E_j, the lookups of a path from
+// E_j in the range table (its range and offset), the stopping power and the entrance term w / S^2 of the
+// thin-step form, and the angular straggling of 1 mg/cm2.
+struct SubStepNodes
+{
+    NodesKey rateKey;
+    StoppingMemo::Key stoppingKey;
+    static constexpr int FirstNode = EnergyNodes::FirstNode, NodeCount = EnergyNodes::NodeCount;
+    struct Entrance
+    {
+        IonSlowingSteps::PathStart path;
+        double stopping = 0, term = 0;
+    };
+    Entrance entrance[NodeCount];
+    NodeMarks entranceKnown;
+    // The angular straggling (ATIMA 1.2, method 1) of 1 mg/cm2 at the nodes, without the cap (-1 where
+    // an ingredient's energy floor or the cap lies within reach); the angle of a path t below the range
+    // is sqrt(t) times it, as each ingredient's angle is the root of its rate times t.
+    double angle[NodeCount];
+    NodeMarks angleKnown;
+    LogGridInterval lastAngle;
+
+    bool Stands(const MemoizedStraggling &memos) const
+    {
+        return rateKey == memos.RateKey() && stoppingKey == memos.StoppingKey();
+    }
+    void Take(const MemoizedStraggling &memos)
+    {
+        rateKey = memos.RateKey();
+        stoppingKey = memos.StoppingKey();
+        entranceKnown.ForgetAll();
+        angleKnown.ForgetAll();
+        lastAngle = LogGridInterval();
+    }
+    // The entrance of node j (found the first time).
+    const Entrance &EntranceAt(int j, IonSlowingSteps &steps, MemoizedStraggling &memos)
+    {
+        const int i = j - FirstNode;
+        Entrance &in = entrance[i];
+        if (!entranceKnown.Known(i)) {
+            const double e = std::exp(j * EnergyNodes::Step);
+            in.path = steps.StartOfPath(e);
+            in.stopping = memos.Stopping(e);
+            in.term = memos.Rate(e) / (in.stopping * in.stopping);
+            entranceKnown.Set(i);
+        }
+        return in;
     }
 };
 } // namespace
@@ -751,6 +860,7 @@ struct SubStepStraggling::Passage
     // the first sigma of the passage).
     double subStep = 0;
     SubStepSigmaTable *table = nullptr;
+    SubStepNodes *nodes = nullptr; // the nodes of the ion in the layer (null until the first need)
 
     // The passage's straggling memos, made at the first need and found again where other ions or
     // materials took their places since.
@@ -774,6 +884,33 @@ struct SubStepStraggling::Passage
         return logE;
     }
 
+    // Node j of the sigma table of the passage's sub-steps (the two paths from the node's energy share
+    // its lookups). Out of line: a table of sub-steps that recur has its nodes, and the sub-steps then
+    // only read them.
+    [[gnu::noinline]] void FillSigmaNode(SubStepSigmaTable &table, int j)
+    {
+        const int i = j - SubStepSigmaTable::FirstNode;
+        const double m = steps->MassStripped();
+        const double t0 = table.t0, t1 = SubStepSigmaTable::Longer * t0;
+        const SubStepNodes::Entrance &in = nodes->EntranceAt(j, *steps, *memos);
+        const double e = in.path.E;
+        double en0[3], en1[3];
+        steps->EnergiesAlongPath(in.path, t0 / 2, 2, en0);
+        steps->EnergiesAlongPath(in.path, t1 / 2, 2, en1);
+        double s = -1, w = -1;
+        if (en1[2] >= 0.9 * e && en1[2] >= NodesLow) {
+            double s0, s1;
+            ThinStepPairFromEntrance(*steps, *memos, m, e, in.stopping, in.term, t0, en0, t1, en1, s0, s1);
+            if (s0 > 0 && s1 > 0) {
+                s = s0 / std::sqrt(t0);
+                w = s1 / (s0 * std::sqrt(SubStepSigmaTable::Longer));
+            }
+        }
+        table.value[i] = s;
+        table.widening[i] = w;
+        table.known.Set(i);
+    }
+
     // The path from E through t looked up (the range and the energies behind 0, t/2 and t).
     void LookUp(double E, double t)
     {
@@ -783,8 +920,9 @@ struct SubStepStraggling::Passage
     }
 };
 
-// The sigma tables of the last few layers (and sub-step thicknesses) passed through, and the ingredients'
-// energy floors and radiation lengths of the last few (ion Z and mass, material) pairs.
+// The sigma tables of the last few layers (and sub-step thicknesses) passed through, the nodes of the last
+// few ions and layers (whatever the thickness), and the ingredients' energy floors and radiation lengths
+// of the last few (ion Z and mass, material) pairs.
 struct SubStepStraggling::Tables
 {
     static constexpr int Kept = 16;
@@ -833,6 +971,20 @@ struct SubStepStraggling::Tables
         return floors[k];
     }
 
+    std::unique_ptr<SubStepNodes> keptNodes[Kept];
+    int nextNodes = 0;
+
+    SubStepNodes &NodesFor(const MemoizedStraggling &memos)
+    {
+        for (auto &k : keptNodes)
+            if (k && k->Stands(memos)) return *k;
+        auto &slot = keptNodes[nextNodes];
+        nextNodes = (nextNodes + 1) % Kept;
+        if (!slot) slot = std::make_unique<SubStepNodes>();
+        slot->Take(memos);
+        return *slot;
+    }
+
     SubStepSigmaTable &For(const MemoizedStraggling &memos, double t)
     {
         for (auto &k : kept)
@@ -861,6 +1013,7 @@ void SubStepStraggling::Begin(const Celement &ion, IonSlowingSteps &steps, Compo
     p.pathT = -1;
     p.subStep = subStep > 0 && std::isfinite(subStep) ? subStep : 0;
     p.table = nullptr;
+    p.nodes = nullptr;
 }
 
 double SubStepStraggling::EnergyAfter(double E, double t)
@@ -884,28 +1037,12 @@ double SubStepStraggling::Energy(double E, double t)
     if (p.subStep > 0 && t >= p.subStep && t <= SubStepSigmaTable::Longer * p.subStep &&
         p.energies[2] >= 0.9 * E && p.energies[2] >= NodesLow && E <= NodesHigh) {
         if (!p.table) p.table = &tables_->For(*p.memos, p.subStep);
+        if (!p.nodes) p.nodes = &tables_->NodesFor(*p.memos);
         SubStepSigmaTable &table = *p.table;
-        const double t0 = table.t0, t1 = SubStepSigmaTable::Longer * t0;
+        const double t0 = table.t0;
         const auto known = [&](int j) {
             const int i = j - SubStepSigmaTable::FirstNode;
-            if (!table.known[i]) {
-                const double e = std::exp(j * EnergyNodes::Step);
-                double en0[3], en1[3];
-                p.steps->EnergiesAlongPath(e, t0 / 2, 2, en0);
-                p.steps->EnergiesAlongPath(e, t1 / 2, 2, en1);
-                double s = -1, w = -1;
-                if (en1[2] >= 0.9 * e && en1[2] >= NodesLow) {
-                    const double s0 = ThinStepStraggling(*p.steps, *p.memos, m, e, t0, en0);
-                    const double s1 = ThinStepStraggling(*p.steps, *p.memos, m, e, t1, en1);
-                    if (s0 > 0 && s1 > 0) {
-                        s = s0 / std::sqrt(t0);
-                        w = s1 / (s0 * std::sqrt(SubStepSigmaTable::Longer));
-                    }
-                }
-                table.value[i] = s;
-                table.widening[i] = w;
-                table.known[i] = true;
-            }
+            if (!table.known.Known(i)) p.FillSigmaNode(table, j);
             return i;
         };
         const auto sigma = [&](int j) { return table.value[known(j)]; };
@@ -926,23 +1063,23 @@ double SubStepStraggling::Angle(double E, double t)
     const double range = p.pathT >= 0 && E == p.pathE ? p.range : -1;
     if (p.subStep > 0 && t >= p.subStep && t <= SubStepSigmaTable::Longer * p.subStep && t < range &&
         E >= NodesLow && E <= NodesHigh && p.ion->Z > 0 && OptionAngularStraggling() == 1) {
-        if (!p.table) p.table = &tables_->For(p.Memos(), p.subStep);
-        SubStepSigmaTable &table = *p.table;
+        if (!p.nodes) p.nodes = &tables_->NodesFor(p.Memos());
+        SubStepNodes &nodes = *p.nodes;
         const auto node = [&](int j) {
-            const int i = j - SubStepSigmaTable::FirstNode;
-            if (!table.angleKnown[i]) {
+            const int i = j - SubStepNodes::FirstNode;
+            if (!nodes.angleKnown.Known(i)) {
                 const double e = std::exp(j * EnergyNodes::Step);
                 bool floored = false;
                 for (int k = 0; k < Compound::SlotCount; ++k)
                     floored = floored || (p.target->IsIngredientUsed(k) && p.floors->floor[k] >= NodesLow);
                 const double a = AngularStragglingIn(*p.ion, *p.steps, e, *p.target, 1.0, 1, 1e300, p.floors);
-                table.angle[i] = !floored && a > 0 && a < MaximumAngle ? a : -1.0;
-                table.angleKnown[i] = true;
+                nodes.angle[i] = !floored && a > 0 && a < MaximumAngle ? a : -1.0;
+                nodes.angleKnown.Set(i);
             }
-            return table.angle[i];
+            return nodes.angle[i];
         };
         double a;
-        if (CubicInLogEnergy(E, p.Log(E), EnergyNodes::Step, node, table.lastAngle, a))
+        if (CubicInLogEnergy(E, p.Log(E), EnergyNodes::Step, node, nodes.lastAngle, a))
             return std::min(MaximumAngle, a * std::sqrt(t));
     }
     return AngularStragglingIn(*p.ion, *p.steps, E, *p.target, t, -1, range, p.floors);
