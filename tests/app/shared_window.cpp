@@ -2,15 +2,26 @@
 // (see main_window_fixture.h): its start, the check after every case that it holds
 // what it held, and its close before any other case and at the end of a run.
 #include "core/crosssections/user_cross_sections.h"
+#include "core/nucleardata/chart_maps.h"
+#include "files/ini_settings.h"
+#include "files/option_file.h"
 #include "files/project_file.h"
 #include "files/project_keys.h"
 #include "main_window_fixture.h"
 #include "support/start_state.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QBuffer>
 #include <QDateTime>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -30,7 +41,10 @@ struct Holding
     QString fileName;
     bool modified = false;
     QString title;
+    QRect geometry;
     QByteArray project;
+    QByteArray settings;
+    QStringList shown;
     QList<QWidget *> shownWindows;
     ProjectWindowServices *link = nullptr;
     CrossSectionList *userCrossSections = nullptr;
@@ -78,6 +92,40 @@ QByteArray WrittenProject(const QString &path)
     return written == 1 ? buffer.data() : QByteArray("(the project could not be written)");
 }
 
+QByteArray Contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not written)");
+}
+
+// The options and the preferences as the program's writers write them (into
+// files of the folder scratch), the globals they touch left as they were.
+QByteArray WrittenSettings(const QString &scratch)
+{
+    const uint32_t marks[2] = {OptionsChangedFlags[0], OptionsChangedFlags[1]};
+    const QString options = scratch + "/options.wopt";
+    QFile::remove(options);
+    WriteOptionsFile(&options, true);
+    OptionsChangedFlags[0] = marks[0];
+    OptionsChangedFlags[1] = marks[1];
+
+    // The preferences writer makes these names relative to their folders.
+    QString *const names[] = {&DefaultConfigurationFile, &DefaultOptionFile, &TwinsolFile,
+                              &IsomerDatabaseFile,       &DecayModeMapFile,  &TableIso25ListFile,
+                              &MassExcessFile,           &IniFilePath};
+    QString kept[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i) kept[i] = *names[i];
+    const bool rootWritable = RootIniWritable;
+    RootIniWritable = false; // the working copy alone, at IniFilePath
+    IniFilePath = scratch + "/wavopp.ini";
+    QFile::remove(IniFilePath);
+    WriteIniSettings();
+    const QByteArray preferences = Contents(IniFilePath);
+    RootIniWritable = rootWritable;
+    for (std::size_t i = 0; i < std::size(names); ++i) *names[i] = kept[i];
+    return Contents(options) + "\n" + preferences;
+}
+
 // Every entry below folder: its path, and the target of a link or the size
 // and time of a file.
 QStringList FilesBelow(const QString &folder)
@@ -98,13 +146,42 @@ QStringList FilesBelow(const QString &folder)
     return files;
 }
 
-Holding HoldingOf(TestWindow &window, const QString &folder)
+// What the window's own widgets show: the texts of labels, buttons, fields,
+// boxes and table cells, the check marks, and the state of the actions.
+QStringList ShownIn(const QWidget &window)
+{
+    QStringList shown;
+    for (const QObject *o : window.findChildren<QObject *>()) {
+        QString text;
+        if (auto *label = qobject_cast<const QLabel *>(o)) text = label->text();
+        else if (auto *button = qobject_cast<const QAbstractButton *>(o))
+            text = button->text() + (button->isChecked() ? " [x]" : "");
+        else if (auto *edit = qobject_cast<const QLineEdit *>(o)) text = edit->text();
+        else if (auto *spin = qobject_cast<const QAbstractSpinBox *>(o)) text = spin->text();
+        else if (auto *combo = qobject_cast<const QComboBox *>(o)) text = combo->currentText();
+        else if (auto *table = qobject_cast<const QTableWidget *>(o)) {
+            text = QString("%1x%2").arg(table->rowCount()).arg(table->columnCount());
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c)
+                    if (const QTableWidgetItem *item = table->item(r, c)) text += " " + item->text();
+        } else if (auto *action = qobject_cast<const QAction *>(o))
+            text = action->text() + (action->isChecked() ? " [x]" : "") + (action->isEnabled() ? "" : " (off)");
+        else continue;
+        shown << o->metaObject()->className() + QString(" ") + o->objectName() + ": " + text;
+    }
+    return shown;
+}
+
+Holding HoldingOf(TestWindow &window, const QString &folder, const QString &scratch)
 {
     Holding h;
     h.fileName = window.ProjectFileNameText();
     h.modified = ProjectModified;
     h.title = window.windowTitle();
+    h.geometry = window.geometry();
     h.project = WrittenProject(h.fileName);
+    h.settings = WrittenSettings(scratch);
+    h.shown = ShownIn(window);
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible()) h.shownWindows << w;
     std::sort(h.shownWindows.begin(), h.shownWindows.end());
@@ -134,7 +211,16 @@ QString Changes(const Holding &before, const Holding &after)
         changes << "project file name \"" + before.fileName + "\" became \"" + after.fileName + "\"";
     if (after.modified != before.modified) changes << "modified flag";
     if (after.title != before.title) changes << "title \"" + before.title + "\" became \"" + after.title + "\"";
+    if (after.geometry != before.geometry) changes << "geometry";
     if (after.project != before.project) changes << "project, " + FirstDifference(before.project, after.project);
+    if (after.settings != before.settings)
+        changes << "options or preferences, " + FirstDifference(before.settings, after.settings);
+    if (after.shown != before.shown) {
+        int i = 0;
+        while (i < before.shown.size() && i < after.shown.size() && before.shown[i] == after.shown[i]) ++i;
+        changes << "what the window shows: \"" + before.shown.value(i, "(nothing)") + "\" became \"" +
+                       after.shown.value(i, "(nothing)") + "\"";
+    }
     if (after.shownWindows != before.shownWindows) {
         QStringList shown;
         for (QWidget *w : after.shownWindows)
@@ -159,6 +245,7 @@ QString Changes(const Holding &before, const Holding &after)
 struct Shared
 {
     std::unique_ptr<QTemporaryDir> tmp;
+    QTemporaryDir scratch; // the guard's files, outside the window's folders
     QString root;
     std::shared_ptr<TestWindow> window;
     std::optional<StartState> afterStart; // the state the start-up filled
@@ -281,7 +368,7 @@ std::shared_ptr<TestWindow> TakeSharedWindow(ScriptedGui &gui)
         s.window->show();
         s.window->PostShowStartUp();
         s.afterStart.emplace();
-        s.held = HoldingOf(*s.window, s.tmp->path());
+        s.held = HoldingOf(*s.window, s.tmp->path(), s.scratch.path());
     } else {
         s.afterStart->Restore();
     }
@@ -295,7 +382,7 @@ void ReturnSharedWindow()
     if (s.window) {
         // Windows a case closed are deleted as the event loop would.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QString changes = Changes(s.held, HoldingOf(*s.window, s.tmp->path()));
+        const QString changes = Changes(s.held, HoldingOf(*s.window, s.tmp->path(), s.scratch.path()));
         if (!changes.isEmpty()) {
             ADD_FAILURE() << "The case changed the shared window, so it needs a window of its own: "
                           << changes.toStdString();
