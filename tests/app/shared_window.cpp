@@ -191,7 +191,7 @@ Holding HoldingOf(TestWindow &window, const QString &folder, const QString &scra
     return h;
 }
 
-// The first line where two texts differ, with the line before and after.
+// The first line where two texts differ, as it was and as it is.
 QString FirstDifference(const QByteArray &before, const QByteArray &after)
 {
     const QList<QByteArray> a = before.split('\n');
@@ -287,8 +287,8 @@ private:
     QString savedRoot;
 };
 
-// Closes the window as StartedWindowTest does (in its folders, with the
-// state its start-up filled) and removes its folders.
+// Closes the window as StartedWindowTest does and removes its folders (the
+// callers give it its folders and the state its start-up filled).
 void Close(Shared &s)
 {
     if (s.window) {
