@@ -112,10 +112,12 @@ protected:
 // end of the run. After every such case the window must hold what it held
 // when it started: the project file name, the modified flag, the project as
 // the program's project writer writes it (blocks, beam, target, options), the
-// title, no other window open and the files of its folders as they were. A
-// case that changes any of these fails, and the window is closed, so that
-// the next case starts a fresh one: only cases that leave the window as they
-// found it (they read it, or open things and cancel them) belong there.
+// options and preferences as their writers write them, the title, geometry
+// and what its labels, buttons, fields, tables and actions show, no other
+// window open and the files of its folders as they were. A case that changes
+// any of these fails, and the window is closed, so that the next case starts
+// a fresh one: only cases that leave the window as they found it (they read
+// it, or open things and cancel them) belong there (shared_window.cpp).
 bool OnSharedWindow();
 std::shared_ptr<TestWindow> TakeSharedWindow(ScriptedGui &gui);
 void ReturnSharedWindow(); // fails the case when it changed the window
