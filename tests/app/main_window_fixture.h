@@ -103,19 +103,47 @@ protected:
     }
 };
 
+// The cases of a suite named "...OnSharedWindow" (a second name of a fixture
+// of this kind: using XOnSharedWindow = XTest) share one started window: the
+// first such case starts it (in a temporary installation and HOME of its
+// own, as here), the cases that follow take it over, and it is closed before
+// any other case runs (the program keeps the state of its one window in
+// globals, which another window or an engine case would replace) and at the
+// end of the run. After every such case the window must hold what it held
+// when it started: the project file name, the modified flag, the project as
+// the program's project writer writes it (blocks, beam, target, options), the
+// options and preferences as their writers write them, the title, geometry
+// and what its labels, buttons, fields, tables and actions show, no other
+// window open and the files of its folders as they were. A case that changes
+// any of these fails, and the window is closed, so that the next case starts
+// a fresh one: only cases that leave the window as they found it (they read
+// it, or open things and cancel them) belong there (shared_window.cpp).
+bool OnSharedWindow();
+std::shared_ptr<TestWindow> TakeSharedWindow(ScriptedGui &gui);
+void ReturnSharedWindow(); // fails the case when it changed the window
+
 // A window started before each test and closed after it without the save
-// prompt.
+// prompt (or the shared window, see above).
 class StartedWindowTest : public MainWindowTest
 {
 protected:
-    std::unique_ptr<TestWindow> window;
+    std::shared_ptr<TestWindow> window;
     void SetUp() override
     {
+        if (OnSharedWindow()) {
+            window = TakeSharedWindow(gui);
+            return;
+        }
         MainWindowTest::SetUp();
         window = Start();
     }
     void TearDown() override
     {
+        if (OnSharedWindow()) {
+            window.reset();
+            ReturnSharedWindow();
+            return;
+        }
         ProjectModified = false;
         if (window) window->close();
         window.reset();

@@ -79,6 +79,8 @@ protected:
         action();
     }
 };
+// Its cases that leave the window as they found it share one.
+using AnalysisCommandOnSharedWindow = AnalysisCommandTest;
 
 TEST_F(AnalysisCommandTest, BlockSelectionAfterARateRunIsOneMaximisedWindowOfSixPlots)
 {
@@ -129,7 +131,7 @@ TEST_F(AnalysisCommandTest, BlockSelectionAfterARateRunIsOneMaximisedWindowOfSix
     EXPECT_TRUE(graph->yieldBlock.contains(QString::fromLatin1(condition->name))) << graph->yieldBlock.toStdString();
 }
 
-TEST_F(AnalysisCommandTest, PositionPastTheChainShowsNothing)
+TEST_F(AnalysisCommandOnSharedWindow, PositionPastTheChainShowsNothing)
 {
     BlockPlotKind = 0;
     const QList<TGraph *> before = GraphWindows();
@@ -246,7 +248,7 @@ TEST_F(AnalysisCommandTest, MatrixEnvelopeCopiesTheQuadFieldsUpToTheFirstCup)
     EXPECT_DOUBLE_EQ(q1->QuadField, 4.5); // nothing else changes
 }
 
-TEST_F(AnalysisCommandTest, BeamSigmaPlotsNameTheirBeam)
+TEST_F(AnalysisCommandOnSharedWindow, BeamSigmaPlotsNameTheirBeam)
 {
     for (int beam : {1, 2}) {
         const QList<TGraph *> before = GraphWindows();

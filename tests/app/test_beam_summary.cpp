@@ -47,6 +47,8 @@ protected:
     }
     int MessagesWith(const QString &text) const { return gui.messages.filter(text).size(); }
 };
+// Its cases that leave the window as they found it share one.
+using BeamSummaryOnSharedWindow = BeamSummaryTest;
 
 TEST_F(BeamSummaryTest, EnergyCellTrimsTheNumberAndSwitchesToKeVBelowOneMeV)
 {
@@ -210,7 +212,7 @@ TEST_F(BeamSummaryTest, MechanismPreviewShowsItsRowsButTheLabelKeepsTheSavedMech
     EXPECT_TRUE(Beam()->isRowHidden(2));
 }
 
-TEST_F(BeamSummaryTest, FileNamesVersionAndAcceptance)
+TEST_F(BeamSummaryOnSharedWindow, FileNamesVersionAndAcceptance)
 {
     window->RefreshBeamTable();
     QTableWidget *info = window->Form()->table_info;

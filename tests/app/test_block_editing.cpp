@@ -117,12 +117,14 @@ protected:
     QStringList Commands(const QString &name) const { return debugLines.filter(QRegExp("^" + name + "\\b")); }
     TCN_MC_Dlg *MonteCarloDialog() const { return qobject_cast<TCN_MC_Dlg *>(window->MonteCarloDialog()); }
 };
+// Its cases that leave the window as they found it share one.
+using BlockEditingOnSharedWindow = BlockEditing;
 
 // ---------------------------------------------------------------------------
 // Block editors
 // ---------------------------------------------------------------------------
 
-TEST_F(BlockEditing, EachKindOpensItsEditorModallyAndClearsTheChosenBlock)
+TEST_F(BlockEditingOnSharedWindow, EachKindOpensItsEditorModallyAndClearsTheChosenBlock)
 {
     OptionsRecord->Reaction = 0;
     OptionsRecord->CrossSection = 2; // EPAX: the plain target editor
@@ -157,7 +159,7 @@ TEST_F(BlockEditing, EachKindOpensItsEditorModallyAndClearsTheChosenBlock)
     }
 }
 
-TEST_F(BlockEditing, KindsBeyondTheTableAndLostBlocksOnlyClearTheChoice)
+TEST_F(BlockEditingOnSharedWindow, KindsBeyondTheTableAndLostBlocksOnlyClearTheChoice)
 {
     BLOCK *drift = Add(BLOCK::Drift);
     Opened seen;
@@ -181,7 +183,7 @@ TEST_F(BlockEditing, KindsBeyondTheTableAndLostBlocksOnlyClearTheChoice)
     EXPECT_EQ(seen.count, 0);
 }
 
-TEST_F(BlockEditing, AcceptedEditorsRaiseTheirFlag)
+TEST_F(BlockEditingOnSharedWindow, AcceptedEditorsRaiseTheirFlag)
 {
     struct Case
     {
@@ -203,7 +205,7 @@ TEST_F(BlockEditing, AcceptedEditorsRaiseTheirFlag)
     }
 }
 
-TEST_F(BlockEditing, SchemeAsksForSlitsAndGeneralSettingsKeepingTheFlag)
+TEST_F(BlockEditingOnSharedWindow, SchemeAsksForSlitsAndGeneralSettingsKeepingTheFlag)
 {
     ASSERT_NE(window->SchemeView(), nullptr);
     BLOCK *dipole = Add(BLOCK::Dipole);
@@ -253,7 +255,7 @@ TEST_F(BlockEditing, SchemeAsksForSlitsAndGeneralSettingsKeepingTheFlag)
 // Target editor
 // ---------------------------------------------------------------------------
 
-TEST_F(BlockEditing, TargetEditorFollowsTheMechanism)
+TEST_F(BlockEditingOnSharedWindow, TargetEditorFollowsTheMechanism)
 {
     struct Case
     {
@@ -308,7 +310,7 @@ TEST_F(BlockEditing, AcceptedFusionTargetPutsTheMainIngredientFirstAndTakesTheSe
     window->CmNewSettings();
 }
 
-TEST_F(BlockEditing, StripperTakesTheTargetAngleAlsoAfterCancel)
+TEST_F(BlockEditingOnSharedWindow, StripperTakesTheTargetAngleAlsoAfterCancel)
 {
     Compound *target = TargetBlock->material;
     Compound *stripper = StripperBlock->material;
@@ -354,7 +356,7 @@ TEST_F(BlockEditing, StripperTakesTheTargetAngleAlsoAfterCancel)
 // Monte-Carlo dialog of a block
 // ---------------------------------------------------------------------------
 
-TEST_F(BlockEditing, MonteCarloDialogForTheBlockOfAWidget)
+TEST_F(BlockEditingOnSharedWindow, MonteCarloDialogForTheBlockOfAWidget)
 {
     // The stripper's own widget: position 1.
     TShowBlock *widget = window->Header()->stripper;
@@ -399,7 +401,7 @@ TEST_F(BlockEditing, MonteCarloDialogForTheBlockOfAWidget)
     EXPECT_EQ(MonteCarloDialog()->BlockPosition(), 3);
 }
 
-TEST_F(BlockEditing, SecondMonteCarloRequestRaisesTheFirstWithASelfClosingMessage)
+TEST_F(BlockEditingOnSharedWindow, SecondMonteCarloRequestRaisesTheFirstWithASelfClosingMessage)
 {
     window->OpenMonteCarloDialog(4);
     QPointer<TCN_MC_Dlg> first = MonteCarloDialog();
@@ -440,7 +442,7 @@ TEST_F(BlockEditing, SecondMonteCarloRequestRaisesTheFirstWithASelfClosingMessag
 // Discovery abstract and compound nucleus
 // ---------------------------------------------------------------------------
 
-TEST_F(BlockEditing, DiscoveryAbstractOfTheCurrentFragment)
+TEST_F(BlockEditingOnSharedWindow, DiscoveryAbstractOfTheCurrentFragment)
 {
     const Creglage saved(*CurrentFragment);
     const QString base = WebAddress("DiscoveryAbstractBase");
@@ -524,6 +526,8 @@ protected:
         BlockEditing::TearDown();
     }
 };
+// Its cases that leave the window as they found it share one.
+using BlockChooserOnSharedWindow = BlockChooser;
 
 TEST_F(BlockChooser, TargetFirstThenEnabledBlocksThatAreNotFittingConstraints)
 {
@@ -568,7 +572,7 @@ TEST_F(BlockChooser, TargetFirstThenEnabledBlocksThatAreNotFittingConstraints)
     EXPECT_EQ(window->findChild<QAction *>("action0"), nullptr);
 }
 
-TEST_F(BlockChooser, EscapeDrawsNothingAndKeepsThePlotKind)
+TEST_F(BlockChooserOnSharedWindow, EscapeDrawsNothingAndKeepsThePlotKind)
 {
     BlockPlotKind = 3;
     QStringList entries;
@@ -622,7 +626,7 @@ TEST_F(BlockChooser, MenuEntriesAskForTheirPlotKind)
     }
 }
 
-TEST_F(BlockChooser, PicturesOfTheChooserAndOfAnEditorFromTheSetUpColumn)
+TEST_F(BlockChooserOnSharedWindow, PicturesOfTheChooserAndOfAnEditorFromTheSetUpColumn)
 {
     QString menuPicture;
     QStringList entries;
@@ -657,7 +661,7 @@ TEST_F(BlockChooser, PicturesOfTheChooserAndOfAnEditorFromTheSetUpColumn)
 // Mechanism-dependent entries and the remaining menu rows
 // ---------------------------------------------------------------------------
 
-TEST_F(BlockEditing, GasPressureEntryNeedsAGasFilledSeparatorBeforeTheFirstFaradayCup)
+TEST_F(BlockEditingOnSharedWindow, GasPressureEntryNeedsAGasFilledSeparatorBeforeTheFirstFaradayCup)
 {
     QAction *gas = window->Form()->actionGas_pressure_optimization_for_gas_filled;
     Add(BLOCK::FaradayCup);
@@ -673,7 +677,7 @@ TEST_F(BlockEditing, GasPressureEntryNeedsAGasFilledSeparatorBeforeTheFirstFarad
     (void)behindCup;
 }
 
-TEST_F(BlockEditing, StripperAndIdealMagnetEntries)
+TEST_F(BlockEditingOnSharedWindow, StripperAndIdealMagnetEntries)
 {
     Opened seen;
     {

@@ -42,8 +42,10 @@ protected:
         StartedWindowTest::TearDown();
     }
 };
+// Its cases that leave the window as they found it share one.
+using DipoleEditorInWindowOnSharedWindow = DipoleEditorInWindow;
 
-TEST_F(DipoleEditorInWindow, BlockEditOpensItAndOkReachesTheRefresh)
+TEST_F(DipoleEditorInWindowOnSharedWindow, BlockEditOpensItAndOkReachesTheRefresh)
 {
     auto *dipole = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, "D edited", StripperBlock));
     window->CmRenewBlocks();

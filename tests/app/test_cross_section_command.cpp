@@ -44,6 +44,8 @@ protected:
         return n;
     }
 };
+// Its cases that leave the window as they found it share one.
+using CrossSectionCommandOnSharedWindow = CrossSectionCommand;
 
 TEST_F(CrossSectionCommand, EachMechanismOpensItsDialogAndCancelShowsNothing)
 {
@@ -99,7 +101,7 @@ TEST_F(CrossSectionCommand, EachMechanismOpensItsDialogAndCancelShowsNothing)
     EXPECT_EQ(CalculationState, 1);
 }
 
-TEST_F(CrossSectionCommand, OneRowOfEpaxIsShown)
+TEST_F(CrossSectionCommandOnSharedWindow, OneRowOfEpaxIsShown)
 {
     OptionsRecord->Reaction = 0;
     gui_test::DialogScript<TPlotCS2Dlg> script({[](TPlotCS2Dlg *d) {

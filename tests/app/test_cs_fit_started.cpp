@@ -71,8 +71,10 @@ protected:
         return FillListFromCascade(*FragmentationCascade, *UserCrossSections);
     }
 };
+// Its cases that leave the window as they found it share one.
+using StartedCsFitOnSharedWindow = StartedCsFitTest;
 
-TEST_F(StartedCsFitTest, RecoversTheParametersFromBelowAndAbove)
+TEST_F(StartedCsFitOnSharedWindow, RecoversTheParametersFromBelowAndAbove)
 {
     ASSERT_TRUE(Projectile && UserCrossSections && CrossSectionDispatcher);
     ASSERT_EQ(Projectile->Z, 20);

@@ -71,8 +71,10 @@ protected:
         return seen;
     }
 };
+// Its cases that leave the window as they found it share one.
+using FacilityRatesOnSharedWindow = FacilityRatesTest;
 
-TEST_F(FacilityRatesTest, RatePlotSpansTheNucleiOfTheTable)
+TEST_F(FacilityRatesOnSharedWindow, RatePlotSpansTheNucleiOfTheTable)
 {
     Put("BRAL_rate.cs", "! rates in pps\n50 82 1.5e3\n28 50 20\n40 60 3e5\n");
     const gui_test::BoxSeen seen = Plot(0, 0);
@@ -103,7 +105,7 @@ TEST_F(FacilityRatesTest, RatePlotSpansTheNucleiOfTheTable)
     gui_test::SaveGrab(graph, "facility_rate_plot_test_set");
 }
 
-TEST_F(FacilityRatesTest, OneNucleusAndTheIsolSet)
+TEST_F(FacilityRatesOnSharedWindow, OneNucleusAndTheIsolSet)
 {
     Put("ISOL_rate.cs", "50 82 7.5e6\n");
     Plot(3, 0);
@@ -121,7 +123,7 @@ TEST_F(FacilityRatesTest, OneNucleusAndTheIsolSet)
     EXPECT_TRUE(graph->infoLines[1].startsWith("Use \"https://"));
 }
 
-TEST_F(FacilityRatesTest, BeamPlotReadsTheLegendClasses)
+TEST_F(FacilityRatesOnSharedWindow, BeamPlotReadsTheLegendClasses)
 {
     Put("DOKA_rate108.cs", "50 82 1.5e3\n28 50 20\n");
     Put("DOKA_rate108.iso", "0\n0\n");
@@ -157,8 +159,10 @@ protected:
         return list.Load(1) == 1 ? list.Count() : -1;
     }
 };
+// Its cases that leave the window as they found it share one.
+using InstalledFacilityRatesOnSharedWindow = InstalledFacilityRatesTest;
 
-TEST_F(InstalledFacilityRatesTest, RateAndBeamPlotsOfTheFacilitySet)
+TEST_F(InstalledFacilityRatesOnSharedWindow, RateAndBeamPlotsOfTheFacilitySet)
 {
     const int listed = ListedNuclei("DOKA_rate108.cs");
     ASSERT_GT(listed, 1000);
@@ -193,7 +197,7 @@ struct WarningCase
 };
 
 // Each warning names the bare file, and no window opens.
-TEST_F(FacilityRatesTest, MissingOrEmptyFilesWarn)
+TEST_F(FacilityRatesOnSharedWindow, MissingOrEmptyFilesWarn)
 {
     Put("DOKA_rate107.cs", "! no rates yet\n");
     Put("DOKA_rate108b.cs", "50 82 1.5e3\n");
@@ -213,7 +217,7 @@ TEST_F(FacilityRatesTest, MissingOrEmptyFilesWarn)
 // one, the colour board installed by the build. 1 day x 86400 s x 2e-4 pps /
 // 5 events = 3.5 > 1 marks the first; 1e-5 pps gives 0.17 and a known
 // nucleus is never marked, whatever its rate.
-TEST_F(FacilityRatesTest, ReachableIsotopesChart)
+TEST_F(FacilityRatesOnSharedWindow, ReachableIsotopesChart)
 {
     const QString savedBoard = TableIso25ListFile;
     const int savedDimension = PlotDimension;

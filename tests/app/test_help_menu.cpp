@@ -69,8 +69,10 @@ protected:
     }
     QTemporaryDir folder;
 };
+// Its cases that leave the window as they found it share one.
+using HelpMenuOnSharedWindow = HelpMenuTest;
 
-TEST_F(HelpMenuTest, PagesAndMailsHandTheirAddressesToTheSystem)
+TEST_F(HelpMenuOnSharedWindow, PagesAndMailsHandTheirAddressesToTheSystem)
 {
     const struct
     {
@@ -113,7 +115,7 @@ TEST_F(HelpMenuTest, PagesAndMailsHandTheirAddressesToTheSystem)
     EXPECT_TRUE(gui.messages.isEmpty());
 }
 
-TEST_F(HelpMenuTest, SpreadsheetsOpenTheRootFoldersFiles)
+TEST_F(HelpMenuOnSharedWindow, SpreadsheetsOpenTheRootFoldersFiles)
 {
     const struct
     {
@@ -270,7 +272,7 @@ ImageViewer *ViewerOpenedBy(const std::function<void()> &trigger)
 
 // Each entry shows the device its text names: "<device> at <laboratory>",
 // the laboratory given as "<lab>/<town>" for the home laboratories.
-TEST_F(HelpMenuTest, PictureEntriesShowTheirPictures)
+TEST_F(HelpMenuOnSharedWindow, PictureEntriesShowTheirPictures)
 {
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);

@@ -87,9 +87,11 @@ TEST_F(MainWindowTest, StartUpResetsTheProductionRangesForTheBeam)
     EXPECT_TRUE(window->close());
 }
 
-TEST_F(MainWindowTest, SummaryTablesHaveTheirSizesAndTexts)
+// The cases that leave the started window as they found it share one.
+using MainWindowOnSharedWindow = StartedWindowTest;
+
+TEST_F(MainWindowOnSharedWindow, SummaryTablesHaveTheirSizesAndTexts)
 {
-    auto window = Start();
     auto child = [&](const char *name) { return window->findChild<QWidget *>(name); };
     auto *beam = qobject_cast<QTableWidget *>(child("table_beam"));
     ASSERT_NE(beam, nullptr);
@@ -148,7 +150,6 @@ TEST_F(MainWindowTest, SummaryTablesHaveTheirSizesAndTexts)
     EXPECT_EQ(child("label_LAB")->minimumSize(), QSize(298, 60));
     EXPECT_EQ(window->Chart(), child("graphicsView"));
     EXPECT_EQ(window->Chart()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    window->close();
 }
 
 TEST_F(MainWindowTest, LogoAdvancesOnTicksUnlessSwitchedOffAndFitsItsLabel)

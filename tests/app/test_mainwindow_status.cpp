@@ -24,9 +24,11 @@ void ClickBox(QCheckBox *box)
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
 }
 
-TEST_F(MainWindowTest, StatusBarHoldsTheSwitchesAndReadOutsInOrder)
+// The cases that leave the started window as they found it share one.
+using StatusBarOnSharedWindow = StartedWindowTest;
+
+TEST_F(StatusBarOnSharedWindow, StatusBarHoldsTheSwitchesAndReadOutsInOrder)
 {
-    auto window = Start();
     QStatusBar *bar = window->statusBar();
     const QList<QWidget *> order = {window->ShowDisabledBox(), window->ChargeStateBox(), window->RowsLabel(),
                                     window->SumLabel(),        window->DispersionLabel(), window->PointsLabel(),
@@ -43,12 +45,10 @@ TEST_F(MainWindowTest, StatusBarHoldsTheSwitchesAndReadOutsInOrder)
     EXPECT_EQ(window->ShowDisabledBox()->isChecked(), OptionsRecord->showDisable != 0);
     EXPECT_EQ(window->RowsLabel()->frameShape(), QFrame::Panel);
     EXPECT_EQ(window->RowsLabel()->frameShadow(), QFrame::Sunken);
-    window->close();
 }
 
-TEST_F(MainWindowTest, ResultCountersFollowTheTable)
+TEST_F(StatusBarOnSharedWindow, ResultCountersFollowTheTable)
 {
-    auto window = Start();
     // An empty table: the count left-aligned in four places, gamma commands off.
     EXPECT_EQ(window->RowsLabel()->text(), "Ncalc=0   ");
     EXPECT_FALSE(window->Form()->actionGammaPlot->isEnabled());
@@ -69,7 +69,6 @@ TEST_F(MainWindowTest, ResultCountersFollowTheTable)
     window->UpdateResultCounters();
     EXPECT_EQ(window->SumLabel()->text(), "Sum=0.000e+000");
     EXPECT_FALSE(window->Form()->actionGammaPlot->isEnabled());
-    window->close();
 }
 
 TEST_F(MainWindowTest, OpticsReadOutsShowDispersionPointsAndMechanisms)

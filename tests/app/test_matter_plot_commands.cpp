@@ -75,6 +75,8 @@ protected:
         };
     }
 };
+// Its cases that leave the window as they found it share one.
+using MatterPlotCommandsOnSharedWindow = MatterPlotCommands;
 
 TEST_F(MatterPlotCommands, SystematicsWarnRefuseAndNameTheirBand)
 {
@@ -117,7 +119,7 @@ TEST_F(MatterPlotCommands, SystematicsWarnRefuseAndNameTheirBand)
     OptionsRecord->Reaction = 0;
 }
 
-TEST_F(MatterPlotCommands, CrossSectionsOfARowAgainstQg)
+TEST_F(MatterPlotCommandsOnSharedWindow, CrossSectionsOfARowAgainstQg)
 {
     OptionsRecord->Reaction = 0;
     gui_test::DialogScript<TPlotCS_SystematicsDlg> script({[](TPlotCS_SystematicsDlg *d) {
@@ -142,7 +144,7 @@ TEST_F(MatterPlotCommands, CrossSectionsOfARowAgainstQg)
     EXPECT_GE(points, 5);
 }
 
-TEST_F(MatterPlotCommands, OddEvenBoxesFollowTheQuantityAndTheMemory)
+TEST_F(MatterPlotCommandsOnSharedWindow, OddEvenBoxesFollowTheQuantityAndTheMemory)
 {
     SystematicsNeutronCorrections = 1;
     SystematicsProtonCorrections = 0;

@@ -33,11 +33,13 @@ protected:
     }
     QTableWidget *Summary() const { return window->Form()->table_beam; }
 };
+// Its cases that leave the window as they found it share one.
+using MechanismCommandOnSharedWindow = MechanismCommandTest;
 
 // While the dialog is open the summary keeps the mechanism it showed (no
 // compound-nucleus row for fusion-fission); only the mechanism's name
 // follows the live choice.
-TEST_F(MechanismCommandTest, SummaryKeepsItsMechanismWhileOpenAndCancelKeepsTheMechanism)
+TEST_F(MechanismCommandOnSharedWindow, SummaryKeepsItsMechanismWhileOpenAndCancelKeepsTheMechanism)
 {
     OptionsRecord->Reaction = 0;
     window->RefreshBeamTable();
@@ -109,7 +111,7 @@ TEST_F(MechanismCommandTest, MenuEntriesFollowTheMechanism)
     }
 }
 
-TEST_F(MechanismCommandTest, CompoundCellOpensTheCompoundInformation)
+TEST_F(MechanismCommandOnSharedWindow, CompoundCellOpensTheCompoundInformation)
 {
     QString text;
     DialogScript<TFusionInfDlg> script({[&](TFusionInfDlg *d) {

@@ -427,8 +427,10 @@ protected:
     char savedDate[12] = {};
     QString savedCurrent;
 };
+// Its cases that leave the window as they found it share one.
+using ReminderOnSharedWindow = ReminderTest;
 
-TEST_F(ReminderTest, MovesADueDateAndWritesItBeforeAsking)
+TEST_F(ReminderOnSharedWindow, MovesADueDateAndWritesItBeforeAsking)
 {
     server.body = "14.21.03\r\n26-DEC-2020";
     const QString today = QDate::currentDate().toString("dd-MM-yyyy");
@@ -558,8 +560,9 @@ TEST_F(StartupReminderTest, NoDialogWhenNotDueOrNever)
 }
 
 using HelpMenuVersionCheck = StartedWindowTest;
+using HelpMenuVersionCheckOnSharedWindow = StartedWindowTest;
 
-TEST_F(HelpMenuVersionCheck, OpensAParentlessDialogThatSendsNothingByItself)
+TEST_F(HelpMenuVersionCheckOnSharedWindow, OpensAParentlessDialogThatSendsNothingByItself)
 {
     QAction *action = window->findChild<QAction *>("actionCheck_for_new_version");
     ASSERT_NE(action, nullptr);

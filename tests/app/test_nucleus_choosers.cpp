@@ -66,8 +66,10 @@ protected:
         StartedWindowTest::TearDown();
     }
 };
+// Its cases that leave the window as they found it share one.
+using ChooserOnSharedWindow = ChooserTest;
 
-TEST_F(ChooserTest, CancelledPickReopensWithTheNucleusAndResetsTheStageCharges)
+TEST_F(ChooserOnSharedWindow, CancelledPickReopensWithTheNucleusAndResetsTheStageCharges)
 {
     ASSERT_GE(OptionsRecord->StageCount, 1);
     for (int i = 0; i < OptionsRecord->StageCount; ++i) OptionsRecord->StageChargeChoices[i] = i + 1;
@@ -98,7 +100,7 @@ TEST_F(ChooserTest, CancelledPickReopensWithTheNucleusAndResetsTheStageCharges)
 
 // A chooser shown without exec does the pick on the main window's chart
 // itself and comes back on the picked nucleus.
-TEST_F(ChooserTest, ModelessChooserPicksOnTheChartAndComesBack)
+TEST_F(ChooserOnSharedWindow, ModelessChooserPicksOnTheChartAndComesBack)
 {
     CurrentFragment->Set(28, 30, 28);
     TIsoTable::PickHook = [](TIsoTable &) {
@@ -120,7 +122,7 @@ TEST_F(ChooserTest, ModelessChooserPicksOnTheChartAndComesBack)
     EXPECT_EQ(nucleus.A, 132);
 }
 
-TEST_F(ChooserTest, MainCNCancelledLeavesHydrogen)
+TEST_F(ChooserOnSharedWindow, MainCNCancelledLeavesHydrogen)
 {
     CurrentFragment->Set(50, 82, 50);
     DialogScript<d_CN2_Dlg> script({[](d_CN2_Dlg *d) { Press(d, "pbCancel"); }});
@@ -163,7 +165,7 @@ TEST_F(ChooserTest, CancelledSettingFragmentKeepsBothNuclei)
     EXPECT_EQ(CurrentFragment->A, 58);
 }
 
-TEST_F(ChooserTest, PickInTheBeamCommandChangesOnlyTheWorkingCopy)
+TEST_F(ChooserOnSharedWindow, PickInTheBeamCommandChangesOnlyTheWorkingCopy)
 {
     const int Z = Projectile->Z, A = Projectile->A;
     const double energy = Projectile->energy;
@@ -241,7 +243,7 @@ void ChooseElectronsPerStage()
 
 // The started window's chain: a new nucleus takes the options record's
 // electrons per stage, and OK hands them to the current fragment.
-TEST_F(ChooserTest, NewNucleusTakesTheElectronsPerStageAndOkWritesThem)
+TEST_F(ChooserOnSharedWindow, NewNucleusTakesTheElectronsPerStageAndOkWritesThem)
 {
     ASSERT_GE(OptionsRecord->StageCount, 1);
     ChooseElectronsPerStage();
@@ -261,7 +263,7 @@ TEST_F(ChooserTest, NewNucleusTakesTheElectronsPerStageAndOkWritesThem)
         EXPECT_EQ(CurrentFragment->stageCharges[i], 52 - (i + 1)) << i;
 }
 
-TEST_F(ChooserTest, OptimalTargetChooserShowsAndReturnsItsThreeChoices)
+TEST_F(ChooserOnSharedWindow, OptimalTargetChooserShowsAndReturnsItsThreeChoices)
 {
     CurrentFragment->Set(50, 82, 50);
     OptionsRecord->Reaction = 0;
@@ -557,7 +559,7 @@ TEST_F(ChooserTest, FragmentsToPlot)
 
 // The gas-pressure chooser: the gas-filled separators of the chain, the
 // second one chosen; none in the chain gives -1.
-TEST_F(ChooserTest, GasPressureChooserNamesTheSeparatorAndTheRange)
+TEST_F(ChooserOnSharedWindow, GasPressureChooserNamesTheSeparatorAndTheRange)
 {
     const auto run = [&](int row, int &index, double &low, double &high) {
         int result = 0;

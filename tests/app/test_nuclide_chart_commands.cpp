@@ -50,8 +50,10 @@ protected:
         Find<QRadioButton>(d, "rB_CS_DB_RB_DATA")->click();
     }
 };
+// Its cases that leave the window as they found it share one.
+using NuclideChartCommandsOnSharedWindow = NuclideChartCommands;
 
-TEST_F(NuclideChartCommands, PropertyAndHalfLifeChartsOfLead)
+TEST_F(NuclideChartCommandsOnSharedWindow, PropertyAndHalfLifeChartsOfLead)
 {
     {
         gui_test::DialogScript<TPlotCS2DB_Dlg> script({[](TPlotCS2DB_Dlg *d) { Find<QPushButton>(d, "pbCancel")->click(); }});

@@ -99,6 +99,8 @@ protected:
         EXPECT_NEAR(next->MatrixFeature()->Cumulative(0, 1), sum, 1e-9);
     }
 };
+// Its cases that leave the window as they found it share one.
+using OpticsCommandsOnSharedWindow = OpticsCommandsTest;
 
 TEST_F(OpticsCommandsTest, SilentRecalculationShowsNoReportAndKeepsTheNextOne)
 {
@@ -169,7 +171,7 @@ TEST_F(OpticsCommandsTest, DesignDialogsReachTheCommands)
     delete printout;
 }
 
-TEST_F(OpticsCommandsTest, SettingsTableOpensMaximisedHeadedByTheProject)
+TEST_F(OpticsCommandsOnSharedWindow, SettingsTableOpensMaximisedHeadedByTheProject)
 {
     CloseReports();
     const struct
@@ -189,7 +191,7 @@ TEST_F(OpticsCommandsTest, SettingsTableOpensMaximisedHeadedByTheProject)
     }
 }
 
-TEST_F(OpticsCommandsTest, MatrixPrintoutOpensMaximised)
+TEST_F(OpticsCommandsOnSharedWindow, MatrixPrintoutOpensMaximised)
 {
     CloseReports();
     window->CmMatrixFile();

@@ -33,8 +33,10 @@ protected:
     }
     double saved = 0;
 };
+// Its cases that leave the window as they found it share one.
+using PhysicalCalculatorOpeningOnSharedWindow = PhysicalCalculatorOpening;
 
-TEST_F(PhysicalCalculatorOpening, FirstOpeningTakesTheSeparatorsRigidity)
+TEST_F(PhysicalCalculatorOpeningOnSharedWindow, FirstOpeningTakesTheSeparatorsRigidity)
 {
     const double brho = FirstSelectingBrho();
     ASSERT_GT(brho, 1.5); // 42S16+ behind the target of the default set-up

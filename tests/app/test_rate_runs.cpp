@@ -194,6 +194,8 @@ protected:
         return out;
     }
 };
+// Its cases that leave the window as they found it share one.
+using RateRunOnSharedWindow = RateRunTest;
 
 } // namespace
 
@@ -249,7 +251,7 @@ TEST(RateRunHelpers, ElapsedTimeWindowShowsClockAndSeconds)
 // Area runs
 // ---------------------------------------------------------------------------
 
-TEST_F(RateRunTest, AreaWalksItsCellsFromTheUpperCornerInEitherOrder)
+TEST_F(RateRunOnSharedWindow, AreaWalksItsCellsFromTheUpperCornerInEitherOrder)
 {
     for (bool swapped : {false, true}) {
         engine.calls.clear();
@@ -634,7 +636,7 @@ TEST_F(RateRunTest, EverySelectedMechanismOnceWithTheFissionRegionsAsOne)
     EXPECT_EQ(LastZToCalculate, 40);
 }
 
-TEST_F(RateRunTest, ProductsOfAnAdditionalProductionBlock)
+TEST_F(RateRunOnSharedWindow, ProductsOfAnAdditionalProductionBlock)
 {
     // The wedge made a production block; 42S was made in it (a yield of 5
     // from one parent), 41S only listed without parents.
@@ -718,7 +720,7 @@ TEST_F(RateRunTest, BeamItselfAsFragmentationWithEpaxAndOptionsRestored)
     EXPECT_EQ(OptionsRecord->CrossSection, 4);
 }
 
-TEST_F(RateRunTest, ChartRequestsComputeShowAndClearOneNucleus)
+TEST_F(RateRunOnSharedWindow, ChartRequestsComputeShowAndClearOneNucleus)
 {
     struct Case
     {

@@ -119,8 +119,10 @@ protected:
         }
     }
 };
+// Its cases that leave the window as they found it share one.
+using FragmentOutputPlotOnSharedWindow = FragmentOutputPlotTest;
 
-TEST_F(FragmentOutputPlotTest, CurvesRangesAndParents)
+TEST_F(FragmentOutputPlotOnSharedWindow, CurvesRangesAndParents)
 {
     const Celement fragment(Projectile->Z - 2, Projectile->N - 3);
     Fill(1e-4, 1e-4);
@@ -156,7 +158,7 @@ TEST_F(FragmentOutputPlotTest, CurvesRangesAndParents)
     EXPECT_TRUE(p.chartInfo[2].startsWith("Total / Primary: 5.00e-01;"));
 }
 
-TEST_F(FragmentOutputPlotTest, EdgeCases)
+TEST_F(FragmentOutputPlotOnSharedWindow, EdgeCases)
 {
     // A primary output below 1e-130: ratio 0.
     Fill(1e-4, 1e-140);

@@ -42,6 +42,8 @@ protected:
         return m;
     }
 };
+// Its cases that leave the window as they found it share one.
+using StateSlotsOnSharedWindow = StateSlotsTest;
 
 TEST_F(StateSlotsTest, ClearingMarksTheProjectOnlyWhenRowsWereErased)
 {
@@ -90,7 +92,7 @@ TEST_F(StateSlotsTest, AtMostThreeProductionBlocksAndOneRenewalPerChange)
     EXPECT_EQ(ReactionMaterialCountSeen, 3);
 }
 
-TEST_F(StateSlotsTest, EachEffectiveLengthCodeHasItsMessage)
+TEST_F(StateSlotsOnSharedWindow, EachEffectiveLengthCodeHasItsMessage)
 {
     const char *texts[] = {"good",
                            "The effective block length is negative!",

@@ -4,10 +4,7 @@
 // process (see tests/CMakeLists.txt): after each case the global state that
 // cases change and the program sets only once is put back as it was at the
 // start of the process, so every case starts as it would alone.
-#include "core/nuclei/element_tables.h"
-#include "core/state/globals.h"
-#include "files/global_state.h"
-#include "files/mc_selection_settings.h"
+#include "support/start_state.h"
 
 #include <gtest/gtest.h>
 
@@ -18,48 +15,19 @@
 #endif
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <clocale>
-#include <iterator>
 
 namespace {
 
-// What a case may change of the state a fresh process starts with: the
-// element tables and gas densities (the start-up fills them from the
-// stopping-power tables once), the Monte-Carlo dialog's choices, and the
-// default file names (made absolute against the root folder of the case that
-// used them first).
+// Puts back after every case the state a fresh process starts with (see
+// support/start_state.h).
 class StartStateKeeper : public ::testing::EmptyTestEventListener
 {
 public:
-    StartStateKeeper()
-    {
-        std::copy(std::begin(ElementAtomicMass), std::end(ElementAtomicMass), atomicMass);
-        std::copy(std::begin(ElementDensity), std::end(ElementDensity), density);
-        std::copy(std::begin(GasStateDensity), std::end(GasStateDensity), gasDensity);
-        std::copy(std::begin(McSelectionSettings), std::end(McSelectionSettings), mcSelection);
-        for (std::size_t i = 0; i < std::size(fileNames); ++i) fileNameValues[i] = *fileNames[i];
-    }
-    void OnTestEnd(const ::testing::TestInfo &) override
-    {
-        std::copy(std::begin(atomicMass), std::end(atomicMass), ElementAtomicMass);
-        std::copy(std::begin(density), std::end(density), ElementDensity);
-        std::copy(std::begin(gasDensity), std::end(gasDensity), GasStateDensity);
-        std::copy(std::begin(mcSelection), std::end(mcSelection), McSelectionSettings);
-        for (std::size_t i = 0; i < std::size(fileNames); ++i) *fileNames[i] = fileNameValues[i];
-    }
+    void OnTestEnd(const ::testing::TestInfo &) override { start.Restore(); }
 
 private:
-    double atomicMass[std::size(ElementAtomicMass)];
-    double density[std::size(ElementDensity)];
-    double gasDensity[std::size(GasStateDensity)];
-    int32_t mcSelection[std::size(McSelectionSettings)];
-    QString *const fileNames[17] = {&DefaultConfigurationFile, &DefaultOptionFile, &TableIso25ListFile,
-                                    &HelpFile, &IonizationFile, &MassExcessFile, &IsomerDatabaseFile,
-                                    &BarrierFileUser, &BarrierFileEtfsi, &BarrierFileMoller08,
-                                    &BarrierFileMoller15, &TransportFileName, &TwinsolFile,
-                                    &IsolCatcherFile, &FoilFileName, &UserDBFFile, &PrintoutFilePath};
-    QString fileNameValues[17];
+    const StartState start;
 };
 }
 
