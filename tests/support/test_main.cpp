@@ -16,8 +16,45 @@
 #include <QCoreApplication>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
+
+// WAVO_TEST_SHARE="k/N" (0 <= k < N) runs share k of N: the k-th of N
+// consecutive runs of the program's cases in their order, of as nearly equal
+// counts as can be. Consecutive cases stay together (GoogleTest's own shards
+// deal them out in turn), so the cases of one file that share a started
+// window or a fixture's tables find them made. Only without a filter of the
+// user's; a malformed share is refused.
+bool SelectShare()
+{
+    const char *share = std::getenv("WAVO_TEST_SHARE");
+    if (!share || !*share) return true;
+    int index = -1, count = 0;
+    char end = 0;
+    if (std::sscanf(share, "%d/%d%c", &index, &count, &end) != 2 || count < 1 || index < 0 || index >= count) {
+        std::fprintf(stderr, "WAVO_TEST_SHARE=\"%s\" is not a share k/N with 0 <= k < N\n", share);
+        return false;
+    }
+    if (GTEST_FLAG_GET(filter) != "*") return true;
+    std::vector<std::string> names;
+    const ::testing::UnitTest &unit = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite &suite = *unit.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j)
+            names.push_back(std::string(suite.name()) + "." + suite.GetTestInfo(j)->name());
+    }
+    const size_t first = names.size() * size_t(index) / size_t(count);
+    const size_t last = names.size() * size_t(index + 1) / size_t(count);
+    // A share without cases runs none (a filter no name matches).
+    std::string filter = first < last ? "" : "-*";
+    for (size_t i = first; i < last; ++i) filter += (i > first ? ":" : "") + names[i];
+    GTEST_FLAG_SET(filter, filter);
+    return true;
+}
 
 // Puts back after every case the state a fresh process starts with (see
 // support/start_state.h).
@@ -36,6 +73,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
+    if (!SelectShare()) return 2;
 #ifdef WAVO_TEST_GUI
     QApplication app(argc, argv);
 #else
