@@ -16,8 +16,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -39,6 +41,26 @@ protected:
         AAFitTest::TearDown();
     }
     QString LogPath() const { return dir.path() + "/fit.mfit"; }
+    // Runs `fit` over the local line of argon from the excitation set now and
+    // prints its evaluations, time and end, after `from`; the fit's <E*> and
+    // sigma slopes in e and s. Call under ASSERT_NO_FATAL_FAILURE.
+    void RunArgonFit(CrossSectionFit &fit, const std::string &from, double &e, double &s)
+    {
+        FitEvaluationCount = 0;
+        fit.localLineKind = 0;
+        fit.localLineValue = 18;
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        ASSERT_TRUE(fit.RunFit(LogPath(), &error)) << error.toStdString();
+        const double seconds = clock.elapsed() / 1000.0;
+        e = ExcitationPolynomial.energyByRemoved.c1;
+        s = ExcitationPolynomial.sigmaByRemoved.c1;
+        std::cout << "[ fit     ] " << from << FitEvaluationCount << " evaluations in " << seconds << " s, "
+                  << 1000 * seconds / std::max(FitEvaluationCount, 1) << " ms each; <E*> a1 = " << e
+                  << " MeV, sigma a1 = " << s << " MeV; target " << fit.initialTarget << " -> " << fit.finalTarget
+                  << std::endl;
+    }
     QTemporaryDir dir;
 };
 
@@ -164,14 +186,8 @@ TEST_F(CsFitTest, RecoversTheParametersThatMadeTheData)
     ASSERT_GE(FillListFromModel(), 20);
     SetExcitation(13, 6);
     CrossSectionFit fit;
-    fit.localLineKind = 0;
-    fit.localLineValue = 18;
-    QElapsedTimer clock;
-    clock.start();
-    QString error;
-    ASSERT_TRUE(fit.RunFit(LogPath(), &error)) << error.toStdString();
-    const double seconds = clock.elapsed() / 1000.0;
-    const double e = ExcitationPolynomial.energyByRemoved.c1, s = ExcitationPolynomial.sigmaByRemoved.c1;
+    double e = 0, s = 0;
+    ASSERT_NO_FATAL_FAILURE(RunArgonFit(fit, "", e, s));
     EXPECT_NEAR(e, 18, 0.05 * 18);
     EXPECT_NEAR(s, 9, 0.05 * 9);
     EXPECT_LT(fit.finalTarget, fit.initialTarget);
@@ -181,10 +197,6 @@ TEST_F(CsFitTest, RecoversTheParametersThatMadeTheData)
     EXPECT_LE(fit.finalTarget, fit.bestTarget);
     EXPECT_NEAR(e, fit.solution[1], 0.01 * 18);
     EXPECT_NEAR(s, fit.solution[4], 0.01 * 9);
-    std::cout << "[ fit     ] " << FitEvaluationCount << " evaluations in " << seconds << " s, "
-              << 1000 * seconds / std::max(FitEvaluationCount, 1) << " ms each; <E*> a1 = " << e
-              << " MeV, sigma a1 = " << s << " MeV; target " << fit.initialTarget << " -> " << fit.finalTarget
-              << std::endl;
 }
 
 // The same recovery on the program's default grid (32 intervals) with the
@@ -211,19 +223,13 @@ TEST_F(CsFitTest, RecoversTheParametersOnTheDefaultGrid)
     const double starts[][2] = {{13, 6}, {23, 12}};
     for (const auto &start : starts) {
         SetExcitation(start[0], start[1]);
-        FitEvaluationCount = 0;
         CrossSectionFit fit;
-        fit.localLineKind = 0;
-        fit.localLineValue = 18;
-        QElapsedTimer clock;
-        clock.start();
-        QString error;
-        ASSERT_TRUE(fit.RunFit(LogPath(), &error)) << error.toStdString();
-        const double e = ExcitationPolynomial.energyByRemoved.c1, s = ExcitationPolynomial.sigmaByRemoved.c1;
-        std::cout << "[ fit     ] from " << start[0] << "/" << start[1] << ": " << FitEvaluationCount
-                  << " evaluations in " << clock.elapsed() / 1000.0 << " s; <E*> a1 = " << e << " MeV, sigma a1 = " << s
-                  << " MeV; target " << fit.initialTarget << " -> " << fit.finalTarget << " (truth " << truth << ")"
-                  << std::endl;
+        double e = 0, s = 0;
+        ASSERT_NO_FATAL_FAILURE(RunArgonFit(fit,
+                                            "from " + std::to_string(int(start[0])) + "/" +
+                                                std::to_string(int(start[1])) + " (truth's target " +
+                                                std::to_string(truth) + "): ",
+                                            e, s));
         EXPECT_NEAR(e, 18, 0.05 * 18) << start[0];
         EXPECT_NEAR(s, 9, 0.05 * 9) << start[0];
         EXPECT_LE(fit.finalTarget, truth) << start[0];
