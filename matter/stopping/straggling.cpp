@@ -436,6 +436,16 @@ private:
     double lastX_ = -1, lastLog_ = 0;
 };
 
+// The thin-step sigma from the stopping powers and the rates at a step's entrance (as the term w / S^2),
+// middle and exit: S(exit)^2 times the integral of w / S^2 along the step (Simpson's rule), as for a layer.
+inline double ThinStepOf(double m, double t, double sIn, double entrance, double sMid, double rateMid,
+                         double sOut, double rateOut)
+{
+    if (!(sIn > 0) || !(sMid > 0) || !(m > 0)) return 0.0;
+    const double integral = t / 6 * (entrance + 4 * rateMid / (sMid * sMid) + rateOut / (sOut * sOut));
+    return std::sqrt(std::max(0.0, integral)) * sOut / m;
+}
+
 // The thin-step energy sigma from E through t with the energies behind 0, t/2 and t as the range table
 // gives them.
 double ThinStepStraggling(IonSlowingSteps &steps, MemoizedStraggling &memos, double m, double E, double t,
@@ -445,14 +455,11 @@ double ThinStepStraggling(IonSlowingSteps &steps, MemoizedStraggling &memos, dou
     const auto stopping = [&](double x) { return memos.Stopping(x); };
     // A step that takes more than a tenth of the energy (or stops the ion) is stepped.
     if (!(energies[2] >= 0.9 * E)) return StraggleStepwise(steps, m, E, t, rate, stopping);
-    // S(exit)^2 times the integral of w / S^2 along the step (Simpson's rule), as for a layer.
     const double sIn = stopping(E), sMid = stopping(energies[1]);
     if (!(sIn > 0) || !(sMid > 0) || !(m > 0)) return 0.0;
     const double sOut = stopping(std::max(0.001, energies[2]));
-    const double integral = t / 6 *
-                            (rate(energies[0]) / (sIn * sIn) + 4 * rate(energies[1]) / (sMid * sMid) +
-                             rate(energies[2]) / (sOut * sOut));
-    return std::sqrt(std::max(0.0, integral)) * sOut / m;
+    return ThinStepOf(m, t, sIn, rate(energies[0]) / (sIn * sIn), sMid, rate(energies[1]), sOut,
+                      rate(energies[2]));
 }
 
 // ThinStepStraggling with the stopping power sIn at E and the entrance term w(E) / sIn^2 known (several
@@ -464,20 +471,7 @@ double ThinStepFromEntrance(IonSlowingSteps &steps, MemoizedStraggling &memos, d
     const double sMid = memos.Stopping(energies[1]);
     if (!(sIn > 0) || !(sMid > 0) || !(m > 0)) return 0.0;
     const double sOut = memos.Stopping(std::max(0.001, energies[2]));
-    const double integral =
-        t / 6 *
-        (entrance + 4 * memos.Rate(energies[1]) / (sMid * sMid) + memos.Rate(energies[2]) / (sOut * sOut));
-    return std::sqrt(std::max(0.0, integral)) * sOut / m;
-}
-
-// The thin-step sigma from the stopping powers and the rates at a step's entrance (as the term w / S^2),
-// middle and exit.
-inline double ThinStepOf(double m, double t, double sIn, double entrance, double sMid, double rateMid,
-                         double sOut, double rateOut)
-{
-    if (!(sIn > 0) || !(sMid > 0) || !(m > 0)) return 0.0;
-    const double integral = t / 6 * (entrance + 4 * rateMid / (sMid * sMid) + rateOut / (sOut * sOut));
-    return std::sqrt(std::max(0.0, integral)) * sOut / m;
+    return ThinStepOf(m, t, sIn, entrance, sMid, memos.Rate(energies[1]), sOut, memos.Rate(energies[2]));
 }
 
 // ThinStepFromEntrance for the two paths t0 and t1 from E (their energies behind 0, t/2 and t in e0 and
