@@ -433,18 +433,24 @@ void TBlockBaseDlg::RefreshTweakSteps()
     if (ready && !cellError) ApplyTweakSteps();
 }
 
-void TBlockBaseDlg::ScheduleTweakRefresh()
+void ScheduleTweakStepRefresh(QObject *owner, std::function<void()> refresh)
 {
-    // A timer object of the dialog's own, named, rather than a bare single
-    // shot: the dialog's tests find it and fire it instead of waiting.
-    auto *timer = new QTimer(this);
+    // A timer object of the owner's, named, rather than a bare single shot
+    // (a coarse timer, as a bare one of five seconds is).
+    auto *timer = new QTimer(owner);
     timer->setObjectName("tweakStepTimer");
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, timer] {
+    timer->setTimerType(Qt::CoarseTimer);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, refresh = std::move(refresh)] {
         timer->deleteLater();
-        RefreshTweakSteps();
+        refresh();
     });
     timer->start(5000);
+}
+
+void TBlockBaseDlg::ScheduleTweakRefresh()
+{
+    ScheduleTweakStepRefresh(this, [this] { RefreshTweakSteps(); });
 }
 
 int TBlockBaseDlg::LoadCalibration()

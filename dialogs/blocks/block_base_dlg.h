@@ -19,6 +19,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class BLOCK;
 class BLOCK_Optic;
 class QDoubleSpinBox;
@@ -52,6 +54,11 @@ int LoadBlockCalibration(QWidget *parent, const BLOCK_Optic *block, CalibrationT
 // The number in a cell of a block editor; a text that is no finite number
 // reads 0 (the editors' validators keep typed values in their ranges).
 double CellNumber(const QLineEdit *edit);
+
+// Calls refresh five seconds from now through a new single-shot timer, a
+// child of owner named "tweakStepTimer" (the block dialogs' tweak steps
+// follow a recalculation so; their tests find the timer and fire it).
+void ScheduleTweakStepRefresh(QObject *owner, std::function<void()> refresh);
 
 class TBlockBaseDlg : public QDialog
 {

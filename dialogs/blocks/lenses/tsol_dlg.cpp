@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSizePolicy>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -237,17 +236,7 @@ void TSolDlg::RecalculateRows(int row)
     const int other = 1 - row;
     rows[other].value = row == 0 ? c.Current : c.Field;
     rows[other].spin->setValue(rows[other].value);
-    // A timer object of the dialog's own, named, rather than a bare single
-    // shot: the dialog's tests find it and fire it instead of waiting.
-    auto *timer = new QTimer(this);
-    timer->setObjectName("tweakStepTimer");
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::CoarseTimer);
-    connect(timer, &QTimer::timeout, this, [this, timer] {
-        timer->deleteLater();
-        RefreshTweakSteps();
-    });
-    timer->start(5000);
+    ScheduleTweakStepRefresh(this, [this] { RefreshTweakSteps(); });
     ready = true;
     UpdateDerivedLabels();
 }
