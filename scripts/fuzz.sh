@@ -40,7 +40,9 @@ pids=()
 for t in "${targets[@]}"; do
     run_one "$t" &
     pids+=($!)
-    while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do sleep 1; done
+    # The next target starts as soon as one ends (a poll once a second left
+    # a slot idle for half a second on average, 36 times a run).
+    while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
 done
 wait
 

@@ -6,6 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=$(bash scripts/configure-checked.sh)
 JOBS=${WAVO_JOBS:-$(nproc)}
+# The suite runs one entry more than there are cores: several entries wait on
+# timers, windows and processes for part of their time, and on two cores a
+# third entry fills those waits (the suite ended 4 % sooner for the same CPU
+# time; four at once were no faster than two).
+TEST_JOBS=${WAVO_JOBS:-$(($(nproc) + 1))}
 # Only the test programs (and the data files they read): the window program
 # and the benchmarks are not needed here.
 targets=()
@@ -43,7 +48,7 @@ trap 'rm -f "$log"' EXIT
 # tests/CMakeLists.txt); the output of a failed one is shown whole (up to
 # 8 MB): the failed cases and any report at its end.
 run_ctest() { ctest --output-on-failure --test-output-size-failed 8000000 --timeout 1800 "$@"; }
-if run_ctest --parallel "$JOBS" 2>&1 | tee "$log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
+if run_ctest --parallel "$TEST_JOBS" 2>&1 | tee "$log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
     exit 0
 fi
 listed=$(sed -n '/The following tests FAILED:/,$p' "$log" | grep -c '^[[:space:]]*[0-9][0-9]* - ' || true)
