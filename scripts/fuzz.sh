@@ -10,6 +10,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SECONDS_PER_TARGET=${1:-60}
+# libFuzzer ends a run once more than -max_total_time whole seconds have
+# passed, that is a second after the time it is given: it is given one less.
+case "$SECONDS_PER_TARGET" in
+'' | *[!0-9]* | 0 | 00*)
+    # (libFuzzer takes 0 for no limit at all)
+    echo "fuzz.sh: the seconds per target must be a whole number above 0, not \"$SECONDS_PER_TARGET\"" >&2
+    exit 2
+    ;;
+esac
+FUZZER_SECONDS=$((SECONDS_PER_TARGET > 1 ? SECONDS_PER_TARGET - 1 : SECONDS_PER_TARGET))
 shift || true
 JOBS=${WAVO_FUZZ_JOBS:-1}
 BUILD_DIR=$(bash scripts/configure-checked.sh)
@@ -32,7 +42,7 @@ run_one() {
     rm -rf "$work"
     mkdir -p "$work/corpus" "$findings"
     # The seed corpus stays as committed; new inputs go to the work folder.
-    "$BUILD_DIR/bin/$t" "$work/corpus" "tests/fuzz/corpus/$name" -max_total_time="$SECONDS_PER_TARGET" \
+    "$BUILD_DIR/bin/$t" "$work/corpus" "tests/fuzz/corpus/$name" -max_total_time="$FUZZER_SECONDS" \
         -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
         -artifact_prefix="$findings/" >"$work/log" 2>&1 || true
 }
