@@ -4,6 +4,7 @@
 #pragma once
 
 #include "widgets/platform.h"
+#include "tests/support/png_file.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -150,7 +151,7 @@ inline QString SaveGrab(QWidget *widget, const QString &name)
     const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
     const QString path = folder + "/" + name + ".png";
-    widget->grab().save(path, "PNG");
+    WritePng(widget->grab(), path);
     return path;
 }
 

@@ -7,6 +7,7 @@
 #include "gui_test_support.h"
 #include "widgets/platform.h"
 #include "widgets/separator_picture_table.h"
+#include "tests/support/png_file.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -911,7 +912,7 @@ TEST(MainWindowForm, PicturesOfToolBarMenusAndLogos)
         p.drawImage(QPoint(2 + (i % 4) * 184, 2 + (i / 4) * 114),
                     QImage(QString(":/lab/") + LabLogoTable[i].fileName));
     p.end();
-    EXPECT_TRUE(sheet.save(QString(WAVO_BINARY_DIR) + "/screenshots/lab_logos.png"));
+    EXPECT_TRUE(WritePng(sheet, QString(WAVO_BINARY_DIR) + "/screenshots/lab_logos.png"));
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "widgets/platform.h"
 #include "widgets/program_style.h"
 #include "widgets/tmygauge.h"
+#include "tests/support/png_file.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1049,7 +1050,7 @@ QString SaveOpenMenu(QMainWindow *window, const char *menuName, const QString &p
     const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
     const QString path = folder + "/" + picture + ".png";
-    return pixmap.save(path, "PNG") ? path : QString();
+    return WritePng(pixmap, path) ? path : QString();
 }
 
 TEST_F(MenuDispatchTest, PicturesOfTheOpenModelsAndCalculationsMenus)

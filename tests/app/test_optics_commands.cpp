@@ -11,6 +11,7 @@
 #include "optics/calculated_fragment.h"
 #include "transmission/result_table.h"
 #include "widgets/list_windows.h"
+#include "tests/support/png_file.h"
 
 #include <QApplication>
 #include <QFile>
@@ -220,7 +221,7 @@ TEST_F(OpticsCommandsOnSharedWindow, MatrixPrintoutOpensMaximised)
         QPainter painter(&page);
         document->drawContents(&painter);
     }
-    page.save(QString(WAVO_BINARY_DIR) + "/screenshots/first_order_matrix_printout_text.png", "PNG");
+    WritePng(page, QString(WAVO_BINARY_DIR) + "/screenshots/first_order_matrix_printout_text.png");
     const QStringList lines = document->toPlainText().split('\n');
     const int row = lines.indexOf(QRegularExpression("^ .*\\|.*\\|.*\\|$"));
     ASSERT_GE(row, 0);

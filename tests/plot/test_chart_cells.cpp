@@ -7,6 +7,7 @@
 
 #include "core/nucleardata/chart_maps.h"
 #include "files/ini_settings.h"
+#include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ struct ChartPlot : ::testing::Test
         }
         const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
         QDir().mkpath(folder);
-        image.save(folder + "/" + name + ".png", "PNG");
+        WritePng(image, folder + "/" + name + ".png");
     }
     QRgb At(double x, double y) const
     {
@@ -233,7 +234,7 @@ TEST(ChartPlotWindow, DecayClassPicture)
     const QImage image = graph->grab().toImage();
     const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
-    EXPECT_TRUE(image.save(folder + "/plot_window_chart.png", "PNG"));
+    EXPECT_TRUE(WritePng(image, folder + "/plot_window_chart.png"));
     // 12C in the stable grey, found through the view's mapping of the item.
     const QPointF scenePoint = plot->mapToScene(plot->XToItem(5.7, false), plot->YToItem(5.7, false));
     const QPoint inWindow =

@@ -9,6 +9,7 @@
 #include "core/distributions/distribution.h"
 #include "files/global_state.h"
 #include "widgets/small_widgets.h"
+#include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -45,7 +47,9 @@ void Place(TMyPlot &plot)
     plot.SetTextScale(2, 2);
 }
 
-QImage RenderLegend(TMyPlot &plot, const char *name)
+// Renders the legend; with a name it is also written as
+// <build>/screenshots/<name>.png (a loop over cases writes its last one).
+QImage RenderLegend(TMyPlot &plot, const char *name = nullptr)
 {
     QImage image(2000, 2000, QImage::Format_ARGB32);
     image.fill(Qt::white);
@@ -55,9 +59,11 @@ QImage RenderLegend(TMyPlot &plot, const char *name)
         painter.setTransform(plot.transform(), true);
         plot.DrawColourScale(&painter);
     }
-    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(folder);
-    image.save(folder + "/" + name + ".png", "PNG");
+    if (name) {
+        const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
+        QDir().mkpath(folder);
+        WritePng(image, folder + "/" + name + ".png");
+    }
     return image;
 }
 
@@ -168,7 +174,7 @@ TEST(ColourScaleLegend, BoxesByKindAndRun)
         plot.runState = c.runState;
         plot.colourMode = c.colourMode;
         EXPECT_EQ(plot.ColourScaleBoxCount(), c.boxes);
-        const QImage image = RenderLegend(plot, "plot_colour_scale");
+        const QImage image = RenderLegend(plot, &c == std::end(cases) - 1 ? "plot_colour_scale" : nullptr);
         const LegendGeometry l(plot);
         for (int i = 0; i < c.boxes; ++i) {
             const QColor colour(c.colourMode ? ColourTableA[i] : ColourTableB[i]);
@@ -267,7 +273,7 @@ TEST(ColourScaleLegend, ClassChartBoxes)
             plot.legendClasses.push_back({i % 3 ? QString("c%1").arg(i) : QString(),
                                           QColor::fromHsv((i * 37) % 360, 200, 120 + (i * 5) % 100).toRgb()});
         EXPECT_EQ(plot.ColourScaleBoxCount(), count);
-        const QImage image = RenderLegend(plot, "plot_colour_scale_classes");
+        const QImage image = RenderLegend(plot, count == 30 ? "plot_colour_scale_classes" : nullptr);
         const LegendGeometry l(plot);
         EXPECT_EQ(l.g, count > 35 ? 1 : 2);
         for (int i = 0; i < count; ++i)
@@ -336,7 +342,7 @@ TEST(ColourScaleLegend, ArrowLabels)
         plot->runState = c.runState;
         if (c.kind == 35) plot->legendClasses = {{"a", Qt::red}, {"b", Qt::blue}};
         const QRectF before = plot->scaleArrowProxies[0]->geometry();
-        RenderLegend(*plot, "plot_colour_scale_arrows");
+        RenderLegend(*plot, &c == std::end(cases) - 1 ? "plot_colour_scale_arrows" : nullptr);
         if (!c.shown) {
             EXPECT_TRUE(plot->arrowRects[0].isNull());
             EXPECT_EQ(plot->scaleArrowProxies[0]->geometry(), before);

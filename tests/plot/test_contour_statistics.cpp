@@ -6,6 +6,7 @@
 #include "text_recorder.h"
 
 #include "core/state/globals.h"
+#include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ QImage Render(TMyPlot &plot, const char *name)
     }
     const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
-    image.save(folder + "/" + name + ".png", "PNG");
+    WritePng(image, folder + "/" + name + ".png");
     return image;
 }
 

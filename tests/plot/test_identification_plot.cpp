@@ -21,6 +21,7 @@
 #include "tests/support/message_recorder.h"
 #include "tests/transmission/ame_masses.h"
 #include "tests/transmission/transport_fixture.h"
+#include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -525,7 +526,7 @@ TEST_F(IdentificationPlotTest, PictureOfTenFragments)
     const QImage image = graph->grab().toImage();
     const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
-    EXPECT_TRUE(image.save(folder + "/identification_de_tof.png", "PNG"));
+    EXPECT_TRUE(WritePng(image, folder + "/identification_de_tof.png"));
     // Spots of one Z line up along dE: the dE of the tin isotopes lie
     // closer to each other than to the indium ones.
     const auto &spots = graph->plots[0]->spots;
@@ -633,7 +634,7 @@ TEST_F(IdentificationPlotTest, RunShowsGaugePseudoLabelAndFillsTheMap)
     const QImage image = graph->grab().toImage();
     const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
-    EXPECT_TRUE(image.save(folder + "/identification_de_tof_run.png", "PNG"));
+    EXPECT_TRUE(WritePng(image, folder + "/identification_de_tof_run.png"));
 }
 
 TEST_F(IdentificationPlotTest, EventsFollowTheRatesAndCentreOnTheSpots)

@@ -11,6 +11,7 @@
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "transmission/isol_catcher.h"
+#include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -426,7 +427,7 @@ TEST(TransmissionMap, Picture)
     const QImage image = graph->grab().toImage();
     const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
-    EXPECT_TRUE(image.save(folder + "/mc_transmission_map.png", "PNG"));
+    EXPECT_TRUE(WritePng(image, folder + "/mc_transmission_map.png"));
     // The pixels take several count levels of colour table A.
     const QImage map = PaintOnce(*graph, *plot);
     std::set<QRgb> levels;

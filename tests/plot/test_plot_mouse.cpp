@@ -4,6 +4,7 @@
 // and the text size.
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "tests/support/png_file.h"
 
 #include "core/nuclei/element.h"
 #include "plot/plot_settings.h"
@@ -512,7 +513,7 @@ TEST(PlotMouse, PictureOfAZoomedWindowWithAContourInProgress)
     graph->render(&image);
     const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
-    EXPECT_TRUE(image.save(folder + "/plot_window_zoom_contour.png"));
+    EXPECT_TRUE(WritePng(image, folder + "/plot_window_zoom_contour.png"));
     EXPECT_TRUE(graph->plots[1]->zoomActive);
     EXPECT_EQ(graph->plots[0]->contour->count, 4);
     Dispose(graph);

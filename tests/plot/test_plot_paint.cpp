@@ -7,6 +7,7 @@
 #include "sample_plots.h"
 
 #include "core/distributions/distribution2.h"
+#include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ QImage Render(TMyPlot &plot, QSize size, const char *name)
     }
     const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
-    image.save(folder + "/" + name + ".png", "PNG");
+    WritePng(image, folder + "/" + name + ".png");
     return image;
 }
 

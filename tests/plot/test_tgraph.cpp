@@ -11,6 +11,7 @@
 #include "plot/plot_settings.h"
 #include "plot/tmyplot.h"
 #include "sample_plots.h"
+#include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -361,7 +362,7 @@ TEST(TGraphPicture, FourSubPlotWindow)
     const QImage image = graph->grab().toImage();
     const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
     QDir().mkpath(folder);
-    EXPECT_TRUE(image.save(folder + "/plot_window_four.png", "PNG"));
+    EXPECT_TRUE(WritePng(image, folder + "/plot_window_four.png"));
     // Each sub-plot drew its frame: a black pixel on the left frame line of
     // every quarter, found through the view's mapping of the item.
     for (const TMyPlot *plot : graph->plots) {

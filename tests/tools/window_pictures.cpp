@@ -356,6 +356,7 @@
 #include "tests/files/spectra/spot_spectrum.h"
 #include "tests/support/fit_chain_blocks.h"
 #include "tests/support/isomer_test_rows.h"
+#include "tests/support/png_file.h"
 #include "tests/support/production_links_data.h"
 #include "tools/calculators/converter.h"
 #include "tools/calculators/fusion_res_calculator.h"
@@ -429,7 +430,6 @@
 #include <QFile>
 #include <QSet>
 #include <QImage>
-#include <QImageWriter>
 #include <QList>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -468,17 +468,6 @@ bool HasContent(const QImage &image)
         for (int x = 0; x < image.width(); x += 3)
             if (image.pixel(x, y) != first) return true;
     return false;
-}
-
-// Writes the picture as a PNG at zlib's fastest level that compresses: as
-// lossless as Qt's default (level 6), a tenth larger and faster to write. Qt
-// takes the PNG compression as 0 to 100 and gives zlib level value * 9 / 91,
-// so 11 is level 1 (below 11 the picture is stored uncompressed).
-bool WritePng(const QImage &image, const QString &path)
-{
-    QImageWriter writer(path, "PNG");
-    writer.setCompression(11);
-    return writer.write(image);
 }
 
 bool Save(QWidget &widget, const QString &path)
@@ -585,15 +574,27 @@ bool MonteCarloRunPictures(MainWindow &window, const QString &folder)
         }
     });
     answer.start(50);
+    // The run is pictured once it has made 10^4 events, or after six seconds
+    // if it makes fewer, and then stopped.
     QPointer<TGraph> run;
-    QTimer::singleShot(6000, dialog, [&] {
-        run = dialog->plotWindow;
+    QElapsedTimer clock;
+    QTimer take;
+    QObject::connect(&take, &QTimer::timeout, dialog, [&] {
+        TGraph *graph = dialog->plotWindow;
+        const double events = graph && !graph->plots.empty() ? graph->plots[0]->GeneratedTotal() : 0;
+        if (events < 1e4 && clock.elapsed() < 6000) return;
+        take.stop();
+        run = graph;
         if (!run) return;
+        std::fprintf(stderr, "mc_setting_fragment_run: %.0f events\n", events);
         run->resize(1000, 760);
         ok = Save(*run, folder + "/mc_setting_fragment_run.png") && ok;
         run->CmButtonMonteCarloStop();
     });
+    clock.start();
+    take.start(100);
     dialog->CmMC();
+    take.stop();
     answer.stop();
     run = dialog->plotWindow;
     if (!run) {
@@ -4201,11 +4202,21 @@ int main(int argc, char **argv)
                                              -12, 12, -12, 12, QSize(1000, 760));
             run->SetTitleText("Monte Carlo transmission: X vs Y at the final focus");
             run->ShowTitleLabels();
-            QTimer::singleShot(2500, run, [&ok, run, &folder] {
+            // Pictured once it has made 10^5 events (or after 2.5 s if it makes fewer).
+            QElapsedTimer clock;
+            QTimer take;
+            QObject::connect(&take, &QTimer::timeout, run, [&] {
+                const double events = run->plots[0]->GeneratedTotal();
+                if (events < 1e5 && clock.elapsed() < 2500) return;
+                take.stop();
+                std::fprintf(stderr, "mc_transmission_run: %.0f events\n", events);
                 ok = Save(*run, folder + "/mc_transmission_run.png") && ok;
                 run->CmButtonMonteCarloStop();
             });
+            clock.start();
+            take.start(100);
             run->CmButtonMonteCarlo();
+            take.stop();
             run->close();
 
             // The minimiser settings dialog, alone and over the main window, and

@@ -6,6 +6,7 @@
 
 #include "optics/block_rotate_shift_fit.h"
 #include "views/tscheme.h"
+#include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST_F(SchemeView, PaintsEveryBlockInTheColourOfItsKind)
     ASSERT_EQ(view->SchemeHeight(), 208);
     const ReferenceChain c = BuildReferenceChain();
     const QImage image = Render(*view);
-    image.save(PictureFolder() + "/scheme.png");
+    WritePng(image, PictureFolder() + "/scheme.png");
 
     EXPECT_GT(CountIn(image, Box(TargetBlock), TargetColour), 10);
     EXPECT_GT(CountIn(image, Box(c.dipole), DipoleColour), 10);

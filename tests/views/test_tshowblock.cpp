@@ -2,6 +2,7 @@
 // colour variants, the switches and marks, the plot menu and the queued
 // requests to the main window.
 #include "scheme_fixture.h"
+#include "tests/support/png_file.h"
 
 #include "dialogs/blocks/tacc_dlg.h"
 #include "optics/block_ed.h"
@@ -500,7 +501,7 @@ TEST_F(BlockWidgets, PictureOfTheReferenceColumn)
         layout->addWidget(new TShowBlock(&column, b, b != TargetBlock && b != StripperBlock));
     column.resize(300, column.sizeHint().height());
     const QImage image = column.grab().toImage();
-    EXPECT_TRUE(image.save(PictureFolder() + "/block_column.png"));
+    EXPECT_TRUE(WritePng(image, PictureFolder() + "/block_column.png"));
 }
 
 // What the row shows, not only its style sheet: the summary labels' background

@@ -21,6 +21,7 @@
 #include "transmission/result_table.h"
 #include "views/transmission_statistics.h"
 #include "views/tshowcalc.h"
+#include "tests/support/png_file.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ TEST_F(NucleusPage, TwoMechanismsShowTotalsAndOneColumnEach)
     window.resize(900, 700);
     const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots/views";
     QDir().mkpath(folder);
-    EXPECT_TRUE(window.grab().save(folder + "/nucleus_page.png"));
+    EXPECT_TRUE(WritePng(window.grab(), folder + "/nucleus_page.png"));
 }
 
 TEST_F(NucleusPage, OneRowShowsTheAllReactionsTotalAsALine)
