@@ -317,14 +317,18 @@ TEST_F(TwoBodyTest, SquareAcceptanceTakesOnlyForwardDirections)
     const double bStar = v1 / C, beta = BetaFromEnergy(500), gamma = 1 / std::sqrt(1 - beta * beta);
     const double limit = std::tan(0.02);
     const int m = 4000;
+    std::vector<double> cosF(m), sinF(m); // the azimuths' cos and sin, the same for every row
+    for (int j = 0; j < m; ++j) {
+        const double f = (j + 0.5) * 2 * Pi / m;
+        cosF[j] = std::cos(f);
+        sinF[j] = std::sin(f);
+    }
     double inside = 0;
     for (int i = 0; i < m; ++i) {
         const double c = -1 + (i + 0.5) * 2.0 / m, s = std::sqrt(1 - c * c);
         const double pz = gamma * (c + beta / bStar);
-        for (int j = 0; j < m; ++j) {
-            const double f = (j + 0.5) * 2 * Pi / m;
-            inside += pz > 0 && std::fabs(s * std::cos(f) / pz) < limit && std::fabs(s * std::sin(f) / pz) < limit;
-        }
+        for (int j = 0; j < m; ++j)
+            inside += pz > 0 && std::fabs(s * cosF[j] / pz) < limit && std::fabs(s * sinF[j] / pz) < limit;
     }
     const double q = inside / (double(m) * m), k = 200000, sq = std::sqrt(q * (1 - q) / k);
     ASSERT_GT(q, 0.2);
