@@ -917,11 +917,32 @@ struct SubStepStraggling::Passage
 // The sigma tables of the last few layers (and sub-step thicknesses) passed through, the nodes of the last
 // few ions and layers (whatever the thickness), and the ingredients' energy floors and radiation lengths
 // of the last few (ion Z and mass, material) pairs.
+namespace {
+// The last Kept tables of type T asked for: the one that stands for the key (T::Stands), or the oldest
+// taken over for it (T::Take), made at its first use.
+template <class T, int Kept> struct LastTables
+{
+    std::unique_ptr<T> kept[Kept];
+    int next = 0;
+
+    template <class... Key> T &For(const Key &...key)
+    {
+        for (auto &k : kept)
+            if (k && k->Stands(key...)) return *k;
+        auto &slot = kept[next];
+        next = (next + 1) % Kept;
+        if (!slot) slot = std::make_unique<T>();
+        slot->Take(key...);
+        return *slot;
+    }
+};
+} // namespace
+
 struct SubStepStraggling::Tables
 {
     static constexpr int Kept = 16;
-    std::unique_ptr<SubStepSigmaTable> kept[Kept];
-    int next = 0;
+    LastTables<SubStepSigmaTable, Kept> sigma;
+    LastTables<SubStepNodes, Kept> nodes;
 
     // What the floors of a pair depend on: the ion's Z and stripped mass, each slot's use, Z and mass.
     struct FloorsKey
@@ -965,30 +986,6 @@ struct SubStepStraggling::Tables
         return floors[k];
     }
 
-    std::unique_ptr<SubStepNodes> keptNodes[Kept];
-    int nextNodes = 0;
-
-    SubStepNodes &NodesFor(const MemoizedStraggling &memos)
-    {
-        for (auto &k : keptNodes)
-            if (k && k->Stands(memos)) return *k;
-        auto &slot = keptNodes[nextNodes];
-        nextNodes = (nextNodes + 1) % Kept;
-        if (!slot) slot = std::make_unique<SubStepNodes>();
-        slot->Take(memos);
-        return *slot;
-    }
-
-    SubStepSigmaTable &For(const MemoizedStraggling &memos, double t)
-    {
-        for (auto &k : kept)
-            if (k && k->Stands(memos, t)) return *k;
-        auto &slot = kept[next];
-        next = (next + 1) % Kept;
-        if (!slot) slot = std::make_unique<SubStepSigmaTable>();
-        slot->Take(memos, t);
-        return *slot;
-    }
 };
 
 SubStepStraggling::SubStepStraggling() : passage_(std::make_unique<Passage>()), tables_(std::make_unique<Tables>())
@@ -1030,8 +1027,8 @@ double SubStepStraggling::Energy(double E, double t)
     p.Memos();
     if (p.subStep > 0 && t >= p.subStep && t <= SubStepSigmaTable::Longer * p.subStep &&
         p.energies[2] >= 0.9 * E && p.energies[2] >= NodesLow && E <= NodesHigh) {
-        if (!p.table) p.table = &tables_->For(*p.memos, p.subStep);
-        if (!p.nodes) p.nodes = &tables_->NodesFor(*p.memos);
+        if (!p.table) p.table = &tables_->sigma.For(*p.memos, p.subStep);
+        if (!p.nodes) p.nodes = &tables_->nodes.For(*p.memos);
         SubStepSigmaTable &table = *p.table;
         const double t0 = table.t0;
         const auto known = [&](int j) {
@@ -1057,7 +1054,7 @@ double SubStepStraggling::Angle(double E, double t)
     const double range = p.pathT >= 0 && E == p.pathE ? p.range : -1;
     if (p.subStep > 0 && t >= p.subStep && t <= SubStepSigmaTable::Longer * p.subStep && t < range &&
         E >= NodesLow && E <= NodesHigh && p.ion->Z > 0 && OptionAngularStraggling() == 1) {
-        if (!p.nodes) p.nodes = &tables_->NodesFor(p.Memos());
+        if (!p.nodes) p.nodes = &tables_->nodes.For(p.Memos());
         SubStepNodes &nodes = *p.nodes;
         const auto node = [&](int j) {
             const int i = j - SubStepNodes::FirstNode;
