@@ -856,12 +856,10 @@ void AbraAbla::Decay()
                 arg[k] = g[k] > 0 ? 2 * std::sqrt(std::max(0.0, density(g[k]) * g[k])) : 0.0;
             for (int k = 0; k < np; ++k) {
                 const double h = g[k + 1] - g[k], d = arg[k + 1] - arg[k];
-                slope[k] = h > 0 ? d / h : 0.0;
+                const double beta = h > 0 ? d / h : 0.0;
+                slope[k] = beta;
                 rise[2 * k] = std::exp(0.5 * d);
                 rise[2 * k + 1] = std::exp(d);
-            }
-            for (int k = 0; k < np; ++k) {
-                const double beta = slope[k];
                 mid[k] = 0.5 * (g[k] + g[k + 1]);
                 inverse[k] = 1 / (beta * beta);
             }
