@@ -510,6 +510,29 @@ bool SaveAloneAndOnScreen(QWidget &main, QWidget &window, const QString &folder,
     return SaveOnScreen(main, window, folder + "/" + name + "_on_screen.png") && alone;
 }
 
+// Starts a Monte-Carlo run (start returns when the run is stopped) and, while
+// it goes on, calls take once with the run's window (graph() gives it, null
+// while there is none) and the events it has made, as soon as they are at
+// least `events`, or after capMs if it makes fewer: take pictures the run and
+// stops it.
+void PictureWhileRunning(const std::function<TGraph *()> &graph, double events, int capMs,
+                         const std::function<void(TGraph *, double)> &take, const std::function<void()> &start)
+{
+    QElapsedTimer clock;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TGraph *run = graph();
+        const double made = run && !run->plots.empty() ? run->plots[0]->GeneratedTotal() : 0;
+        if (made < events && clock.elapsed() < capMs) return;
+        poll.stop();
+        take(run, made);
+    });
+    clock.start();
+    poll.start(100);
+    start();
+    poll.stop();
+}
+
 // The statistics of fragment production in material on the production lists
 // of the tests (36Ar, 40Ar and 38Ar parents; 34S and 9Be daughters), with the
 // first wedge or material after the stripper producing fragments for the
@@ -577,24 +600,17 @@ bool MonteCarloRunPictures(MainWindow &window, const QString &folder)
     // The run is pictured once it has made 10^4 events, or after six seconds
     // if it makes fewer, and then stopped.
     QPointer<TGraph> run;
-    QElapsedTimer clock;
-    QTimer take;
-    QObject::connect(&take, &QTimer::timeout, dialog, [&] {
-        TGraph *graph = dialog->plotWindow;
-        const double events = graph && !graph->plots.empty() ? graph->plots[0]->GeneratedTotal() : 0;
-        if (events < 1e4 && clock.elapsed() < 6000) return;
-        take.stop();
-        run = graph;
-        if (!run) return;
-        std::fprintf(stderr, "mc_setting_fragment_run: %.0f events\n", events);
-        run->resize(1000, 760);
-        ok = Save(*run, folder + "/mc_setting_fragment_run.png") && ok;
-        run->CmButtonMonteCarloStop();
-    });
-    clock.start();
-    take.start(100);
-    dialog->CmMC();
-    take.stop();
+    PictureWhileRunning(
+        [&] { return dialog->plotWindow; }, 1e4, 6000,
+        [&](TGraph *graph, double events) {
+            run = graph;
+            if (!run) return;
+            std::fprintf(stderr, "mc_setting_fragment_run: %.0f events\n", events);
+            run->resize(1000, 760);
+            ok = Save(*run, folder + "/mc_setting_fragment_run.png") && ok;
+            run->CmButtonMonteCarloStop();
+        },
+        [&] { dialog->CmMC(); });
     answer.stop();
     run = dialog->plotWindow;
     if (!run) {
@@ -4203,20 +4219,14 @@ int main(int argc, char **argv)
             run->SetTitleText("Monte Carlo transmission: X vs Y at the final focus");
             run->ShowTitleLabels();
             // Pictured once it has made 10^5 events (or after 2.5 s if it makes fewer).
-            QElapsedTimer clock;
-            QTimer take;
-            QObject::connect(&take, &QTimer::timeout, run, [&] {
-                const double events = run->plots[0]->GeneratedTotal();
-                if (events < 1e5 && clock.elapsed() < 2500) return;
-                take.stop();
-                std::fprintf(stderr, "mc_transmission_run: %.0f events\n", events);
-                ok = Save(*run, folder + "/mc_transmission_run.png") && ok;
-                run->CmButtonMonteCarloStop();
-            });
-            clock.start();
-            take.start(100);
-            run->CmButtonMonteCarlo();
-            take.stop();
+            PictureWhileRunning(
+                [run] { return run; }, 1e5, 2500,
+                [&](TGraph *graph, double events) {
+                    std::fprintf(stderr, "mc_transmission_run: %.0f events\n", events);
+                    ok = Save(*graph, folder + "/mc_transmission_run.png") && ok;
+                    graph->CmButtonMonteCarloStop();
+                },
+                [run] { run->CmButtonMonteCarlo(); });
             run->close();
 
             // The minimiser settings dialog, alone and over the main window, and
