@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The compiler launcher: compile_with_cache.sh <ccache> <compiler> <arguments>...
 #
-# Every file is compiled through the compiler cache. A precompiled header
-# (output *.gch or *.pch) records the folder it was made in, so the cache's
-# hash of it would differ between clones and every file that uses it would
-# miss in a clone in another folder. Beside it "<header>.sum" is written: a
-# checksum of what went into it (the compiler's version and the header's
-# preprocessed text, which holds no path). The cache hashes that file in its
-# place (CCACHE_PCH_EXTSUM=1). Should the checksum fail, the header is removed
-# and the compile fails, so that no stale checksum ever stands for a new
-# header.
+# Every file but clang's precompiled header (below) is compiled through the
+# compiler cache. A precompiled header (output *.gch or *.pch) records the
+# folder it was made in, so the cache's hash of it would differ between clones
+# and every file that uses it would miss in a clone in another folder. Beside
+# it "<header>.sum" is written: a checksum of what went into it (the
+# compiler's version and the header's preprocessed text, which holds no path).
+# The cache hashes that file in its place (CCACHE_PCH_EXTSUM=1). Should the
+# checksum fail, the header is removed and the compile fails, so that no stale
+# checksum ever stands for a new header.
 #
 # GCC's header (*.gch) is itself taken from the cache when it is there: made
 # in one folder it serves any other (the folder appears in it only as the

@@ -13,8 +13,8 @@ SECONDS_PER_TARGET=${1:-60}
 # libFuzzer ends a run once more than -max_total_time whole seconds have
 # passed, that is a second after the time it is given: it is given one less.
 case "$SECONDS_PER_TARGET" in
-'' | *[!0-9]* | 0 | 00*)
-    # (libFuzzer takes 0 for no limit at all)
+'' | *[!0-9]* | 0*)
+    # (libFuzzer takes 0 for no limit at all; a leading 0 would be read as octal)
     echo "fuzz.sh: the seconds per target must be a whole number above 0, not \"$SECONDS_PER_TARGET\"" >&2
     exit 2
     ;;
