@@ -599,14 +599,26 @@ bool MonteCarloRunPictures(MainWindow &window, const QString &folder)
     answer.start(50);
     // The run is pictured once it has made 10^4 events, or after six seconds
     // if it makes fewer, and then stopped.
+    // The map's grid is the one its window was last painted with, and a
+    // headless window is painted only when it is pictured: the map of
+    // another grid starts again, so the window is resized and painted once as
+    // soon as it opens, and the events are counted from there.
     QPointer<TGraph> run;
     PictureWhileRunning(
-        [&] { return dialog->plotWindow; }, 1e4, 6000,
+        [&] {
+            if (dialog->plotWindow && dialog->plotWindow != run) {
+                run = dialog->plotWindow;
+                run->resize(1000, 760);
+                QApplication::processEvents();
+                (void)run->grab();
+            }
+            return dialog->plotWindow;
+        },
+        1e4, 6000,
         [&](TGraph *graph, double events) {
             run = graph;
             if (!run) return;
             std::fprintf(stderr, "mc_setting_fragment_run: %.0f events\n", events);
-            run->resize(1000, 760);
             ok = Save(*run, folder + "/mc_setting_fragment_run.png") && ok;
             run->CmButtonMonteCarloStop();
         },
