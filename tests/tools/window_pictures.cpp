@@ -620,6 +620,15 @@ bool MonteCarloRunPictures(MainWindow &window, const QString &folder)
             if (!run) return;
             std::fprintf(stderr, "mc_setting_fragment_run: %.0f events\n", events);
             ok = Save(*run, folder + "/mc_setting_fragment_run.png") && ok;
+            // The picture shows the events that passed: a map started again
+            // by the picture's own paint would show none of them.
+            const TMyPlot *map = run->plots.empty() ? nullptr : run->plots[0];
+            const double passed = map && map->mcAccepted ? map->mcAccepted->SumValues() : 0;
+            if (passed > 0 && map->AcceptedTotal() < 1) {
+                std::fprintf(stderr, "mc_setting_fragment_run: the map shows none of the %.0f ions that passed\n",
+                             passed);
+                ok = false;
+            }
             run->CmButtonMonteCarloStop();
         },
         [&] { dialog->CmMC(); });
