@@ -4,11 +4,10 @@
 #pragma once
 
 #include "widgets/platform.h"
-#include "tests/support/png_file.h"
+#include "tests/support/screenshots.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QList>
 #include <QLineEdit>
@@ -148,9 +147,7 @@ struct BoxSeen
 // returns the path.
 inline QString SaveGrab(QWidget *widget, const QString &name)
 {
-    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(folder);
-    const QString path = folder + "/" + name + ".png";
+    const QString path = ScreenshotFile(name);
     WritePng(widget->grab(), path);
     return path;
 }

@@ -29,13 +29,12 @@
 #include "widgets/platform.h"
 #include "widgets/program_style.h"
 #include "widgets/tmygauge.h"
-#include "tests/support/png_file.h"
+#include "tests/support/screenshots.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QImage>
@@ -1047,9 +1046,7 @@ QString SaveOpenMenu(QMainWindow *window, const char *menuName, const QString &p
         painter.drawPixmap(at, menu->grab());
     }
     menu->close();
-    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(folder);
-    const QString path = folder + "/" + picture + ".png";
+    const QString path = ScreenshotFile(picture);
     return WritePng(pixmap, path) ? path : QString();
 }
 

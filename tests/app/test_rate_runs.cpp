@@ -28,6 +28,7 @@
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reactions.h"
 #include "tests/support/nucleus_cells.h"
+#include "tests/support/screenshots.h"
 #include "transmission/fragment_driver.h"
 #include "transmission/result_table.h"
 #include "views/tisotable.h"
@@ -35,7 +36,6 @@
 #include "widgets/tmygauge.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -834,8 +834,7 @@ TEST_F(RateRunTest, AreaRunGivesTheRowsOfTheEngineCellByCell)
     const std::map<RowKey, double> run = RowRates();
     ASSERT_FALSE(run.empty());
     // Kept as a project for the pictures of the recoloured chart.
-    QDir().mkpath(QString(WAVO_BINARY_DIR) + "/screenshots");
-    window->files.ProjectFileName = QString(WAVO_BINARY_DIR) + "/screenshots/area_run.wpp";
+    window->files.ProjectFileName = ScreenshotFolder() + "/area_run.wpp";
     window->files.NoName = false;
     window->files.SaveProjectFile();
     EXPECT_TRUE(QFileInfo::exists(window->files.ProjectFileName));

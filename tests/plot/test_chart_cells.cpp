@@ -7,12 +7,11 @@
 
 #include "core/nucleardata/chart_maps.h"
 #include "files/ini_settings.h"
-#include "tests/support/png_file.h"
+#include "tests/support/screenshots.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
@@ -70,9 +69,7 @@ struct ChartPlot : ::testing::Test
             painter.setTransform(plot.transform(), true);
             plot.paint(&painter, nullptr, nullptr);
         }
-        const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
-        QDir().mkpath(folder);
-        WritePng(image, folder + "/" + name + ".png");
+        WriteScreenshot(image, name);
     }
     QRgb At(double x, double y) const
     {
@@ -232,9 +229,7 @@ TEST(ChartPlotWindow, DecayClassPicture)
     graph->resize(1400, 1000);
     QApplication::processEvents();
     const QImage image = graph->grab().toImage();
-    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(WritePng(image, folder + "/plot_window_chart.png"));
+    EXPECT_TRUE(WriteScreenshot(image, "plot_window_chart"));
     // 12C in the stable grey, found through the view's mapping of the item.
     const QPointF scenePoint = plot->mapToScene(plot->XToItem(5.7, false), plot->YToItem(5.7, false));
     const QPoint inWindow =

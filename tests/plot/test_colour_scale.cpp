@@ -9,11 +9,10 @@
 #include "core/distributions/distribution.h"
 #include "files/global_state.h"
 #include "widgets/small_widgets.h"
-#include "tests/support/png_file.h"
+#include "tests/support/screenshots.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QImage>
@@ -59,11 +58,7 @@ QImage RenderLegend(TMyPlot &plot, const char *name = nullptr)
         painter.setTransform(plot.transform(), true);
         plot.DrawColourScale(&painter);
     }
-    if (name) {
-        const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
-        QDir().mkpath(folder);
-        WritePng(image, folder + "/" + name + ".png");
-    }
+    if (name) WriteScreenshot(image, name);
     return image;
 }
 

@@ -6,11 +6,10 @@
 #include "text_recorder.h"
 
 #include "core/state/globals.h"
-#include "tests/support/png_file.h"
+#include "tests/support/screenshots.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -99,9 +98,7 @@ QImage Render(TMyPlot &plot, const char *name)
         Transform(painter, plot);
         plot.paint(&painter, nullptr, nullptr);
     }
-    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(folder);
-    WritePng(image, folder + "/" + name + ".png");
+    WriteScreenshot(image, name);
     return image;
 }
 

@@ -21,12 +21,11 @@
 #include "tests/support/message_recorder.h"
 #include "tests/transmission/ame_masses.h"
 #include "tests/transmission/transport_fixture.h"
-#include "tests/support/png_file.h"
+#include "tests/support/screenshots.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QImage>
@@ -524,9 +523,7 @@ TEST_F(IdentificationPlotTest, PictureOfTenFragments)
     graph->resize(1000, 800);
     QApplication::processEvents();
     const QImage image = graph->grab().toImage();
-    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(WritePng(image, folder + "/identification_de_tof.png"));
+    EXPECT_TRUE(WriteScreenshot(image, "identification_de_tof"));
     // Spots of one Z line up along dE: the dE of the tin isotopes lie
     // closer to each other than to the indium ones.
     const auto &spots = graph->plots[0]->spots;
@@ -632,9 +629,7 @@ TEST_F(IdentificationPlotTest, RunShowsGaugePseudoLabelAndFillsTheMap)
     graph->plots[0]->Refresh(true);
     QApplication::processEvents();
     const QImage image = graph->grab().toImage();
-    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(WritePng(image, folder + "/identification_de_tof_run.png"));
+    EXPECT_TRUE(WriteScreenshot(image, "identification_de_tof_run"));
 }
 
 TEST_F(IdentificationPlotTest, EventsFollowTheRatesAndCentreOnTheSpots)

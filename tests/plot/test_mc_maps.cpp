@@ -11,11 +11,10 @@
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "transmission/isol_catcher.h"
-#include "tests/support/png_file.h"
+#include "tests/support/screenshots.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -425,9 +424,7 @@ TEST(TransmissionMap, Picture)
     plot->Refresh(true);
     QApplication::processEvents();
     const QImage image = graph->grab().toImage();
-    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(WritePng(image, folder + "/mc_transmission_map.png"));
+    EXPECT_TRUE(WriteScreenshot(image, "mc_transmission_map"));
     // The pixels take several count levels of colour table A.
     const QImage map = PaintOnce(*graph, *plot);
     std::set<QRgb> levels;

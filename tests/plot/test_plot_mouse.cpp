@@ -4,7 +4,7 @@
 // and the text size.
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
-#include "tests/support/png_file.h"
+#include "tests/support/screenshots.h"
 
 #include "core/nuclei/element.h"
 #include "plot/plot_settings.h"
@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QDir>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
@@ -511,9 +510,7 @@ TEST(PlotMouse, PictureOfAZoomedWindowWithAContourInProgress)
     QImage image(graph->size(), QImage::Format_ARGB32);
     image.fill(Qt::white);
     graph->render(&image);
-    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(WritePng(image, folder + "/plot_window_zoom_contour.png"));
+    EXPECT_TRUE(WriteScreenshot(image, "plot_window_zoom_contour"));
     EXPECT_TRUE(graph->plots[1]->zoomActive);
     EXPECT_EQ(graph->plots[0]->contour->count, 4);
     Dispose(graph);

@@ -7,11 +7,10 @@
 #include "sample_plots.h"
 
 #include "core/distributions/distribution2.h"
-#include "tests/support/png_file.h"
+#include "tests/support/screenshots.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -32,9 +31,7 @@ QImage Render(TMyPlot &plot, QSize size, const char *name)
         painter.setTransform(plot.transform(), true);
         plot.paint(&painter, nullptr, nullptr);
     }
-    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(folder);
-    WritePng(image, folder + "/" + name + ".png");
+    WriteScreenshot(image, name);
     return image;
 }
 

@@ -11,13 +11,12 @@
 #include "plot/plot_settings.h"
 #include "plot/tmyplot.h"
 #include "sample_plots.h"
-#include "tests/support/png_file.h"
+#include "tests/support/screenshots.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
 #include <QLabel>
@@ -360,9 +359,7 @@ TEST(TGraphPicture, FourSubPlotWindow)
     graph->resize(1400, 1000);
     QApplication::processEvents();
     const QImage image = graph->grab().toImage();
-    const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(folder);
-    EXPECT_TRUE(WritePng(image, folder + "/plot_window_four.png"));
+    EXPECT_TRUE(WriteScreenshot(image, "plot_window_four"));
     // Each sub-plot drew its frame: a black pixel on the left frame line of
     // every quarter, found through the view's mapping of the item.
     for (const TMyPlot *plot : graph->plots) {

@@ -13,11 +13,11 @@
 #include "optics/calculated_fragment.h"
 #include "optics/result_columns.h"
 #include "support/decay_mode_map.h"
+#include "tests/support/screenshots.h"
 #include "transmission/result_table.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QWidget>
 
@@ -85,13 +85,6 @@ protected:
         row->values[Ccalc::ReactionColumn] = reaction;
         row->values[Ccalc::TotalTransmissionColumn] = transmission;
         AppendToResultTable(row);
-    }
-
-    static QString ScreenshotPath(const QString &name)
-    {
-        const QString folder = QString(WAVO_BINARY_DIR) + "/screenshots";
-        QDir().mkpath(folder);
-        return folder + "/" + name + ".png";
     }
 
     // What a widget's viewport shows.

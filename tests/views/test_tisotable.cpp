@@ -8,7 +8,6 @@
 #include "core/nuclei/material.h"
 #include "views/isotope_item.h"
 #include "views/tisotable.h"
-#include "tests/support/png_file.h"
 
 #include <QFile>
 #include <QGraphicsScene>
@@ -147,7 +146,7 @@ TEST_F(ChartViewTest, CellsShowTheirDecayModeColours)
     ASSERT_EQ(DecayModeCode(10, 1), 0); // no 11Ne: an empty place
     Centre(6, 6);
     QImage image = Picture();
-    WritePng(image, ScreenshotPath("chart_carbon"));
+    WriteScreenshot(image, "chart_carbon");
     EXPECT_EQ(Pixel(image, 6, 6, Free()), QColor(192, 192, 192)); // 12C stable
     EXPECT_EQ(Pixel(image, 6, 5, Free()), QColor(255, 0, 0));     // 11C beta+
     EXPECT_EQ(Pixel(image, 6, 8, Free()), QColor(80, 0, 224));     // 14C beta-
@@ -177,7 +176,7 @@ TEST_F(ChartViewTest, BandsMarkSettingsFragmentBeamAndCompoundNucleus)
     EXPECT_EQ(Cell(6, 7)->NameColour(), QColor(Qt::black));
     OptionsRecord->Reaction = 1;
     image = Picture();
-    WritePng(image, ScreenshotPath("chart_bands"));
+    WriteScreenshot(image, "chart_bands");
     EXPECT_EQ(Pixel(image, 6, 8, band), QColor(32, 182, 32));
     EXPECT_EQ(Pixel(image, 6, 6, band), QColor(192, 192, 192));
 }
@@ -234,7 +233,7 @@ TEST_F(ChartViewTest, ResultsShowCountValuesAndMarks)
     view->scale(4, 4);
     Centre(6, 6);
     QImage image = Picture();
-    WritePng(image, ScreenshotPath("chart_results"));
+    WriteScreenshot(image, "chart_results");
     isotopeItem *carbon12 = Cell(6, 6);
     EXPECT_EQ(carbon12->CountText(), "2");
     EXPECT_EQ(carbon12->CountColour(), QColor(127, 31, 40));
@@ -323,8 +322,8 @@ TEST_F(ChartViewTest, CellTextsDrawAsRichTextItemsWould)
         EXPECT_GT(inked, 40) << scale; // the reference does show text
         EXPECT_EQ(differing, 0) << scale;
         if (differing) {
-            WritePng(chart, ScreenshotPath(QString("chart_cell_texts_%1").arg(scale)));
-            WritePng(expected, ScreenshotPath(QString("chart_cell_texts_expected_%1").arg(scale)));
+            WriteScreenshot(chart, QString("chart_cell_texts_%1").arg(scale));
+            WriteScreenshot(expected, QString("chart_cell_texts_expected_%1").arg(scale));
         }
     }
 }

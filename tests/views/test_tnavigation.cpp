@@ -5,7 +5,6 @@
 #include "chart_fixture.h"
 
 #include "views/tnavigation.h"
-#include "tests/support/png_file.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -60,7 +59,7 @@ TEST_F(NavigationTest, MiniatureChartAndMarker)
 {
     CurrentFragment->Set(92, 146, -1);
     QImage image = Picture();
-    WritePng(image, ScreenshotPath("navigation"));
+    WriteScreenshot(image, "navigation");
     EXPECT_EQ(QColor(image.pixel(33, 119)), QColor(192, 192, 192)); // 12C: x0 + 6, y0 - 6
     EXPECT_EQ(QColor(image.pixel(35, 119)), QColor(80, 0, 224));    // 14C, beta-
     EXPECT_EQ(QColor(image.pixel(33, 117)), QColor(255, 0, 0));     // 14O, beta+
