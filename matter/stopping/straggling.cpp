@@ -914,9 +914,6 @@ struct SubStepStraggling::Passage
     }
 };
 
-// The sigma tables of the last few layers (and sub-step thicknesses) passed through, the nodes of the last
-// few ions and layers (whatever the thickness), and the ingredients' energy floors and radiation lengths
-// of the last few (ion Z and mass, material) pairs.
 namespace {
 // The last Kept tables of type T asked for: the one that stands for the key (T::Stands), or the oldest
 // taken over for it (T::Take), made at its first use.
@@ -938,6 +935,9 @@ template <class T, int Kept> struct LastTables
 };
 } // namespace
 
+// The sigma tables of the last few layers (and sub-step thicknesses) passed through, the nodes of the last
+// few ions and layers (whatever the thickness), and the ingredients' energy floors and radiation lengths
+// of the last few (ion Z and mass, material) pairs.
 struct SubStepStraggling::Tables
 {
     static constexpr int Kept = 16;
@@ -985,7 +985,6 @@ struct SubStepStraggling::Tables
         floors[k] = IngredientFloors(Z, m1, target);
         return floors[k];
     }
-
 };
 
 SubStepStraggling::SubStepStraggling() : passage_(std::make_unique<Passage>()), tables_(std::make_unique<Tables>())
