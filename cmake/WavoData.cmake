@@ -14,7 +14,8 @@ set(WAVO_DATA_INPUTS
   ${WAVO_DATA_SOURCE_DIR}/nist_asd_ionization_energies.txt
   ${WAVO_DATA_SOURCE_DIR}/bodr_elements.xml
   ${CMAKE_SOURCE_DIR}/data/generator/evaluation_readers.h
-  ${CMAKE_SOURCE_DIR}/data/generator/derived_data.h)
+  ${CMAKE_SOURCE_DIR}/data/generator/derived_data.h
+  ${CMAKE_SOURCE_DIR}/data/generator/atomic_shells.h)
 set(WAVO_DATA_OUTPUTS
   ${WAVO_CFG_DIR}/wavo2016.dbf
   ${WAVO_CFG_DIR}/isomer.dbf
@@ -24,6 +25,10 @@ set(WAVO_DATA_OUTPUTS
   ${WAVO_CFG_DIR}/AME2016.wme
   ${WAVO_CFG_DIR}/alpha_halflives.wtime
   ${WAVO_CFG_DIR}/branching_ratio.wbase)
+# the atomic-shell files of the target elements Z = 1..92
+foreach(_z RANGE 1 92)
+  list(APPEND WAVO_DATA_OUTPUTS ${WAVO_CFG_DIR}/charge_data/x${_z}.data)
+endforeach()
 
 wavo_data_from(_wavo_data_copied wavo_datagen "the nuclear data files of wavocfg/" OUTPUTS ${WAVO_DATA_OUTPUTS})
 if(NOT _wavo_data_copied)

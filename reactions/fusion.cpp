@@ -370,11 +370,10 @@ void FusionReaction::Compute()
     thetaDiff = 2 * std::asin(std::min((Pi / 2) / (t.R * k), 1.0)) * Degree;
     Celement::BassFusion(p, t, Ecm, VB, rMin, rB, sigmaFus, Q == Missing ? 0 : Q, -1, false);
     sigma3 = Ecm > V3 ? (1 - V3 / Ecm) * Pi * R3sum * R3sum * 10 : 0;
-    if (Ecm < 0.1 * V3) {
-        sigmaFus[0] = sigmaFus[1] = sigmaFus[2] = 0;
-    } else if (OptionsRecord && OptionsRecord->P_CN == 1 && sigmaFus[0] > 0) {
-        PCN = PartialWaveTransmission(0);
-    }
+    if (Ecm < 0.1 * V3) sigmaFus[0] = sigmaFus[1] = sigmaFus[2] = 0;
+    // Without a fusion cross section (or with the probability switched off)
+    // everything captured forms the compound.
+    PCN = OptionsRecord && OptionsRecord->P_CN == 1 && sigmaFus[0] > 0 ? PartialWaveTransmission(0) : 1;
     ComputeAngularMomenta();
 }
 

@@ -11,9 +11,12 @@
 //                   alpha branch), seconds
 //   branching_ratio.wbase  share of the first decay type of the ground states
 //                   whose decay-mode code has two (NUBASE2016 branches)
+//   charge_data/x<Z>.data  atomic shells of the target elements Z = 1..92
+//                   (Slater's screening on the NIST ground configurations)
 // Usage: wavo_datagen <sources folder> <output folder>
 #include "core/nucleardata/dbase_file.h"
 #include "core/numerics/decay_network.h"
+#include "data/generator/atomic_shells.h"
 #include "data/generator/derived_data.h"
 
 #include <QDate>
@@ -415,6 +418,24 @@ bool WriteIonisation(const QString &path, const std::map<std::pair<int, int>, Io
     return bool(out);
 }
 
+// One shell file per target element Z = 1..zMax in folder; the number of
+// files written, 0 when a configuration is missing.
+int WriteShellFiles(const QString &folder, const std::vector<IonisationRow> &nist, int zMax)
+{
+    const auto configurations = NeutralConfigurations(nist, zMax);
+    if (int(configurations.size()) != zMax || !QDir().mkpath(folder)) return 0;
+    int written = 0;
+    for (const auto &kv : configurations) {
+        const std::string text = ShellFileText(PrincipalShells(kv.first, kv.second));
+        std::ofstream out(QFile::encodeName(folder + QString("/x%1.data").arg(kv.first)).constData(),
+                          std::ios::binary);
+        out << text;
+        if (!out) return 0;
+        ++written;
+    }
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -464,13 +485,16 @@ int main(int argc, char **argv)
     int estimated = 0;
     const auto table = BuildIonisationTable(nist, ReadFirstIonisation(src + "/bodr_elements.xml"));
     const bool ions = WriteIonisation(outDir + "/ionization.csv", table, estimated);
-    if (nuclides <= 0 || isomers <= 0 || !maps || !ions || !masses || !decayTables) {
+    const int shellFiles = WriteShellFiles(outDir + "/charge_data", nist, kShellFileElements);
+    if (nuclides <= 0 || isomers <= 0 || !maps || !ions || !masses || !decayTables ||
+        shellFiles != kShellFileElements) {
         std::cerr << "wavo_datagen: writing failed (nuclides " << nuclides << ", isomers " << isomers
                   << ")\n";
         return 1;
     }
     std::cout << "wavo_datagen: " << nuclides << " nuclides, " << isomers << " isomeric states, "
               << table.size() << " ionisation energies (" << estimated << " estimated), " << alpha.size()
-              << " partial alpha half-lives, " << branching.size() << " branchings\n";
+              << " partial alpha half-lives, " << branching.size() << " branchings, " << shellFiles
+              << " atomic-shell files\n";
     return 0;
 }

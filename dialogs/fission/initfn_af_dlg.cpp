@@ -21,7 +21,6 @@
 #include "reactions/abrasion_ablation_cascade.h"
 #include "reactions/reaction_settings.h"
 #include "transmission/summaries.h"
-#include "widgets/get_main_window.h"
 #include "widgets/list_windows.h"
 
 #include "ui_initfn_af_dlg.h"
@@ -30,9 +29,7 @@
 #include <QDir>
 #include <QDoubleValidator>
 #include <QFileDialog>
-#include <QMainWindow>
 #include <QMessageBox>
-#include <QMetaObject>
 
 #include <algorithm>
 #include <cmath>
@@ -377,24 +374,11 @@ void InitFN_AF_Dlg::CmExE()
 
 void InitFN_AF_Dlg::CmFFF()
 {
+    // Mode 10: no pick on the chart from inside the analyser.
+    int mode = 10;
     Celement chosen(search.finalFragment);
-    for (;;) {
-        int mode = 0; // with the Nuclides button: a pick on the chart
-        d_CN0_Dlg dialog(nullptr, &chosen, &mode, "Choose Final Fission Fragment");
-        if (dialog.exec() == 1) break;
-        if (mode != 2) return;
-        // The chooser left its nucleus as the current fragment; a pick on the
-        // main window's chart replaces it, and the chooser opens again on it.
-        bool picked = false;
-        if (QMainWindow *main = GetMainWindow()) {
-            hide();
-            QMetaObject::invokeMethod(main, "CM_ChooseFromIsoTable", Qt::DirectConnection,
-                                      Q_RETURN_ARG(bool, picked));
-            show();
-            activateWindow();
-        }
-        if (picked && CurrentFragment) chosen = Celement(CurrentFragment->Z, CurrentFragment->N);
-    }
+    d_CN0_Dlg dialog(nullptr, &chosen, &mode, "Choose Final Fission Fragment");
+    if (dialog.exec() != 1) return;
     search.finalFragment = chosen;
     form->pB_AFIFN_FF->setText(PlainName(search.finalFragment));
     MakeResultFileName();

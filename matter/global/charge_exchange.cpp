@@ -228,6 +228,10 @@ int ShellCaptureFromFile(double Zp, double Zt, double E, double &first, double &
             for (auto &x : l)
                 if (!readLine(x)) return -4;
             const double ZA = std::atof(l[1].constData()), ZC = std::atof(l[2].constData());
+            // Charges of a bound electron: positive and below 1/alpha (written
+            // so that a NaN is refused as well).
+            const auto charge = [](double z) { return z > 0 && z * kAlpha < 1; };
+            if (!charge(ZA) || !charge(ZC)) return -6;
             const int nT1 = std::atoi(l[3].constData()), nT2 = std::atoi(l[4].constData());
             const int nP1 = std::atoi(l[5].constData()), nP2 = std::atoi(l[6].constData());
             // Principal quantum numbers of atomic shells: 1 (K) to 7 (Q).

@@ -44,8 +44,9 @@ QString ConfigurationFolder();
 // "charge_data\x<Zt>.data" (resolved against folder, the configuration folder
 // when empty): first = bare projectile, second = the H-like one (cm2).
 // 1 on success; -1 no file, -2 no shell count, -3 shell count not positive,
-// -4 truncated block, -5 a shell number outside 1..7. Both outputs are 0
-// unless the file is read completely.
+// -4 truncated block, -5 a shell number outside 1..7, -6 a charge that is
+// not positive or not below 1/alpha. Both outputs are 0 unless the file is
+// read completely.
 int ShellCaptureFromFile(double Zp, double Zt, double E, double &first, double &second,
                          const QString &folder = QString());
 double EikonalCaptureSum(double ZA, double Zp, double ZC, int nT1, int nT2, int nP1, int nP2, double E,

@@ -12,9 +12,11 @@
 #include "support/ame2016_mass_fixture.h"
 #include "support/chain_fixture.h"
 #include "support/message_recorder.h"
+#include "support/test_paths.h"
 #include "support/text_files.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,6 +199,21 @@ TEST_F(PrintoutDialogTest, ApplyingSendsTheRequestsInOrderAndSetsTheTitle)
     ASSERT_EQ(recorder.urls.size(), 1);
     EXPECT_TRUE(recorder.urls[0].endsWith("10_1/10_1_126_Q5800_settings.pdf")) << recorder.urls[0].toStdString();
     d->close();
+}
+
+// The note on the first step names the extended configuration the way it is
+// installed (the menu's "Load Q5800 experimental settings" opens it).
+TEST_F(PrintoutDialogTest, TheNoteNamesTheInstalledConfiguration)
+{
+    auto *d = new ScriptedPrintoutDlg(nullptr);
+    const QString note = Child<QLabel>(d, "label")->text();
+    const int open = note.indexOf('"'), close = note.indexOf('"', open + 1);
+    ASSERT_GT(close, open + 1) << note.toStdString();
+    const QString name = note.mid(open + 1, close - open - 1);
+    EXPECT_EQ(name, "e_Q5800_WAVO_2018.wpp");
+    const QString programs = QFileInfo(QString::fromUtf8(WAVO_CFG_DIR)).path();
+    EXPECT_TRUE(QFileInfo::exists(programs + "/files/examples/BRAL/extended/" + name)) << name.toStdString();
+    delete d;
 }
 
 TEST_F(PrintoutDialogTest, ALongFirstLineFitsTheProjectTitle)

@@ -328,3 +328,27 @@ TEST_F(FusionTest, CompoundFissilityIsTheLiquidDropOne)
     EXPECT_NEAR(reaction.xCN, 92.0 * 92 / 238 / 50.883 / (1 - 1.7826 * I * I), 1e-4);
     EXPECT_NEAR(reaction.xCN, 0.7695, 1e-4);
 }
+
+// P_CN at L = 0 is 1 wherever the Bass cross section is 0: below the barrier
+// nothing is captured, so nothing is split into compound and quasi-fission.
+// Before, a reaction moved there kept the value of its previous energy.
+TEST_F(FusionTest, CompoundProbabilityIsOneWithoutFusion)
+{
+    OptionsRecord->P_CN = 1;
+    OptionsRecord->BarrierShape = 0; // classical: no fusion below the barrier
+    FusionReaction reaction;
+    // 48Ca + 208Pb above the barrier: P_CN < 1 (its scale alone,
+    // 1 / (1 + exp((1640 - 1760) / 45)) = 0.935, is below 1).
+    reaction.Init(Celement(20, 28), Celement(82, 126), 5.5, false);
+    ASSERT_GT(reaction.sigmaFus[0], 0);
+    ASSERT_LT(reaction.PCN, 0.94);
+    // 0.9 of the Bass barrier (classical cross section 0), and a tenth of it.
+    for (const double share : {0.9, 0.05}) {
+        reaction.SetCmEnergy(share * reaction.VB);
+        EXPECT_EQ(reaction.sigmaFus[0], 0) << share;
+        EXPECT_EQ(reaction.PCN, 1) << share;
+    }
+    // Back above the barrier the value is computed again.
+    reaction.SetEnergy(5.5);
+    EXPECT_LT(reaction.PCN, 0.94);
+}

@@ -839,58 +839,41 @@ TEST_F(AnalyserTest, RealSearchReachesItsResults)
     EXPECT_NE(Child<QLabel>(d, "label_AFIFN_CS")->text(), "---");
 }
 
-// The final fragment's chooser offers the pick on the chart: its Nuclides
-// button hands over to the main window's chart, the chooser opens again on
-// the picked nucleus, and OK takes it.
-TEST_F(AnalyserTest, FinalFragmentPickedOnTheChartIsTaken)
+// The final fragment's chooser opens without the pick on the chart (its
+// Nuclides button hidden): the analyser stays shown and the main window's
+// chart is never asked; OK takes the nucleus typed into the cells.
+TEST_F(AnalyserTest, FinalFragmentChooserHasNoChartPick)
 {
     ChartMainWindow window;
-    window.pick = [] { CurrentFragment->Set(50, 84, 50); }; // the click on 134Sn
+    window.pick = [] { CurrentFragment->Set(50, 84, 50); }; // a click on 134Sn, were it asked
     InitFN_AF_Dlg *d = Open();
     d->show();
-    QStringList shown; // the chooser's A cell each time it opens
+    int opened = 0;
+    bool nuclidesShown = true, analyserShown = false;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || modal == d || !modal->isVisible()) return;
         auto *a = modal->findChild<QLineEdit *>("lineEdit_A");
         if (!a) return;
-        shown << a->text();
-        const char *button = shown.size() == 1 ? "pushButton_Nuclides" : "pbOk";
-        QPushButton *b = modal->findChild<QPushButton *>(button);
-        ASSERT_TRUE(b) << button;
-        EXPECT_TRUE(b->isVisible()) << button;
-        b->click();
+        ++opened;
+        QPushButton *nuclides = modal->findChild<QPushButton *>("pushButton_Nuclides");
+        nuclidesShown = nuclides && nuclides->isVisible();
+        analyserShown = d->isVisible();
+        a->setText("130");
+        modal->findChild<QPushButton *>("pbOk")->click();
     });
     timer.start(5);
     Child<QPushButton>(d, "pB_AFIFN_FF")->click();
     timer.stop();
-    EXPECT_EQ(window.calls.count("CM_ChooseFromIsoTable"), 1);
-    EXPECT_EQ(shown, QStringList({"132", "134"}));
-    EXPECT_EQ(Child<QPushButton>(d, "pB_AFIFN_FF")->text(), "134Sn");
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(nuclidesShown);
+    EXPECT_TRUE(analyserShown);
+    EXPECT_EQ(window.calls.count("CM_ChooseFromIsoTable"), 0);
+    EXPECT_EQ(Child<QPushButton>(d, "pB_AFIFN_FF")->text(), "130Sn");
     EXPECT_EQ(d->FinalFragment().Z, 50);
-    EXPECT_EQ(d->FinalFragment().N, 84);
+    EXPECT_EQ(d->FinalFragment().N, 80);
     EXPECT_TRUE(d->isVisible());
-
-    // A pick cancelled on the chart (a double click) keeps the nucleus the
-    // chooser had; Cancel then leaves the analyser's fragment as it was.
-    window.pick = nullptr;
-    window.calls.clear();
-    shown.clear();
-    QObject::disconnect(&timer, nullptr, nullptr, nullptr);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == d || !modal->isVisible()) return;
-        auto *a = modal->findChild<QLineEdit *>("lineEdit_A");
-        if (!a) return;
-        shown << a->text();
-        modal->findChild<QPushButton *>(shown.size() == 1 ? "pushButton_Nuclides" : "pbCancel")->click();
-    });
-    timer.start(5);
-    Child<QPushButton>(d, "pB_AFIFN_FF")->click();
-    timer.stop();
-    EXPECT_EQ(shown, QStringList({"134", "134"}));
-    EXPECT_EQ(d->FinalFragment().N, 84);
 }
 
 } // namespace

@@ -197,13 +197,18 @@ TEST(EquilibriumThickness, ShellCaptureFile)
         int code;
     };
     // A shell number beyond the seven atomic shells (here 2e9, which made the
-    // capture sum run for hours) is refused.
+    // capture sum run for hours) is refused, and so is a charge that is not
+    // positive or not below 1/alpha.
     const Case cases[] = {{"", -2},
                           {"0\n", -3},
                           {"-2\n", -3},
                           {"2\nK\n5.7\n5.7\n1\n1\n1\n1\nL\n1.85\n", -4},
                           {"1\nK\n5.7\n5.7\n1\n2000000000\n1\n1\n", -5},
-                          {"1\nK\n5.7\n5.7\n1\n1\n0\n1\n", -5}};
+                          {"1\nK\n5.7\n5.7\n1\n1\n0\n1\n", -5},
+                          // charges that are no bound electron's (0 made the capture NaN)
+                          {"1\nK\n0\n5.7\n1\n1\n1\n1\n", -6},
+                          {"1\nK\nnan\n5.7\n1\n1\n1\n1\n", -6},
+                          {"1\nK\n5.7\n140\n1\n1\n1\n1\n", -6}};
     for (const auto &c : cases) {
         ASSERT_TRUE(WriteText(folder + "charge_data/x7.data", c.text));
         first = second = -1;
