@@ -154,3 +154,40 @@ TEST(ReadableColours, ContrastByTheWcagFormula)
         EXPECT_EQ(shade.hue(), text.hue());
     }
 }
+
+TEST(PlotTextSizes, SpotLabelsDoNotCoverEachOther)
+{
+    // Three nuclei of an identification plot: two almost at one place, one
+    // apart. The label of the more intense of the close pair and the one
+    // apart are drawn; the weaker one, which would lie over the first, is not.
+    TMyPlot plot;
+    plot.SetupFrame(0, 0, 900, 1000, 2, 0, 100, 0, 100, false, false, false);
+    plot.SetTextScale(1, 1);
+    plot.kind = 20;
+    plot.logColourScale = false;
+    plot.linearStart = 0;
+    const struct
+    {
+        double x, y, value;
+        const char *label;
+    } nuclei[] = {{50, 50, 10, "42$S"}, {50.5, 50.3, 20, "41$P"}, {20, 80, 5, "40$Cl"}};
+    for (const auto &n : nuclei) {
+        PlotSpot spot;
+        spot.x = n.x;
+        spot.y = n.y;
+        spot.xWidth = spot.yWidth = 2;
+        spot.value = n.value;
+        spot.label = n.label;
+        spot.shown = true;
+        plot.spots.push_back(std::move(spot));
+    }
+    text_recorder::Device device;
+    {
+        QPainter painter(&device);
+        plot.DrawCellLabels(&painter);
+    }
+    QString letters;
+    for (const auto &p : device.engine.pieces)
+        if (p.colour == QColor(Qt::white)) letters += p.text; // the text of each halo
+    EXPECT_EQ(letters, "41P40Cl");
+}
