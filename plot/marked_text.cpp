@@ -5,7 +5,11 @@
 #include <QPainter>
 #include <QRect>
 
+#include <QPaintDevice>
+#include <QTransform>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -43,6 +47,15 @@ Glyph Measure(QChar c, const QFontMetrics &fm)
 
 } // namespace
 
+double PixelsPerPoint(const QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    if (!device) return 0;
+    // The text's vertical, (0, 1) in the painter's coordinates, on the device.
+    const QTransform t = painter.combinedTransform();
+    return std::hypot(t.m21(), t.m22()) * device->logicalDpiY() / 72.0;
+}
+
 int DrawMarkedText(QPainter *painter, int x, int y, const QString &text, int alignment, int clipMode,
                    const QRect *clip, int *box)
 {
@@ -52,10 +65,17 @@ int DrawMarkedText(QPainter *painter, int x, int y, const QString &text, int ali
     QFont small = normal;
     const bool points = normal.pointSize() > 0;
     const int P = points ? normal.pointSize() : normal.pixelSize();
+    // A script of 0.7 of a small text would be unreadable: it keeps at least
+    // the readable size, and at most the text's own.
+    double smallSize = 0.7 * P;
+    double devicePerUnit = PixelsPerPoint(*painter); // device pixels per point, or per font pixel
+    if (devicePerUnit > 0 && !points) devicePerUnit *= 72.0 / std::max(1, painter->device()->logicalDpiY());
+    if (devicePerUnit > 0)
+        smallSize = std::max(smallSize, std::min<double>(P, std::ceil(MinTextPixels / devicePerUnit)));
     if (points)
-        small.setPointSize(std::max(1, int(0.7 * P)));
+        small.setPointSize(std::max(1, int(smallSize)));
     else
-        small.setPixelSize(std::max(1, int(0.7 * P)));
+        small.setPixelSize(std::max(1, int(smallSize)));
     const QFontMetrics fmNormal(normal, painter->device());
     const QFontMetrics fmSmall(small, painter->device());
     if (clipMode >= 1 && !clip) clipMode = 0;

@@ -9,12 +9,23 @@
 class QPainter;
 class QRect;
 
+// The smallest text the plot window paints on the screen, in pixels (the
+// font's em height): smaller sizes are hard to read.
+constexpr double MinTextPixels = 8.0;
+
+// Device pixels of one point of the painter's font, measured along the text's
+// vertical (its world transform and its device's resolution); 0 without a
+// device.
+double PixelsPerPoint(const QPainter &painter);
+
 // Paints text with the top of the text at y. alignment 0: the text starts at x
 // and x + W is returned (W the text's width); 1: it is centred on x and
 // x + W/2 is returned; 2: it ends at x and x is returned. clipMode -1 only
 // measures; 0 (or 1 and more without a clip rectangle) draws every character;
 // 1 and more draws only the characters that lie inside clip; 2 draws nothing
 // at all unless the whole text lies inside clip. box (may be null) receives the
-// painted box: left, top, right, bottom.
+// painted box: left, top, right, bottom. Superscripts and subscripts take 0.7
+// of the font's size, but not less than MinTextPixels on the device while the
+// text itself is larger.
 int DrawMarkedText(QPainter *painter, int x, int y, const QString &text, int alignment, int clipMode,
                    const QRect *clip, int *box);

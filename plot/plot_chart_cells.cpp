@@ -43,7 +43,7 @@ struct ChartTextKind
 };
 
 ChartTextKind MakeTextKind(const QFont &base, const ChartLabelStyle &style, int W, int H, double widthShare,
-                           double aspect, double sx, double sy)
+                           double aspect, double sx, double sy, double pixelsPerPoint)
 {
     ChartTextKind k;
     k.style = style.Color;
@@ -61,7 +61,10 @@ ChartTextKind MakeTextKind(const QFont &base, const ChartLabelStyle &style, int 
         k.font.setStretch(std::clamp(static_cast<int>(q / (k.points / limit) * 100 * aspect), 1, 4000));
     }
     const QFontMetricsF m(k.font);
-    const bool readable = sx > 0 && sy > 0 && m.horizontalAdvance('H') * sx >= 3 && m.height() * sy >= 5;
+    // Readable: the letter H at least 3 scene units wide, the text at least
+    // the readable size high on the device.
+    const bool readable = sx > 0 && sy > 0 && m.horizontalAdvance('H') * sx >= 3 &&
+                          k.points * pixelsPerPoint >= MinTextPixels;
     k.shown = style.Show == 0 || (style.Show == 1 && readable);
     k.ox = static_cast<int>(std::max(sx, limit / 7 + 1));
     k.oy = static_cast<int>(std::max(sy, k.points / 12 + 1));
@@ -79,19 +82,23 @@ void DrawStyledText(QPainter *painter, const ChartTextKind &k, double x, double 
         DrawMarkedText(painter, static_cast<int>(x + dx), static_cast<int>(y + dy), text, 1, 1, &clip,
                        nullptr);
     };
+    // A text without shades stands out from the cell by itself: its style's
+    // colour, or a darker or lighter shade of it where that is too close to
+    // the cell's (white on yellow, the complement of a grey).
+    auto plain = [&](const QColor &colour) { draw(ReadableTextColour(colour, cell), 0, 0); };
     switch (k.style) {
     case 1:
-        draw(Qt::white, 0, 0);
+        plain(Qt::white);
         break;
     case 2:
     case 3: {
         const QColor shade = k.style == 2 ? Qt::white : Qt::black;
         for (double f : {0.33, 0.66, 1.0}) draw(shade, f * k.ox, f * k.oy);
-        draw(k.style == 2 ? Qt::black : Qt::white, 0, 0);
+        draw(k.style == 2 ? Qt::black : Qt::white, 0, 0); // the shade keeps it apart
         break;
     }
     case 4:
-        draw(complement, 0, 0);
+        plain(complement);
         break;
     case 5:
         draw(Qt::white, -0.4 * k.ox, -0.4 * k.oy);
@@ -100,10 +107,10 @@ void DrawStyledText(QPainter *painter, const ChartTextKind &k, double x, double 
         draw(Qt::black, 0.4 * k.ox, 0.4 * k.oy);
         draw(Qt::black, 0.4 * k.ox, 0);
         draw(Qt::black, 0, 0.4 * k.oy);
-        draw(complement, 0, 0);
+        draw(complement, 0, 0); // the shades keep it apart
         break;
     default:
-        draw(Qt::black, 0, 0);
+        plain(Qt::black);
         break;
     }
 }
@@ -152,8 +159,9 @@ void TMyPlot::DrawChartCells(QPainter *painter)
     const double aspect = transform().m11() != 0 ? transform().m22() / transform().m11() : 1;
     const QPointF p0 = mapToScene(QPointF(0, 0)), p1 = mapToScene(QPointF(100, 100));
     const double sx = (p1.x() - p0.x()) / 100, sy = (p1.y() - p0.y()) / 100;
-    const ChartTextKind label = MakeTextKind(baseFont, identLabelStyle, W, H, 8, aspect, sx, sy);
-    const ChartTextKind value = MakeTextKind(baseFont, valueLabelStyle, W, H, 10, aspect, sx, sy);
+    const double pixelsPerPoint = PixelsPerPoint(*painter);
+    const ChartTextKind label = MakeTextKind(baseFont, identLabelStyle, W, H, 8, aspect, sx, sy, pixelsPerPoint);
+    const ChartTextKind value = MakeTextKind(baseFont, valueLabelStyle, W, H, 10, aspect, sx, sy, pixelsPerPoint);
     const QRect clip(static_cast<int>(areaX), static_cast<int>(areaY), static_cast<int>(areaWidth),
                      static_cast<int>(areaHeight));
 

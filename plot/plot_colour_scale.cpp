@@ -6,6 +6,7 @@
 
 #include "core/distributions/text_tokens.h"
 #include "files/global_state.h"
+#include "widgets/chart_colours.h"
 #include "widgets/small_widgets.h"
 
 #include <QFontMetricsF>
@@ -126,7 +127,7 @@ void TMyPlot::DrawColourScale(QPainter *painter)
     const double s = fontPoints * legendScale * 0.8;
     const int penWidth = unitX / 5;
     const QPen outline(Qt::black, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-    const QPen textPen(Qt::white, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    const QPen whitePen(Qt::white, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 
     QFont font = baseFont;
     int g, S;
@@ -158,7 +159,11 @@ void TMyPlot::DrawColourScale(QPainter *painter)
         const int wide = DrawMarkedText(painter, 0, 0, label, 0, -1, nullptr, nullptr);
         if (wide <= room) return 0;
         QFont smaller = fullFont;
-        smaller.setPointSizeF(std::max(1.0, fullFont.pointSizeF() * room / wide * 0.95));
+        // Not below the readable size: a name that would need less runs past its box.
+        const double perPoint = PixelsPerPoint(*painter);
+        const double readable = perPoint > 0 ? MinTextPixels / perPoint : 1.0;
+        smaller.setPointSizeF(std::max({1.0, std::min(readable, fullFont.pointSizeF()),
+                                        fullFont.pointSizeF() * room / wide * 0.95}));
         painter->setFont(smaller);
         return static_cast<int>((fullHeight - QFontMetricsF(smaller, painter->device()).height()) / 2);
     };
@@ -172,8 +177,13 @@ void TMyPlot::DrawColourScale(QPainter *painter)
         const QString label = ColourScaleLabel(i);
         const int textShift = fitLabel(label);
         const int centre = (x1 + x2) / 2;
-        if (kind == 35)
+        // White labels, but a dark shade of them on a light box (yellow,
+        // light green, cyan); the black shadow only behind a white one.
+        const QColor textColour = ReadableTextColour(Qt::white, fill);
+        if (kind == 35 && textColour == QColor(Qt::white))
             DrawMarkedText(painter, centre - 6, t + textShift + 2 * g - 2, label, 1, 0, nullptr, nullptr);
+        QPen textPen = whitePen;
+        textPen.setColor(textColour);
         painter->setPen(textPen);
         DrawMarkedText(painter, centre, t + textShift, label, 1, 0, nullptr, nullptr);
     }

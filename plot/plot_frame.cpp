@@ -10,6 +10,8 @@
 #include "core/distributions/distribution2.h"
 #include "core/numerics/phys_value.h"
 
+#include "widgets/chart_colours.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -285,7 +287,8 @@ void TMyPlot::DrawFrame(QPainter *painter)
         QFont noteFont = tickFont;
         noteFont.setPointSize(std::max(1, T(tt)));
         painter->setFont(noteFont);
-        painter->setPen(PlotPen(QColor(255, 0, 255), unitX, Qt::SolidLine));
+        // Magenta, darkened enough to read on the white plot.
+        painter->setPen(PlotPen(ReadableTextColour(QColor(255, 0, 255), Qt::white), unitX, Qt::SolidLine));
         DrawMarkedText(painter, T(5 * unitY + areaX), T(4 * unitX + areaY), note, 0, 0, nullptr, nullptr);
         painter->restore();
     }

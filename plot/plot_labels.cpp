@@ -13,11 +13,15 @@
 #include "optics/calculated_fragment.h"
 #include "reactions/fusion_hooks.h"
 #include "transmission/mc_transmission.h"
+#include "widgets/chart_colours.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -67,7 +71,17 @@ void TMyPlot::DrawCellLabels(QPainter *painter)
     const double threshold = logColourScale ? scaleStart : linearStart;
     const QRect clip(static_cast<int>(areaX), static_cast<int>(areaY), static_cast<int>(areaWidth),
                      static_cast<int>(areaHeight));
-    for (const PlotSpot &spot : spots) {
+    // The labels of the most intense spots first; a label that would cover
+    // one already drawn (two nuclei close together) is left out, as the
+    // read-out of a click still names its spot.
+    std::vector<size_t> order(spots.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return spots[a].value > spots[b].value; });
+    std::vector<QRect> drawn;
+    const double lineHeight = QFontMetricsF(painter->font(), painter->device()).height();
+    for (size_t i : order) {
+        const PlotSpot &spot = spots[i];
         if (spot.value < threshold || !spot.shown) continue;
         const double cx = XToItem(spot.x, false), cy = YToItem(spot.y, false);
         if (cx < areaX || cx > areaX + areaWidth || cy < areaY || cy > areaY + areaHeight) continue;
@@ -76,8 +90,14 @@ void TMyPlot::DrawCellLabels(QPainter *painter)
         const int top = static_cast<int>(YToItem(spot.y + spot.yWidth, true));
         const int bottom = static_cast<int>(YToItem(spot.y - spot.yWidth, true));
         if (left == right || top == bottom) continue;
-        const int x = (left + right) / 2, y0 = (top + bottom) / 2;
-        DrawHaloText(painter, x, static_cast<int>(y0 - 0.5 * h), spot.label, clip);
+        const int x = (left + right) / 2, y = static_cast<int>((top + bottom) / 2 - 0.5 * h);
+        const int width = DrawMarkedText(painter, x, y, spot.label, 0, -1, nullptr, nullptr) - x;
+        // The label with its halo (16 item units aside, 32 above and below).
+        const QRect place(x - width / 2 - 16, y - 32, width + 32, static_cast<int>(lineHeight) + 64);
+        if (std::any_of(drawn.begin(), drawn.end(), [&](const QRect &r) { return r.intersects(place); }))
+            continue;
+        drawn.push_back(place);
+        DrawHaloText(painter, x, y, spot.label, clip);
     }
     painter->restore();
 }
@@ -100,19 +120,24 @@ void TMyPlot::DrawPickedPoint(QPainter *painter)
     const double threshold = logColourScale ? scaleStart : linearStart;
     painter->setPen(black);
 
+    // The read-out lies on a yellow box (and, for identification plots, a
+    // white one below it); its colours are darkened where they would not
+    // stand out from it (red on yellow).
+    const QColor yellow(255, 255, 0), white(255, 255, 255);
+    QColor background = yellow;
     auto setTextStyle = [&](const QColor &colour, bool bold, int stretchRaise) {
         QFont f = font;
         f.setBold(bold);
         f.setStretch(font.stretch() + stretchRaise);
         painter->setFont(f);
-        painter->setPen(colour);
+        painter->setPen(ReadableTextColour(colour, background));
     };
 
     if (kind == 20) {
-        painter->setBrush(QColor(255, 255, 0));
+        painter->setBrush(yellow);
         painter->drawRect(boxX, top, boxWidth, static_cast<int>(a + 5 * (a + R)));
         const int y2 = static_cast<int>(top + 5 * (a + R) + 2 * a);
-        painter->setBrush(QColor(255, 255, 255));
+        painter->setBrush(white);
         painter->drawRect(boxX, y2, boxWidth, static_cast<int>(a + 3 * (a + R)));
         colourStripHeight = a + y2 + 3 * (a + R);
 
@@ -136,6 +161,7 @@ void TMyPlot::DrawPickedPoint(QPainter *painter)
                            nullptr);
         }
         int y = static_cast<int>(3.5 * a + yY + R);
+        background = white;
         setTextStyle(QColor(0, 0, 255), false, 0);
         DrawMarkedText(painter, 10530, y, "Channels:", 1, 0, nullptr, nullptr);
         setTextStyle(Qt::black, false, 0);
@@ -155,6 +181,7 @@ void TMyPlot::DrawPickedPoint(QPainter *painter)
         if (picked >= 0 && spots[picked].value != -777) {
             const PlotSpot &s = spots[picked];
             y = top + a;
+            background = yellow;
             setTextStyle(QColor(255, 0, 0), true, 30);
             DrawMarkedText(painter, 10530, y, s.label, 1, 0, nullptr, nullptr);
             setTextStyle(QColor(0, 0, 255), false, 15);
@@ -172,7 +199,7 @@ void TMyPlot::DrawPickedPoint(QPainter *painter)
             pickedCell = -1;
         }
     } else {
-        painter->setBrush(QColor(255, 255, 0));
+        painter->setBrush(yellow);
         painter->drawRect(boxX, top, boxWidth, static_cast<int>(a + 2 * (a + R)));
         colourStripHeight = top + 2 * (a + R) + a;
 

@@ -11,6 +11,7 @@
 #include "core/state/options_record.h"
 #include "transmission/isol_catcher.h"
 #include "transmission/mc_transmission.h"
+#include "widgets/chart_colours.h"
 #include "widgets/tmygauge.h"
 
 #include <QPainter>
@@ -158,12 +159,15 @@ void TMyPlot::DrawMcStatistics(QPainter *painter)
     const int top = static_cast<int>(colourStripHeight + g);
     const QPen outline(Qt::black, unitX / 5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     painter->setPen(outline);
-    painter->setBrush(QColor(192, 192, 192));
+    const QColor boxFill(192, 192, 192);
+    painter->setBrush(boxFill);
     painter->drawRect(QRectF(10020, top, 11089 - 10020, lines * S));
     painter->setBrush(Qt::NoBrush);
 
+    // Each line in its colour, darkened where it would not stand out from
+    // the grey box (white, red, the greens).
     auto line = [&](int k, const QColor &colour, const QString &text) {
-        painter->setPen(colour);
+        painter->setPen(ReadableTextColour(colour, boxFill));
         DrawMarkedText(painter, 10530, static_cast<int>(top + 2 + k * S), text, 1, 0, nullptr, nullptr);
     };
     line(0, Qt::red, "SUM");
@@ -200,7 +204,8 @@ void TMyPlot::DrawMcStatistics(QPainter *painter)
     if (kind == 27 && catcher) {
         const int top2 = static_cast<int>(top + 5 * S + 2 * g);
         painter->setPen(QPen(QColor(11, 71, 11), unitX / 5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        painter->setBrush(QColor(152, 152, 176));
+        const QColor catcherFill(152, 152, 176);
+        painter->setBrush(catcherFill);
         painter->drawRect(QRectF(10020, top2, 11089 - 10020, 4 * S));
         painter->setBrush(Qt::NoBrush);
         static const char *titles[3] = {"Reaction rate", "Fragments (@catcher)", "Projectile(@catcher)"};
@@ -209,7 +214,7 @@ void TMyPlot::DrawMcStatistics(QPainter *painter)
                                    QString::asprintf("%8.3g %%", catcher->Survival)};
         const QColor colours[4] = {QColor(2, 17, 108), Qt::white, QColor(91, 1, 31), Qt::white};
         for (int k = 0; k < 4; ++k) {
-            painter->setPen(colours[k]);
+            painter->setPen(ReadableTextColour(colours[k], catcherFill));
             DrawMarkedText(painter, 10530, static_cast<int>(top2 + 2 + k * S), texts[k], 1, 0, nullptr,
                            nullptr);
         }

@@ -9,6 +9,8 @@
 #include "core/distributions/distribution2.h"
 #include "files/global_state.h"
 
+#include "widgets/chart_colours.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -290,13 +292,19 @@ void TMyPlot::DrawCurves(QPainter *painter)
             painter->setPen(penOf(drawn[k], entry));
             const double t = top + k * h + L;
             painter->drawLine(QPointF(left + c / 2.0, t + h / 2), QPointF(left + c / 2.0 + 3 * c, t + h / 2));
+            // The name in its curve's colour, darkened where that is too light on white.
+            QPen text = painter->pen();
+            text.setColor(ReadableTextColour(text.color(), Qt::white));
+            painter->setPen(text);
             DrawMarkedText(painter, left + 4 * c, static_cast<int>(t), entry.legend, 0, 0, nullptr, nullptr);
         }
     } else if (legendMode == 0) {
         const QRect clip = area.toRect();
         for (int i : drawn) {
             const PlotCurve &entry = curves[i];
-            painter->setPen(penOf(i, entry));
+            QPen text = penOf(i, entry);
+            text.setColor(ReadableTextColour(text.color(), Qt::white));
+            painter->setPen(text);
             const double x = XToItem(entry.curve->MaxPosition(), false);
             const double y = YToItem(entry.weight * entry.curve->MaxValue(), false);
             if (y - 2 < B && y - h - L / 3.0 > areaY)

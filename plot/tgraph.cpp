@@ -7,6 +7,7 @@
 #include "core/numerics/rich_text.h"
 #include "core/state/options_record.h"
 #include "optics/block.h"
+#include "plot/marked_text.h"
 #include "plot/plot_settings.h"
 #include "plot/tmyplot.h"
 #include "transmission/mc_identification_sampler.h"
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -322,9 +324,34 @@ void TGraph::ShowGraph(int sizeMode)
     } else {
         const QScreen *screen = QGuiApplication::primaryScreen();
         const QSize available = screen ? screen->availableGeometry().size() : QSize(1920, 1040);
-        setGeometry(PlotWindowGeometry(sizeMode, available, geometry()));
+        setGeometry(ReadableGeometry(PlotWindowGeometry(sizeMode, available, geometry()), available));
     }
     building = false;
+}
+
+QRect TGraph::ReadableGeometry(const QRect &wanted, const QSize &available) const
+{
+    if (plots.empty() || !view) return wanted;
+    if (layout()) layout()->activate();
+    // What the window holds besides the view (tool bar, labels, status bar).
+    const QSize extra = size() - view->viewport()->size();
+    auto readable = [&](const QSize &window) {
+        const double sx = (window.width() - extra.width()) / 1000.0, sy = (window.height() - extra.height()) / 1000.0;
+        if (sx <= 0 || sy <= 0) return false;
+        for (const TMyPlot *plot : plots)
+            if (plot->ScaledTextPixels(sx, sy) < MinTextPixels) return false;
+        return true;
+    };
+    // Larger by steps of 5 %, each side at most the available one.
+    QSize grown = wanted.size();
+    for (int step = 0; step < 40 && !readable(grown); ++step) {
+        const QSize next = (grown * 1.05).boundedTo(available);
+        if (next == grown) break;
+        grown = next;
+    }
+    QRect result(QPoint(0, 0), grown);
+    result.moveCenter(wanted.center());
+    return result;
 }
 
 void TGraph::Redraw()

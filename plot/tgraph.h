@@ -123,6 +123,9 @@ public:
     // The last step of every builder: labels, size (mode 0, 1, 2, 3, 7 as in
     // PlotWindowGeometry, 4 maximised) and the end of the building state.
     void ShowGraph(int sizeMode);
+    // The wanted geometry, made larger (about its centre, within the
+    // available size) until the sub-plots' scaled texts are readable.
+    QRect ReadableGeometry(const QRect &wanted, const QSize &available) const;
     void Redraw();
     void RepaintPlots();
     // Sets the full-repaint flag of every sub-plot.

@@ -3,7 +3,9 @@
 
 #include "core/distributions/distribution2.h"
 #include "optics/block_matter.h"
+#include "plot/marked_text.h"
 #include "plot/mc_run.h"
+#include "plot/tgraph.h"
 #include "core/state/options_record.h"
 #include "transmission/isol_catcher.h"
 #include "transmission/mc_transmission.h"
@@ -16,6 +18,8 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPixmap>
 #include <QTransform>
 
@@ -145,6 +149,15 @@ void TMyPlot::resizeEvent(QGraphicsSceneResizeEvent *)
     Rescale();
 }
 
+double TMyPlot::ScaledTextPixels(double sx, double sy) const
+{
+    const double ex = std::max(1, frameRect[2] - frameRect[0]) / 10000.0;
+    const double ey = std::max(1, frameRect[3] - frameRect[1]) / 10000.0;
+    const double t = PlotTextScale;
+    const int points = static_cast<int>(std::min(t / 4000 * 280, sx * ex * t));
+    return SmallestTextScale() * std::max(points, 170) * ScreenDpi() / 72.0 * sy * ey;
+}
+
 void TMyPlot::Rescale()
 {
     const double ex = std::max(1, frameRect[2] - frameRect[0]) / 10000.0;
@@ -159,6 +172,15 @@ void TMyPlot::Rescale()
     const double m = itemScaleX * t;
     const int points = static_cast<int>(std::min(t / 4000 * 280, m));
     fontPoints = points > 170 ? points : 170;
+    // The formula's fonts shrink with the sub-plot; where its smallest text
+    // would fall below the readable size on the screen they are raised
+    // together, keeping their proportions, but not so far that the margins
+    // take the plot's room.
+    const double pixelsPerPoint = ScreenDpi() / 72.0 * itemScaleY;
+    if (pixelsPerPoint > 0) {
+        const double readable = std::ceil(MinTextPixels / (SmallestTextScale() * pixelsPerPoint)) + 1;
+        fontPoints = std::max(fontPoints, static_cast<int>(std::min(readable, 720.0)));
+    }
     titleFontPoints = static_cast<int>(itemScaleY * t * fontPoints / m);
 
     baseFont = QApplication::font();
@@ -186,6 +208,28 @@ void TMyPlot::Rescale()
     areaY = 2 * unitX;
     areaHeight = 10000 - (fontPoints * 1.7 * 1.5 + 8 * unitX) - 2 * unitX;
     areaWidth = 10000 - 2 * unitY - areaX;
+}
+
+double TMyPlot::ScreenDpi() const
+{
+    if (owner && owner->view) return owner->view->viewport()->logicalDpiY();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96;
+}
+
+double TMyPlot::SmallestTextScale() const
+{
+    // The fonts' fractions of fontPoints: tick labels and legends 0.8; the
+    // colour scale 0.56 (0.72 of that on a board of more than 35 classes);
+    // the picked-point read-out and the contour box 0.49; the Monte-Carlo
+    // statistics 0.42.
+    const double colourScale = legendScale > 0 ? legendScale * 0.8 : 0.56;
+    const double stripBox = 0.7 * 0.7;
+    if (kind >= 26 && kind <= 30) return 0.42;
+    if (kind == 35 && legendClasses.size() > 35) return 0.72 * colourScale;
+    if (kind == 20 || kind == 25 || kind == 35 || contour) return stripBox;
+    if (kind == 4 || kind == 6 || colourTablesExist) return colourScale;
+    return 0.8;
 }
 
 void TMyPlot::ZoomToRectangle()

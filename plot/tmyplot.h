@@ -535,6 +535,18 @@ protected:
 
 private:
     void Rescale();
+    // Logical dots per inch of the screen the sub-plot is shown on.
+    double ScreenDpi() const;
+    // The smallest fraction of fontPoints among the texts the sub-plot paints.
+    double SmallestTextScale() const;
+
+public:
+    // The height in pixels of the smallest text the sub-plot would paint by
+    // the scaled fonts alone (before any raise to the readable size), were
+    // its view (text scales) sx x sy pixels per scene unit.
+    double ScaledTextPixels(double sx, double sy) const;
+
+private:
     // The time slices of the three kinds of maps.
     void GenerateScatterSlice();
     void GenerateDepositionSlice();

@@ -14,6 +14,18 @@ unsigned SwapRedBlueOpaque(unsigned c);
 // A readable text colour over the colour c: each of the three bytes becomes
 // 255 when it is at most 128 and 0 otherwise.
 unsigned ContrastColor(unsigned c);
+// The relative luminance of a colour by the WCAG 2 formula (sRGB channels
+// linearised), 0 for black to 1 for white.
+double RelativeLuminance(const QColor &c);
+// The WCAG 2 contrast ratio of two colours, (L1 + 0.05) / (L2 + 0.05) with
+// L1 the lighter: 1 (the same) to 21 (black on white).
+double ContrastRatio(const QColor &a, const QColor &b);
+// Small text needs a contrast ratio of 4.5 against its background (WCAG 2, AA).
+constexpr double ReadableContrast = 4.5;
+// The text colour itself when it reaches the contrast `minimum` against the
+// background, else the least darkened or lightened shade of it that does
+// (black or white at the end).
+QColor ReadableTextColour(const QColor &text, const QColor &background, double minimum = ReadableContrast);
 // The stored blue-green-red form of a colour.
 int QColorToBgr(const QColor &c);
 // The colour of a stored blue-green-red value.

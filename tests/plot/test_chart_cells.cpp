@@ -7,6 +7,7 @@
 
 #include "core/nucleardata/chart_maps.h"
 #include "files/ini_settings.h"
+#include "widgets/chart_colours.h"
 #include "tests/support/screenshots.h"
 
 #include <gtest/gtest.h>
@@ -355,7 +356,10 @@ TEST_F(ChartPlot, ShadingStylesOfTheLabels)
         int blackCopies;
     };
     const Case cases[] = {
-        {0, black, 0, 0}, {1, white, 0, 0}, {2, black, 3, 0}, {3, white, 0, 3}, {5, complement, 3, 3}};
+        // Without shading the text stands out from the cell by itself (a
+        // darker or lighter shade where its colour would not).
+        {0, ReadableTextColour(black, cell), 0, 0}, {1, ReadableTextColour(white, cell), 0, 0},
+        {2, black, 3, 0}, {3, white, 0, 3}, {5, complement, 3, 3}};
     for (const Case &c : cases) {
         plot.identLabelStyle.Color = c.style;
         text_recorder::Device device;

@@ -5,6 +5,7 @@
 #include "plot/tmyplot.h"
 
 #include "text_recorder.h"
+#include "widgets/chart_colours.h"
 
 #include "core/distributions/distribution.h"
 #include "files/global_state.h"
@@ -251,7 +252,9 @@ TEST(ColourScaleLegend, LevelLabels)
     painted.runState = 0;
     const QImage image = RenderLegend(painted, "plot_colour_scale_exponents");
     const LegendGeometry l(painted);
-    EXPECT_GT(Share(image, painted, l, 5, Qt::white), 0.01);
+    // (white, or a dark shade of it on a light box).
+    const QColor text = ReadableTextColour(Qt::white, QColor(ColourTableA[5]));
+    EXPECT_GT(Share(image, painted, l, 5, text), 0.01);
     EXPECT_GT(Share(image, painted, l, 5, QColor(ColourTableA[5])), 0.4);
 }
 

@@ -12,6 +12,7 @@
 #include "optics/block_optic.h"
 #include "transmission/isol_catcher.h"
 #include "tests/support/screenshots.h"
+#include "widgets/chart_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -165,10 +166,15 @@ TEST(McStatistics, BoxTextsAndEfficiency)
     for (const QString &text : {QString("SUM"), QString::asprintf("%.3e", A), QString("CPU speed"),
                                 efficiency, QString("Rate (pps)")})
         EXPECT_TRUE(device.Find(text)) << text.toStdString();
-    EXPECT_EQ(device.Find("SUM")->colour, QColor(Qt::red));
+    // Each line in its colour where that stands out from the grey box (WCAG
+    // contrast 4.5), else in a darker shade of it: red, white and the green
+    // are darkened, blue stays.
+    const QColor boxGrey(192, 192, 192);
+    EXPECT_EQ(device.Find("SUM")->colour, ReadableTextColour(Qt::red, boxGrey));
     EXPECT_EQ(device.Find("CPU speed")->colour, QColor(Qt::blue));
-    EXPECT_EQ(device.Find(efficiency)->colour, QColor(Qt::white));
-    EXPECT_EQ(device.Find("Rate (pps)")->colour, QColor(48, 101, 48));
+    EXPECT_EQ(device.Find(efficiency)->colour, ReadableTextColour(Qt::white, boxGrey));
+    EXPECT_EQ(device.Find("Rate (pps)")->colour, ReadableTextColour(QColor(48, 101, 48), boxGrey));
+    for (const auto &piece : device.Lines()) EXPECT_GE(ContrastRatio(piece.colour, boxGrey), ReadableContrast);
     EXPECT_DOUBLE_EQ(LastMCEfficiency, 100 * A / G);
     EXPECT_NEAR(LastMCEfficiency, 75, 3);
 

@@ -10,6 +10,8 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +101,7 @@ TEST(TMyPlotFrame, FontsAndPlotArea)
     ASSERT_EQ(PlotTextScale, 4200);
     TMyPlot plot;
     plot.SetupFrame(0, 0, 100, 100, 0, 0, 1, 0, 1, false, false, false);
-    plot.SetTextScale(1, 1); // item scale 0.01: m = 42, below 170
+    plot.SetTextScale(1, 10); // item scale x 0.01: m = 42, below 170 (the texts are 0.1 item scale high)
     EXPECT_EQ(plot.fontPoints, 170);
 
     plot.SetupFrame(0, 0, 1000, 1000, 0, 0, 1, 0, 1, false, false, false);
@@ -350,4 +352,23 @@ TEST(TMyPlotLabels, ZoomLabelAndScaleArrowsInABareScene)
     second->AddScaleArrows();
     EXPECT_EQ(scene->items().size(), 4);
     delete scene;
+}
+
+TEST(TMyPlotFrame, FontsRaisedToTheReadableSizeKeepTheirProportions)
+{
+    // A sub-plot 300 pixels square: the scaled fonts (170 item points at
+    // item scale 0.03) would give tick labels of 0.8 x 170 x 0.03 points,
+    // about 5.4 pixels at 96 dpi. The base size is raised until the tick
+    // labels, its smallest texts, are 8 pixels high; the title follows it.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const double perPoint = screen->logicalDotsPerInchY() / 72.0 * 0.03;
+    TMyPlot plot;
+    plot.SetupFrame(0, 0, 300, 300, 0, 0, 1, 0, 1, false, false, false);
+    plot.SetTextScale(1, 1);
+    EXPECT_EQ(plot.fontPoints, static_cast<int>(std::ceil(8 / (0.8 * perPoint))) + 1);
+    EXPECT_GE(0.8 * plot.fontPoints * perPoint, 8.0);
+    EXPECT_LT(0.8 * plot.fontPoints * perPoint, 8.5);
+    EXPECT_EQ(plot.titleFontPoints, plot.fontPoints);
+    EXPECT_EQ(plot.baseFont.pointSize(), plot.fontPoints);
 }

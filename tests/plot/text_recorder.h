@@ -5,11 +5,13 @@
 #pragma once
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QString>
 #include <QTextItem>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +28,13 @@ struct Piece
     QColor colour;
     bool bold = false;
     int stretch = 100;
+    // The font's em height in device pixels, along the text's vertical.
+    double pixels = 0;
+    // The middle of the text's capitals on the device, and the number of
+    // rectangles painted before it (the last of them under that point is
+    // what the text stands on).
+    QPointF middle;
+    size_t rectsBefore = 0;
 };
 
 class Engine : public QPaintEngine
@@ -34,6 +43,7 @@ public:
     std::vector<Piece> pieces;
     std::vector<QRectF> rects; // rectangles in device pixels
     std::vector<QColor> rectFills;
+    std::vector<bool> rectFilled; // false: only an outline
 
     Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     bool begin(QPaintDevice *) override { return true; }
@@ -45,6 +55,7 @@ public:
         for (int i = 0; i < count; ++i) {
             rects.push_back(painter()->transform().mapRect(r[i]));
             rectFills.push_back(painter()->brush().color());
+            rectFilled.push_back(painter()->brush().style() != Qt::NoBrush);
         }
     }
     void drawRects(const QRect *r, int count) override
@@ -63,7 +74,21 @@ public:
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
         const QFont font = painter()->font();
-        pieces.push_back({p, item.text(), painter()->pen().color(), font.bold(), font.stretch()});
+        Piece piece;
+        piece.at = p;
+        piece.text = item.text();
+        piece.colour = painter()->pen().color();
+        piece.bold = font.bold();
+        piece.stretch = font.stretch();
+        const QTransform t = painter()->combinedTransform();
+        const QPaintDevice *device = painter()->device();
+        const double dpi = device ? device->logicalDpiY() : 96;
+        const double em = font.pointSizeF() > 0 ? font.pointSizeF() * dpi / 72 : font.pixelSize();
+        piece.pixels = em * std::hypot(t.m21(), t.m22());
+        const QFontMetricsF metrics(font, const_cast<QPaintDevice *>(device));
+        piece.middle = t.map(p + QPointF(metrics.horizontalAdvance(item.text()) / 2, -metrics.capHeight() / 2));
+        piece.rectsBefore = rects.size();
+        pieces.push_back(piece);
     }
     Type type() const override { return QPaintEngine::User; }
 };
@@ -72,6 +97,7 @@ class Device : public QPaintDevice
 {
 public:
     mutable Engine engine;
+    int dpi = 96; // logical dots per inch, as a screen's
     QPaintEngine *paintEngine() const override { return &engine; }
 
     // The lines of text: characters with the same baseline (within a unit)
@@ -119,7 +145,7 @@ protected:
         case PdmDpiY:
         case PdmPhysicalDpiX:
         case PdmPhysicalDpiY:
-            return 96;
+            return dpi;
         case PdmDevicePixelRatio:
             return 1;
         case PdmDevicePixelRatioScaled:

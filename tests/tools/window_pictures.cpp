@@ -470,8 +470,21 @@ bool HasContent(const QImage &image)
     return false;
 }
 
+// The main window the pictures over the main window are laid on.
+QWidget *PictureMainWindow = nullptr;
+
+bool SaveOnScreen(QWidget &main, QWidget &window, const QString &path);
+
+// A window's picture (path); a plot window, pictured at the size it opened
+// at, also over the main window (..._on_screen.png beside it).
 bool Save(QWidget &widget, const QString &path)
 {
+    if (qobject_cast<TGraph *>(&widget) && PictureMainWindow && path.endsWith(".png") &&
+        !path.endsWith("_on_screen.png")) {
+        QString onScreen = path;
+        onScreen.chop(4);
+        if (!SaveOnScreen(*PictureMainWindow, widget, onScreen + "_on_screen.png")) return false;
+    }
     QApplication::processEvents();
     const QImage image = widget.grab().toImage();
     const bool written = WritePng(image, path);
@@ -608,7 +621,6 @@ bool MonteCarloRunPictures(MainWindow &window, const QString &folder)
         [&] {
             if (dialog->plotWindow && dialog->plotWindow != run) {
                 run = dialog->plotWindow;
-                run->resize(1000, 760);
                 QApplication::processEvents();
                 (void)run->grab();
             }
@@ -788,13 +800,12 @@ bool StylePlotDialogPictures(QWidget &window, const QString &folder)
 // Saves a plot window at the given size and closes it, gone before the next
 // window opens (which could otherwise take its address); false, with a note,
 // when it did not open.
-bool SavePlotWindow(TGraph *plot, const QString &path, QSize size)
+bool SavePlotWindow(TGraph *plot, const QString &path)
 {
     if (!plot) {
         std::fprintf(stderr, "%s: the window did not open\n", path.toLocal8Bit().constData());
         return false;
     }
-    plot->resize(size);
     const bool saved = Save(*plot, path);
     plot->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -858,7 +869,7 @@ bool ChoicePlotDialogPictures(QWidget &window, const QString &folder)
             dialog.findChild<QPushButton *>("pB_PC_APPLY")->click();
             dialog.reject();
         }
-        ok = SavePlotWindow(plot, folder + "/plot_calibrations_channels.png", QSize(1000, 800)) && ok;
+        ok = SavePlotWindow(plot, folder + "/plot_calibrations_channels.png") && ok;
         stop->Calibrations[0] = keptTof;
         dE->Calibrations[1] = keptDe;
     }
@@ -909,7 +920,7 @@ TGraph *OpenedPlot(QPushButton *button)
 // when it did not open or the picture failed.
 bool KeepPlot(TGraph *plot, const QString &folder, const QString &name)
 {
-    return SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 900));
+    return SavePlotWindow(plot, folder + "/" + name + ".png");
 }
 
 // The secondary-reactions dialog with the coefficients of a small rectangle
@@ -1147,22 +1158,21 @@ bool CoulombFissionPictures(QWidget &window, const QString &folder)
         ok = Save(chooser, folder + "/coulomb_fission_chooser.png") && ok;
         chooser.reject();
     }
-    auto keep = [&](TGraph *plot, const char *name, QSize size) {
+    auto keep = [&](TGraph *plot, const char *name) {
         if (!plot) {
             std::fprintf(stderr, "%s: the window did not open\n", name);
             ok = false;
             return;
         }
-        plot->resize(size);
         ok = Save(*plot, folder + "/" + name + ".png") && ok;
         plot->close();
     };
-    keep(PlotEMExcitation(), "em_excitation", QSize(1100, 900));
-    keep(PlotEMCrossSectionsVsEnergy(), "em_cross_sections", QSize(1100, 700));
-    keep(PlotFissionFragmentCS(nullptr, 0), "fission_fragments_summary", QSize(1100, 900));
-    keep(PlotFissionFragmentCS(nullptr, 1), "fission_fragments_partial", QSize(1100, 900));
-    keep(PlotFragmentExcitationFunctions(nullptr, 0, 5), "fragment_excitation_functions", QSize(1000, 760));
-    keep(PlotFissionBarrierPotential(), "fission_barrier_potential", QSize(1000, 760));
+    keep(PlotEMExcitation(), "em_excitation");
+    keep(PlotEMCrossSectionsVsEnergy(), "em_cross_sections");
+    keep(PlotFissionFragmentCS(nullptr, 0), "fission_fragments_summary");
+    keep(PlotFissionFragmentCS(nullptr, 1), "fission_fragments_partial");
+    keep(PlotFragmentExcitationFunctions(nullptr, 0, 5), "fragment_excitation_functions");
+    keep(PlotFissionBarrierPotential(), "fission_barrier_potential");
     // The fission properties with a first shell typed but not accepted, its
     // potential plot from its button, then cancelled (the shells come back).
     {
@@ -1173,7 +1183,7 @@ bool CoulombFissionPictures(QWidget &window, const QString &folder)
         ok = Save(properties, folder + "/fission_properties.png") && ok;
         ok = SaveOnScreen(window, properties, folder + "/fission_properties_on_screen.png") && ok;
         properties.findChild<QPushButton *>("pB_FISS_POTENTIAL_PLOT")->click();
-        keep(properties.LastPlot(), "fission_properties_potential", QSize(1000, 760));
+        keep(properties.LastPlot(), "fission_properties_potential");
         properties.CmCancel();
         TFissionCS_SuppressionDlg suppression(nullptr);
         suppression.show();
@@ -1213,7 +1223,7 @@ bool FissionBarrierPictures(QWidget &window, const QString &folder)
     ok = Save(barrier, folder + "/fission_barrier.png") && ok;
     ok = SaveOnScreen(window, barrier, folder + "/fission_barrier_on_screen.png") && ok;
     auto keep = [&](TGraph *plot, const char *name) {
-        ok = SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 800)) && ok;
+        ok = SavePlotWindow(plot, folder + "/" + name + ".png") && ok;
     };
     const int dimension = PlotDimension;
     PlotDimension = 0;
@@ -1302,7 +1312,6 @@ bool RadiationCalculatorPictures(QWidget &window, const QString &folder)
         }
         calculator.CmPlot1();
         if (TGraph *plot = calculator.LastPlot()) {
-            plot->resize(900, 650);
             ok = Save(*plot, folder + "/radiation_yields_plot.png") && ok;
             delete plot;
         } else {
@@ -1310,7 +1319,6 @@ bool RadiationCalculatorPictures(QWidget &window, const QString &folder)
         }
         calculator.CmPlot2();
         if (TGraph *plot = calculator.LastPlot()) {
-            plot->resize(900, 650);
             ok = Save(*plot, folder + "/radiation_residue_chart.png") && ok;
             delete plot;
         } else {
@@ -1674,7 +1682,6 @@ bool FoilLifetimePictures(QWidget &window, const QString &folder)
         ok = KeepPlot(OpenedPlot(foil->Form()->pB_FOIL_PLOT_RADIATION), folder, "foil_radiation_plot") && ok;
         TGraph *pulsed = OpenedPlot(foil->Form()->pB_ES_PLOT);
         if (pulsed) {
-            pulsed->resize(1100, 900);
             ok = SaveOnScreen(window, *pulsed, folder + "/foil_pulsed_plot_on_screen.png") && ok;
         }
         ok = KeepPlot(pulsed, folder, "foil_pulsed_plot") && ok;
@@ -1697,7 +1704,6 @@ bool CatcherPictures(QWidget &window, const QString &folder)
     catcher->Setup().Place = 1;
     catcher->Form()->pB_IC_CALCULATE->click();
     QPointer<TGraph> map = catcher->LastPlot();
-    if (map) map->resize(1100, 900);
     if (map) {
         // The events made by time slices as the run's loop makes them, without
         // the loop itself (which, once started, runs until the user stops it):
@@ -1712,7 +1718,7 @@ bool CatcherPictures(QWidget &window, const QString &folder)
         std::fprintf(stderr, "catcher places: %.0f events\n", map->plots[0]->GeneratedTotal());
         map->SetMonteCarloState(1);
     }
-    ok = map && SavePlotWindow(map, folder + "/catcher_places.png", QSize(1100, 900)) && ok;
+    ok = map && SavePlotWindow(map, folder + "/catcher_places.png") && ok;
     catcher->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ok;
@@ -1742,7 +1748,6 @@ bool SmallCalculatorPictures(QWidget &window, const QString &folder)
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<TGraph *>(w) && !before.contains(w)) graph = qobject_cast<TGraph *>(w);
         if (graph) {
-            graph->resize(1000, 700);
             ok = Save(*graph, folder + "/error_of_mean_plot.png") && ok;
             delete graph.data();
         } else {
@@ -1799,7 +1804,6 @@ bool TwoFragmentPictures(QWidget &window, const QString &folder)
     ok = SaveOnScreen(window, dialog, folder + "/two_fragment_settings_on_screen.png") && ok;
     dialog.findChild<QPushButton *>("pB_PF_TKE_PLOT")->click();
     if (TGraph *graph = dialog.LastTkePlot()) {
-        graph->resize(1100, 700);
         ok = Save(*graph, folder + "/two_fragment_tke_plot.png") && ok;
         delete graph;
     } else {
@@ -1876,9 +1880,8 @@ bool TwoFragmentMapPictures(QWidget &window, const QString &folder)
         calculator->Form()->pB_ES_PLOT_Fission->click();
         QPointer<TGraph> map = calculator->FissionPlot();
         // At the picture's size before the run: a resize starts the map anew.
-        if (map) map->resize(1100, 900);
         for (int i = 0; i < 300 && map && map->mcState != 1; ++i) QTest::qWait(20);
-        ok = map && SavePlotWindow(map, folder + "/two_fragment_map.png", QSize(1100, 900)) && ok;
+        ok = map && SavePlotWindow(map, folder + "/two_fragment_map.png") && ok;
 
         const QString list = data.filePath("fragments.zn");
         {
@@ -1899,7 +1902,7 @@ bool TwoFragmentMapPictures(QWidget &window, const QString &folder)
         }
         TwoBodyMaxEvents = 5000;
         calculator->Form()->pB_ES_BATCH->click();
-        ok = SavePlotWindow(calculator->EfficiencyMap(), folder + "/two_fragment_efficiency_map.png", QSize(1100, 900)) &&
+        ok = SavePlotWindow(calculator->EfficiencyMap(), folder + "/two_fragment_efficiency_map.png") &&
              ok;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *g = qobject_cast<TGraph *>(w); g && g->kind == 26) g->close();
@@ -2006,7 +2009,6 @@ bool CrossSectionPictures(QWidget &window, const QString &folder)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) plot = g;
     if (plot) {
-        plot->resize(1100, 900);
         ok = Save(*plot, folder + "/differential_cs_plot.png") && ok;
         plot->close();
     } else {
@@ -2071,7 +2073,6 @@ bool ProfilePictures(QWidget &window, const QString &folder)
     ok = SaveOnScreen(window, dialog, folder + "/wedge_profile_on_screen.png") && ok;
     dialog.CmPlotAngle();
     if (TGraph *plot = dialog.AnglePlot()) {
-        plot->resize(1000, 760);
         ok = Save(*plot, folder + "/wedge_angle_plot.png") && ok;
         plot->close();
     } else {
@@ -2091,7 +2092,6 @@ bool ProfilePictures(QWidget &window, const QString &folder)
     if (auto *mode = custom.findChild<QComboBox *>("cmb_Curved")) mode->setCurrentIndex(1);
     custom.CmCalc();
     if (TGraph *plot = custom.ProfilePlot()) {
-        plot->resize(1000, 760);
         ok = Save(*plot, folder + "/custom_profile_plot.png") && ok;
         plot->close();
     } else {
@@ -2258,7 +2258,6 @@ bool FissileNucleiPictures(QWidget &window, const QString &folder)
             ok = false;
             continue;
         }
-        graph->resize(1000, 760);
         ok = Save(*graph, folder + p.file) && ok;
         graph->close();
     }
@@ -2698,7 +2697,6 @@ bool FissionKinematicsPictures(QWidget &window, const QString &folder)
         FillFissionKinematicsWindow(graph, plot);
         CalculationState = 1;
         graph->ShowGraph(0);
-        graph->resize(1100, 900);
         ok = Save(*graph, folder + "/coulomb_fission_tke_chart.png") && ok;
         graph->close();
         delete graph;
@@ -2719,7 +2717,6 @@ bool FissionKinematicsPictures(QWidget &window, const QString &folder)
         const FragmentVelocityPlot plot = ComputeFragmentVelocityPlot(request);
         FillFragmentVelocityWindow(graph, plot);
         graph->ShowGraph(0);
-        graph->resize(1300, 800);
         ok = Save(*graph, folder + "/fragment_velocity.png") && ok;
         graph->close();
         delete graph;
@@ -2958,8 +2955,6 @@ bool AnalysisPlotPictures(MainWindow &window, const QString &folder)
             ok = false;
             return;
         }
-        plot->showNormal();
-        plot->resize(1200, 900);
         ok = Save(*plot, folder + "/" + name + ".png") && ok;
         plot->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -3305,7 +3300,6 @@ bool MatterPlotPictures(MainWindow &window, const QString &folder)
     TGraph *range = window.PlotRangeDistributions();
     chooser.stop();
     if (range) {
-        range->resize(1000, 760);
         ok = SaveOnScreen(window, *range, folder + "/range_distribution_on_screen.png") && ok;
     }
     ok = KeepPlot(range, folder, "range_distribution") && ok;
@@ -3391,8 +3385,7 @@ bool GammaAndFragmentOutputPictures(MainWindow &window, const QString &folder)
             RebuildIsomerList();
             std::fprintf(stderr, "gamma spectrum: %d isomer entries over %d rows\n", IsomerListLast + 1,
                          ResultTableLast + 1);
-            ok = SavePlotWindow(window.PlotIsomericGammaSpectrum(), folder + "/isomeric_gamma_spectrum.png",
-                                QSize(1200, 900)) &&
+            ok = SavePlotWindow(window.PlotIsomericGammaSpectrum(), folder + "/isomeric_gamma_spectrum.png") &&
                  ok;
             IsomerDatabaseFile = savedTable;
             ReopenIsomerDatabase(&window);
@@ -3421,9 +3414,9 @@ bool GammaAndFragmentOutputPictures(MainWindow &window, const QString &folder)
             if (g->title == "Fragments output from a target") output = g;
             if (g->title.startsWith("Parent nuclei")) parents = g;
         }
-    if (parents) ok = SavePlotWindow(parents, folder + "/parent_nuclei_chart.png", QSize(1100, 900)) && ok;
+    if (parents) ok = SavePlotWindow(parents, folder + "/parent_nuclei_chart.png") && ok;
     if (output) ok = SaveOnScreen(window, *output, folder + "/fragment_output_on_screen.png") && ok;
-    ok = SavePlotWindow(output, folder + "/fragment_output.png", QSize(1200, 800)) && ok;
+    ok = SavePlotWindow(output, folder + "/fragment_output.png") && ok;
     ReleaseSecondaryReactionWork(false);
     SecondaryReactionPoints = points;
     InitSecondaryReactionWork(false);
@@ -3505,6 +3498,7 @@ int main(int argc, char **argv)
         window.resize(1280, 800);
         window.show();
         window.PostShowStartUp();
+        PictureMainWindow = &window;
         // Nobody answers here: the cascades take the stored last Z instead of
         // asking (the questions' own pictures build them directly).
         InstallLastZDialog(nullptr);
@@ -3746,7 +3740,6 @@ int main(int argc, char **argv)
                 ok = SaveOnScreen(window, excitation, folder + "/prefragment_excitation_on_screen.png") && ok;
                 excitation.CmPlot();
                 if (TGraph *graph = excitation.LastPlot()) {
-                    graph->resize(1200, 800);
                     ok = Save(*graph, folder + "/prefragment_excitation_plot.png") && ok;
                     graph->close();
                 } else {
@@ -3797,7 +3790,6 @@ int main(int argc, char **argv)
                 settings.CmStatesPlot();
                 answer.stop();
                 if (TGraph *graph = settings.LastPlot()) {
-                    graph->resize(1200, 800);
                     ok = Save(*graph, folder + "/level_density_tin120.png") && ok;
                     graph->close();
                 } else {
@@ -3925,7 +3917,6 @@ int main(int argc, char **argv)
                 };
                 convolution.CmPlot();
                 if (TGraph *graph = newestGraph()) {
-                    graph->resize(1000, 760);
                     ok = Save(*graph, folder + "/convolution_momentum_distributions.png") && ok;
                     graph->close();
                 } else {
@@ -3958,7 +3949,6 @@ int main(int argc, char **argv)
                     answer.start(10);
                     convolution.CmPlotCon();
                     if (TGraph *graph = newestGraph()) {
-                        graph->resize(1000, 760);
                         ok = Save(*graph, folder + (dimension ? "/convolution_analysis_chart.png"
                                                               : "/convolution_analysis_curves.png")) &&
                              ok;
@@ -3984,7 +3974,6 @@ int main(int argc, char **argv)
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *found = qobject_cast<TGraph2 *>(w); found && found->isVisible()) identification = found;
             if (identification) {
-                identification->resize(1000, 760);
                 ok = Save(*identification, folder + "/identification_plot.png") && ok;
                 identification->close();
             } else {
@@ -4072,7 +4061,6 @@ int main(int argc, char **argv)
                     ok = SaveOnScreen(window, editor, folder + "/buncher_editor_on_screen.png") && ok;
                     editor.findChild<QPushButton *>("pB_RF_PLOT_PHASE")->click();
                     if (TGraph *plot = editor.LastPlot()) {
-                        plot->resize(1100, 760);
                         ok = Save(*plot, folder + "/buncher_phase_plots.png") && ok;
                         delete plot;
                     } else {
@@ -4133,7 +4121,6 @@ int main(int argc, char **argv)
                             g && g->windowTitle() == "Spatial distribution after the RF separator")
                             profile = g;
                     if (profile) {
-                        profile->resize(1000, 620);
                         ok = Save(*profile, folder + "/rf_profile_plot.png") && ok;
                         delete profile;
                     } else {
@@ -4163,7 +4150,6 @@ int main(int argc, char **argv)
                 for (QWidget *w : QApplication::topLevelWidgets())
                     if (auto *g = qobject_cast<TGraph *>(w); g && g->windowTitle().endsWith("slits: Combined")) combined = g;
                 if (combined) {
-                    combined->resize(1000, 760);
                     ok = Save(*combined, folder + "/rf_optimisation_combined.png") && ok;
                 } else {
                     std::fprintf(stderr, "no Combined map\n");
@@ -4204,7 +4190,6 @@ int main(int argc, char **argv)
                         if (auto *g = qobject_cast<TGraph *>(w); g && g->windowTitle() == "Solenoid block tuning")
                             tuning = g;
                     if (tuning) {
-                        tuning->resize(1100, 760);
                         ok = Save(*tuning, folder + "/solenoid_tuning_plot.png") && ok;
                         delete tuning;
                     } else {
@@ -4221,7 +4206,6 @@ int main(int argc, char **argv)
             }
 
             TGraph *plot = sample_plots::FourPlotWindow();
-            plot->resize(1000, 760);
             ok = Save(*plot, folder + "/plot_window.png") && ok;
             ok = PlotDialogPictures(window, *plot, folder) && ok;
             plot->close();
@@ -4287,7 +4271,6 @@ int main(int argc, char **argv)
                 for (QWidget *w : QApplication::topLevelWidgets())
                     if (auto *plot = qobject_cast<TGraph *>(w);
                         plot && plot->isVisible() && plot->windowTitle() == "Fission excitation functions") {
-                        plot->resize(1000, 760);
                         ok = Save(*plot, folder + "/fission_excitation_functions.png") && ok;
                         plot->close();
                     }
@@ -4320,7 +4303,6 @@ int main(int argc, char **argv)
                     CsevFileName = csev;
                     const QByteArray name = QFile::encodeName(csev);
                     if (TGraph *map = PlotCrossSectionFile(nullptr, name.constData(), 1, 1)) {
-                        map->resize(1000, 760);
                         ok = Save(*map, folder + "/pickup_map.png") && ok;
                         delete map;
                     }
@@ -4362,7 +4344,7 @@ int main(int argc, char **argv)
                         return nullptr;
                     };
                     auto keepGraph = [&](TGraph *plot, const char *name) {
-                        ok = SavePlotWindow(plot, folder + "/" + name + ".png", QSize(1100, 900)) && ok;
+                        ok = SavePlotWindow(plot, folder + "/" + name + ".png") && ok;
                     };
                     auto click = [&](const char *button) {
                         return [&calculator, button] { calculator.findChild<QPushButton *>(button)->click(); };
@@ -4381,7 +4363,6 @@ int main(int argc, char **argv)
                             log->close();
                         }
                     if (prefragments) {
-                        prefragments->resize(1100, 900);
                         ok = SaveOnScreen(window, *prefragments, folder + "/initial_prefragments_on_screen.png") && ok;
                     }
                     keepGraph(prefragments, "initial_prefragments");
@@ -4622,6 +4603,7 @@ int main(int argc, char **argv)
             ok = SpectrometerUtilityPictures(window, folder) && ok;
 
         }
+        PictureMainWindow = nullptr;
         window.CleanUp();
     }
     ReleaseOffscreenScreens();

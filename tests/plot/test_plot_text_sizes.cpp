@@ -1,0 +1,193 @@
+// The texts of plot windows as the view shows them, at the size the windows
+// open at and smaller: every text at least MinTextPixels (8 px) high, and
+// standing out from the box it lies on by WCAG 2's contrast ratio for small
+// text (4.5).
+#include "mc_sources.h"
+#include "plot_text_measure.h"
+#include "sample_plots.h"
+
+#include "core/state/globals.h"
+#include "widgets/chart_colours.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+
+#include <utility>
+
+namespace {
+
+using sample_plots::Dispose;
+
+// A window of six sub-plots in three rows of two, as the distributions after
+// a block are laid out.
+TGraph *SixPlotWindow()
+{
+    auto *graph = new TGraph(nullptr, 1, 1);
+    graph->show();
+    graph->SetTitleText("Distributions of <sup>132</sup>Sn after the dipole");
+    graph->HideProgress();
+    graph->CreatePlots(6, false);
+    for (int i = 0; i < 6; ++i) {
+        const double left = 500.0 * (i % 2), top = 1000 - 1000.0 / 3 * (i / 2);
+        graph->SetupPlot(i, left, top, left + 500, top - 1000.0 / 3, 0, 0, 35, 0, 100, false, true, false);
+        sample_plots::FillGaussians(*graph, i, 2, 70, false, 3, false, 2);
+    }
+    graph->SetInfoLine("Six sub-plots", 0);
+    graph->SetInfoLine("of two curves each", 1);
+    graph->ShowGraph(1);
+    QApplication::processEvents();
+    return graph;
+}
+
+// The font sizes in pixels of the texts that stand for a kind of text: a tick
+// label ("10", "20", ...) and an axis title's letters.
+double PixelsOf(const std::vector<plot_text::Text> &texts, const QString &text)
+{
+    for (const plot_text::Text &t : texts)
+        if (t.text == text) return t.pixels;
+    return 0;
+}
+
+} // namespace
+
+TEST(PlotTextSizes, CurvePlotsAtTheirOpeningSizeAndSmaller)
+{
+    for (QSize size : {QSize(), QSize(679, 450)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        for (int layout : {4, 6}) {
+            QPointer<TGraph> graph = layout == 4 ? sample_plots::FourPlotWindow() : SixPlotWindow();
+            if (size.isValid()) graph->resize(size);
+            QApplication::processEvents();
+            const std::vector<plot_text::Text> texts = plot_text::Measure(*graph);
+            ASSERT_GT(texts.size(), 50u) << layout;
+            EXPECT_EQ(plot_text::Faults(texts), "") << layout << " sub-plots, window "
+                                                    << graph->width() << " x " << graph->height();
+            // The texts keep their proportions: tick labels 0.8 and axis
+            // titles 0.9 of the base size.
+            const double tick = PixelsOf(texts, "20"), title = PixelsOf(texts, "M");
+            ASSERT_GT(tick, 0);
+            ASSERT_GT(title, 0);
+            EXPECT_NEAR(title / tick, 0.9 / 0.8, 0.06) << layout;
+            Dispose(graph);
+        }
+    }
+}
+
+TEST(PlotTextSizes, LargeWindowsKeepTheScaledFonts)
+{
+    // Where the sub-plot is large enough the fonts follow the sub-plot as
+    // before: max(170, min(294, item scale x * 4200)) item points.
+    QPointer<TGraph> graph = sample_plots::FourPlotWindow();
+    graph->resize(1800, 1400);
+    QApplication::processEvents();
+    for (const TMyPlot *plot : graph->plots) {
+        const int m = static_cast<int>(std::min(294.0, plot->itemScaleX * PlotTextScale));
+        EXPECT_EQ(plot->fontPoints, std::max(170, m));
+    }
+    EXPECT_EQ(plot_text::Faults(plot_text::Measure(*graph)), "");
+    Dispose(graph);
+}
+
+TEST(PlotTextSizes, ChartColourScaleLabelsAreReadableOnEveryLevel)
+{
+    for (bool colourMode : {true, false}) {
+        QPointer<TGraph> graph = new TGraph(nullptr, 25, 1);
+        graph->show();
+        graph->HideProgress();
+        graph->CreatePlots(1, false);
+        TMyPlot *plot = graph->plots[0];
+        plot->Init2DMap(25);
+        plot->colourMode = colourMode;
+        graph->SetupPlot(0, 0, 1000, 900, 0, 2, 0, 100, 0, 100, false, false, false);
+        plot->SetAxisTitles("Neutrons", "Protons");
+        graph->ShowGraph(0);
+        graph->resize(679, 450);
+        QApplication::processEvents();
+        const std::vector<plot_text::Text> texts = plot_text::Measure(*graph);
+        EXPECT_EQ(plot_text::Faults(texts), "") << "colour mode " << colourMode;
+        Dispose(graph);
+    }
+}
+
+TEST(PlotTextSizes, MonteCarloStatisticsBoxIsReadable)
+{
+    using namespace mc_sources;
+    for (int kind : {28, 29}) {
+        QPointer<TGraph> graph =
+            MonteCarloWindow(kind, {new GaussianSource(0, 0, 3, 3, 0.25)}, -12, 12, -12, 12, QSize(679, 450));
+        TMyPlot *plot = graph->plots[0];
+        graph->SetMonteCarloState(0);
+        while (plot->GeneratedTotal() < 2000) plot->GenerateMonteCarloSlice();
+        graph->SetMonteCarloState(1);
+        const std::vector<plot_text::Text> texts = plot_text::Measure(*graph);
+        bool efficiency = false;
+        for (const plot_text::Text &t : texts) efficiency = efficiency || t.text.startsWith("E");
+        EXPECT_TRUE(efficiency) << kind;
+        EXPECT_EQ(plot_text::Faults(texts), "") << "kind " << kind;
+        delete graph;
+    }
+}
+
+TEST(ReadableColours, ContrastByTheWcagFormula)
+{
+    // Reference values of WCAG 2's contrast ratio: black on white 21; the grey
+    // #767676, the lightest that passes 4.5 on white, 4.54; pure red on
+    // white 4.00; yellow on white 1.07.
+    const QColor white(Qt::white), black(Qt::black);
+    EXPECT_NEAR(ContrastRatio(black, white), 21, 1e-9);
+    EXPECT_NEAR(ContrastRatio(QColor(0x76, 0x76, 0x76), white), 4.54, 0.01);
+    EXPECT_NEAR(ContrastRatio(QColor(255, 0, 0), white), 4.00, 0.01);
+    EXPECT_NEAR(ContrastRatio(QColor(255, 255, 0), white), 1.07, 0.01);
+    EXPECT_DOUBLE_EQ(ContrastRatio(white, black), ContrastRatio(black, white));
+
+    // A colour that stands out stays; one that does not becomes the least
+    // darkened (or lightened) shade that does, keeping its hue.
+    const QColor grey(192, 192, 192), yellow(255, 255, 0), navy(0, 0, 128);
+    EXPECT_EQ(ReadableTextColour(Qt::blue, grey), QColor(Qt::blue));
+    EXPECT_EQ(ReadableTextColour(white, navy), white);
+    for (const auto &[text, box] : {std::pair{white, yellow}, {white, grey}, {QColor(255, 0, 0), yellow}}) {
+        const QColor shade = ReadableTextColour(text, box);
+        EXPECT_GE(ContrastRatio(shade, box), ReadableContrast);
+        EXPECT_LT(ContrastRatio(shade, box), ReadableContrast + 0.6); // no darker than it needs
+        EXPECT_EQ(shade.hue(), text.hue());
+    }
+}
+
+TEST(PlotTextSizes, SpotLabelsDoNotCoverEachOther)
+{
+    // Three nuclei of an identification plot: two almost at one place, one
+    // apart. The label of the more intense of the close pair and the one
+    // apart are drawn; the weaker one, which would lie over the first, is not.
+    TMyPlot plot;
+    plot.SetupFrame(0, 0, 900, 1000, 2, 0, 100, 0, 100, false, false, false);
+    plot.SetTextScale(1, 1);
+    plot.kind = 20;
+    plot.logColourScale = false;
+    plot.linearStart = 0;
+    const struct
+    {
+        double x, y, value;
+        const char *label;
+    } nuclei[] = {{50, 50, 10, "42$S"}, {50.5, 50.3, 20, "41$P"}, {20, 80, 5, "40$Cl"}};
+    for (const auto &n : nuclei) {
+        PlotSpot spot;
+        spot.x = n.x;
+        spot.y = n.y;
+        spot.xWidth = spot.yWidth = 2;
+        spot.value = n.value;
+        spot.label = n.label;
+        spot.shown = true;
+        plot.spots.push_back(std::move(spot));
+    }
+    text_recorder::Device device;
+    {
+        QPainter painter(&device);
+        plot.DrawCellLabels(&painter);
+    }
+    QString letters;
+    for (const auto &p : device.engine.pieces)
+        if (p.colour == QColor(Qt::white)) letters += p.text; // the text of each halo
+    EXPECT_EQ(letters, "41P40Cl");
+}
