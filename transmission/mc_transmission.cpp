@@ -262,6 +262,7 @@ int MCtransmission::Prepare()
     for (auto &slot : productionSlots_) slot.reset();
     reactions_.Clear();
     productAngles_.Clear();
+    transverseWidth_ = -1;
     if (twoBody) {
         productExcitation_[0] = double(twoBody->ejectile.excitation);
         productExcitation_[1] = double(twoBody->residue.excitation);
@@ -627,16 +628,23 @@ const MCtransmission::ReactionAtEnergy &MCtransmission::ReactionAt(double E)
     const int saved = OptionsRecord ? OptionsRecord->Reaction : 0;
     if (OptionsRecord) OptionsRecord->Reaction = reactionCode_;
     if (ConvolutionMomentum()) {
+        // The transverse width is the one of the other width models: the
+        // model's width at the beam's energy with the orbital dispersion,
+        // sigma_D^2 (mf / mp) (mf - 1) / (mp - 1). The transverse momentum is
+        // not changed by the boost along the beam, and its parts belong to the
+        // fragmentation in the projectile's frame: it does not follow the
+        // model's parallel width down as the beam slows in the target. Taken
+        // before the shape, which shares the model's distribution.
+        if (transverseWidth_ < 0) {
+            double parallel = 0;
+            transverseWidth_ = Celement::TransverseMomentumWidth(*ion, false, parallel);
+        }
         // The model's distribution holds the velocity shift and the spread at once.
         // Its width is already the laboratory one (the Lorentz factor is in
-        // the model). The transverse width adds the orbital dispersion of the
-        // other width models, sigma_D^2 (mf / mp) (mf - 1) / (mp - 1).
+        // the model).
         distribution &d = ConvolutionMomentumDistribution(*ion, Ek, -1, 1, false);
         entry->sigmaPar = ConvolutionResults[ConvolutionSigma];
-        const double mf = ion->IonMass(ion->q), mp = Projectile->IonMass(Projectile->q);
-        const double k = Projectile->A >= 2 && ion->A > 1 ? (mf - 1) / (mp - 1) : 1;
-        const double orbital = ion->A == Projectile->A ? 0 : SigmaD * SigmaD * (mf / mp) * k;
-        entry->sigmaPerp = std::sqrt(orbital + entry->sigmaPar * entry->sigmaPar);
+        entry->sigmaPerp = transverseWidth_;
         entry->shape = std::make_unique<distribution2P>(d.n, d.first, d.last, 2, false, d);
         entry->momentum = d.Mean();
     } else {

@@ -214,6 +214,9 @@ private:
         std::unique_ptr<distribution2P> shape;
     };
     EnergyGrid<ReactionAtEnergy> reactions_;
+    // The product's transverse momentum width (MeV/c) with the convolution
+    // model, the same at every beam energy; -1 until taken.
+    double transverseWidth_ = -1;
     // The product's polar-angle sampler by the product's energy.
     EnergyGrid<distribution2P> productAngles_;
     const ReactionAtEnergy &ReactionAt(double E);

@@ -609,7 +609,8 @@ double Ccalc::TargetMatter(bool computeCrossSections)
     double kinematicWidth = 0;
     distribution &C = w.kinematic;
     if (fission) {
-        if (!map || map->Rebuild(2, true, true, true) < 0 || !map->energy) return observed(0);
+        if (!map || map->Rebuild(2, true, true, true) < 0 || !map->energy || !map->energySpread)
+            return observed(0);
         C.CopyFrom(*map->energy);
         C.ShiftX(-map->projectileEnergy);
         const double made = EnergyFromVelocityRatio(beam.entrance, VelocityRatioOf(*Projectile, *this, beam.entrance, beamFlag));
@@ -718,18 +719,23 @@ double Ccalc::TargetMatter(bool computeCrossSections)
         distribution *inputs[3] = {&w.square, &w.strag, &w.egold};
         ConvolveSet(R, 3, inputs, 4, false, 0);
     } else {
+        // The map's energy spread: what the reaction, the straggling and the
+        // depths of the reaction add to the energy of every direction of the
+        // map, about its mean. The map's own energy distribution stays the
+        // one of its cells (it moves with them).
         distribution *spread[3] = {&w.egold, &w.strag, &w.tilt};
         ConvolveSet(w.pgold, tilted ? 3 : 2, spread, 2, false, 0);
         distribution *slowed[2] = {&w.pgold, &w.square};
-        ConvolveSet(*map->energy, 2, slowed, 2, false, 0);
-        distribution *pair[2] = {&C, map->energy.get()};
+        distribution &acquired = *map->energySpread;
+        ConvolveSet(acquired, 2, slowed, 2, false, 0);
+        distribution *pair[2] = {&C, &acquired};
         ConvolvePair(R, pair, 2, false, 0);
         const double m = R.Mean() - map->projectileEnergy - d;
         if (m > 0 && mechanism != 7) {
             map->ShiftEnergy(m);
             map->ShiftMaps(m);
         }
-        map->energy->ShiftX(-map->energy->Mean());
+        acquired.ShiftX(-acquired.Mean());
     }
 
     // 18., 19. Fragments stopped in the target.

@@ -328,8 +328,8 @@ TEST_F(DebugPlotCommandTest, SpreadsSwitchAddsTheDeltaWindowAndModesComeBack)
 
 TEST_F(DebugPlotCommandTest, FissionModeDrawsTheTargetsProductMapAloneAtTheRowsRates)
 {
-    // 238U abrasion-fission (low excitation) on the default target; 132Sn
-    // computed once, then the "Fission" mode at the second dipole.
+    // 238U abrasion-fission (low excitation) on the default target; 130Sn,
+    // 132Sn and 134Sn computed, then the "Fission" mode at the second dipole.
     Projectile->Set(92, 146, 92);
     OptionsRecord->Reaction = 4;
     OptionsRecord->HML = 1;
@@ -338,12 +338,14 @@ TEST_F(DebugPlotCommandTest, FissionModeDrawsTheTargetsProductMapAloneAtTheRowsR
     OptionsRecord->ChargeStateMode = 0; // one row: the curves are drawn as they are
     window->RefreshBeamTable(); // the fission regions follow the new beam
     gui.messages.clear();
-    // The separator tuned to 132Sn, then 132Sn computed.
+    // The separator tuned to 132Sn, then the three rows computed.
     SettingFragment->Set(50, 82, 50);
     window->findChild<QAction *>("actionTune_spectrometer_for_the_setting_fragment_on_beam_axis")->trigger();
-    CurrentFragment->Set(50, 82, 50);
-    window->tableCallTransmissionNoshow();
-    ASSERT_GE(ResultTableLast, 0) << "no row; messages: " << gui.messages.join(" / ").toStdString();
+    for (int N : {80, 82, 84}) {
+        CurrentFragment->Set(50, N, 50);
+        window->tableCallTransmissionNoshow();
+    }
+    ASSERT_EQ(ResultTableLast, 2) << "messages: " << gui.messages.join(" / ").toStdString();
     OptionsRecord->ChargeStates = 2;
     OptionsRecord->PlotReaction = 2;
     Plot([](QWidget *w) {
@@ -372,8 +374,8 @@ TEST_F(DebugPlotCommandTest, FissionModeDrawsTheTargetsProductMapAloneAtTheRowsR
     double rates = 0;
     for (int r = 0; r < R; ++r) rates += RateUpToBlock(dipole, r, false);
     ASSERT_GT(rates, 0);
-    // The energy spread the fragments acquire in the target is not filled by
-    // the transport: "MK-acquired" may stay empty; the others are drawn.
+    // Every sub-plot, "MK-acquired" (the energy spread the fragments acquire
+    // in the target, which the transport left empty before) as well.
     for (int s = 0; s < 6; ++s) {
         double drawn = 0;
         int curves = 0;
@@ -383,7 +385,6 @@ TEST_F(DebugPlotCommandTest, FissionModeDrawsTheTargetsProductMapAloneAtTheRowsR
                 drawn += static_cast<const distribution &>(*c.curve).Integral() * c.weight;
                 ++curves;
             }
-        if (s == 3 && curves == 0) continue;
         EXPECT_GT(curves, 0) << notes[s];
         EXPECT_NEAR(drawn / rates, 1, 1e-6) << notes[s];
     }

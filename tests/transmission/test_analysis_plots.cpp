@@ -7,6 +7,9 @@
 #include "optics/block_optic.h"
 #include "optics/block_wedge.h"
 #include "optics/chosen_block.h"
+#include "reactions/fission_cs.h"
+#include "reactions/production_cs.h"
+#include "transmission/result_table.h"
 #include "transmission/analysis/beam_line_plots.h"
 #include "transmission/analysis/block_distributions.h"
 
@@ -545,6 +548,56 @@ TEST_F(StoredRowsTest, DebugSetAgainstTheChosenQuantityIsDrawnAsItIs)
     EXPECT_STREQ(result.layout.yTitles[0], "-dP (MeV/c)");
     EXPECT_STREQ(result.layout.notes[5], "+dY");
     EXPECT_STREQ(result.layout.xTitles[3], "P (MeV/c)");
+}
+
+// The "Fission" variant of the debug plot: 130Sn, 132Sn and 134Sn from the
+// Coulomb fission of 238U at 140 MeV/u, the dipoles at the tin's rigidity
+// (about 4.7 T m), no slits. Every sub-plot, "MK-acquired" (the energy spread
+// the fragments acquire in the target) as well, draws every row that reaches
+// the block with the row's rate up to it; that spread was never filled and
+// its sub-plot stayed empty.
+TEST_F(AnalysisChainTest, FissionVariantDrawsTheProductMapsCurvesAtTheRowsRates)
+{
+    *Projectile = Cproj(92, 146, 92, 140, 1, 1);
+    OptionsRecord->Reaction = 3;
+    OptionsRecord->FisEXsigma = 0;
+    CoulombFissionTable = new FissionCS(Celement(92, 146), 3, 100, 0);
+    struct Release
+    {
+        ~Release()
+        {
+            delete CoulombFissionTable;
+            CoulombFissionTable = nullptr;
+        }
+    } release;
+    d1->ApertureX.Slits.Use = 0;
+    d1->SetBrho(4.7);
+    d2->SetBrho(4.7);
+    RecalcBlockOptics();
+    ClearResultTable();
+    IgnoreRateThreshold = 1;
+    for (int N : {80, 82, 84}) {
+        Ccalc row = Fragment(50, N, 10);
+        row.Transport(nullptr, nullptr, 0, true, false);
+        AppendToResultTable(new Ccalc(row));
+    }
+    ASSERT_EQ(ResultTableLast, 2);
+    const BlockPlotResult result = ComputeBlockDistributions(10, d2, 3);
+    const BlockPlotLayout layout = LayoutOfBlockPlot(10);
+    ASSERT_EQ(static_cast<int>(result.plots.size()), 6);
+    EXPECT_STREQ(layout.notes[3], "MK-acquired");
+    for (int s = 0; s < 6; ++s) {
+        SCOPED_TRACE(layout.notes[s]);
+        for (int r = 0; r < 3; ++r) {
+            const BlockPlotCurves &p = result.plots[s];
+            const double rate = RateUpToBlock(d2, r, false);
+            ASSERT_GT(rate, 0);
+            ASSERT_NE(p.weights[r], -777) << r;
+            ASSERT_TRUE(p.curves[r]);
+            EXPECT_NEAR(p.integrals[r], rate, 1e-9 * rate) << r;
+            EXPECT_NEAR(p.curves[r]->Integral() * p.weights[r], rate, 1e-9 * rate) << r;
+        }
+    }
 }
 
 } // namespace

@@ -428,47 +428,72 @@ TEST_F(OriginsTest, ConvolutionModelGivesTheProductMomentaItsOwnShape)
     EXPECT_NEAR(low / n, tail, 4 * std::sqrt(tail / n) + 0.1 * tail);
 }
 
+// 42S made by a 48Ca beam at 140 MeV/u in beryllium, the convolution model
+// of the parallel momentum; y' observed behind the target (no straggling, no
+// beam emittance, so that each plane's angle is the reaction's p_perp / p).
+//
+// The independent figure: the transverse width of Van Bibber et al., Phys.
+// Rev. Lett. 43 (1979) 840, sigma_perp^2 = sigma_par^2 + sigma_D^2 A_F (A_F -
+// 1) / (A_P (A_P - 1)), sigma_D = 200 MeV/c, with the ions' masses (u) for
+// the mass numbers and sigma_par the model's laboratory width at the beam's
+// energy. The transverse momentum is not changed by the boost along the beam,
+// and both its parts (the Fermi motion of the removed nucleons, the orbital
+// motion) belong to the fragmentation in the projectile's frame: the same at
+// every depth, while the model's parallel width, a laboratory width with its
+// low-momentum tail, falls as the beam slows. y' rms = sigma_perp sqrt(<1/p^2>),
+// integrated here over the reaction depths (uniform, 400 of them; the beam
+// slowed to each by the energy-loss library) and over the model's momenta at
+// the beam energy there. Thin targets agreed before; behind 1000 mg/cm2 the
+// tracer, which took the transverse width from the model's parallel width at
+// each depth, came out 2.9 % narrower (14.59 against 15.02 mrad).
 TEST_F(OriginsTest, ConvolutionModelGivesTheTransverseWidthOfTheOrbitalDispersion)
 {
-    // 42S made by a 48Ca beam at 140 MeV/u in 1 mg/cm2 of beryllium, the
-    // convolution model of the parallel momentum; y' observed behind the
-    // target (no straggling, no beam emittance).
+    struct Case
+    {
+        double thickness; // mg/cm2 of beryllium
+        double expected;  // y' rms of the integration, mrad (a check of the integration itself)
+    };
+    const Case cases[] = {{1, 13.66}, {300, 13.99}, {1000, 15.02}};
     delete Projectile;
     Projectile = new Cproj(20, 28, 20, 140, 1, 1);
     Fragmentation();
     OptionsRecord->MomentumMethod = 3;
-    Layer(TargetBlock)->SetThickness(1, 3);
-    auto run = std::make_unique<MCtransmission>(Ccalc(16, 26), 0, MClocation(3, end, end, end),
-                                                MClocation(9, end, end, end), nullptr, false, false);
-    ASSERT_EQ(run->Prepare(), 1);
-    const Tally t = Run(*run, 200000);
-    const double n = double(t.x.size());
-    ASSERT_GT(n, 199000);
-    double s2 = 0;
-    for (double a : t.x) s2 += a * a;
-    const double rms = std::sqrt(s2 / n);
-
-    // The independent width: the laboratory parallel width of the model (it
-    // holds the Lorentz factor) at the beam energy in the middle of the
-    // target, and the transverse width of Van Bibber et al., Phys. Rev. Lett.
-    // 43 (1979) 840, sigma_perp^2 = sigma_par^2 + sigma_D^2 A_F (A_F - 1) /
-    // (A_P (A_P - 1)), sigma_D = 200 MeV/c, with the ions' masses (u) for the
-    // mass numbers. Each plane's angle is p_perp / p, so y' rms = sigma_perp
-    // sqrt(<1/p^2>) over the model's momenta.
-    const double E = Creglage(20, 28, 20).EnergyAfter(140, *Layer(TargetBlock)->material, 0.5);
-    const distribution &d = ConvolutionMomentumDistribution(Celement(16, 26, 16), E, -1, 1, false);
+    const Creglage calcium(20, 28, 20), sulphur(16, 26, 16);
+    const double mf = sulphur.IonMass(16), mp = calcium.IonMass(20);
+    ConvolutionMomentumDistribution(sulphur, 140, -1, 1, false);
     const double sigmaPar = ConvolutionResults[ConvolutionSigma];
-    double w0 = 0, inverse = 0;
-    for (int i = 0; i <= d.n; ++i) {
-        const double p = d.Abscissa(i), w = d.values[i];
-        if (p <= 0) continue;
-        w0 += w;
-        inverse += w / (p * p);
-    }
-    const double mf = Creglage(16, 26, 16).IonMass(16), mp = Creglage(20, 28, 20).IonMass(20);
     const double sigmaPerp = std::sqrt(sigmaPar * sigmaPar + 200.0 * 200.0 * mf * (mf - 1) / (mp * (mp - 1)));
     EXPECT_NEAR(sigmaPerp, 300.35, 1.5); // (about 244 MeV/c of the model in quadrature with 175)
-    const double expected = sigmaPerp * std::sqrt(inverse / w0) * 1000; // mrad
-    EXPECT_NEAR(expected, 13.65, 0.05);
-    EXPECT_NEAR(rms, expected, 0.005 * expected);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.thickness);
+        Layer(TargetBlock)->SetThickness(c.thickness, 3);
+        const Compound &be = *Layer(TargetBlock)->material;
+        const int depths = 400;
+        double inverse = 0;
+        for (int i = 0; i < depths; ++i) {
+            const double E = calcium.EnergyAfter(140, be, (i + 0.5) / depths * c.thickness);
+            const distribution &d = ConvolutionMomentumDistribution(sulphur, E, -1, 1, false);
+            double w0 = 0, w2 = 0;
+            for (int k = 0; k <= d.n; ++k) {
+                const double p = d.Abscissa(k), w = d.values[k];
+                if (p <= 0) continue;
+                w0 += w;
+                w2 += w / (p * p);
+            }
+            inverse += w2 / w0 / depths;
+        }
+        const double expected = sigmaPerp * std::sqrt(inverse) * 1000; // mrad
+        EXPECT_NEAR(expected, c.expected, 0.01 * c.expected);
+
+        auto run = std::make_unique<MCtransmission>(Ccalc(16, 26), 0, MClocation(3, end, end, end),
+                                                    MClocation(9, end, end, end), nullptr, false, false);
+        ASSERT_EQ(run->Prepare(), 1);
+        const Tally t = Run(*run, 100000);
+        const double n = double(t.x.size());
+        ASSERT_GT(n, 99000);
+        double s2 = 0;
+        for (double a : t.x) s2 += a * a;
+        // The statistical error of the r.m.s. is 0.22 %.
+        EXPECT_NEAR(std::sqrt(s2 / n), expected, 0.01 * expected);
+    }
 }

@@ -167,7 +167,8 @@ TEST_F(StripperMatterTest, TheProductMapIsSlowedCellByCellInAFoilThatMatters)
     // 48Ca + 9Be -> 49Ca + 8Be at 140 MeV/u: the map of the two-body
     // products follows the fragment through the foil. A foil of at least 1 %
     // of the fragment's range slows every cell by the loss at its own
-    // energy; a thinner one shifts all cells by the loss at the mean.
+    // energy; a thinner one shifts all cells by the loss at the mean. A foil
+    // that stops none of them takes nothing out of the map's intensities.
     OptionsRecord->Reaction = 7;
     for (const double thickness : {400.0, 0.5}) {
         Stripper()->SetThickness(thickness, 1);
@@ -178,10 +179,13 @@ TEST_F(StripperMatterTest, TheProductMapIsSlowedCellByCellInAFoilThatMatters)
         const ReactionProductMap &map = *Target()->ProductMap;
         ASSERT_TRUE(map.HasMaps());
         const std::vector<double> before[2] = {map.maps[2], map.maps[3]};
+        const double intensity = map.MapIntegral(0) + map.MapIntegral(1);
+        ASSERT_GT(intensity, 0);
         const double in = MeanEnergy(f, *TargetBlock->MomentumOut);
         const bool thick = thickness >= 0.01 * f.Range(in, *Stripper());
         EXPECT_EQ(thick, thickness > 1) << "foil " << thickness;
         EXPECT_EQ(f.StripperMatter(), 1);
+        EXPECT_NEAR(map.MapIntegral(0) + map.MapIntegral(1), intensity, 1e-9 * intensity) << "foil " << thickness;
         double lowest = 1e300, highest = -1e300;
         for (int b = 0; b < 2; ++b) {
             for (size_t c = 0; c < before[b].size(); ++c) {

@@ -4,6 +4,7 @@
 // exponential attenuation, the limits (no thickness, stopped fragments,
 // ISOL), the straggling shape, the charge states and the optimal thickness.
 #include "core/distributions/distribution.h"
+#include "core/distributions/math_helpers.h"
 #include "core/nuclei/distribution_conversions.h"
 #include "core/nuclei/kinematics.h"
 #include "matter/stopping/charge_states.h"
@@ -395,7 +396,7 @@ TEST_F(TargetMatterTest, FissionFragmentsCarryTheKinematicSpreadOfTheMap)
     // leave with the energy of the uranium in the target, slowed as a tin
     // ion over the rest of it, spread by the fission kinematics (tens of
     // MeV/u, far beyond the straggling); the map's energy spread is left
-    // centred on 0.
+    // centred on 0, its energy distribution about the tin's energy.
     *Projectile = Cproj(92, 146, 92, 500, 1, 1);
     OptionsRecord->Reaction = 3;
     OptionsRecord->FisEXsigma = 0;
@@ -410,7 +411,8 @@ TEST_F(TargetMatterTest, FissionFragmentsCarryTheKinematicSpreadOfTheMap)
     EXPECT_NEAR(f.values[Ccalc::EnergyAfterTargetColumn], expected, 0.03 * expected);
     EXPECT_GT(f.values[Ccalc::EnergyDeviationColumn], 5);
     const ReactionProductMap &map = *Target()->ProductMap;
-    EXPECT_NEAR(map.energy->Mean(), 0, 1e-6 * expected);
+    EXPECT_NEAR(map.energySpread->Mean(), 0, 1e-6 * expected);
+    EXPECT_NEAR(map.energy->Mean(), expected, 0.1 * expected);
 }
 
 TEST_F(TargetMatterTest, TheMapRecordsTheSlowedWindowAndMovesWithTheFragments)
@@ -592,4 +594,66 @@ TEST_F(TargetMatterTest, ReadingTheSetFromWorkCopiesKeepsEveryFactorOfACutChain)
             EXPECT_NEAR(fast.values[k], exact.values[k], 1e-5 * std::fabs(exact.values[k]))
                 << o[0] << " " << o[1] << " column " << k;
     }
+}
+
+// 132Sn from the Coulomb fission of 238U at 500 MeV/u in 10, 180 and 1000
+// mg/cm2 of beryllium, a beam of 0.1 % momentum spread, no excitation
+// variants: the map keeps the kinematics of the break-up cell by cell, and
+// its energy spread (which smooths the edges of energy windows and is
+// folded with the map's energy distribution for the fragments' energies) is
+// what the target adds to every direction. The fission's own momentum width
+// is 0 (its kinematics are the map's), so that is the depth of the reaction
+// (the uranium slows to it, the tin from it to the exit), the beam's spread
+// carried along that path and the straggling of both. The independent
+// figure integrates over 400 depths with the energy-loss library alone:
+// the variance of the exit energy over the depths, plus at each depth the
+// beam's energy spread (beta^2 gamma 931.494 MeV x 0.1 %) and its
+// straggling up to the depth, both carried to the exit by the derivative of
+// the exit energy, and the tin's straggling from the depth to the exit
+// (0.833, 2.191 and 11.743 MeV/u; the spread came out 0.824, 2.271 and
+// 12.008). Nothing wrote the spread before (every value 0).
+TEST_F(TargetMatterTest, TheMapsEnergySpreadIsWhatTheTargetAddsToItsDirections)
+{
+    const Creglage uranium(92, 146, 92);
+    (*BeamEmittance)[5] = 0.1;
+    const double beta = BetaFromEnergy(500), spread0 = beta * beta * GammaFromEnergy(500) * Amu * 0.1 / 100;
+    for (const double t : {10.0, 180.0, 1000.0}) {
+        SCOPED_TRACE(t);
+        *Projectile = Cproj(92, 146, 92, 500, 1, 1);
+        OptionsRecord->Reaction = 3;
+        OptionsRecord->FisEXsigma = 0;
+        Target()->SetThickness(t, 1);
+        Layout();
+        delete CoulombFissionTable;
+        CoulombFissionTable = new FissionCS(Celement(92, 146), 3, 100, 0);
+        Ccalc f = Fragment(50, 82, 10);
+        ASSERT_GT(f.ReactionInTarget(), 0);
+        ASSERT_EQ(f.TargetMatter(false), 1);
+        const ReactionProductMap &map = *Target()->ProductMap;
+
+        const Compound &be = *Target();
+        const int depths = 400;
+        double s1 = 0, s2 = 0, spreads = 0;
+        for (int i = 0; i < depths; ++i) {
+            const double x = (i + 0.5) / depths * t;
+            auto exit = [&](double E0) { return f.EnergyAfter(uranium.EnergyAfter(E0, be, x), be, t - x); };
+            const double Eb = uranium.EnergyAfter(500, be, x), Ex = exit(500);
+            const double carried = (exit(500.5) - exit(499.5)) / (uranium.EnergyAfter(500.5, be, x) -
+                                                                  uranium.EnergyAfter(499.5, be, x));
+            const double beam = (exit(500.5) - exit(499.5)) * spread0;
+            const double beamStraggling = uranium.EnergyStraggling(500, be, x) * carried;
+            const double tinStraggling = f.EnergyStraggling(Eb, be, t - x);
+            s1 += Ex, s2 += Ex * Ex;
+            spreads += Square(beam) + Square(beamStraggling) + Square(tinStraggling);
+        }
+        const double expected = std::sqrt(s2 / depths - Square(s1 / depths) + spreads / depths);
+        distribution &acquired = *map.energySpread;
+        EXPECT_NEAR(acquired.Sigma(), expected, 0.05 * expected);
+        EXPECT_NEAR(acquired.Mean(), 0, 1e-3 * expected);
+        // The map's energy distribution stays the one of its cells: about
+        // the tin's energy behind the target, not about 0.
+        EXPECT_GT(map.energy->Mean(), 0.9 * f.values[Ccalc::EnergyAfterTargetColumn]);
+    }
+    delete CoulombFissionTable;
+    CoulombFissionTable = nullptr;
 }
