@@ -2,8 +2,9 @@
 // window, headless: a deck of a BEAM entry and a repeated cell of drifts,
 // quadrupoles and bends (200, 1000 and 2000 elements, the last the import's
 // bound), read, turned into a new block chain after the stripper and shown in
-// the rebuilt block column; the save-as question that ends the import is
-// cancelled. Each run replaces the chain the one before made.
+// the rebuilt block column, with the event loop's turn that follows the menu
+// command; the save-as question that ends the import is cancelled. Each run
+// replaces the chain the one before made.
 #include "bench/gui/bench_main_window.h"
 #include "core/state/globals.h"
 #include "files/file_commands.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -44,7 +46,12 @@ void BM_TransportImport(benchmark::State &state)
     QTemporaryDir dir;
     w.deck = WriteDeck(dir, int(state.range(0)));
     QAction *import = w.findChild<QAction *>("action_TRANSPORTcode");
-    for (auto _ : state) import->trigger();
+    // The command, then the event loop's turn that lays the column out, as
+    // after a menu command.
+    for (auto _ : state) {
+        import->trigger();
+        QApplication::processEvents();
+    }
     int blocks = 0;
     for (BLOCK *b = StripperBlock ? StripperBlock->next : nullptr; b; b = b->next) ++blocks;
     state.counters["blocks"] = blocks;
