@@ -227,13 +227,18 @@ void TCSfileDlg::CmLoad()
 {
     CrossSectionList *list = UserCrossSections;
     if (!list) return;
-    const int result = list->Load(1);
+    int taken = 0;
+    const int result = list->Load(1, &taken);
+    QString shown = QString::fromLocal8Bit(list->FilePath(true));
+    StripBaseDirectory(shown, CrossSectionsFolder);
     if (result == -2) {
-        QString shown = QString::fromLocal8Bit(list->FilePath(true));
-        StripBaseDirectory(shown, CrossSectionsFolder);
         QMessageBox::warning(this, "File is absent!", shown, QMessageBox::Ok);
-    } else if (list->comment) {
-        comment = CutUtf8(QString::fromUtf8(list->comment), CommentCapacity);
+    } else {
+        if (list->comment) comment = CutUtf8(QString::fromUtf8(list->comment), CommentCapacity);
+        if (result > 0 && taken == 0)
+            QMessageBox::warning(this, "Nothing loaded",
+                                 QString("%1\nholds no cross section that could be read.").arg(shown),
+                                 QMessageBox::Ok);
     }
     changed = true;
     fileNamed = result > 0;

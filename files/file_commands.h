@@ -140,23 +140,34 @@ QByteArray DebugInformationText();
 // its values (up to nine, -777 when missing or no number; values[0] is the
 // code itself), the label (at most 19 characters, empty when none) and the
 // running element number.
+// A token written as a number that is not a finite one ("nan", "inf",
+// "1e999") is kept as NaN, so that the import refuses it rather than taking
+// it for a missing value.
 struct TransportEntry
 {
     double values[9];
     int count = 0; // values read
     QByteArray label;
     int element = 0;
+    int line = 0;    // line of the file (from 1)
+    QByteArray text; // the entry as written, without its ';'
     int Code() const;
     bool Inactive() const; // written as -10
 };
+
+// The most elements a deck may hold; the reader stops after the entry that
+// reaches the bound.
+constexpr int TransportMaxElements = 2000;
 
 struct TransportDeck
 {
     QByteArray title;
     std::vector<TransportEntry> entries;
+    bool cut = false; // entries after TransportMaxElements elements were left unread
 };
 
 // Reads a deck: the title line, the header up to a line whose first
 // non-blank character is '0', then the entries up to a line containing
-// "SENT". Returns 1, -1 for an empty file, -2 when no header end is found.
+// "SENT" (at most TransportMaxElements elements). Returns 1, -1 for an empty
+// file, -2 when no header end is found.
 int ReadTransportDeck(QIODevice &file, TransportDeck &deck);

@@ -7,10 +7,12 @@
 // momentum GeV/c, fields kG (pole tip for quadrupoles and sextupoles),
 // apertures cm, pole-face angles degrees.
 #include "core/distributions/paths.h"
+#include "core/distributions/text_tokens.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "core/value_checks.h"
 #include "files/file_commands.h"
 #include "optics/block_dipole.h"
 #include "optics/block_drift.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 constexpr double Missing = -777;
@@ -56,34 +59,52 @@ QByteArray TakeLabel(QByteArray &entry)
     return {};
 }
 
-// Reads the entries of one data line into the deck.
-void ReadEntries(const QByteArray &line, TransportDeck &deck, int &element)
+// A value token: a finite number; NaN for a token written as a number that
+// is no finite one ("nan", "inf", "1e999"), which the import refuses;
+// missing for a word (the label's place among them too).
+double TokenValue(const QByteArray &token)
+{
+    char *end = nullptr;
+    const double v = StrtodC(token.constData(), &end);
+    if (end != token.constData() + token.size()) return Missing;
+    return std::isfinite(v) ? v : std::nan("");
+}
+
+// Reads the entries of one data line into the deck; false once the deck
+// holds TransportMaxElements elements and another one follows.
+bool ReadEntries(const QByteArray &line, int lineNumber, TransportDeck &deck, int &element)
 {
     int at = 0;
     while (true) {
         while (at < line.size() && IsBlank(line[at])) ++at;
-        if (at >= line.size()) return;
+        if (at >= line.size()) return true;
         const char c = line[at];
         const bool starts = (c >= '0' && c <= '9') || (c == '-' && line.mid(at + 1, 2) == "10");
-        if (!starts) return;
+        if (!starts) return true;
         const int end = line.indexOf(';', at);
-        if (end < 0) return;
+        if (end < 0) return true;
         QByteArray text = line.mid(at, end - at);
         at = end + 1;
 
         TransportEntry entry;
+        entry.text = text.trimmed();
+        entry.line = lineNumber;
         entry.label = TakeLabel(text);
         std::fill(std::begin(entry.values), std::end(entry.values), Missing);
         int n = 0;
         for (const QByteArray &token : text.simplified().split(' ')) {
             if (token.isEmpty() || n >= 9) continue;
-            bool ok = false;
-            const double v = token.toDouble(&ok);
-            entry.values[n++] = ok && std::isfinite(v) ? v : Missing;
+            entry.values[n++] = TokenValue(token);
         }
         entry.count = n;
         const int code = entry.Code();
-        if (code >= 0 || code == -10) ++element;
+        if (code >= 0 || code == -10) {
+            if (element - 2 >= TransportMaxElements) {
+                deck.cut = true;
+                return false;
+            }
+            ++element;
+        }
         entry.element = element;
         deck.entries.push_back(entry);
     }
@@ -109,6 +130,98 @@ void SetThicknessZero(BLOCK *b)
 {
     if (b) static_cast<BLOCK_Compound *>(b)->SetThicknessValue(0);
 }
+
+// One value of a card: its place after the code, its name with the deck's
+// unit, its range, and whether the card needs it.
+struct CardValue
+{
+    int slot;
+    const char *name;
+    NumberRange range;
+    bool required;
+};
+
+const NumberRange HalfWidth{0, 1e4};
+const NumberRange DeckLength{0, 1e4};         // m, as the beam line's lengths
+const NumberRange DeckField{-1e3, 1e3};       // kG: 100 T is beyond any magnet
+const NumberRange DeckAperture{0, 1e3, true}; // cm
+const NumberRange DeckIndex{-1e3, 1e3};
+const NumberRange DeckNumber{-1e6, 1e6};
+// A proton of 1000 GeV/c has a kinetic energy below the 1e6 MeV/u the
+// program takes.
+const NumberRange DeckMomentum{0, 1000, true};
+
+const CardValue BeamValues[] = {
+    {1, "x half-width (cm)", HalfWidth, false},  {2, "theta half-width (mrad)", HalfWidth, false},
+    {3, "y half-width (cm)", HalfWidth, false},  {4, "phi half-width (mrad)", HalfWidth, false},
+    {5, "l half-width (cm)", HalfWidth, false},  {6, "momentum spread (%)", HalfWidth, false},
+    {7, "momentum (GeV/c)", DeckMomentum, false}};
+const CardValue FaceValues[] = {{1, "pole-face angle (degrees)", Ranges::TiltAngle, false}};
+const CardValue DriftValues[] = {{1, "length (m)", DeckLength, true}};
+const CardValue BendValues[] = {{1, "length (m)", DeckLength, true},
+                                {2, "field (kG)", DeckField, false},
+                                {3, "field index", DeckIndex, false}};
+const CardValue MultipoleValues[] = {{1, "length (m)", DeckLength, true},
+                                     {2, "pole-tip field (kG)", DeckField, false},
+                                     {3, "half-aperture (cm)", DeckAperture, false}};
+const CardValue FitValues[] = {{1, "first index", DeckNumber, false},
+                               {2, "second index", DeckNumber, false},
+                               {3, "value", NumberRange{-1e30, 1e30}, false},
+                               {4, "precision", NumberRange{0, 1e30}, false}};
+const CardValue SpecialValues[] = {{1, "index", DeckNumber, false}, {2, "value", DeckNumber, false}};
+const CardValue RotationValues[] = {{1, "angle (degrees)", Ranges::Finite, true}};
+
+// The cards the import takes, with the values it checks.
+struct Card
+{
+    int code;
+    const char *name;
+    const CardValue *values;
+    size_t count;
+};
+const Card Cards[] = {
+    {1, "BEAM", BeamValues, std::size(BeamValues)},
+    {2, "pole-face rotation", FaceValues, std::size(FaceValues)},
+    {3, "drift", DriftValues, std::size(DriftValues)},
+    {4, "bend", BendValues, std::size(BendValues)},
+    {5, "quadrupole", MultipoleValues, std::size(MultipoleValues)},
+    {10, "fitting constraint", FitValues, std::size(FitValues)},
+    {16, "special parameter", SpecialValues, std::size(SpecialValues)},
+    {18, "sextupole", MultipoleValues, std::size(MultipoleValues)},
+    {20, "beam rotation", RotationValues, std::size(RotationValues)},
+};
+
+const Card *FindCard(int code)
+{
+    for (const Card &c : Cards)
+        if (c.code == code) return &c;
+    return nullptr;
+}
+
+// Why the import cannot take the entry of the card: empty when it can.
+QString CardRefusal(const TransportEntry &e, const Card &card)
+{
+    const double *a = e.values;
+    for (const CardValue *v = card.values; v != card.values + card.count; ++v) {
+        const double x = a[v->slot];
+        if (!Given(x)) {
+            if (v->required) return QString("its %1 is missing").arg(v->name);
+            continue;
+        }
+        if (!v->range.Holds(x))
+            return QString("its %1 %2 is not %3").arg(v->name).arg(x, 0, 'g', 10).arg(v->range.Text());
+    }
+    // A rotation the chain can make: a quarter turn, a half turn or none.
+    if (card.code == 20 && !(a[1] == -90 || a[1] == 0 || a[1] == 90 || a[1] == 180))
+        return QString("its angle %1 is not -90, 0, 90 or 180 degrees").arg(a[1], 0, 'g', 10);
+    return {};
+}
+
+// Entries that make something of the set-up: the beam or a block.
+bool MakesSomething(int code)
+{
+    return code == 1 || code == 3 || code == 4 || code == 5 || code == 10 || code == 18 || code == 20;
+}
 } // namespace
 
 int TransportEntry::Code() const
@@ -128,14 +241,14 @@ int ReadTransportDeck(QIODevice &file, TransportDeck &deck)
     QByteArray line;
     if (!ReadDeckLine(file, line)) return -1;
     deck.title = line;
-    bool header = false;
-    do {
-        const QByteArray trimmed = line.trimmed();
-        header = trimmed.startsWith('0');
-    } while (!header && ReadDeckLine(file, line));
-    if (!header) return -2;
+    int lineNumber = 1;
+    while (!line.trimmed().startsWith('0')) {
+        if (!ReadDeckLine(file, line)) return -2;
+        ++lineNumber;
+    }
     int element = 2;
-    while (ReadDeckLine(file, line) && !line.contains("SENT")) ReadEntries(line, deck, element);
+    while (ReadDeckLine(file, line) && !line.contains("SENT"))
+        if (!ReadEntries(line, ++lineNumber, deck, element)) break;
     return 1;
 }
 
@@ -167,6 +280,37 @@ void FileCommands::ImportTransportDeck()
         return;
     }
 
+    // Every card is checked before anything changes: a card with a value
+    // outside its range is left out and named, and a deck of which nothing
+    // can be taken leaves the set-up as it was.
+    std::vector<const TransportEntry *> cards;
+    bool anything = false;
+    {
+        FileValueScope scope(name);
+        for (const TransportEntry &e : deck.entries) {
+            const int code = e.Inactive() ? 10 : e.Code();
+            const Card *kind = FindCard(code);
+            const QString why = kind ? CardRefusal(e, *kind) : QString();
+            if (!why.isEmpty()) {
+                const QString card =
+                    e.label.isEmpty()
+                        ? QString("element %1").arg(e.element)
+                        : QString("element %1 \"%2\"").arg(e.element).arg(QString::fromLatin1(e.label));
+                RefuseLine(e.line, e.text,
+                           QString("the %1 card, %2: %3; the card is left out").arg(kind->name, card, why));
+                continue;
+            }
+            cards.push_back(&e);
+            anything = anything || MakesSomething(code);
+        }
+        if (deck.cut)
+            RefuseFile(QString("the deck holds more than %1 elements: the first %1 are imported, the rest "
+                               "left out")
+                           .arg(TransportMaxElements));
+        if (!anything) RefuseFile("no beam or element of the deck could be read; the set-up stays as it was");
+    }
+    if (!anything) return;
+
     if (OptionsRecord) OptionsRecord->ChargeStateMode = 0;
     ClearResultTable();
     if (BeamEmittance) {
@@ -184,7 +328,8 @@ void FileCommands::ImportTransportDeck()
     int entranceElement = -1; // element number of the bend an entrance face waits for
     bool previousWasBend = false;
 
-    for (const TransportEntry &e : deck.entries) {
+    for (const TransportEntry *card : cards) {
+        const TransportEntry &e = *card;
         const double *a = e.values; // a[1].. a[8] are the entry's values after the code
         const int code = e.Inactive() ? 10 : e.Code();
         const QByteArray label = BlockName(e);

@@ -43,12 +43,18 @@ bool Between(BLOCK *a, BLOCK *b, std::vector<BLOCK *> &out, int &sign)
 
 // The blocks after the stripper that the acceptance and reaction-material
 // walks cover: enabled, before the first block with a Faraday cup before it.
+// The walk visits only enabled blocks, so a cup before the next one is one
+// before the first or the block just visited: the chain is walked once (a
+// look back from every block made the walk quadratic, and the block column,
+// which asks for it at every widget, cubic in the chain's length).
 template <class F> void ForEachBehindStripper(F f)
 {
     BLOCK *start = StripperBlock ? StripperBlock : FirstBlock;
-    for (BLOCK *b = BLOCK::NextEnabled(start); b; b = BLOCK::NextEnabled(b)) {
-        if (BLOCK::HasFaradayCupBefore(b)) break;
+    BLOCK *b = BLOCK::NextEnabled(start);
+    bool cupBefore = BLOCK::HasFaradayCupBefore(b);
+    for (; b && !cupBefore; b = BLOCK::NextEnabled(b)) {
         if (!f(b)) break;
+        cupBefore = b->kind == BLOCK::FaradayCup;
     }
 }
 

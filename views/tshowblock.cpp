@@ -42,7 +42,8 @@ int BlockIconVariant(const BLOCK *block)
         v = 2;
     else if (block->category == 3)
         v = 0;
-    if (ReactionMaterialIndex(nullptr) >= 2 && BLOCK::IsReactionMaterial(block)) v = 6;
+    // The count of reaction materials walks the chain: asked only of one.
+    if (BLOCK::IsReactionMaterial(block) && ReactionMaterialIndex(nullptr) >= 2) v = 6;
     return v;
 }
 

@@ -240,8 +240,9 @@ const char *CrossSectionList::FilePath(bool absolute)
     return pathChars.constData();
 }
 
-int CrossSectionList::Load(int mode)
+int CrossSectionList::Load(int mode, int *taken)
 {
+    if (taken) *taken = 0;
     if (!FilePath(true)) return -1;
     FILE *in = std::fopen(path.toUtf8().constData(), "rt");
     if (!in) return -2;
@@ -316,7 +317,7 @@ int CrossSectionList::Load(int mode)
         }
         const Celement nucleus(int(Z), int(N), -1, true);
         if (AppendOverwrite) Remove(nucleus, code);
-        Set(nucleus, cs, error, code, extra1, extra2);
+        if (Set(nucleus, cs, error, code, extra1, extra2) >= 0 && taken) ++*taken;
     }
     std::fclose(in);
     const size_t n = commentText.size();

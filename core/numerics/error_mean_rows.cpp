@@ -43,6 +43,8 @@ int ReadErrorMeanRows(QIODevice &device, int format, std::vector<ErrorMeanRow> &
     int widest = 0;
     char buffer[1000];
     int lineNumber = 0;
+    int offered = 0; // lines that begin with a number
+    int beyond = 0;  // rows after the first ErrorMeanMaxRows
     for (;;) {
         const qint64 n = device.readLine(buffer, sizeof buffer);
         if (n <= 0) break;
@@ -50,12 +52,26 @@ int ReadErrorMeanRows(QIODevice &device, int format, std::vector<ErrorMeanRow> &
         // A NUL inside the piece ends its text, as it would for any C reader.
         double v[4];
         const int count = ReadErrorMeanLine(buffer, v);
+        if (count == -1) continue; // a comment
+        // A line meant as a row (it begins with a number) is counted: one
+        // that cannot be used is named, and the rows left out are said.
+        const bool record = StartsWithNumber(buffer);
+        if (record) ++offered;
         if (count == -2) {
             RefuseLine(lineNumber, QByteArray(buffer),
                        "a value is no number from -1e30 to 1e30 (weights and errors from 0); skipped");
             continue;
         }
-        if (count < 2 || int(rows.size()) >= ErrorMeanMaxRows) continue;
+        if (count < 2) {
+            if (record)
+                RefuseLine(lineNumber, QByteArray(buffer),
+                           "fewer than two numbers before a word or -777 (no value); skipped");
+            continue;
+        }
+        if (int(rows.size()) >= ErrorMeanMaxRows) {
+            ++beyond;
+            continue;
+        }
         ErrorMeanRow row{};
         auto take = [&](int slot) { return v[slot] == Missing ? 0.0 : v[slot]; };
         row[0] = take(0);
@@ -74,6 +90,18 @@ int ReadErrorMeanRows(QIODevice &device, int format, std::vector<ErrorMeanRow> &
         widest = std::max(widest, count);
         rows.push_back(row);
     }
+    const int used = int(rows.size());
+    if (offered > used) {
+        QString reason = QString("%1 of the %2 rows read are used, %3 left out")
+                             .arg(used)
+                             .arg(offered)
+                             .arg(offered - used);
+        if (beyond > 0)
+            reason += QString(" (%1 of them after the first %2 rows, the most the calculation takes)")
+                          .arg(beyond)
+                          .arg(ErrorMeanMaxRows);
+        RefuseFile(reason);
+    }
     if (columns) *columns = widest;
-    return int(rows.size());
+    return used;
 }

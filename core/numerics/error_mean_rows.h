@@ -27,9 +27,12 @@ int ReadErrorMeanLine(const char *line, double values[4]);
 
 // Every line of the device, read in pieces of at most 999 characters (the
 // rest of a longer line counts as a line of its own): lines with at least
-// two numbers become rows, at most 499 (later ones are ignored); lines
-// refused, or whose weight or errors are negative, are skipped and named
-// through the message service (one warning under a FileValueScope). Format 0:
+// two numbers become rows, at most 499 (later ones are left out); lines
+// refused, whose weight or errors are negative, or that begin with a number
+// but hold fewer than two (a -777 among them) are skipped and named through
+// the message service (one warning under a FileValueScope), and when any
+// line that begins with a number was left out the warning says how many
+// were read and how many left out. Format 0:
 // X, Y, errY; format 1: X, errX, Y, errY. *columns receives the largest count
 // of numbers on an accepted line. Returns the number of rows.
 int ReadErrorMeanRows(QIODevice &device, int format, std::vector<ErrorMeanRow> &rows, int *columns);

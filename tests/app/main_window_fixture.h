@@ -119,6 +119,9 @@ protected:
 // a fresh one: only cases that leave the window as they found it (they read
 // it, or open things and cancel them) belong there (shared_window.cpp).
 bool OnSharedWindow();
+// The current set-up as the program's project writer writes it (date and
+// time fixed; the writer's record of its last write left as it was).
+QByteArray WrittenProject(const QString &path);
 std::shared_ptr<TestWindow> TakeSharedWindow(ScriptedGui &gui);
 void ReturnSharedWindow(); // fails the case when it changed the window
 

@@ -51,6 +51,8 @@ struct Holding
     QStringList files;
 };
 
+} // namespace
+
 // The project as the program's writer writes it, the writer's own record of
 // the last write (the path, date, time and block letters it notes) left as
 // it was. The date and time are fixed.
@@ -91,6 +93,8 @@ QByteArray WrittenProject(const QString &path)
     NumberOfBlocks = blocks;
     return written == 1 ? buffer.data() : QByteArray("(the project could not be written)");
 }
+
+namespace {
 
 QByteArray Contents(const QString &path)
 {

@@ -218,14 +218,25 @@ TEST_F(CSFileDialogTest, LoadingAThreeRowFile)
     EXPECT_FALSE(Enabled(other, "pB_OPT_COPY_CS_TO_MEMORY"));
 }
 
-// A file that opens but holds no valid row counts as loaded.
-TEST_F(CSFileDialogTest, FileWithoutRowsStaysNamed)
+// A file that opens but holds no valid row stays named, and Load says that
+// it held nothing usable: an empty file, one of words, one of rows refused.
+TEST_F(CSFileDialogTest, FileWithoutRowsStaysNamedAndIsSaid)
 {
-    const QString path = WriteFile("empty.cs", "! nothing measured\nZ N sigma\n");
-    TCSfileDlg dialog(nullptr);
-    BrowseAndLoad(dialog, path);
-    EXPECT_TRUE(dialog.FileNamed());
-    EXPECT_EQ(Shown(dialog), (QStringList{"empty.cs", "0", "0"}));
+    list->Set(Celement(6, 6), 10, 0, 0); // the list's entry stays
+    for (const char *text : {"", "! nothing measured\nZ N sigma\n", "999 20 1.5\n-777 5 2\n"}) {
+        SCOPED_TRACE(text);
+        const QString path = WriteFile("empty.cs", text);
+        TCSfileDlg dialog(nullptr);
+        gui_test::BoxSeen seen;
+        {
+            auto answer = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+            BrowseAndLoad(dialog, path);
+        }
+        EXPECT_EQ(seen.title, "Nothing loaded");
+        EXPECT_EQ(seen.text, "empty.cs\nholds no cross section that could be read.");
+        EXPECT_TRUE(dialog.FileNamed());
+        EXPECT_EQ(Shown(dialog), (QStringList{"empty.cs", "1", "1"}));
+    }
 }
 
 TEST_F(CSFileDialogTest, MissingFileIsReportedRelativeToTheFolder)

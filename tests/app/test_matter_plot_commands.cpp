@@ -4,6 +4,7 @@
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
 
+#include "app/ui_mainwindow.h"
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution2.h"
 #include "core/nuclei/element.h"
@@ -377,6 +378,42 @@ TEST_F(EvaporationResultsCommand, EmptyAnswerDoesNothingAFileIsPlotted)
     EXPECT_EQ(graph->title, "Cross Sections"); // mode 1
     EXPECT_EQ(graph->infoLines[0], "input file: \"pace.cs4\"");
     EXPECT_EQ(graph->plots[0]->cells.size(), 2u);
+}
+
+// The menu's command on a file that gives nothing to plot says so, naming
+// the file, and opens no window: an empty file, one of words, and one whose
+// rows are all of another reaction mechanism.
+TEST_F(EvaporationResultsCommand, AFileWithNothingToPlotIsSaid)
+{
+    OptionsRecord->Reaction = 0;
+    const struct
+    {
+        const char *text;
+        const char *said;
+    } cases[] = {
+        {"", "holds no cross section that could be read"},
+        {"PACE4 output\nnot a table at all\n", "holds no cross section that could be read"},
+        {"26 30 2 0 R3 10 20\n28 32 6 0 R3\n",
+         "holds 2 cross sections, none of the current reaction mechanism"},
+    };
+    const QString path = tmp.filePath("nothing.cs4");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text);
+        f.close();
+        window->answer = path;
+        gui_test::BoxSeen seen;
+        {
+            auto box = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+            window->Form()->actionPACE4_GEMINI_calculations_plot->trigger();
+        }
+        ASSERT_TRUE(seen.shown);
+        EXPECT_TRUE(seen.text.contains(path)) << seen.text.toStdString();
+        EXPECT_TRUE(seen.text.contains(c.said)) << seen.text.toStdString();
+        for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TGraph *>(w), nullptr);
+    }
 }
 
 } // namespace

@@ -330,6 +330,17 @@ TEST_F(ChainQueryTest, ReactionMaterialsAndChargeStages)
     EXPECT_EQ(ReactionMaterialIndex(nullptr), 5);
     EXPECT_EQ(NthReactionMaterial(3), m[4]);
     EXPECT_EQ(NthReactionMaterial(4), nullptr);
+    // An enabled Faraday cup ends the walk (the materials behind it are no
+    // reaction materials); a disabled one ends nothing.
+    BLOCK *cup = MakeBlock(BLOCK::FaradayCup, "cup", m[1]);
+    EXPECT_EQ(ReactionMaterialIndex(nullptr), 3);
+    EXPECT_EQ(ReactionMaterialIndex(m[3]), 3);
+    EXPECT_EQ(NthReactionMaterial(1), m[1]);
+    EXPECT_EQ(NthReactionMaterial(2), nullptr);
+    cup->enabled = false;
+    EXPECT_EQ(ReactionMaterialIndex(nullptr), 5);
+    EXPECT_EQ(NthReactionMaterial(3), m[4]);
+    delete cup;
     EXPECT_EQ(LimitReactionMaterials(), 4);
     EXPECT_EQ(m[4]->ReactionMaterial, 0);
     EXPECT_EQ(m[3]->ReactionMaterial, 1);

@@ -8,6 +8,7 @@
 #include "support/box_answerer.h"
 #include "support/chain_fixture.h"
 #include "support/graph_windows.h"
+#include "support/message_recorder.h"
 #include "support/text_files.h"
 #include "tests/tools/picking_main_window.h"
 
@@ -110,6 +111,19 @@ protected:
         return *window;
     }
     Ui::TIsolCatcherDlg &F() { return *window->Form(); }
+    // Opens the window and loads, with its Load button, a set-up file
+    // "other.isol" whose source-target length is 44 mm; returns its path.
+    QString OpenAndLoadOther()
+    {
+        IsolCatcherSetup other;
+        other.Length_Source_Target = 44;
+        const QString path = QDir(FilesFolder).filePath("other.isol");
+        EXPECT_TRUE(WriteIsolCatcherFile(other, path));
+        Open();
+        Answer file = AnswerFileDialog(path);
+        QTest::mouseClick(F().pB_IC_FILE_LOAD, Qt::LeftButton);
+        return path;
+    }
     QString CurrentPath() const { return QDir(FilesFolder).filePath("catcher_origin.isol"); }
     // Time slices of the window's run until n events were generated.
     static void RunEvents(TGraph &graph, double n)
@@ -227,15 +241,7 @@ TEST_F(CatcherWindowTest, FillingFromAFileWritesNothingBack)
 
 TEST_F(CatcherWindowTest, LoadAndSaveCommands)
 {
-    IsolCatcherSetup other;
-    other.Length_Source_Target = 44;
-    const QString otherPath = QDir(FilesFolder).filePath("other.isol");
-    ASSERT_TRUE(WriteIsolCatcherFile(other, otherPath));
-    Open();
-    {
-        Answer file = AnswerFileDialog(otherPath);
-        QTest::mouseClick(F().pB_IC_FILE_LOAD, Qt::LeftButton);
-    }
+    const QString otherPath = OpenAndLoadOther();
     EXPECT_EQ(F().label_IC_FILENAME->text(), "other");
     EXPECT_EQ(IsolCatcherFile, otherPath);
     EXPECT_DOUBLE_EQ(window->Setup().Length_Source_Target, 44);
@@ -257,6 +263,36 @@ TEST_F(CatcherWindowTest, LoadAndSaveCommands)
     ASSERT_TRUE(ReadIsolCatcherFile(back, path, code));
     EXPECT_DOUBLE_EQ(back.Length_Target_Capture, 33);
     EXPECT_FALSE(QFileInfo::exists(CurrentPath()));
+}
+
+// A file that the reader refuses (empty, or cut before its target and
+// catcher) becomes neither the window's current file nor the one the
+// preferences remember; the set-up stays and the refusal names the file.
+TEST_F(CatcherWindowTest, ARefusedFileChangesNeitherTheCurrentNorTheRememberedFile)
+{
+    const QString otherPath = OpenAndLoadOther();
+    ASSERT_EQ(IsolCatcherFile, otherPath);
+    const std::string remembered = ReadText(IniFilePath);
+    ASSERT_NE(remembered.find("other.isol"), std::string::npos);
+
+    for (const std::string text : {"", "[geometry]\nLength_Source_Target=12\n"}) {
+        SCOPED_TRACE(text);
+        const QString refused = QDir(FilesFolder).filePath("refused.isol");
+        WriteText(refused, text);
+        MessageRecorder messages;
+        {
+            Answer file = AnswerFileDialog(refused);
+            QTest::mouseClick(F().pB_IC_FILE_LOAD, Qt::LeftButton);
+        }
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages[0].startsWith("refused.isol was not read|"))
+            << messages.messages[0].toStdString();
+        EXPECT_EQ(IsolCatcherFile, otherPath);
+        EXPECT_EQ(F().label_IC_FILENAME->text(), "other");
+        EXPECT_EQ(ReadText(IniFilePath), remembered);
+        EXPECT_DOUBLE_EQ(window->Setup().Length_Source_Target, 44);
+        EXPECT_EQ(F().edit_IC_ST_DISTANCE->text().toDouble(), 44);
+    }
 }
 
 TEST_F(CatcherWindowTest, BeamEditorPickLoopAndFragmentChoice)

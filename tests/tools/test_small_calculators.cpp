@@ -142,10 +142,34 @@ TEST_F(ErrorMeanTest, FormatsLimitsAndZeroWeights)
     EXPECT_EQ(ErrorMeanFormat, 0);
     EXPECT_DOUBLE_EQ(d->Results()[0], 9.0); // only the last line has weight (0.5)
 
-    QByteArray many;
-    for (int i = 0; i < 520; ++i) many += QByteArray::number(i) + " 1\n";
-    auto big = OpenOn(Write("many.txt", many));
-    EXPECT_EQ(Shown(big.get(), "label_BLOCK_CALIBRATION_ROW"), "499");
+    // Of 200000 rows the first 499 are used, and the warning of the file
+    // says how many were read and how many left out.
+    {
+        QByteArray many;
+        for (int i = 0; i < 200000; ++i) many += QByteArray::number(i) + " 1\n";
+        MessageRecorder recorder;
+        auto big = OpenOn(Write("many.txt", many));
+        EXPECT_EQ(Shown(big.get(), "label_BLOCK_CALIBRATION_ROW"), "499");
+        EXPECT_DOUBLE_EQ(big->Results()[0], 249.0); // the mean of 0..498
+        ASSERT_EQ(recorder.messages.size(), 1);
+        EXPECT_TRUE(recorder.messages[0].contains("many.txt")) << recorder.messages[0].toStdString();
+        EXPECT_TRUE(recorder.messages[0].contains("499 of the 200000 rows read are used, 199501 left out "
+                                                  "(199501 of them after the first 499 rows"))
+            << recorder.messages[0].toStdString();
+    }
+    // A row that begins with -777 (no value) or holds one number is left
+    // out and named, not dropped in silence; comments and words are no rows.
+    {
+        MessageRecorder recorder;
+        auto d = OpenOn(Write("gaps.txt", "! X Y\nX Y\n1 10\n-777 5\n2 20\n7\n3 10\n"));
+        EXPECT_EQ(d->RowCount(), 3);
+        EXPECT_DOUBLE_EQ(d->Results()[0], 2.0);
+        ASSERT_EQ(recorder.messages.size(), 1);
+        const std::string said = recorder.messages[0].toStdString();
+        EXPECT_NE(said.find("line 4 \"-777 5\""), std::string::npos) << said;
+        EXPECT_NE(said.find("line 6 \"7\""), std::string::npos) << said;
+        EXPECT_NE(said.find("3 of the 5 rows read are used, 2 left out."), std::string::npos) << said;
+    }
 
     // Without weight there is no mean: the cells show "--", never -777.
     auto zero = OpenOn(Write("zero.txt", "1 0\n2 0\n"));

@@ -6,6 +6,7 @@
 #include "core/distributions/paths.h"
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
+#include "core/gui_services.h"
 #include "core/state/globals.h"
 #include "dialogs/matter/thick_dlg.h"
 #include "dialogs/nucleus/tbeam_dlg.h"
@@ -179,7 +180,8 @@ IsolCatcherSetup *TIsolCatcherDlg::ReadSettings(IsolCatcherSetup *record, QStrin
 {
     if (!record) record = setup.get();
     int code = 0;
-    if (!ReadIsolCatcherFile(*record, path, code)) return record;
+    lastReadOk = ReadIsolCatcherFile(*record, path, code);
+    if (!lastReadOk) return record;
     if (code < 0) QMessageBox::warning(this, "excitation file error", ExcitationErrorText(code));
     if (record != setup.get()) return record;
     ready = false;
@@ -224,8 +226,18 @@ void TIsolCatcherDlg::CmBrowse()
         form->label_IC_FILENAME->setText(" ");
         return;
     }
-    IsolCatcherFile = chosen;
-    ReadSettings(setup.get(), IsolCatcherFile);
+    // A file that is refused becomes neither the current nor the
+    // remembered file: the set-up and its file stay as they were.
+    QString path = chosen;
+    ReadSettings(setup.get(), path);
+    if (!lastReadOk) {
+        if (!QFileInfo(path).isFile())
+            Gui().ShowMessage(
+                MessageKind::Warning, QString("%1 was not read").arg(QFileInfo(path).fileName()),
+                QString("%1\nis no file that can be read. The set-up stays as it was.").arg(path));
+        return;
+    }
+    IsolCatcherFile = path;
     form->label_IC_FILENAME->setText(FileNameOfPath(IsolCatcherFile, 0));
     WriteIniSettings();
 }

@@ -43,8 +43,9 @@ public:
     void ShowModeOptions();
     // Reads the file of path (made absolute in the files folder, in place)
     // into the record and refreshes the window; the record unchanged when
-    // the file does not exist.
+    // the file does not exist or is refused (LastReadOk() false).
     IsolCatcherSetup *ReadSettings(IsolCatcherSetup *record, QString &path);
+    bool LastReadOk() const { return lastReadOk; }
     // -1 without a record, -2 when the file could not be written, else 1.
     int WriteSettings(IsolCatcherSetup *record, const QString &path);
 
@@ -81,6 +82,7 @@ private:
     QCheckBox *layerBoxes[6];
     QPushButton *layerButtons[6];
     TGraph *lastPlot = nullptr;
+    bool lastReadOk = false; // the last ReadSettings took the file
 
     void FillWidgets();
     void RunRefreshes();

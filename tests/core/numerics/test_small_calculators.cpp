@@ -278,9 +278,10 @@ TEST(ErrorMeanLines, RefusedLinesAreSkippedAndNamed)
     EXPECT_DOUBLE_EQ(out[0], 2);
     ASSERT_EQ(recorder.messages.size(), 1);
     const QString m = recorder.messages[0];
-    EXPECT_TRUE(m.startsWith("3 values of hostile.txt were refused")) << m.toStdString();
+    // The three lines and the count of the rows used and left out.
+    EXPECT_TRUE(m.startsWith("4 values of hostile.txt were refused")) << m.toStdString();
     for (const char *named : {"line 2 \"1e308 1e308\"", "line 4 \"5 -3\": a weight or an error is negative",
-                              "line 6 \"4 nan 1\""})
+                              "line 6 \"4 nan 1\"", "3 of the 6 rows read are used, 3 left out."})
         EXPECT_TRUE(m.contains(named)) << named << " in " << m.toStdString();
 }
 
