@@ -19,8 +19,6 @@
 #include "transmission/result_table.h"
 
 #include <cmath>
-#include <utility>
-
 #include <map>
 
 namespace {
@@ -43,6 +41,7 @@ protected:
         ProductionMaterialSettings = savedSettings;
         StartedWindowTest::TearDown();
     }
+    // The row of the nucleus made by the mechanism; null when none.
     static const Ccalc *Row(int Z, int N, int mechanism)
     {
         for (int i = 0; i <= ResultTableLast; ++i)
@@ -50,6 +49,8 @@ protected:
                 return ResultTable[i];
         return nullptr;
     }
+    // The transmission behind the block to the last optical one (where the
+    // row's total ends).
     static double Behind(const Ccalc &row, BLOCK *from)
     {
         double product = 1;
@@ -60,10 +61,6 @@ protected:
         return product;
     }
 };
-
-} // namespace
-
-namespace {
 
 // The figures of one way to 42S behind the stripper.
 struct Route
@@ -104,14 +101,20 @@ protected:
         EXPECT_NE(product, nullptr);
         if (!product) return r;
         r.yield = product->CalculateAfterMaterial(false);
-        r.row = Row(16, 26, 9);
+        Measure(r, 9, foil);
+        return r;
+    }
+    // The row of 42S made by the mechanism: its rate, its transmission
+    // behind the block, the momentum width at Dipole 1's entrance.
+    static void Measure(Route &r, int mechanism, BLOCK *from)
+    {
+        r.row = Row(16, 26, mechanism);
         EXPECT_NE(r.row, nullptr);
-        if (!r.row) return r;
+        if (!r.row) return;
         r.rate = r.row->values[Ccalc::RateColumn];
-        r.behind = Behind(*r.row, foil);
+        r.behind = Behind(*r.row, from);
         distribution *p = BLOCK::FindOfKind(BLOCK::Dipole, 1)->MomentumIn;
         r.sigmaP = p->Sigma() / p->Mean();
-        return r;
     }
     // The independent route: 42S made by the beam at that energy in a
     // 100 mg/cm2 aluminium target (projectile fragmentation), the same tune.
@@ -130,13 +133,7 @@ protected:
         window->CmRenewBlocks();
         CurrentFragment->Set(16, 26, -1);
         window->tableCallTransmissionNoshow();
-        r.row = Row(16, 26, 0);
-        EXPECT_NE(r.row, nullptr);
-        if (!r.row) return r;
-        r.rate = r.row->values[Ccalc::RateColumn];
-        r.behind = Behind(*r.row, StripperBlock);
-        distribution *p = BLOCK::FindOfKind(BLOCK::Dipole, 1)->MomentumIn;
-        r.sigmaP = p->Sigma() / p->Mean();
+        Measure(r, 0, StripperBlock);
         return r;
     }
 };
