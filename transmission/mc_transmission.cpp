@@ -52,7 +52,9 @@
 #include "reactions/fragment_cross_sections.h"
 #include "reactions/fragment_kinematics.h"
 #include "reactions/fusion.h"
+#include "reactions/production_products.h"
 #include "reactions/production_records.h"
+#include "reactions/secondary_reaction_settings.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/two_body_reaction.h"
 #include "transmission/mc_input_rays.h"
@@ -260,6 +262,7 @@ int MCtransmission::Prepare()
     }
     productionSampler.reset();
     for (auto &slot : productionSlots_) slot.reset();
+    productSampler_.reset();
     reactions_.Clear();
     productAngles_.Clear();
     transverseWidth_ = -1;
@@ -337,7 +340,17 @@ int MCtransmission::Prepare()
         ProductList &list = ProductLists[reactionCode_ - 9];
         for (D2calc &product : list) {
             if (product.Z != ion->Z || product.A != ion->A) continue;
-            product.CalculateAfterMaterial(false);
+            // A "Dispersion" product keeps its energy spread only in its
+            // set: its ions come from the energy-position matrix built anew.
+            const bool dispersion = ProductionMaterialSettings.method == 2 && product.distributions.set;
+            product.CalculateAfterMaterial(dispersion);
+            if (dispersion) {
+                if (product.matrix)
+                    productSampler_ = std::make_unique<ProductSampler>(
+                        product.matrix.get(), product.distributions, product.bestXSpread, product.bestYSpread);
+                if (productSampler_ && productSampler_->Empty()) productSampler_.reset();
+                break;
+            }
             // A sampler per distribution of the product: its energy, and its
             // angles and positions where it has them.
             for (int slot = 0; slot < ProductionSlotCount; ++slot) {
@@ -939,11 +952,16 @@ int MCtransmission::OriginFromBeam()
 int MCtransmission::OriginFromProduction(BLOCK *&startBlock)
 {
     StartCounting();
-    if (!productionSampler) return Lost(TargetBlock, 6, NoProductionSampler);
+    if (!productionSampler && !productSampler_) return Lost(TargetBlock, 6, NoProductionSampler);
     double drawn[4];
-    for (int slot = 0; slot < 4; ++slot)
-        drawn[slot] = productionSlots_[slot] ? productionSlots_[slot]->Random() : 0;
-    Energy = productionSampler->Random();
+    if (productSampler_) {
+        productSampler_->Draw(drawn[SlotAngleX], drawn[SlotAngleY], drawn[SlotPositionX], drawn[SlotPositionY],
+                              Energy);
+    } else {
+        for (int slot = 0; slot < 4; ++slot)
+            drawn[slot] = productionSlots_[slot] ? productionSlots_[slot]->Random() : 0;
+        Energy = productionSampler->Random();
+    }
     if (Energy <= 0) return Lost(TargetBlock, 6, NoEnergy);
     referenceEnergy = Energy;
     Position.Set(drawn[SlotPositionX] / 1000, drawn[SlotPositionY] / 1000, 0);
@@ -1478,6 +1496,7 @@ void MCtransmission::Release()
     depositionX.reset();
     depositionY.reset();
     productionSampler.reset();
+    productSampler_.reset();
     velocitySampler.reset();
     userAngleSampler.reset();
     depthSampler.reset();

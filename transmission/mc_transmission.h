@@ -25,6 +25,8 @@
 #include <memory>
 #include <vector>
 
+class ProductSampler;
+
 class BLOCK;
 class Ccalc;
 class Creglage;
@@ -232,6 +234,10 @@ private:
     double ProductAngle(double E, double sigmaPar, double sigmaPerp);
     // Angles (mrad) and positions (mm) of a production block's product, by its slots 0..3.
     std::unique_ptr<distribution2P> productionSlots_[4];
+    // The "Dispersion" product's draws from its energy-position matrix: the
+    // energy with its spread at each place across the block, angles and
+    // positions (in place of productionSampler and the slots).
+    std::unique_ptr<ProductSampler> productSampler_;
     std::vector<BLOCK *> route_;
     std::vector<BlockCache> cache_; // the Target, Stripper and start block, then the route's
     size_t routeCacheOffset_ = 0;   // index in cache_ of route_[0]

@@ -88,16 +88,19 @@ void FromProduct(distribution *d, const distribution &source, bool normalize)
 
 // The "Gaussian" method keeps only point records of the product's
 // distributions: each is filled as a Gaussian of the record's mean and sigma
-// over its extent (mean +- 3 sigma where the record has none), the low end
-// kept at 0 or above for an energy.
+// over its extent widened to mean +- 3 sigma at least, the low end kept at 0
+// or above for an energy. (An energy record's extent is the spread of the
+// places of the reaction in the block, which the momentum spread of the
+// reaction widens: filled over the extent alone, a product with a wide
+// spread lost most of it.)
 void FromRecord(distribution *d, const DistributionSummary &record, bool energy)
 {
     if (!d) return;
     const double sigma = record.sigma > 0 ? record.sigma : 1e-6;
-    double limits[4] = {record.mean, sigma, record.low, record.high};
-    if (!(record.high > record.low)) {
-        limits[2] = record.mean - 3 * sigma;
-        limits[3] = record.mean + 3 * sigma;
+    double limits[4] = {record.mean, sigma, record.mean - 3 * sigma, record.mean + 3 * sigma};
+    if (record.high > record.low) {
+        limits[2] = std::min(limits[2], record.low);
+        limits[3] = std::max(limits[3], record.high);
     }
     if (energy && !(limits[3] > 0)) {
         d->Clear();
@@ -276,11 +279,14 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
             if (distribution *oc = apertures[plane]->PositionCut)
                 CopyDistribution(*oc, &set.Column(ColumnIntensity));
         }
+        // The energy spreads stay: the product's energies hardly change
+        // across the block, and its whole spectrum at each place lies in
+        // them, from which the block's momentum distribution is rebuilt
+        // (cleared, the product kept only the spread of its mean energy over
+        // the places, a small part of its momentum spread).
         set.SetArgument(ColumnMomentum, true);
         ramp(set.Column(ColumnAngleX));
         ramp(set.Column(ColumnAngleY));
-        set.Column(ColumnEnergyDown).Clear();
-        set.Column(ColumnEnergyUp).Clear();
     } else {
         set.SetArgument(ColumnEnergy, false);
         distribution2 &energy = set.Column(ColumnEnergy);

@@ -1,0 +1,193 @@
+// Products of a production block carried through the separator with its
+// slits in place, on the real engine in the started main window with its
+// installed set-up (48Ca at 140 MeV/u on beryllium, tuned to 42S16+): a
+// 100 mg/cm2 aluminium foil right behind the stripper is made a reaction
+// material; a rate run of 48Ca records the beam there, then 42S runs as made
+// in the foil. The independent route to the same numbers: 42S made by the
+// beam at the foil's entrance energy in a 100 mg/cm2 aluminium target
+// (projectile fragmentation), through the same tune.
+#include "main_window_fixture.h"
+
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "optics/block.h"
+#include "optics/block_matter.h"
+#include "optics/calculated_fragment.h"
+#include "reactions/production_records.h"
+#include "reactions/secondary_reaction_settings.h"
+#include "transmission/mc_transmission.h"
+#include "transmission/result_table.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+class ProductionBlockSlits : public StartedWindowTest
+{
+protected:
+    ProductionMaterialRecord savedSettings;
+    BLOCK_M *foil = nullptr;
+
+    void SetUp() override
+    {
+        StartedWindowTest::SetUp();
+        savedSettings = ProductionMaterialSettings;
+    }
+    void TearDown() override
+    {
+        delete foil;
+        window->ClearCalculation();
+        ProductionMaterialSettings = savedSettings;
+        StartedWindowTest::TearDown();
+    }
+    // The row of the nucleus made by the mechanism; null when none.
+    static const Ccalc *Row(int Z, int N, int mechanism)
+    {
+        for (int i = 0; i <= ResultTableLast; ++i)
+            if (ResultTable[i]->Z == Z && ResultTable[i]->N == N && ResultTable[i]->GetReaction() == mechanism)
+                return ResultTable[i];
+        return nullptr;
+    }
+    // The transmission behind the block to the last optical one (where the
+    // row's total ends).
+    static double Behind(const Ccalc &row, BLOCK *from)
+    {
+        double product = 1;
+        for (BLOCK *b = BLOCK::NextEnabled(from); b; b = BLOCK::NextEnabled(b)) {
+            if (!BLOCK::HasOpticalFrom(b, true)) break;
+            product *= row.values[b->firstColumn];
+        }
+        return product;
+    }
+};
+
+// The figures of one way to 42S behind the stripper.
+struct Route
+{
+    double yield = 0;    // pps made (the production block's yield; 0 for the target route)
+    double rate = 0;     // pps at the end
+    double behind = 0;   // transmission from the stripper (or the block) to the end
+    double sigmaP = 0;   // momentum sigma over mean at Dipole 1's entrance
+    double entrance = 0; // MeV/u of the beam at the block's entrance
+    const Ccalc *row = nullptr;
+};
+
+class ProductionBlockThroughSlits : public ProductionBlockSlits
+{
+protected:
+    // The foil behind the stripper as production block 1, the method, the
+    // daughter limits Z 14-20, N 18-28; a rate run of 48Ca records the beam
+    // there, then 42S runs as made in the foil.
+    Route ThroughFoil(int method)
+    {
+        Route r;
+        window->ClearCalculation();
+        delete foil;
+        foil = new BLOCK_M(BLOCK::Material, nullptr, 13, StripperBlock);
+        foil->SetThickness(100, 3);
+        foil->ReactionMaterial = 1;
+        window->CmRenewBlocks();
+        ProductionMaterialSettings.method = method;
+        ProductionMaterialSettings.SetDaughterLimits(20, 28, 14, 18);
+        CurrentFragment->Set(20, 28, -1);
+        window->tableCallTransmissionNoshow();
+        EXPECT_EQ(ParentLists[0].Size(), 1);
+        if (ParentLists[0].Empty()) return r;
+        r.entrance = ParentLists[0][0].energy;
+        CurrentFragment->Set(16, 26, -1);
+        window->tableCallTransmissionNoshow();
+        D2calc *product = FindProductOf(ProductLists[0], Celement(16, 26));
+        EXPECT_NE(product, nullptr);
+        if (!product) return r;
+        r.yield = product->CalculateAfterMaterial(false);
+        Measure(r, 9, foil);
+        return r;
+    }
+    // The row of 42S made by the mechanism: its rate, its transmission
+    // behind the block, the momentum width at Dipole 1's entrance.
+    static void Measure(Route &r, int mechanism, BLOCK *from)
+    {
+        r.row = Row(16, 26, mechanism);
+        EXPECT_NE(r.row, nullptr);
+        if (!r.row) return;
+        r.rate = r.row->values[Ccalc::RateColumn];
+        r.behind = Behind(*r.row, from);
+        distribution *p = BLOCK::FindOfKind(BLOCK::Dipole, 1)->MomentumIn;
+        r.sigmaP = p->Sigma() / p->Mean();
+    }
+    // The independent route: 42S made by the beam at that energy in a
+    // 100 mg/cm2 aluminium target (projectile fragmentation), the same tune.
+    Route InTarget(double energy)
+    {
+        Route r;
+        window->ClearCalculation();
+        EXPECT_NE(foil, nullptr);
+        if (!foil) return r;
+        auto *target = static_cast<BLOCK_Compound_CS *>(TargetBlock);
+        *target->material = *foil->material;
+        target->SetThickness(100, 3);
+        delete foil;
+        foil = nullptr;
+        Projectile->energy = energy;
+        window->CmRenewBlocks();
+        CurrentFragment->Set(16, 26, -1);
+        window->tableCallTransmissionNoshow();
+        Measure(r, 0, StripperBlock);
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(ProductionBlockThroughSlits, EveryMethodCarriesTheProductsMomentumSpread)
+{
+    Route made[3];
+    for (int method = 0; method < 3; ++method) made[method] = ThroughFoil(method);
+    ASSERT_GT(made[0].entrance, 0);
+    const Route ref = InTarget(made[0].entrance);
+    ASSERT_GT(ref.behind, 0);
+    // The width of the product's momentum: Goldhaber's sigma0 of 90 MeV/c
+    // (Phys. Lett. 53B (1974) 306) for 42 nucleons out of 48 gives
+    // 90 sqrt(42 x 6 / 47) = 208 MeV/c, 0.98 % of the 21200 MeV/c of 42S at
+    // 128 MeV/u; the target route gives 0.89 %.
+    const double goldhaber = 90 * std::sqrt(42.0 * 6 / 47) / 21200;
+    EXPECT_NEAR(ref.sigmaP, goldhaber, 0.3 * goldhaber);
+    const char *names[3] = {"Distribution", "Gaussian", "Dispersion"};
+    for (int method = 0; method < 3; ++method) {
+        SCOPED_TRACE(names[method]);
+        const Route &r = made[method];
+        ASSERT_GT(r.yield, 0);
+        EXPECT_NEAR(r.sigmaP, ref.sigmaP, 0.3 * ref.sigmaP);
+        EXPECT_NEAR(r.sigmaP, goldhaber, 0.3 * goldhaber);
+        // The share of the yield that passes the slits.
+        if (method != 2) EXPECT_NEAR(r.rate / r.yield, ref.behind, 0.1 * ref.behind);
+    }
+}
+
+TEST_F(ProductionBlockThroughSlits, MonteCarloDrawsTheDispersionProductWithItsSpread)
+{
+    const Route r = ThroughFoil(2);
+    ASSERT_NE(r.row, nullptr);
+    ASSERT_GT(r.yield, 0);
+    BLOCK *d2 = BLOCK::FindOfKind(BLOCK::Dipole, 2);
+    ASSERT_NE(d2, nullptr);
+    MCtransmission run(*r.row, 9, MClocation(0, d2, d2, d2), MClocation(2, d2, d2, d2), nullptr, false, false);
+    ASSERT_EQ(run.Prepare(), 1);
+    const int events = 20000;
+    int passed = 0;
+    std::map<int, int> codes;
+    for (int i = 0; i < events; ++i) {
+        double x, y;
+        const int c = run.TraceEvent(x, y);
+        ++codes[c];
+        if (c >= 0) ++passed;
+    }
+    // Every ion starts in the foil: none is lost there for want of a start.
+    EXPECT_EQ(codes[MCtransmission::NoProductionSampler], 0);
+    EXPECT_EQ(codes[MCtransmission::NoEnergy], 0);
+    // The share that passes is the independent route's within 10 %.
+    const double share = double(passed) / events;
+    const Route ref = InTarget(r.entrance);
+    EXPECT_NEAR(share, ref.behind, 0.1 * ref.behind);
+}
