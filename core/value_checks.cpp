@@ -2,9 +2,11 @@
 
 #include "core/distributions/text_tokens.h"
 #include "core/gui_services.h"
+#include "core/value_quotes.h"
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -98,11 +100,59 @@ FileValueScope::~FileValueScope()
                       QString("%1\n%2").arg(file, lines.join('\n')));
 }
 
+namespace {
+RefusalOutcome::Outcome CurrentOutcome = nullptr;
+void *CurrentOutcomeContext = nullptr;
+
+bool IsBlankCharacter(QChar c)
+{
+    return c.isSpace();
+}
+} // namespace
+
+RefusalOutcome::RefusalOutcome(Outcome outcome, void *context)
+    : previous(CurrentOutcome), previousContext(CurrentOutcomeContext)
+{
+    CurrentOutcome = outcome;
+    CurrentOutcomeContext = context;
+}
+RefusalOutcome::~RefusalOutcome()
+{
+    CurrentOutcome = previous;
+    CurrentOutcomeContext = previousContext;
+}
+
+QString QuotedValue(const QString &text, int most)
+{
+    int start = 0;
+    while (start < text.size() && IsBlankCharacter(text[start])) ++start;
+    if (text.size() - start > most) {
+        // Blanks before the cut are kept: the cut is marked by "...".
+        return text.mid(start, most) + "...";
+    }
+    int end = text.size();
+    while (end > start && IsBlankCharacter(text[end - 1])) --end;
+    return text.mid(start, end - start);
+}
+
+QString QuotedValue(const char *text, int length, int most)
+{
+    if (!text) return QString();
+    // Only most + 1 characters after the leading blanks are looked at.
+    int start = 0;
+    while ((length < 0 || start < length) && text[start] &&
+           std::isspace(static_cast<unsigned char>(text[start])))
+        ++start;
+    int n = 0;
+    while (n <= most && (length < 0 || start + n < length) && text[start + n]) ++n;
+    return QuotedValue(QString::fromLatin1(text + start, n), most);
+}
+
 void RefuseValue(const QString &key, const QString &text, const QString &expected, const QString &file)
 {
-    QString shown = text.trimmed();
-    if (shown.size() > 40) shown = shown.left(40) + "...";
-    Report(file, QString("\"%1\" = \"%2\" is not %3; the current value is kept.").arg(key, shown, expected));
+    const QString kept =
+        CurrentOutcome ? CurrentOutcome(key, CurrentOutcomeContext) : "the current value is kept";
+    Report(file, QString("\"%1\" = \"%2\" is not %3; %4.").arg(key, QuotedValue(text), expected, kept));
 }
 
 bool CheckNumber(double x, const NumberRange &range, const QString &key, const QString &text,
@@ -121,11 +171,11 @@ bool ReadNumber(const char *text, const NumberRange &range, const Key &key, doub
     const double x = StrtodC(text, &stop);
     // The texts of a refusal are made only for one.
     if (stop == text) {
-        RefuseValue(QString(key), QString::fromLatin1(text), range.Text());
+        RefuseValue(QString(key), QuotedValue(text), range.Text());
         return false;
     }
     if (!range.Holds(x)) {
-        RefuseValue(QString(key), QString::fromLatin1(text, int(stop - text)), range.Text());
+        RefuseValue(QString(key), QuotedValue(text, int(stop - text)), range.Text());
         return false;
     }
     out = x;
@@ -147,8 +197,7 @@ bool ReadCheckedNumber(const char *text, const NumberRange &range, const char *k
 
 void RefuseLine(int lineNumber, const QByteArray &text, const QString &reason, const QString &file)
 {
-    QString shown = QString::fromLatin1(text).trimmed();
-    if (shown.size() > 60) shown = shown.left(60) + "...";
+    const QString shown = QuotedValue(text.constData(), text.size(), 60);
     Report(file, lineNumber > 0 ? QString("line %1 \"%2\": %3.").arg(lineNumber).arg(shown, reason)
                                 : QString("\"%1\": %2.").arg(shown, reason));
 }

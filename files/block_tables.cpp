@@ -1,6 +1,8 @@
 // Key tables of the block sections of project and configuration files,
 // bound anew for each block to the block and the objects it owns.
 #include "files/project_keys.h"
+#include "files/setting_ranges.h"
+#include "files/value_checks.h"
 #include "optics/block.h"
 #include "optics/block_buncher.h"
 #include "optics/block_delay.h"
@@ -26,6 +28,21 @@ KeyEntry E(const char *key, int32_t type, void *variable, const char *format = n
 {
     return MakeKeyEntry(key, type, variable, format, unit, comment);
 }
+// An entry whose number lies in range: every number of a block has its
+// physical range, and a value outside it is refused where it is read.
+KeyEntry E(const NumberRange &range, const char *key, int32_t type, void *variable,
+           const char *format = nullptr, const char *unit = nullptr, const char *comment = nullptr)
+{
+    KeyEntry e = MakeKeyEntry(key, type, variable, format, unit, comment);
+    e.range = &range;
+    return e;
+}
+// High-order lines of a block; acceptances (mrad); the places a kicker tunes
+// on; polynomial orders of a wedge; drift sub-types; fit constraints and
+// second-order codes; a solenoid's direction.
+const NumberRange HighOrderLines{0, 100000}, AcceptanceRange{0, 1e4}, KickerPositions{0, 5},
+    PolynomialOrders{0, 4}, DriftModes{0, 4}, FitConstraints{0, 41}, SecondOrderCodes{0, 9999},
+    Directions{-1, 1};
 
 BLOCK_Optic *AsOptic(BLOCK *b)
 {
@@ -37,24 +54,27 @@ std::vector<KeyEntry> GeneralKeys(BLOCK *b, int count, bool quads)
     BLOCK_Optic *o = AsOptic(b);
     std::vector<KeyEntry> keys = {
         E("Name", BlockName, b, nullptr, nullptr, "Name of Block, Constant name 1/0"),
-        E("Available", Available, b, "%d", nullptr, "Use 1/0"),
+        E(Ranges::Switch, "Available", Available, b, "%d", nullptr, "Use 1/0"),
         E("Length", BlockLength, b, "%f", "m", "Length block for optical blocks"),
-        E("SE_method", SectionMethod, o ? b : nullptr, "%d", nullptr, "0: S-block, 1: E-block"),
-        E("SecondOrder", SecondOrder, o ? b : nullptr, "%d", nullptr, "Exist - 1, Non - 0"),
-        E("ThirdOrder", HighOrderCount, o ? b : nullptr, "%d", nullptr, "Number of lines"),
+        E(Ranges::Switch, "SE_method", SectionMethod, o ? b : nullptr, "%d", nullptr,
+          "0: S-block, 1: E-block"),
+        E(Ranges::Switch, "SecondOrder", SecondOrder, o ? b : nullptr, "%d", nullptr, "Exist - 1, Non - 0"),
+        E(HighOrderLines, "ThirdOrder", HighOrderCount, o ? b : nullptr, "%d", nullptr, "Number of lines"),
         E("VEZI file", MatrixFile, o ? b : nullptr, "%s"),
-        E("CalculateAuto", Integer, o ? &o->UpdateMode : nullptr, "%d", nullptr,
+        E(Ranges::OneOf3, "CalculateAuto", Integer, o ? &o->UpdateMode : nullptr, "%d", nullptr,
           "0/1/2  nothing, keep_matrix, keep_field"),
-        E("RemotePermission", Integer, o ? &o->RemotePermission : nullptr, "%d", nullptr, "0/1 -  no/yes"),
+        E(Ranges::Switch, "RemotePermission", Integer, o ? &o->RemotePermission : nullptr, "%d", nullptr,
+          "0/1 -  no/yes"),
         E("B-fitting", FieldFit, o ? &o->FieldFit : nullptr, nullptr, nullptr, "B-field: Use, Gate, Bounds"),
         E("S-fitting", FieldFit, o ? &o->SecondFit : nullptr, nullptr, nullptr, "S-field: Use, Gate, Bounds"),
-        E("Before_Quad", Integer, quads && o ? &o->QuadsBefore : nullptr, "%d", nullptr,
+        E(Ranges::SmallCount, "Before_Quad", Integer, quads && o ? &o->QuadsBefore : nullptr, "%d", nullptr,
           "number of quadrupoles before optic device"),
-        E("After_Quad", Integer, quads && o ? &o->QuadsAfter : nullptr, "%d", nullptr,
+        E(Ranges::SmallCount, "After_Quad", Integer, quads && o ? &o->QuadsAfter : nullptr, "%d", nullptr,
           "number of quadrupoles after  optic device"),
-        E("QB_DontDraw", Integer, quads && o ? &o->QuadsBeforeHidden : nullptr, "%d"),
-        E("QA_DontDraw", Integer, quads && o ? &o->QuadsAfterHidden : nullptr, "%d"),
-        E("ZmQ", ChargeZmQ, &b->electrons, "%d", nullptr, " Z - Q  = charge state settings"),
+        E(Ranges::SmallCount, "QB_DontDraw", Integer, quads && o ? &o->QuadsBeforeHidden : nullptr, "%d"),
+        E(Ranges::SmallCount, "QA_DontDraw", Integer, quads && o ? &o->QuadsAfterHidden : nullptr, "%d"),
+        E(Ranges::NucleonCount, "ZmQ", ChargeZmQ, &b->electrons, "%d", nullptr,
+          " Z - Q  = charge state settings"),
         E("Calibration file", CalibrationFile, o ? b : nullptr, "%s")};
     keys.resize(size_t(count));
     return keys;
@@ -72,7 +92,8 @@ std::vector<KeyEntry> CompoundKeys(Compound *m, int32_t *chargeStage, int count)
     keys.push_back(E("Defect", ThicknessDefect, m, nullptr, nullptr,
                      "[0] choice - % or micron at 0 degree,  [1]=value; "));
     keys.push_back(E("MixMolarMass", MolarMass, m));
-    keys.push_back(E("Use for Q-states", ChargeStateUse, chargeStage, "%d", nullptr, "Use 1/0"));
+    keys.push_back(
+        E(Ranges::Switch, "Use for Q-states", ChargeStateUse, chargeStage, "%d", nullptr, "Use 1/0"));
     keys.push_back(
         E("ResolutionE", EnergyResolution, m, nullptr, nullptr, "[0] choice - % or MeV,  [1]=value; "));
     keys.push_back(E("Resolution2", Resolutions, m, nullptr, "ns,mm,mm", "Time&X&Y space"));
@@ -83,8 +104,10 @@ std::vector<KeyEntry> CompoundKeys(Compound *m, int32_t *chargeStage, int count)
 std::vector<KeyEntry> SlitKeys(BLOCK *b)
 {
     return {
-        E("SlitsShape", Integer, &b->ApertureShape.SlitsShape, "%d", nullptr, "0-slits, 1-ellipse"),
-        E("ApertureShape", Integer, &b->ApertureShape.ApertureShape, "%d", nullptr, "0-slits, 1-ellipse"),
+        E(Ranges::Switch, "SlitsShape", Integer, &b->ApertureShape.SlitsShape, "%d", nullptr,
+          "0-slits, 1-ellipse"),
+        E(Ranges::Switch, "ApertureShape", Integer, &b->ApertureShape.ApertureShape, "%d", nullptr,
+          "0-slits, 1-ellipse"),
         E("X_action", SlitSwitches, &b->ApertureX.Slits, nullptr, nullptr, "Use 1/0, Show 1/0, UseApp 1/0"),
         E("X_size", SlitPair, &b->ApertureX.Slits, nullptr, nullptr, "joint,Left,L-limit,Right,R-limit"),
         E("Y_action", SlitSwitches, &b->ApertureY.Slits, nullptr, nullptr, "Use 1/0, Show 1/0, UseApp 1/0"),
@@ -121,11 +144,12 @@ std::vector<KeyEntry> Optics2Keys(BlockMatrixFeature &m)
 
 std::vector<KeyEntry> AcceptanceKeys(BLOCK *b, BLOCK_Optic *o)
 {
-    return {E("X-Use", Switch8, &b->ApertureX.AcceptanceOn, "%d", nullptr, "Use 1/0"),
-            E("X-Value", Real, &b->ApertureX.Acceptance, "%f", "mrad", "acceptance"),
-            E("Y-Use", Switch8, &b->ApertureY.AcceptanceOn, "%d", nullptr, "Use 1/0"),
-            E("Y-Value", Real, &b->ApertureY.Acceptance, "%f", "mrad", "acceptance"),
-            E("Shape", Integer, &o->AcceptanceShape, "%d", nullptr, "0 - rectangle, 1- ellipse")};
+    return {
+        E(Ranges::Switch, "X-Use", Switch8, &b->ApertureX.AcceptanceOn, "%d", nullptr, "Use 1/0"),
+        E(AcceptanceRange, "X-Value", Real, &b->ApertureX.Acceptance, "%f", "mrad", "acceptance"),
+        E(Ranges::Switch, "Y-Use", Switch8, &b->ApertureY.AcceptanceOn, "%d", nullptr, "Use 1/0"),
+        E(AcceptanceRange, "Y-Value", Real, &b->ApertureY.Acceptance, "%f", "mrad", "acceptance"),
+        E(Ranges::Switch, "Shape", Integer, &o->AcceptanceShape, "%d", nullptr, "0 - rectangle, 1- ellipse")};
 }
 
 std::vector<KeyEntry> CalibrationKeys(BLOCK_M *m)
@@ -139,61 +163,67 @@ std::vector<KeyEntry> CalibrationKeys(BLOCK_M *m)
 
 std::vector<KeyEntry> DipoleKeys(BLOCK_D *d)
 {
-    return {E("Brho", Rigidity, static_cast<BLOCK *>(d), "%.5f", "Tm", "magnetic rigidity"),
-            E("Angle", Real, &d->Angle, "%.5f", "degrees"), E("Radius", Real, &d->Radius, "%.5f", "m")};
+    return {E(Ranges::Rigidity, "Brho", Rigidity, static_cast<BLOCK *>(d), "%.5f", "Tm", "magnetic rigidity"),
+            E(Ranges::Degrees, "Angle", Real, &d->Angle, "%.5f", "degrees"),
+            E("Radius", Real, &d->Radius, "%.5f", "m")};
 }
 
 std::vector<KeyEntry> DipoleTransportKeys(BLOCK_D *d)
 {
-    return {E("Code4_N", Real, &d->FieldIndex, "%.4g", nullptr, "default 0. code 4. n"),
-            E("Code4_B", Real, &d->SecondIndex, "%.4g", nullptr, "default 0. code 4. b"),
-            E("Calculate2Order", Integer, &d->SecondOrderOn, "%d", nullptr, "Use 1/0"),
-            E("GapVert", Real, &d->HalfGap, "%.4f", "cm", "code 16.5"),
-            E("K1", Real, &d->K1, "%.4f", nullptr, "code 16.7"),
-            E("K2", Real, &d->K2, "%.4f", nullptr, "code 16.8"),
-            E("EntranceCurvature", Real, &d->EntranceCurvature, "%.4f", "1/m", "1/R1 - code 16.12"),
-            E("ExitCurvature", Real, &d->ExitCurvature, "%.4f", "1/m", "1/R2 - code 16.13"),
-            E("Beta1angle", Real, &d->EntranceAngle, "%.4f", "deg", "code 2.0 - entrance"),
-            E("Beta2angle", Real, &d->ExitAngle, "%.4f", "deg", "code 2.0 - exit"),
-            E("UseFringeField", Integer, &d->EntranceFringe, "%d", nullptr, "Entrance Use 1/0"),
-            E("UseExitFringeF", Integer, &d->ExitFringe, "%d", nullptr, "Exit Use 1/0")};
+    return {
+        E(Ranges::Coefficient, "Code4_N", Real, &d->FieldIndex, "%.4g", nullptr, "default 0. code 4. n"),
+        E(Ranges::Coefficient, "Code4_B", Real, &d->SecondIndex, "%.4g", nullptr, "default 0. code 4. b"),
+        E(Ranges::Switch, "Calculate2Order", Integer, &d->SecondOrderOn, "%d", nullptr, "Use 1/0"),
+        E(Ranges::Length, "GapVert", Real, &d->HalfGap, "%.4f", "cm", "code 16.5"),
+        E(Ranges::Coefficient, "K1", Real, &d->K1, "%.4f", nullptr, "code 16.7"),
+        E(Ranges::Coefficient, "K2", Real, &d->K2, "%.4f", nullptr, "code 16.8"),
+        E(Ranges::Coefficient, "EntranceCurvature", Real, &d->EntranceCurvature, "%.4f", "1/m",
+          "1/R1 - code 16.12"),
+        E(Ranges::Coefficient, "ExitCurvature", Real, &d->ExitCurvature, "%.4f", "1/m", "1/R2 - code 16.13"),
+        E(Ranges::Degrees, "Beta1angle", Real, &d->EntranceAngle, "%.4f", "deg", "code 2.0 - entrance"),
+        E(Ranges::Degrees, "Beta2angle", Real, &d->ExitAngle, "%.4f", "deg", "code 2.0 - exit"),
+        E(Ranges::Switch, "UseFringeField", Integer, &d->EntranceFringe, "%d", nullptr, "Entrance Use 1/0"),
+        E(Ranges::Switch, "UseExitFringeF", Integer, &d->ExitFringe, "%d", nullptr, "Exit Use 1/0")};
 }
 
 std::vector<KeyEntry> D6Keys(BLOCK_D6 *d)
 {
-    return {E("L1", Real, &d->L1, "%.4f", "m"),
-            E("L2", Real, &d->L2, "%.4f", "m"),
-            E("InclinationAngle", Real, &d->InclinationAngle, "%.4f", "deg"),
-            E("MinAngle", Real, &d->MinAngle, "%.4f", "deg"),
-            E("MaxAngle", Real, &d->MaxAngle, "%.4f", "deg"),
-            E("FaceShape", Integer, &d->FaceShape, "%d", nullptr, "0-rectangle, 1-circle"),
-            E("ParamToMinimize", Integer, &d->ParamToMinimize, "%d"),
+    return {E(Ranges::Length, "L1", Real, &d->L1, "%.4f", "m"),
+            E(Ranges::Length, "L2", Real, &d->L2, "%.4f", "m"),
+            E(Ranges::Degrees, "InclinationAngle", Real, &d->InclinationAngle, "%.4f", "deg"),
+            E(Ranges::Degrees, "MinAngle", Real, &d->MinAngle, "%.4f", "deg"),
+            E(Ranges::Degrees, "MaxAngle", Real, &d->MaxAngle, "%.4f", "deg"),
+            E(Ranges::Switch, "FaceShape", Integer, &d->FaceShape, "%d", nullptr, "0-rectangle, 1-circle"),
+            E(Ranges::SmallCount, "ParamToMinimize", Integer, &d->ParamToMinimize, "%d"),
             E("CalculateForBlock", CalculateFor, static_cast<ClassCalculateForBlock *>(d), "%s")};
 }
 
 std::vector<KeyEntry> ElectricDipoleKeys(BLOCK_ED *d)
 {
-    return {E("E_F", Real, &d->ElectricField, "%f", "KV/m", "electric field"),
-            E("gap", Real, &d->Gap, "%f", "m", "distance between plates"),
-            E("Angle", Real, &d->Angle, "%.2f", "degrees"),
+    return {E(Ranges::ElectricField, "E_F", Real, &d->ElectricField, "%f", "KV/m", "electric field"),
+            E(Ranges::Length, "gap", Real, &d->Gap, "%f", "m", "distance between plates"),
+            E(Ranges::Degrees, "Angle", Real, &d->Angle, "%.2f", "degrees"),
             E("Radius", Real, &d->Radius, "%.3f", "m"),
-            E("Direction", Integer, &d->Direction, "%d", nullptr, "X=0 or Y=1"),
-            E("BendType", Integer, &d->BendType, "%d", nullptr, "0-cyl,1-sph,2-tor"),
-            E("TorRad", Real, &d->ToroidalRadius, "%.4f", "m"),
-            E("CorrespondErho", Real, &d->CorrespondErho, "%.7e", "J/c"),
-            E("Calculate2Order", Integer, &d->SecondOrderOn, "%d", nullptr, "Use 1/0")};
+            E(Ranges::Switch, "Direction", Integer, &d->Direction, "%d", nullptr, "X=0 or Y=1"),
+            E(Ranges::OneOf3, "BendType", Integer, &d->BendType, "%d", nullptr, "0-cyl,1-sph,2-tor"),
+            E(Ranges::Offset, "TorRad", Real, &d->ToroidalRadius, "%.4f", "m"),
+            E(Ranges::ElectricRigidity, "CorrespondErho", Real, &d->CorrespondErho, "%.7e", "J/c"),
+            E(Ranges::Switch, "Calculate2Order", Integer, &d->SecondOrderOn, "%d", nullptr, "Use 1/0")};
 }
 
 std::vector<KeyEntry> WienKeys(BLOCK_Wien *w)
 {
-    return {E("SelectionPla", Integer, &w->Plane, "%d", nullptr, "X (VAMOS) or Y (WAVO)"),
-            E("E_F", Real, &w->ElectricField, "%f", "kV/m", "electric field"),
-            E("B_F", Real, &w->MagneticField, "%f", "G", "magnetic field"),
-            E("DiC", Real, &w->DiC, "%.7e", "mm/%", "dispersion coefficient"),
-            E("EB_LenEff", Real, &w->LengthRatio, "%f", "m", "effect. elec/magnet length relations"),
-            E("KeepB", Integer, &w->KeepB, "%d"),
-            E("LengthJustFilter", Real, &w->ActiveFraction, "%f", nullptr, "coefficient of length"),
-            E("Bending", Integer, &w->Bending, "%d", nullptr, "Direction : 0 - ClockWise, 1 - counterCW")};
+    return {E(Ranges::Switch, "SelectionPla", Integer, &w->Plane, "%d", nullptr, "X (VAMOS) or Y (WAVO)"),
+            E(Ranges::ElectricField, "E_F", Real, &w->ElectricField, "%f", "kV/m", "electric field"),
+            E(Ranges::Gauss, "B_F", Real, &w->MagneticField, "%f", "G", "magnetic field"),
+            E(Ranges::Coefficient, "DiC", Real, &w->DiC, "%.7e", "mm/%", "dispersion coefficient"),
+            E(Ranges::Coefficient, "EB_LenEff", Real, &w->LengthRatio, "%f", "m",
+              "effect. elec/magnet length relations"),
+            E(Ranges::Switch, "KeepB", Integer, &w->KeepB, "%d"),
+            E(Ranges::Coefficient, "LengthJustFilter", Real, &w->ActiveFraction, "%f", nullptr,
+              "coefficient of length"),
+            E(Ranges::Switch, "Bending", Integer, &w->Bending, "%d", nullptr,
+              "Direction : 0 - ClockWise, 1 - counterCW")};
 }
 
 // The keys of the RF and the electrodes the kicker and the buncher share,
@@ -201,25 +231,28 @@ std::vector<KeyEntry> WienKeys(BLOCK_Wien *w)
 void InsertRfKeys(std::vector<KeyEntry> &keys, size_t at, RfElectrodes *e, int32_t *frequencyMode,
                   double *ownFrequency, const char *gapUnit)
 {
-    keys.insert(keys.begin() + long(at),
-                {E("EUmode", RfMode, &e->VoltageMode, "%d", nullptr, "0-ElectrField, 1-Voltage"),
-                 E("RFmode", Integer, frequencyMode, "%d", nullptr, "0-beam, 1-manually"),
-                 E("RFmanual", RfPhase, ownFrequency, "%.3f", "MHz"),
-                 E("Gap", RfGap, e, "%.3f", gapUnit, "gap between electrodes"),
-                 E("ElecField", RfField, e, "%.3f", "KV/m"), E("Voltage", RfVoltage, e, "%.3f", "KV")});
+    keys.insert(
+        keys.begin() + long(at),
+        {E(Ranges::Switch, "EUmode", RfMode, &e->VoltageMode, "%d", nullptr, "0-ElectrField, 1-Voltage"),
+         E(Ranges::Switch, "RFmode", Integer, frequencyMode, "%d", nullptr, "0-beam, 1-manually"),
+         E(Ranges::Frequency, "RFmanual", RfPhase, ownFrequency, "%.3f", "MHz"),
+         E(Ranges::NonNegative, "Gap", RfGap, e, "%.3f", gapUnit, "gap between electrodes"),
+         E(Ranges::ElectricField, "ElecField", RfField, e, "%.3f", "KV/m"),
+         E(Ranges::Voltage, "Voltage", RfVoltage, e, "%.3f", "KV")});
 }
 
 std::vector<KeyEntry> KickerKeys(BLOCK_Kicker *k)
 {
     std::vector<KeyEntry> keys = {
-        E("La", Real, &k->DriftBefore, "%f", "m", "distance before electrodes"),
-        E("Lelectrode", Real, &k->ElectrodeLength, "%f", "m", "electrodes length"),
-        E("Lb", Real, &k->DriftAfter, "%f", "m", "distance after electrodes"),
-        E("PhaseShift", Real, &k->Phase, "%f", "deg", "Phase shift"),
-        E("XYdirection", Integer, &k->Plane, "%d", nullptr, "0 - x, 1 -y"),
-        E("TuningMode", Integer, &k->TuningMode, "%d", nullptr, "0 - find Position, 1 - find Phase shift"),
-        E("TuneOnPosition", Integer, &k->TuneOnPosition, "%d", nullptr, "0-5"),
-        E("AutoSetSlits", Integer, &k->AutoSetSlits, "%d", nullptr, "1-automatically/0-not"),
+        E(Ranges::Length, "La", Real, &k->DriftBefore, "%f", "m", "distance before electrodes"),
+        E(Ranges::Length, "Lelectrode", Real, &k->ElectrodeLength, "%f", "m", "electrodes length"),
+        E(Ranges::Length, "Lb", Real, &k->DriftAfter, "%f", "m", "distance after electrodes"),
+        E(Ranges::Degrees, "PhaseShift", Real, &k->Phase, "%f", "deg", "Phase shift"),
+        E(Ranges::Switch, "XYdirection", Integer, &k->Plane, "%d", nullptr, "0 - x, 1 -y"),
+        E(Ranges::Switch, "TuningMode", Integer, &k->TuningMode, "%d", nullptr,
+          "0 - find Position, 1 - find Phase shift"),
+        E(KickerPositions, "TuneOnPosition", Integer, &k->TuneOnPosition, "%d", nullptr, "0-5"),
+        E(Ranges::Switch, "AutoSetSlits", Integer, &k->AutoSetSlits, "%d", nullptr, "1-automatically/0-not"),
         E("CalculateForBlock", CalculateFor, &k->CalculateFor, "%s")};
     InsertRfKeys(keys, 4, k, &k->FrequencyMode, &k->OwnFrequency, "mm");
     return keys;
@@ -228,101 +261,114 @@ std::vector<KeyEntry> KickerKeys(BLOCK_Kicker *k)
 std::vector<KeyEntry> BuncherKeys(BLOCK_Buncher *u)
 {
     std::vector<KeyEntry> keys = {
-        E("La", Real, &u->DriftBefore, "%f", "m", "distance before electrodes"),
-        E("Lb", Real, &u->DriftAfter, "%f", "m", "distance after electrodes"),
-        E("PhaseShift", Real, &u->Phase, "%f", "deg", "Phase shift"),
-        E("ttf_mode", Integer, &u->TransitMode, "%d", nullptr, "0-calc, 1-manually"),
-        E("ttf_manual", TransitTime, &u->GivenTransitFactor, "%.4f"),
-        E("tuning_mode", Integer, &u->TuningMode, "%d", nullptr, "d3 , d3m, d5, d5m")};
+        E(Ranges::Length, "La", Real, &u->DriftBefore, "%f", "m", "distance before electrodes"),
+        E(Ranges::Length, "Lb", Real, &u->DriftAfter, "%f", "m", "distance after electrodes"),
+        E(Ranges::Degrees, "PhaseShift", Real, &u->Phase, "%f", "deg", "Phase shift"),
+        E(Ranges::Switch, "ttf_mode", Integer, &u->TransitMode, "%d", nullptr, "0-calc, 1-manually"),
+        E(Ranges::Fraction, "ttf_manual", TransitTime, &u->GivenTransitFactor, "%.4f"),
+        E(Ranges::OneOf4, "tuning_mode", Integer, &u->TuningMode, "%d", nullptr, "d3 , d3m, d5, d5m")};
     InsertRfKeys(keys, 3, u, &u->FrequencyMode, &u->OwnFrequency, "m");
     return keys;
 }
 
 std::vector<KeyEntry> GfsKeys(BLOCK_GFS *g)
 {
-    return {E("Brho", Rigidity, static_cast<BLOCK *>(g), "%.5f", "Tm", "magnetic rigidity"),
-            E("Angle", Real, &g->Angle, "%.2f", "degrees"),
-            E("Radius", Real, &g->Radius, "%.3f", "m"),
-            E("Length", Real, &g->GasLength, "%.3f", "m"),
-            E("AutoCalculate", Integer, &g->LengthFromArc, "%d", "1/0", "1 - auto, 0-man"),
-            E("OptionSetMean", Integer, &g->TuneWithMeanCharge, "%d", "1/0", "1 - Mean, 0-Set"),
-            E("Presure", GasPressure, static_cast<BLOCK *>(g), "%.3f", "Torr"),
-            E("Density", GasDensity, static_cast<BLOCK *>(g), "%.5g", "g/cm2", "for 760 Torr"),
-            E("CoefExchange", Real, &g->ExchangeCoefficient, "%.2f", nullptr, "for dBrho/Brho"),
-            E("GasFill", GasMode, static_cast<BLOCK *>(g), "%d", "1/0", "Yes - 1 / No - 0")};
+    return {
+        E(Ranges::Rigidity, "Brho", Rigidity, static_cast<BLOCK *>(g), "%.5f", "Tm", "magnetic rigidity"),
+        E(Ranges::Degrees, "Angle", Real, &g->Angle, "%.2f", "degrees"),
+        E("Radius", Real, &g->Radius, "%.3f", "m"),
+        E("Length", Real, &g->GasLength, "%.3f", "m"),
+        E(Ranges::Switch, "AutoCalculate", Integer, &g->LengthFromArc, "%d", "1/0", "1 - auto, 0-man"),
+        E(Ranges::Switch, "OptionSetMean", Integer, &g->TuneWithMeanCharge, "%d", "1/0", "1 - Mean, 0-Set"),
+        E("Presure", GasPressure, static_cast<BLOCK *>(g), "%.3f", "Torr"),
+        E("Density", GasDensity, static_cast<BLOCK *>(g), "%.5g", "g/cm2", "for 760 Torr"),
+        E(Ranges::Coefficient, "CoefExchange", Real, &g->ExchangeCoefficient, "%.2f", nullptr,
+          "for dBrho/Brho"),
+        E(Ranges::Switch, "GasFill", GasMode, static_cast<BLOCK *>(g), "%d", "1/0", "Yes - 1 / No - 0")};
 }
 
 std::vector<KeyEntry> SolenoidKeys(BLOCK_Sol *s)
 {
     o_solenoid &c = s->Coil;
-    return {
-        E("UseSoftCorrections", Integer, &s->FringeCorrections, "%d", nullptr, "1/0"),
-        E("Direction", Integer, &s->Direction, "%d", nullptr, "+1/-1"),
-        E("Sstate", Integer, &c.Mode, "%d", nullptr, "0 - field, 1 - current"),
-        E("Drift_mode", Integer, &s->DriftMode, "%d", nullptr, "0-non_drift, modern, 1-with drift, classic"),
-        E("Current", Real, &c.Current, "%.12g", "A"),
-        E("BfieldMax", Real, &c.Field, "%.12g", "T"),
-        E("CoilLength", Real, &c.CoilLength, "%.12g", "m"),
-        E("EffRadius", Real, &c.EffRadius, "%.12g", "m"),
-        E("LengthDraw", Real, &c.DrawLength, "%.12g", "m"),
-        E("Bore", Real, &c.Bore, "%.12g", "m"),
-        E("FirstHalf", Real, &c.FirstHalf, "%.12g", "m"),
-        E("SecondHalf", Real, &c.SecondHalf, "%.12g", "m"),
-        E("MAconstant", Real, &c.FieldConstant, "%.12g", "T/A"),
-        E("TuningParameter", Integer, &s->TuningParameter, "%d"),
-        E("UseGlobalMatrix", Integer, &s->UseGlobalMatrix, "%d", nullptr, "1/0"),
-        E("CalculateForBlock", CalculateFor, &s->Reference, "%s")};
+    return {E(Ranges::Switch, "UseSoftCorrections", Integer, &s->FringeCorrections, "%d", nullptr, "1/0"),
+            E(Directions, "Direction", Integer, &s->Direction, "%d", nullptr, "+1/-1"),
+            E(Ranges::Switch, "Sstate", Integer, &c.Mode, "%d", nullptr, "0 - field, 1 - current"),
+            E(Ranges::Switch, "Drift_mode", Integer, &s->DriftMode, "%d", nullptr,
+              "0-non_drift, modern, 1-with drift, classic"),
+            E(Ranges::Current, "Current", Real, &c.Current, "%.12g", "A"),
+            E(Ranges::Tesla, "BfieldMax", Real, &c.Field, "%.12g", "T"),
+            E(Ranges::Length, "CoilLength", Real, &c.CoilLength, "%.12g", "m"),
+            E(Ranges::Length, "EffRadius", Real, &c.EffRadius, "%.12g", "m"),
+            E(Ranges::Length, "LengthDraw", Real, &c.DrawLength, "%.12g", "m"),
+            E(Ranges::Length, "Bore", Real, &c.Bore, "%.12g", "m"),
+            E(Ranges::Length, "FirstHalf", Real, &c.FirstHalf, "%.12g", "m"),
+            E(Ranges::Length, "SecondHalf", Real, &c.SecondHalf, "%.12g", "m"),
+            E(Ranges::Coefficient, "MAconstant", Real, &c.FieldConstant, "%.12g", "T/A"),
+            E(Ranges::SmallCount, "TuningParameter", Integer, &s->TuningParameter, "%d"),
+            E(Ranges::Switch, "UseGlobalMatrix", Integer, &s->UseGlobalMatrix, "%d", nullptr, "1/0"),
+            E("CalculateForBlock", CalculateFor, &s->Reference, "%s")};
 }
 
 std::vector<KeyEntry> ShiftKeys(BLOCK_Shift *s)
 {
-    return {E("ShiftX", Real, &s->Offsets[0], "%f", "mm"), E("AngleX", Real, &s->Offsets[1], "%f", "mrad"),
-            E("ShiftY", Real, &s->Offsets[2], "%f", "mm"), E("AngleY", Real, &s->Offsets[3], "%f", "mrad")};
+    return {E(Ranges::Offset, "ShiftX", Real, &s->Offsets[0], "%f", "mm"),
+            E(Ranges::Milliradians, "AngleX", Real, &s->Offsets[1], "%f", "mrad"),
+            E(Ranges::Offset, "ShiftY", Real, &s->Offsets[2], "%f", "mm"),
+            E(Ranges::Milliradians, "AngleY", Real, &s->Offsets[3], "%f", "mrad")};
 }
 
 std::vector<KeyEntry> WedgeKeys(BLOCK_Wedge *w)
 {
     BLOCK *b = w;
-    return {E("ProfileMode", ProfileMode, b, "%d", nullptr, "0-Wedge,1-Homo,2-Curved,3-Custom"),
-            E("PhysProfileDesirable", Integer, &w->ProfilePurpose, "%d", nullptr,
-              "0-Achrom,1-Monoch,2-user-defined"),
-            E("Angle", WedgeAngle, &w->WedgeAngleValue, "%.5f", "mrad", "wedge slope for the mode (0-Wedge)"),
-            E("Direction", Integer, &w->Plane, "%d", nullptr, "x=0, y=1"),
-            E("CalculateForBlock", CalculateFor, static_cast<ClassCalculateForBlock *>(w), "%s"),
-            E("DirectReverse", Integer, &w->DirectionMode, "%d", nullptr, "0-direct, 1-WAVO reverse, 2-VEZI"),
-            E("ProfileFileName", ProfileFile, b, "%s"),
-            E("ExternalInternal", CurvedInside, b, "%d", nullptr, "external=0 / internal=1"),
-            E("ReadInternal", CurvedPresent, b, "%d", nullptr, "1 - Yes / 0 - No"),
-            E("CustomFileName", CustomFile, b, "%s"),
-            E("CustExternalInter", CustomInside, b, "%d", nullptr, "external=0 / internal=1"),
-            E("CustReadInter", CustomPresent, b, "%d", nullptr, "1 - Yes / 0 - No"),
-            E("Porder", Integer, &w->Polynom.order, "%d", nullptr, "polynom order 1-4"),
-            E("coef0", Real, &w->Polynom.coef[0], "%.7e", "mm^(+1)"),
-            E("coef1", Real, &w->Polynom.coef[1], "%.7e", "mm^(+0)"),
-            E("coef2", Real, &w->Polynom.coef[2], "%.7e", "mm^(-1)"),
-            E("coef3", Real, &w->Polynom.coef[3], "%.7e", "mm^(-2)"),
-            E("coef4", Real, &w->Polynom.coef[4], "%.7e", "mm^(-3)"),
-            E("MatrixElement66", Real, w->Maps.Own.Elements ? &w->Maps.Own.Elements[5][5] : nullptr, "%.4f",
-              nullptr, "d/d matrix, default 1")};
+    return {
+        E(Ranges::OneOf4, "ProfileMode", ProfileMode, b, "%d", nullptr, "0-Wedge,1-Homo,2-Curved,3-Custom"),
+        E(Ranges::OneOf3, "PhysProfileDesirable", Integer, &w->ProfilePurpose, "%d", nullptr,
+          "0-Achrom,1-Monoch,2-user-defined"),
+        E(Ranges::Milliradians, "Angle", WedgeAngle, &w->WedgeAngleValue, "%.5f", "mrad",
+          "wedge slope for the mode (0-Wedge)"),
+        E(Ranges::Switch, "Direction", Integer, &w->Plane, "%d", nullptr, "x=0, y=1"),
+        E("CalculateForBlock", CalculateFor, static_cast<ClassCalculateForBlock *>(w), "%s"),
+        E(Ranges::OneOf3, "DirectReverse", Integer, &w->DirectionMode, "%d", nullptr,
+          "0-direct, 1-WAVO reverse, 2-VEZI"),
+        E("ProfileFileName", ProfileFile, b, "%s"),
+        E(Ranges::Switch, "ExternalInternal", CurvedInside, b, "%d", nullptr, "external=0 / internal=1"),
+        E(Ranges::Switch, "ReadInternal", CurvedPresent, b, "%d", nullptr, "1 - Yes / 0 - No"),
+        E("CustomFileName", CustomFile, b, "%s"),
+        E(Ranges::Switch, "CustExternalInter", CustomInside, b, "%d", nullptr, "external=0 / internal=1"),
+        E(Ranges::Switch, "CustReadInter", CustomPresent, b, "%d", nullptr, "1 - Yes / 0 - No"),
+        E(PolynomialOrders, "Porder", Integer, &w->Polynom.order, "%d", nullptr, "polynom order 1-4"),
+        E(Ranges::Coefficient, "coef0", Real, &w->Polynom.coef[0], "%.7e", "mm^(+1)"),
+        E(Ranges::Coefficient, "coef1", Real, &w->Polynom.coef[1], "%.7e", "mm^(+0)"),
+        E(Ranges::Coefficient, "coef2", Real, &w->Polynom.coef[2], "%.7e", "mm^(-1)"),
+        E(Ranges::Coefficient, "coef3", Real, &w->Polynom.coef[3], "%.7e", "mm^(-2)"),
+        E(Ranges::Coefficient, "coef4", Real, &w->Polynom.coef[4], "%.7e", "mm^(-3)"),
+        E(Ranges::Coefficient, "MatrixElement66", Real,
+          w->Maps.Own.Elements ? &w->Maps.Own.Elements[5][5] : nullptr, "%.4f", nullptr,
+          "d/d matrix, default 1")};
 }
 
 std::vector<KeyEntry> DriftKeys(BLOCK_Drift *d)
 {
     BLOCK *b = d;
-    return {E("Mode", DriftMode, b, "%d", nullptr, "4-finger, E-Quad 3, M-Quad 2, Stand 1, Beamline 0"),
-            E("ShowLength", ShowLength, &d->ShowLength, "%d", nullptr, "I 3 / B 2 / Brho 1 / Length 0"),
-            E("Length_effective", Real, &d->EffectiveLength, "%f", "m"),
-            E("Leff_coef", Real, &d->LeffCoef, "%f", "1"),
-            E("Leff_mode", Integer, &d->LeffMode, "%d", nullptr, "file-3, calc-2, manually-1, keep-0"),
-            E("MagneticField", Real, &d->QuadField, "%f", "KG"),
-            E("Radius", Real, &d->QuadRadius, "%f", "cm", "half-aperture"),
-            E("Include 2nd order", Integer, &d->SecondOrderOn, "%d", nullptr, "1 - Yes / 0 - No"),
-            E("CorrespondBrho", Real, &d->CorrespondBrho, "%f", "Tm", "refBrho"),
-            E("CorrespondErho", Real, &d->CorrespondErho, "%.7e", "J/c", "for e-quad refErho"),
-            E("Voltage", Real, &d->Voltage, "%f", "kV", "for e-quad"),
-            E("sextMagnField", Real, &d->SextField, "%f", "KG"),
-            E("sextRad", Real, &d->SextRadius, "%f", "cm", "half-aperture"),
-            E("Calibration file", CalibrationFile, b, "%s")};
+    return {
+        E(DriftModes, "Mode", DriftMode, b, "%d", nullptr,
+          "4-finger, E-Quad 3, M-Quad 2, Stand 1, Beamline 0"),
+        E(Ranges::OneOf4, "ShowLength", ShowLength, &d->ShowLength, "%d", nullptr,
+          "I 3 / B 2 / Brho 1 / Length 0"),
+        E(Ranges::Length, "Length_effective", Real, &d->EffectiveLength, "%f", "m"),
+        E(Ranges::Coefficient, "Leff_coef", Real, &d->LeffCoef, "%f", "1"),
+        E(Ranges::OneOf4, "Leff_mode", Integer, &d->LeffMode, "%d", nullptr,
+          "file-3, calc-2, manually-1, keep-0"),
+        E(Ranges::KiloGauss, "MagneticField", Real, &d->QuadField, "%f", "KG"),
+        E(Ranges::Length, "Radius", Real, &d->QuadRadius, "%f", "cm", "half-aperture"),
+        E(Ranges::Switch, "Include 2nd order", Integer, &d->SecondOrderOn, "%d", nullptr, "1 - Yes / 0 - No"),
+        E(Ranges::Rigidity, "CorrespondBrho", Real, &d->CorrespondBrho, "%f", "Tm", "refBrho"),
+        E(Ranges::ElectricRigidity, "CorrespondErho", Real, &d->CorrespondErho, "%.7e", "J/c",
+          "for e-quad refErho"),
+        E(Ranges::Voltage, "Voltage", Real, &d->Voltage, "%f", "kV", "for e-quad"),
+        E(Ranges::KiloGauss, "sextMagnField", Real, &d->SextField, "%f", "KG"),
+        E(Ranges::Length, "sextRad", Real, &d->SextRadius, "%f", "cm", "half-aperture"),
+        E("Calibration file", CalibrationFile, b, "%s")};
 }
 
 std::vector<KeyEntry> FingerKeys(BLOCK_Drift *d)
@@ -337,13 +383,14 @@ std::vector<KeyEntry> FingerKeys(BLOCK_Drift *d)
 
 std::vector<KeyEntry> EfficiencyKeys(EffStruct &r)
 {
-    std::vector<KeyEntry> keys = {E("Available", Switch8, &r.Use, "%d", nullptr, "Use 1/0")};
+    std::vector<KeyEntry> keys = {E(Ranges::Switch, "Available", Switch8, &r.Use, "%d", nullptr, "Use 1/0")};
     static const char *const names[3][3] = {
         {"Reg0_A", "Reg0_v", "Reg0_f"}, {"Reg1_A", "Reg1_v", "Reg1_f"}, {"Reg2_A", "Reg2_v", "Reg2_f"}};
     for (int i = 0; i < 3; ++i) {
         EfficiencyTerm &t = r.Terms[i];
-        keys.push_back(E(names[i][0], Integer, &t.A, "%d", nullptr, "A-Mass "));
-        keys.push_back(E(names[i][1], Real, &t.v, "%g", "sec or %", "Drift time or efficiency"));
+        keys.push_back(E(Ranges::NucleonCount, names[i][0], Integer, &t.A, "%d", nullptr, "A-Mass "));
+        keys.push_back(
+            E(Ranges::NonNegative, names[i][1], Real, &t.v, "%g", "sec or %", "Drift time or efficiency"));
         keys.push_back(E(names[i][2], EfficiencyFileName, &t.File.FileName, "%s"));
     }
     return keys;
@@ -351,12 +398,12 @@ std::vector<KeyEntry> EfficiencyKeys(EffStruct &r)
 
 std::vector<KeyEntry> FitKeys(BLOCK_Fit *f)
 {
-    return {E("Constraint", Integer, &f->Constraint, "%d", nullptr, "0-41"),
-            E("Operand", Integer, &f->Operator, "%d", nullptr, "0-2"),
+    return {E(FitConstraints, "Constraint", Integer, &f->Constraint, "%d", nullptr, "0-41"),
+            E(Ranges::OneOf3, "Operand", Integer, &f->Operator, "%d", nullptr, "0-2"),
             E("Value", Real, &f->Value, "%f"),
-            E("Precision", Real, &f->Precision, "%f"),
-            E("Active", Integer, &f->Active, "%d", nullptr, "Use 1/0"),
-            E("SecOrder", Integer, &f->SecondOrderCode, "%d", nullptr, "T***")};
+            E(Ranges::NonNegative, "Precision", Real, &f->Precision, "%f"),
+            E(Ranges::Switch, "Active", Integer, &f->Active, "%d", nullptr, "Use 1/0"),
+            E(SecondOrderCodes, "SecOrder", Integer, &f->SecondOrderCode, "%d", nullptr, "T***")};
 }
 
 QString Prefix;
@@ -456,7 +503,8 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
     case BLOCK::Material: {
         BLOCK_Compound_CS *c = static_cast<BLOCK_Compound_CS *>(b);
         Add("ProdTarget", 1,
-            {E("ProdTarget", ProdTarget, &c->ReactionMaterial, "%d", nullptr, "1 - Yes / 0 - No")});
+            {E(Ranges::Switch, "ProdTarget", ProdTarget, &c->ReactionMaterial, "%d", nullptr,
+               "1 - Yes / 0 - No")});
         if (kind == BLOCK::Wedge) {
             BLOCK_Wedge *w = static_cast<BLOCK_Wedge *>(b);
             Add("WedgeSettings", 1, WedgeKeys(w));
@@ -478,7 +526,8 @@ void BindBlockKeyTables(BLOCK *b, const BLOCK *from, int mode)
     }
     case BLOCK::Rotate:
         Add("RotateSettings", 1,
-            {E("Angle", RotationAngle, b, "%.1f", nullptr, "Beam rotation angle (0,90,-90,180)")});
+            {E(Ranges::Degrees, "Angle", RotationAngle, b, "%.1f", nullptr,
+               "Beam rotation angle (0,90,-90,180)")});
         break;
     case BLOCK::RfSeparator:
         Add("KickerSettings", 1, KickerKeys(static_cast<BLOCK_Kicker *>(b)));

@@ -1,5 +1,7 @@
 #include "files/checked_keys.h"
 
+#include "core/value_quotes.h"
+
 #include <QVariant>
 
 #include <cmath>
@@ -15,12 +17,14 @@ KeyRead CheckedKeyReader::Read(const QString &key, double &x, const NumberRange 
 {
     if (!settings.contains(key)) return KeyRead::Missing;
     const QString stored = settings.value(key).toString();
-    const QString text = stored.trimmed();
     bool ok = false;
-    x = text.toDouble(&ok);
-    if (ok && range.Holds(x)) return KeyRead::Taken;
-    wording({ok ? KeyRefusal::OutOfRange : KeyRefusal::NotNumber, settings.group(), key, stored, text, ok ? x : 0,
-             range, kept, whole});
+    if (stored.size() <= LongestNumberText) {
+        x = stored.trimmed().toDouble(&ok);
+        if (ok && range.Holds(x)) return KeyRead::Taken;
+    }
+    // The refusal quotes the text cut, as every message does.
+    wording({ok ? KeyRefusal::OutOfRange : KeyRefusal::NotNumber, settings.group(), key, QuotedValue(stored),
+             QuotedValue(stored), ok ? x : 0, range, kept, whole});
     return KeyRead::Refused;
 }
 
@@ -39,7 +43,8 @@ KeyRead CheckedKeyReader::Whole(const QString &key, int &value, const NumberRang
     if (read != KeyRead::Taken) return read;
     if (fraction == Fraction::Refused && x != std::floor(x)) {
         const QString stored = settings.value(key).toString();
-        wording({KeyRefusal::NotWhole, settings.group(), key, stored, stored.trimmed(), x, range, double(value), true});
+        wording({KeyRefusal::NotWhole, settings.group(), key, QuotedValue(stored), QuotedValue(stored), x,
+                 range, double(value), true});
         return KeyRead::Refused;
     }
     value = static_cast<int>(x);
@@ -49,7 +54,7 @@ KeyRead CheckedKeyReader::Whole(const QString &key, int &value, const NumberRang
 QString UnusableValueText(const QString &group, const QString &key, const QString &text, const QString &kept)
 {
     const QString name = group.isEmpty() ? key : group + '/' + key;
-    return QString("%1: \"%2\" is not a usable value; it stays %3.").arg(name, text, kept);
+    return QString("%1: \"%2\" is not a usable value; it stays %3.").arg(name, QuotedValue(text), kept);
 }
 
 QString IncompleteSettingsFile(QSettings &settings, const QStringList &groups)

@@ -42,6 +42,10 @@ int OpenVersionedFile(QFile &file, int maxChars, MessageKind kind, const QString
     return 1;
 }
 
+// Whether the last OpenProjectFile opened its file: a refused file does not
+// become the project's (a Save would write the set-up over it).
+bool ProjectOpened = false;
+
 QString FolderOf(const QString &path)
 {
     return QFileInfo(path).absolutePath();
@@ -94,6 +98,7 @@ QString FileCommands::ResolvedOr(const QString &name, const QString &folder) con
 
 void FileCommands::OpenProjectFile()
 {
+    ProjectOpened = false;
     const QString name = ProjectFileName;
     QFile file(name);
     VersionNumber version;
@@ -115,9 +120,9 @@ void FileCommands::OpenProjectFile()
             QString("Sorry.. WAVO++ doesn't support more old versions (2-5)files!/n %1.").arg(name));
         return;
     }
-    // A file cut short (fewer blocks than it declares) is refused before
-    // anything of the current set-up is touched.
-    const QString blocks = DeclaredBlocksProblem(file);
+    // A file cut short (fewer blocks than it declares, a section missing) or
+    // damaged is refused before anything of the current set-up is touched.
+    const QString blocks = ProjectFileProblem(file, 0);
     if (!blocks.isEmpty()) {
         Gui().ShowMessage(MessageKind::Warning, "File Open",
                           QString("%1 was not opened: %2. The set-up stays as it was.").arg(name, blocks));
@@ -181,6 +186,7 @@ void FileCommands::OpenProjectFile()
     Shell.ShowStatus("File loaded", 3000);
     Shell.AddRecentFile(QDir::toNativeSeparators(name));
     if (ProjectTitle.size() < 2) ProjectTitle = "***";
+    ProjectOpened = true;
 }
 
 void FileCommands::OpenFromDialog()
@@ -188,16 +194,20 @@ void FileCommands::OpenFromDialog()
     if (AskSaveChanges() == QuestionAnswer::Cancel) return;
     const QString name = Shell.OpenFileName("Open", DialogFolder(), "WAVO++ files (*.wpp);;All files (*.*)");
     if (name.isEmpty()) return;
+    const QString previous = ProjectFileName;
     ProjectFileName = name;
     FilesFolder = FolderOf(name);
     OpenProjectFile();
+    if (!ProjectOpened) ProjectFileName = previous;
 }
 
 void FileCommands::OpenFromRecent(const QString &path)
 {
     if (AskSaveChanges() == QuestionAnswer::Cancel) return;
+    const QString previous = ProjectFileName;
     ProjectFileName = path;
     OpenProjectFile();
+    if (!ProjectOpened) ProjectFileName = previous;
 }
 
 void FileCommands::OpenExample()
@@ -451,7 +461,7 @@ void FileCommands::OpenConfigurationFile()
                 .arg(name));
         return;
     }
-    const QString blocks = DeclaredBlocksProblem(file);
+    const QString blocks = ProjectFileProblem(file, 1);
     if (!blocks.isEmpty()) {
         Gui().ShowMessage(MessageKind::Warning, "Configuration Open",
                           QString("%1 was not opened: %2. The set-up stays as it was.").arg(name, blocks));

@@ -11,6 +11,7 @@
 #include "files/ini_document.h"
 #include "files/ini_settings.h"
 #include "files/material_settings.h"
+#include "files/setting_ranges.h"
 #include "files/settings_keys.h"
 #include "files/value_checks.h"
 #include "files/version.h"
@@ -21,6 +22,7 @@
 #include "reactions/secondary_reaction_settings.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
@@ -41,10 +43,22 @@ void MarkExtraOptionsChanged(unsigned n)
 namespace {
 using O = OptionsRecordType;
 
+// The method indexes and switches take the ranges of their choices (listed
+// with the options record's fields); a mechanism, or a reaction in a block
+// of the chain, is a bit of ReactionSet.
+using Ranges::OneOf3;
+using Ranges::OneOf4;
+using Ranges::OneOf5;
+using Ranges::OneOf6;
+const NumberRange &OneOf2 = Ranges::Switch;
+const NumberRange &ChargeNumber = Ranges::NucleonCount;
+const NumberRange ReactionIndex{0, 31};
+
 // Group "Mechanism", the keys written with block 7.
 KeyTable CrossSectionKeys()
 {
-    return {Key(QStringLiteral("CrossSection"), OptionsRecord->CrossSection, FreshRecord<O>().CrossSection),
+    return {Key(QStringLiteral("CrossSection"), OptionsRecord->CrossSection, FreshRecord<O>().CrossSection,
+                OneOf6),
             Key(QStringLiteral("EPAX_p_Norm"), EPAX_p_Norm, 1),
             Key(QStringLiteral("EPAX_p_Un"), EPAX_p_Un, 1.65),
             Key(QStringLiteral("EPAX_p_Up0"), EPAX_p_Up0, 1.788),
@@ -72,19 +86,20 @@ KeyTable DisplayKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key(QStringLiteral("display1"), o.display1, f.display1),
-            Key(QStringLiteral("display2"), o.display2, f.display2),
-            Key(QStringLiteral("threshold"), o.threshold, f.threshold),
-            Key(QStringLiteral("AngleTargetStripper"), o.AngleTargetStripper, f.AngleTargetStripper),
-            Key(QStringLiteral("ChargeState"), o.ChargeStateMode, f.ChargeStateMode),
-            Key(QStringLiteral("showDisable"), o.showDisable, f.showDisable),
-            Key(QStringLiteral("CrossSection_FitFile"), o.CrossSection_FitFile, f.CrossSection_FitFile),
-            Key(QStringLiteral("CheckCfgFiles"), o.CheckCfgFiles, f.CheckCfgFiles),
-            Key(QStringLiteral("CheckOptFiles"), o.CheckOptFiles, f.CheckOptFiles),
-            Key(QStringLiteral("BrhoMaxMean"), o.BrhoMaxMean, f.BrhoMaxMean),
-            Key(QStringLiteral("BrhoMaxMeanLeftRight"), o.BrhoMaxMeanLeftRight, f.BrhoMaxMeanLeftRight),
-            Key(QStringLiteral("ShowTime"), o.ShowTime, f.ShowTime),
-            Key(QStringLiteral("AA_show"), o.AA_show, f.AA_show)};
+    return {
+        Key(QStringLiteral("display1"), o.display1, f.display1),
+        Key(QStringLiteral("display2"), o.display2, f.display2),
+        Key(QStringLiteral("threshold"), o.threshold, f.threshold),
+        Key(QStringLiteral("AngleTargetStripper"), o.AngleTargetStripper, f.AngleTargetStripper),
+        Key(QStringLiteral("ChargeState"), o.ChargeStateMode, f.ChargeStateMode),
+        Key(QStringLiteral("showDisable"), o.showDisable, f.showDisable),
+        Key(QStringLiteral("CrossSection_FitFile"), o.CrossSection_FitFile, f.CrossSection_FitFile),
+        Key(QStringLiteral("CheckCfgFiles"), o.CheckCfgFiles, f.CheckCfgFiles),
+        Key(QStringLiteral("CheckOptFiles"), o.CheckOptFiles, f.CheckOptFiles),
+        Key(QStringLiteral("BrhoMaxMean"), o.BrhoMaxMean, f.BrhoMaxMean, OneOf2),
+        Key(QStringLiteral("BrhoMaxMeanLeftRight"), o.BrhoMaxMeanLeftRight, f.BrhoMaxMeanLeftRight, OneOf4),
+        Key(QStringLiteral("ShowTime"), o.ShowTime, f.ShowTime),
+        Key(QStringLiteral("AA_show"), o.AA_show, f.AA_show)};
 }
 
 KeyTable ResolutionKeys()
@@ -160,53 +175,57 @@ KeyTable MechanismKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key(QStringLiteral("Reaction"), o.Reaction, f.Reaction),
-            Key(QStringLiteral("Scattering"), o.Scattering, f.Scattering),
-            Key(QStringLiteral("ChargeState"), o.ChargeState, f.ChargeState),
-            Key(QStringLiteral("EnergyLoss"), o.EnergyLoss, f.EnergyLoss),
-            Key(QStringLiteral("EnergyStraggling"), o.EnergyStraggling, f.EnergyStraggling),
-            Key(QStringLiteral("AngularStraggling"), o.AngularStraggling, f.AngularStraggling),
-            Key(QStringLiteral("EnerStrag_method"), o.EnerStrag_method, f.EnerStrag_method),
-            Key(QStringLiteral("EnerStrag_shape"), o.EnerStrag_shape, f.EnerStrag_shape),
-            Key(QStringLiteral("equil_thickness"), o.equil_thickness, f.equil_thickness),
+    return {Key(QStringLiteral("Reaction"), o.Reaction, f.Reaction, ReactionIndex),
+            Key(QStringLiteral("Scattering"), o.Scattering, f.Scattering, OneOf2),
+            Key(QStringLiteral("ChargeState"), o.ChargeState, f.ChargeState, OneOf6),
+            Key(QStringLiteral("EnergyLoss"), o.EnergyLoss, f.EnergyLoss, OneOf5),
+            Key(QStringLiteral("EnergyStraggling"), o.EnergyStraggling, f.EnergyStraggling, OneOf3),
+            Key(QStringLiteral("AngularStraggling"), o.AngularStraggling, f.AngularStraggling, OneOf4),
+            Key(QStringLiteral("EnerStrag_method"), o.EnerStrag_method, f.EnerStrag_method, OneOf2),
+            Key(QStringLiteral("EnerStrag_shape"), o.EnerStrag_shape, f.EnerStrag_shape, OneOf2),
+            Key(QStringLiteral("equil_thickness"), o.equil_thickness, f.equil_thickness, OneOf2),
             Key(QStringLiteral("CoefStraggK1"), CoefStraggK1, 0.217),
             Key(QStringLiteral("CoefStraggK2"), CoefStraggK2, 1.12),
             Key(QStringLiteral("G_LeonD"), LeonWidthFactor, 1),
             Key(QStringLiteral("G_LeonA"), LeonVelocityFactor, 1),
             Key(QStringLiteral("G_LeonP"), LeonExponent, 0.477),
-            Key(QStringLiteral("EquilibriumMode"), o.EquilibriumMode, f.EquilibriumMode),
+            Key(QStringLiteral("EquilibriumMode"), o.EquilibriumMode, f.EquilibriumMode, OneOf2),
             Key(QStringLiteral("UB_Global"), o.UB_Global, f.UB_Global),
-            Key(QStringLiteral("MinZ_Global"), o.MinZ_Global, f.MinZ_Global),
-            Key(QStringLiteral("UseChargeForEnergy"), o.UseChargeForEnergy, f.UseChargeForEnergy),
-            Key(QStringLiteral("EnergyValueForChargeAuto"), o.EnergyValueForChargeAuto, f.EnergyValueForChargeAuto),
-            Key(QStringLiteral("ChargeStateOptimimzation"), o.ChargeStateOptimimzation, f.ChargeStateOptimimzation),
-            Key(QStringLiteral("ZmQ_AfterReaction"), o.ZmQ_AfterReaction, f.ZmQ_AfterReaction)};
+            Key(QStringLiteral("MinZ_Global"), o.MinZ_Global, f.MinZ_Global, ChargeNumber),
+            Key(QStringLiteral("UseChargeForEnergy"), o.UseChargeForEnergy, f.UseChargeForEnergy, OneOf3),
+            Key(QStringLiteral("EnergyValueForChargeAuto"), o.EnergyValueForChargeAuto,
+                f.EnergyValueForChargeAuto),
+            Key(QStringLiteral("ChargeStateOptimimzation"), o.ChargeStateOptimimzation,
+                f.ChargeStateOptimimzation, OneOf2),
+            Key(QStringLiteral("ZmQ_AfterReaction"), o.ZmQ_AfterReaction, f.ZmQ_AfterReaction, ChargeNumber)};
 }
 
 KeyTable VelocityKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key(QStringLiteral("Method"), o.VelocityMethod, f.VelocityMethod),
-            Key(QStringLiteral("V0"), V0, 1),
-            Key(QStringLiteral("VelocityExceed"), VelocityExceed, 1),
-            Key(QStringLiteral("ShiftVV0"), ShiftVV0, 0),
-            Key(QStringLiteral("BindingEnergyVV0"), BindingEnergyVV0, 8),
-            Key(QStringLiteral("RamiPrefragment"), o.RamiPrefragment, f.RamiPrefragment),
-            Key(QStringLiteral("K_Morr"), o.K_Morr, f.K_Morr),
-            Key(QStringLiteral("K_Morr_Half"), o.K_Morr_Half, f.K_Morr_Half),
-            Key(QStringLiteral("Symmetry"), o.Symmetry, f.Symmetry),
-            Key(QStringLiteral("Pfaff"), o.Pfaff, f.Pfaff),
-            Key(QStringLiteral("ChargeExchange_Pfaff"), o.ChargeExchange_Pfaff, f.ChargeExchange_Pfaff)};
+    return {
+        Key(QStringLiteral("Method"), o.VelocityMethod, f.VelocityMethod, OneOf5),
+        Key(QStringLiteral("V0"), V0, 1),
+        Key(QStringLiteral("VelocityExceed"), VelocityExceed, 1),
+        Key(QStringLiteral("ShiftVV0"), ShiftVV0, 0),
+        Key(QStringLiteral("BindingEnergyVV0"), BindingEnergyVV0, 8),
+        Key(QStringLiteral("RamiPrefragment"), o.RamiPrefragment, f.RamiPrefragment, OneOf2),
+        Key(QStringLiteral("K_Morr"), o.K_Morr, f.K_Morr),
+        Key(QStringLiteral("K_Morr_Half"), o.K_Morr_Half, f.K_Morr_Half),
+        Key(QStringLiteral("Symmetry"), o.Symmetry, f.Symmetry, OneOf2),
+        Key(QStringLiteral("Pfaff"), o.Pfaff, f.Pfaff, OneOf2),
+        Key(QStringLiteral("ChargeExchange_Pfaff"), o.ChargeExchange_Pfaff, f.ChargeExchange_Pfaff, OneOf2)};
 }
 
 KeyTable MomentumKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    KeyTable keys = {Key(QStringLiteral("Method"), o.MomentumMethod, f.MomentumMethod),
-                     Key(QStringLiteral("Asymmetry"), o.Asymmetry, f.Asymmetry), Key(QStringLiteral("Sigma0"), Sigma0, 90),
-                     Key(QStringLiteral("SigmaM"), SigmaM, 87), Key(QStringLiteral("SigmaD"), SigmaD, 200)};
+    KeyTable keys = {Key(QStringLiteral("Method"), o.MomentumMethod, f.MomentumMethod, OneOf4),
+                     Key(QStringLiteral("Asymmetry"), o.Asymmetry, f.Asymmetry),
+                     Key(QStringLiteral("Sigma0"), Sigma0, 90), Key(QStringLiteral("SigmaM"), SigmaM, 87),
+                     Key(QStringLiteral("SigmaD"), SigmaD, 200)};
     for (int i = 0; i < 2; ++i) keys.push_back(Key(QString::asprintf("sigma_corr%d", i), o.sigma_corr[i], f.sigma_corr[i]));
     return keys;
 }
@@ -215,15 +234,16 @@ KeyTable FriedmanKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key(QStringLiteral("Apf"), o.Apf, f.Apf), Key(QStringLiteral("Coulomb"), o.Coulomb_Friedman, f.Coulomb_Friedman),
-            Key(QStringLiteral("Mode"), o.FriedmanMode, f.FriedmanMode)};
+    return {Key(QStringLiteral("Apf"), o.Apf, f.Apf, OneOf2),
+            Key(QStringLiteral("Coulomb"), o.Coulomb_Friedman, f.Coulomb_Friedman, OneOf2),
+            Key(QStringLiteral("Mode"), o.FriedmanMode, f.FriedmanMode, OneOf3)};
 }
 
 KeyTable ConvolutionKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    KeyTable keys = {Key(QStringLiteral("Method"), o.ConvolutionMethod, f.ConvolutionMethod),
+    KeyTable keys = {Key(QStringLiteral("Method"), o.ConvolutionMethod, f.ConvolutionMethod, OneOf3),
                      Key(QStringLiteral("SigmaConvol"), SigmaConvol, 120)};
     for (int i = 0; i < 3; ++i) keys.push_back(Key(QString::asprintf("Coef%d", i), o.Coef[i], f.Coef[i]));
     for (int i = 0; i < 3; ++i) keys.push_back(Key(QString::asprintf("Shift%d", i), o.Shift[i], f.Shift[i]));
@@ -344,12 +364,12 @@ KeyTable FusionKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key(QStringLiteral("BarrierShape"), o.BarrierShape, f.BarrierShape),
+    return {Key(QStringLiteral("BarrierShape"), o.BarrierShape, f.BarrierShape, OneOf2),
             Key(QStringLiteral("H_omega"), o.H_omega, f.H_omega),
-            Key(QStringLiteral("P_CN"), o.P_CN, f.P_CN),
-            Key(QStringLiteral("UseVanishing"), o.UseVanishing, f.UseVanishing),
-            Key(QStringLiteral("VanishMode"), o.VanishMode, f.VanishMode),
-            Key(QStringLiteral("Potential"), o.Potential, f.Potential),
+            Key(QStringLiteral("P_CN"), o.P_CN, f.P_CN, OneOf2),
+            Key(QStringLiteral("UseVanishing"), o.UseVanishing, f.UseVanishing, OneOf2),
+            Key(QStringLiteral("VanishMode"), o.VanishMode, f.VanishMode, OneOf2),
+            Key(QStringLiteral("Potential"), o.Potential, f.Potential, OneOf2),
             Key(QStringLiteral("WS_V0"), o.WS_V0, f.WS_V0),
             Key(QStringLiteral("WS_R0"), o.WS_R0, f.WS_R0),
             Key(QStringLiteral("WS_a"), o.WS_a, f.WS_a),
@@ -434,10 +454,10 @@ KeyTable FissionBarrierKeys()
     const O &f = FreshRecord<O>();
     return {Key(QStringLiteral("Factor"), o.FissionBarrierFactor, f.FissionBarrierFactor),
             TruncatedKey(QStringLiteral("Mode"), o.FissionBarrierMode, f.FissionBarrierMode),
-            Key(QStringLiteral("OddEven"), o.OddEvenCorrections, f.OddEvenCorrections),
-            Key(QStringLiteral("Shell"), o.ShellCorrections, f.ShellCorrections),
-            Key(QStringLiteral("InOutMax"), o.FB_InOutMax, f.FB_InOutMax),
-            Key(QStringLiteral("ModeForUser"), o.ModeForUser, f.ModeForUser),
+            Key(QStringLiteral("OddEven"), o.OddEvenCorrections, f.OddEvenCorrections, OneOf2),
+            Key(QStringLiteral("Shell"), o.ShellCorrections, f.ShellCorrections, OneOf2),
+            Key(QStringLiteral("InOutMax"), o.FB_InOutMax, f.FB_InOutMax, OneOf3),
+            Key(QStringLiteral("ModeForUser"), o.ModeForUser, f.ModeForUser, OneOf3),
             Key(QStringLiteral("DeltaOddEven_N"), NdeltaOddEven, 2.5),
             Key(QStringLiteral("DeltaOddEven_Z"), ZdeltaOddEven, 9)};
 }
@@ -462,7 +482,7 @@ KeyTable SecReactionsKeys()
     KeyTable keys = {Key(QStringLiteral("NPsecondary_reactions"), SecondaryReactionPoints, 32),
                      Key(QStringLiteral("SecondaryReactions"), SecondaryReactions, 0),
                      Key(QStringLiteral("CrossSectionSR"), OptionsRecord->CrossSectionSR,
-                         OptionsRecord->CrossSection > 1 ? OptionsRecord->CrossSection - 1 : 0)};
+                         OptionsRecord->CrossSection > 1 ? OptionsRecord->CrossSection - 1 : 0, OneOf6)};
     AddFilterKeys(keys, "fiss_", FissionReactionFilter, {5, 0, 0, 25, 20, {1, 1, 1}});
     AddFilterKeys(keys, "frag_", FragmentationReactionFilter, {4, 5, 5, 6, 6, {3, 3, 3}});
     return keys;
@@ -819,10 +839,88 @@ void ReadOptionsFile(const QString &path)
     ReadOptions(s, file);
 }
 
+namespace {
+// The groups the writer writes into every option file, in its order (a file
+// cut short lacks the last ones); older files hold the radiation residues
+// under their old group.
+const char *const WrittenGroups[] = {"Distribution",
+                                     "Display",
+                                     "Resolution",
+                                     "Plots",
+                                     "Evaporation",
+                                     "EvapAuto",
+                                     "Excitation",
+                                     "Mechanism",
+                                     "Velocity",
+                                     "Momentum",
+                                     "Friedman",
+                                     "Convolution",
+                                     "Internet",
+                                     "MSP144",
+                                     "Scheme",
+                                     "Fusion",
+                                     "Fission",
+                                     "CoulombFission",
+                                     "AbrasionFission",
+                                     "CSfile",
+                                     "ChargeSuppression",
+                                     "FisCS_suppression",
+                                     "FissionBarrier",
+                                     "SecReactions",
+                                     "DataFit",
+                                     "TargetOptimization",
+                                     "DataTW",
+                                     "GammaDetector",
+                                     "SecTarget",
+                                     "MC_options",
+                                     "ProtonPickup",
+                                     "RayFile",
+                                     "Levmar",
+                                     RadiationResidueGroup};
+
+// The written groups the file lacks.
+QStringList MissingGroups(const QStringList &present)
+{
+    QStringList missing;
+    for (const char *group : WrittenGroups) {
+        const QString name = QString::fromLatin1(group);
+        if (present.contains(name)) continue;
+        if (name == RadiationResidueGroup && present.contains(OldRadiationResidueGroup)) continue;
+        missing << "[" + name + "]";
+    }
+    return missing;
+}
+} // namespace
+
 void ReadOptions(IniDocument &s, const QString &file)
 {
     if (!StageOneRecordsExist()) return;
     const FileValueScope checks(file);
+    // A file without any option group (empty, unreadable or no option file)
+    // changes nothing; one without some of them (cut short) is read, and the
+    // options of the groups it lacks take their defaults: both are said. (No
+    // file at all gives every option its default, as on a first start.)
+    const QStringList present = s.childGroups();
+    const QStringList missing = MissingGroups(present);
+    if (QFileInfo::exists(file) && missing.size() == int(std::size(WrittenGroups))) {
+        RefuseFile(
+            "it holds none of the option groups (it is empty, unreadable or no option file); nothing was "
+            "read and the options stay as they were");
+        return;
+    }
+    // A file of a few groups is taken as written by hand; one that holds
+    // most of them but not all was cut short or damaged.
+    if (QFileInfo::exists(file) && !missing.isEmpty() &&
+        missing.size() <= int(std::size(WrittenGroups)) / 2) {
+        constexpr int Named = 8;
+        RefuseFile(
+            QString("it lacks %1 of the option groups (it may have been cut short): %2; their options take "
+                    "their defaults")
+                .arg(missing.size())
+                .arg(missing.mid(0, Named).join(", ") +
+                     (missing.size() > Named ? QString(" and %1 more").arg(missing.size() - Named)
+                                             : QString())));
+    }
 
     // The point count follows the charge-state mode in force before this
     // file ("Display" comes later).

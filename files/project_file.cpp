@@ -9,6 +9,7 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "core/value_quotes.h"
 #include "files/global_state.h"
 #include "files/ini_settings.h"
 #include "files/project_keys.h"
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
@@ -339,6 +341,15 @@ QString DeclaredBlocksProblem(QIODevice &file)
         }
     }
     if (declared == -2) return "NumberOfBlocks is not a whole number";
+    // No line of a file is longer than the reader's line (the reader keeps
+    // the first 1023 letters of the structure): a longer structure (a
+    // damaged file's megabytes) is refused before its letters are looked at.
+    constexpr int LongestStructure = LineBufferSize - 1;
+    if (structure.size() > LongestStructure)
+        return QString("its block structure \"%1\" names %2 blocks, more than a line of %3 characters can hold")
+            .arg(QuotedValue(structure.constData(), structure.size()))
+            .arg(structure.size())
+            .arg(LongestStructure);
     // The blocks of the structure. A file written by the program has a
     // banner line "{=== BLOCK D1 - name ===}" before each block's sections:
     // there every block must have its banner. A file written by hand may
@@ -356,7 +367,7 @@ QString DeclaredBlocksProblem(QIODevice &file)
     if (declared >= 0 && declared != structure.size())
         return QString("it declares %1 blocks (NumberOfBlocks) but its block structure \"%2\" names %3")
             .arg(declared)
-            .arg(QString::fromLatin1(structure))
+            .arg(QuotedValue(structure.constData(), structure.size()))
             .arg(structure.size());
     int banners = 0, sections = 0;
     bool written = false;
@@ -378,6 +389,79 @@ QString DeclaredBlocksProblem(QIODevice &file)
             .arg(blocks)
             .arg(found);
     return QString();
+}
+
+QString ProjectFileProblem(QIODevice &file, int mode)
+{
+    const QString blocks = DeclaredBlocksProblem(file);
+    if (!blocks.isEmpty()) return blocks;
+    const qint64 at = file.pos();
+    file.seek(0);
+    const QByteArray text = file.readAll();
+    file.seek(at);
+    // One pass over the lines: the sections present, the block structure of
+    // the first "general" section and, for a NUL byte (the program never
+    // writes one: it is damage), its line and section.
+    const int nul = text.indexOf('\0');
+    QSet<QByteArray> present;
+    QByteArray structure, section, nulSection;
+    int lineNumber = 0, nulLine = 0;
+    bool generalRead = false;
+    for (int start = 0; start < text.size();) {
+        int end = text.indexOf('\n', start);
+        if (end < 0) end = text.size();
+        ++lineNumber;
+        if (nul >= start && nul <= end) {
+            nulLine = lineNumber;
+            nulSection = section;
+        }
+        const QByteArray line = QByteArray::fromRawData(text.constData() + start, end - start).trimmed();
+        start = end + 1;
+        if (line.startsWith('[')) {
+            const int close = line.indexOf(']');
+            generalRead = generalRead || section == "general";
+            section = close > 0 ? QByteArray(line.constData() + 1, close - 1) : QByteArray();
+            present.insert(section);
+            continue;
+        }
+        if (section != "general" || generalRead || !line.startsWith("BlockStructure")) continue;
+        const int equal = line.indexOf('=');
+        if (equal < 0 || line.left(equal).trimmed() != "BlockStructure") continue;
+        QByteArray value = line.mid(equal + 1);
+        const int comment = value.indexOf(';');
+        if (comment >= 0) value.truncate(comment);
+        value = value.trimmed();
+        structure = value == "NULL" ? QByteArray() : value;
+    }
+    if (nul >= 0)
+        return QString("it holds a NUL byte in line %1%2; the file is damaged")
+            .arg(nulLine)
+            .arg(nulSection.isEmpty()
+                     ? QString()
+                     : " (section [" + QuotedValue(nulSection.constData(), nulSection.size()) + "])");
+    // The sections every saved file holds: of the main part "general" (and
+    // in a project "settings" and "target"), and each block's "General".
+    QStringList wanted = {"general"};
+    if (mode == 0)
+        wanted << "settings"
+               << "target";
+    QHash<char, int> ordinal;
+    for (const char letter : structure) {
+        const char *kind = letter ? std::strchr(BLOCK::KindLetters, letter) : nullptr;
+        if (!kind || kind - BLOCK::KindLetters < BLOCK::Wedge) continue;
+        wanted << QString::fromLatin1(QByteArray(1, letter) + QByteArray::number(++ordinal[letter]) +
+                                      "_General");
+    }
+    QStringList missing;
+    for (const QString &name : wanted)
+        if (!present.contains(name.toLatin1())) missing << "[" + name + "]";
+    if (missing.isEmpty()) return QString();
+    constexpr int Named = 5;
+    const QString named =
+        missing.mid(0, Named).join(", ") +
+        (missing.size() > Named ? QString(" and %1 more").arg(missing.size() - Named) : QString());
+    return QString("it lacks the section%1 %2, which every saved %3 holds; the file is damaged or cut short")
+        .arg(missing.size() == 1 ? "" : "s", named, mode == 0 ? "project" : "configuration");
 }
 
 int FindSection(QIODevice &file, const QString &name)
@@ -560,6 +644,115 @@ void ReadSectionLines(ProjectText &file, KeySection &section, int index)
     }
 }
 
+// The value text of a key line of the writer: after "=", up to ";", without
+// its surrounding blanks (the unit written after a number stays).
+QByteArray KeyLineValue(const QByteArray &line)
+{
+    const int equals = line.indexOf('=');
+    if (equals < 0) return QByteArray();
+    QByteArray value = line.mid(equals + 1);
+    const int semicolon = value.indexOf(';');
+    if (semicolon >= 0) value.truncate(semicolon);
+    return value.simplified();
+}
+
+// The section being read and, while the blocks of a new chain are read, the
+// values the blocks of the set-up being replaced had: a value refused in a
+// block's section is replaced by the value of the block of the same kind and
+// name before (the refusal says which it keeps), and a new block's refusal
+// says which value it takes.
+KeySection *ReadingSection = nullptr;
+struct ReplacedValues
+{
+    // By "kind|name" of a block: its values by "section/key" (the section
+    // without its block prefix), whole and as the writer shows them.
+    struct Value
+    {
+        QByteArray whole, shown;
+    };
+    QHash<QByteArray, QHash<QByteArray, Value>> blocks;
+    BLOCK *block = nullptr; // the block being read
+    // The refused keys of the section being read and the values they take.
+    std::vector<std::pair<QByteArray, QByteArray>> pending;
+
+    static QByteArray Id(const BLOCK *b)
+    {
+        return QByteArray::number(b->kind) + '|' + QByteArray(b->name ? b->name : "");
+    }
+    static QByteArray Part(const KeySection &section) { return section.name.section('_', 1).toLatin1(); }
+};
+ReplacedValues *Replaced = nullptr;
+
+ReplacedValues ValuesOfChain()
+{
+    ReplacedValues values;
+    QByteArray line;
+    for (BLOCK *b = StripperBlock ? StripperBlock->next : nullptr; b; b = b->next) {
+        const QByteArray id = ReplacedValues::Id(b);
+        if (values.blocks.contains(id)) continue; // the first block of a name counts
+        QHash<QByteArray, ReplacedValues::Value> &keys = values.blocks[id];
+        BindBlockKeyTables(b, nullptr, 1);
+        for (const KeySection &section : KeySections) {
+            const QByteArray part = ReplacedValues::Part(section) + '/';
+            for (const KeyEntry &e : section.entries) {
+                if (!e.key || !e.variable || FormatKeyLine(e, line) != 1) continue;
+                ReplacedValues::Value value{{}, KeyLineValue(line)};
+                // A number is kept whole (the writer's formats round).
+                KeyEntry exact = e;
+                if (e.type == KeyType::Real || e.type == KeyType::BlockLength) exact.format = "%.17g";
+                if (e.type == KeyType::Rigidity)
+                    value.whole = QByteArray::number(
+                        static_cast<BLOCK_Optic *>(static_cast<BLOCK *>(e.variable))->GetBrho(), 'g', 17);
+                else if (FormatKeyLine(exact, line) == 1)
+                    value.whole = KeyLineValue(line);
+                keys.insert(part + e.key, value);
+            }
+        }
+        ReleaseKeySections();
+    }
+    return values;
+}
+
+// What a block being read keeps of a refused key (see ReplacedValues).
+QString RefusedBlockValue(const QString &shownKey, void *)
+{
+    ReplacedValues &r = *Replaced;
+    const QByteArray key = shownKey.section(" (", 0, 0).toLatin1(); // "key (field)" of a record
+    const QString block = QString::fromLatin1(r.block->name ? r.block->name : "");
+    if (ReadingSection) {
+        const auto before = r.blocks.constFind(ReplacedValues::Id(r.block));
+        if (before != r.blocks.cend()) {
+            const auto value = before->constFind(ReplacedValues::Part(*ReadingSection) + '/' + key);
+            if (value != before->cend()) {
+                r.pending.emplace_back(key, value->whole);
+                return QString("block \"%1\" keeps its value %2")
+                    .arg(block, QuotedValue(value->shown.constData()));
+            }
+        }
+        QByteArray line;
+        for (const KeyEntry &e : ReadingSection->entries)
+            if (e.key && key == e.key && e.variable && FormatKeyLine(e, line) == 1)
+                return QString("block \"%1\", new in the set-up, takes %2")
+                    .arg(block, QuotedValue(KeyLineValue(line).constData()));
+    }
+    return QString("block \"%1\" keeps the value it has").arg(block);
+}
+
+// Gives the refused keys of the section just read their values of before.
+void TakeReplacedValues(KeySection &section)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> pending;
+    pending.swap(Replaced->pending);
+    const int version = VersionNumber(ProgramVersion).Packed(); // written by this program
+    for (const auto &p : pending)
+        for (KeyEntry &e : section.entries)
+            if (e.key && p.first == e.key) {
+                ReadKeyValue(e, p.second.constData(), version);
+                break;
+            }
+    Replaced->pending.clear();
+}
+
 int ReadKeySections(ProjectText &file, int version)
 {
     FileVersion = version;
@@ -581,7 +774,10 @@ int ReadKeySections(ProjectText &file, int version)
         if (file.Find(KeySections[s].name) != 1) continue;
         KeySection section = std::move(KeySections[s]);
         KeySections[s] = KeySection{section.name, section.role, {}};
+        ReadingSection = &section;
         ReadSectionLines(file, section, int(s));
+        ReadingSection = nullptr;
+        if (Replaced && !Replaced->pending.empty()) TakeReplacedValues(section);
         KeySections[s] = std::move(section);
     }
     return 1;
@@ -679,7 +875,9 @@ void ReleaseBlocksAfterStripper()
 
 int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
 {
-    // A file whose blocks do not match what it declares changes nothing.
+    // A file whose blocks do not match what it declares changes nothing (the
+    // menu's commands also refuse one without a section every saved file
+    // holds: ProjectFileProblem).
     if (!DeclaredBlocksProblem(file).isEmpty()) return -2;
     const FileValueScope checks(DeviceFileName(file));
     ProjectWindow().CloseMonteCarloDialog();
@@ -739,7 +937,9 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
     // The classes read hold for the beam and target read with them.
     if (mode == 0) StoreAbrasionFissionBeam();
 
-    // The chain read gives the gates their blocks again.
+    // The chain read gives the gates their blocks again; a value refused in
+    // one of its blocks is that of the block it replaces.
+    ReplacedValues replaced = ValuesOfChain();
     ReleaseBlocksAfterStripper();
 
     if (OptionsRecord) {
@@ -761,7 +961,13 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
                                       ++value);
             Gui().ProcessEvents(10);
         }
-        ReadBlock(text, b, nullptr, version);
+        {
+            replaced.block = b;
+            Replaced = &replaced;
+            const RefusalOutcome outcome(RefusedBlockValue, nullptr);
+            ReadBlock(text, b, nullptr, version);
+            Replaced = nullptr;
+        }
         if (b->kind == BLOCK::Delay) {
             BLOCK_Delay *d = static_cast<BLOCK_Delay *>(b);
             for (EffStruct *r : {&d->TimeRecord, &d->EfficiencyRecord, &d->RateRecord})

@@ -52,6 +52,12 @@ void ReleaseBlocksAfterStripper();
 // why they do not match (a file cut short), or empty when they do. The
 // device's position is kept.
 QString DeclaredBlocksProblem(QIODevice &file);
+// Why a project (mode 0) or configuration (mode 1) file cannot be read
+// whole: DeclaredBlocksProblem, a NUL byte (damage: the writer writes none),
+// or a section every saved file of its kind holds is missing ("general",
+// for projects "settings" and "target", and each block's "General"); empty
+// when none. The device's position is kept.
+QString ProjectFileProblem(QIODevice &file, int mode);
 // Appends the blocks of a file after the block after: 1, or -1 when the file
 // names no blocks (the chain is then unchanged).
 int AppendBlocksFromFile(QIODevice &file, BLOCK *after, int version);

@@ -11,6 +11,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "files/global_state.h"
+#include "files/setting_ranges.h"
 #include "files/settings_keys.h"
 #include "files/value_checks.h"
 #include "optics/block.h"
@@ -212,7 +213,7 @@ bool RealValue(const KeyEntry &e, const char *value, double &out, const NumberRa
 }
 bool RealValue(const KeyEntry &e, const char *value, double &out)
 {
-    return RealValue(e, value, out, KeyRange(KeyText(e), false));
+    return RealValue(e, value, out, e.range ? *e.range : KeyRange(KeyText(e), false));
 }
 bool IntValue(const KeyEntry &e, const char *value, int &out, const NumberRange &range)
 {
@@ -223,7 +224,7 @@ bool IntValue(const KeyEntry &e, const char *value, int &out, const NumberRange 
 }
 bool IntValue(const KeyEntry &e, const char *value, int &out)
 {
-    return IntValue(e, value, out, KeyRange(KeyText(e), true));
+    return IntValue(e, value, out, e.range ? *e.range : KeyRange(KeyText(e), true));
 }
 const NumberRange Int16Range{-32768, 32767};
 // A gate's condition (0 absent, 1 AND, 2 NOT) and a location's quantity code.
@@ -794,7 +795,7 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         break;
     }
     case Rigidity:
-        if (!RealValue(e, value, x)) return;
+        if (!RealValue(e, value, x, e.range ? *e.range : Ranges::Rigidity)) return;
         Optic(v)->SetBrho(x);
         break;
     case Short:

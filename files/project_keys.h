@@ -14,6 +14,7 @@
 #include <vector>
 
 class BLOCK;
+struct NumberRange;
 
 // The value type codes (see FormatKeyValue and ReadKeyValue for the forms).
 namespace KeyType {
@@ -107,6 +108,9 @@ struct KeyEntry
     int32_t capacity = 0;
     bool charBuffer = false;
     QByteArray line; // high-order line text (code 64)
+    // The range of a number (of the first number of a record); null: the
+    // type's range, else KeyRange of the key's name.
+    const NumberRange *range = nullptr;
 };
 
 struct KeySection

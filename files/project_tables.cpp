@@ -70,7 +70,9 @@ KeyEntry Opt(const char *key, const char *group, const char *optionKey, const ch
     default:
         variable = nullptr;
     }
-    return E(key, type, variable, format, unit, comment);
+    KeyEntry e = E(key, type, variable, format, unit, comment);
+    e.range = k.range;
+    return e;
 }
 
 void SetDaughterRange()

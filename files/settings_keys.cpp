@@ -1,5 +1,6 @@
 #include "files/settings_keys.h"
 
+#include "core/value_quotes.h"
 #include "files/ini_document.h"
 #include "files/value_checks.h"
 
@@ -98,8 +99,12 @@ template <class Settings> void ReadKeyFrom(const Settings &settings, const Setti
         return;
     }
     static const NumberRange shorts{-32768, 32767};
-    const NumberRange range = key.kind == KeyKind::Short ? shorts : KeyRange(key.key, key.kind != KeyKind::Real);
-    const double x = isList ? 0 : stored->toDouble(&ok);
+    const NumberRange range = key.range                    ? *key.range
+                              : key.kind == KeyKind::Short ? shorts
+                                                           : KeyRange(key.key, key.kind != KeyKind::Real);
+    // A text longer than any number is refused without being parsed.
+    const bool tooLong = stored->type() == QVariant::String && stored->toString().size() > LongestNumberText;
+    const double x = isList || tooLong ? 0 : stored->toDouble(&ok);
     if (ok && range.Holds(x))
         Store(key, x);
     else

@@ -26,12 +26,15 @@ enum class KeyKind : uint8_t {
     Flag,           // bool: true when the stored integer is above 0, written as 0 or 1
 };
 
+struct NumberRange;
 struct SettingKey
 {
     QString key;
     KeyKind kind;
     void *variable;
     double fallback; // the value taken when the key is missing
+    // The key's own range (a method index, a count); null: KeyRange of its name.
+    const NumberRange *range = nullptr;
 };
 using KeyTable = std::vector<SettingKey>;
 
@@ -74,6 +77,13 @@ template <class T> SettingKey Key(QString key, T &variable, double fallback)
         static_assert(std::is_same_v<T, bool>, "no key kind for this variable type");
         return {std::move(key), KeyKind::Flag, &variable, fallback};
     }
+}
+// A variable whose values lie in range (which lives as long as the program).
+template <class T> SettingKey Key(QString key, T &variable, double fallback, const NumberRange &range)
+{
+    SettingKey k = Key(std::move(key), variable, fallback);
+    k.range = &range;
+    return k;
 }
 // A number truncated toward zero.
 inline SettingKey TruncatedKey(QString key, int32_t &variable, double fallback)

@@ -1,9 +1,19 @@
 #include "files/value_checks.h"
+#include "files/setting_ranges.h"
 
 #include <QHash>
 #include <cstring>
 
 namespace Ranges {
+const NumberRange Switch{0, 1}, OneOf3{0, 2}, OneOf4{0, 3}, OneOf5{0, 4}, OneOf6{0, 5};
+const NumberRange Rigidity{0, 100};
+const NumberRange ElectricRigidity{0, 1e12};
+const NumberRange Degrees{-360, 360}, Milliradians{-1e4, 1e4};
+const NumberRange Offset{-1e4, 1e4};
+const NumberRange Tesla{-100, 100}, KiloGauss{-1000, 1000}, Gauss{-1e6, 1e6};
+const NumberRange ElectricField{-1e6, 1e6}, Voltage{-1e5, 1e5}, Current{-1e7, 1e7}, Frequency{0, 1e6};
+const NumberRange Coefficient{-1e6, 1e6};
+const NumberRange SmallCount{0, 100};
 const NumberRange AlphaModels{0, 4};
 const NumberRange FissionFormulas{0, 5};
 const NumberRange ProtonCases{0, 2};

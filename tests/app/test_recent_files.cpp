@@ -154,10 +154,12 @@ TEST_F(RecentFilesTest, HandEditedEntries)
     EXPECT_EQ(Shown(), (QStringList{"&1  C:\\data\\runs\\s42.wpp", "&3  /data/third.wpp"}));
     EXPECT_FALSE(Entry(2)->isVisible());
 
-    // The file is absent: the open failure is shown and the list stays.
+    // The file is absent: the open failure is shown and the list stays; the
+    // file that did not open is not the project a Save would write.
+    const QString project = window->files.ProjectFileName;
     Entry(1)->trigger();
     EXPECT_EQ(List()->ChosenFile(), "C:/data/runs/s42.wpp");
-    EXPECT_EQ(window->files.ProjectFileName, "C:/data/runs/s42.wpp");
+    EXPECT_EQ(window->files.ProjectFileName, project);
     ASSERT_EQ(gui.messages.size(), 1);
     EXPECT_TRUE(gui.messages[0].contains("Unable to open")) << gui.messages[0].toStdString();
     EXPECT_EQ(Shown(), (QStringList{"&1  C:\\data\\runs\\s42.wpp", "&3  /data/third.wpp"}));

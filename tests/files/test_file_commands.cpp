@@ -313,6 +313,41 @@ TEST_F(FileCommandsTest, FilesCutBeforeTheirBlocksChangeNothing)
     EXPECT_EQ(ChainNames(), written);
 }
 
+// A project or configuration without a section every saved one holds (a
+// file of only its version line opened as "File loaded" with 2 T m dipoles
+// and no target) is refused with its name and the sections it lacks, and
+// changes nothing; a refused project does not become the one File > Save
+// writes (it wrote the set-up over the refused file).
+TEST_F(FileCommandsTest, FilesLackingASectionAreRefusedAndNotSavedOver)
+{
+    MakeBlock(BLOCK::Drift, "A", nullptr);
+    const QString project = WriteProject("run.wpp");
+    Open(project);
+    ASSERT_TRUE(gui.boxes.empty()) << gui.Titles().join(",").toStdString();
+    ASSERT_EQ(commands.ProjectFileName, project);
+    const QString chain = ChainNames();
+    Projectile->Set(16, 26, 16);
+    WriteText(Path("version.wpp"), "Version 14.21.03\n");
+    shell.openAnswers = QStringList{Path("version.wpp")};
+    commands.OpenFromDialog();
+    WriteText(Path("version.wcn"), "Version 14.21.03\n");
+    shell.openAnswers = QStringList{Path("version.wcn")};
+    commands.OpenConfigurationCommand();
+    ASSERT_EQ(gui.boxes.size(), 2u) << gui.Titles().join(",").toStdString();
+    EXPECT_EQ(gui.boxes[0].text,
+              Path("version.wpp") +
+                  " was not opened: it lacks the sections [general], [settings], [target], which "
+                  "every saved project holds; the file is damaged or cut short. The set-up stays "
+                  "as it was.");
+    EXPECT_TRUE(
+        gui.boxes[1].text.contains("it lacks the section [general], which every saved configuration holds"))
+        << gui.boxes[1].text.toStdString();
+    EXPECT_EQ(commands.ProjectFileName, project);
+    EXPECT_EQ(ChainNames(), chain);
+    EXPECT_EQ(Projectile->Z, 16);
+    EXPECT_EQ(Projectile->N, 26);
+}
+
 // File->Open with unsaved changes asks first; Cancel leaves everything as it
 // was, No goes on to the dialog and the open, which clears the flag.
 TEST_F(FileCommandsTest, OpenAsksToSaveChangesFirst)

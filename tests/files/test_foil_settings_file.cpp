@@ -168,6 +168,25 @@ TEST_F(FoilFileTest, ValuesOutOfRangeOrNotNumbersAreNamedAndKept)
     }
 }
 
+// A value of megabytes (a damaged file) froze the program: a 10 MB
+// "Intensity" took 192 s and 620 MB, then a box held the whole value. The
+// refusal quotes its first 40 characters, as every message quoting a value
+// does, and a text longer than any number is refused without being parsed.
+TEST_F(FoilFileTest, AHugeValueIsRefusedWithACutQuote)
+{
+    const QString huge(10 * 1024 * 1024, '7');
+    FoilLifetimeModel m = Model();
+    const double intensity = m.Beam.intensity[1];
+    QStringList problems;
+    EXPECT_TRUE(ReadFoilSettingsFile(Write("[Projectile]\nIntensity=" + huge + "\n"), m, &problems));
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_LT(problems[0].size(), 200) << problems[0].left(200).toStdString();
+    EXPECT_TRUE(problems[0].startsWith("\"Intensity\" of the group \"Projectile\" (" + QString(40, '7') +
+                                       "...) is not"))
+        << problems[0].left(200).toStdString();
+    EXPECT_EQ(m.Beam.intensity[1], intensity);
+}
+
 TEST_F(FoilFileTest, FailedSaveLeavesThePreviousFile)
 {
     const QString path = dir.filePath("kept.foil");

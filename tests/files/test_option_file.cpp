@@ -546,15 +546,20 @@ protected:
             else {
                 // Up by 1 unless that leaves the key's range (a default at its top).
                 const long long n = v.toLongLong(), up = n == 1 ? 0 : n + 1;
-                s.setValue(key, KeyRange(k.key, true).Holds(double(up)) ? up : n - 1);
+                const SettingKey bound = FindOptionKey(k.group, k.key);
+                const NumberRange range = bound.range ? *bound.range : KeyRange(k.key, true);
+                s.setValue(key, range.Holds(double(up)) ? up : n - 1);
             }
         }
     }
 };
 
+// No file gives every option its default; an empty one changes nothing
+// (before, it gave every default without a word) and says so.
 TEST_F(OptionFileTest, MissingAndEmptyFilesGiveEveryDefault)
 {
-    for (const char *source : {"missing.wopt", "empty.wopt"}) {
+    for (const char *source : {"empty.wopt", "missing.wopt"}) {
+        const bool empty = QString(source) == "empty.wopt";
         SCOPED_TRACE(source);
         WriteChangedFile("changed.wopt");
         ReadOptionsFile(Path("changed.wopt"));
@@ -569,6 +574,10 @@ TEST_F(OptionFileTest, MissingAndEmptyFilesGiveEveryDefault)
             SCOPED_TRACE(key.toStdString());
             ASSERT_TRUE(after.contains(key));
             const QString expected = k.value;
+            if (empty) {
+                EXPECT_EQ(after.value(key), before.value(key));
+                continue;
+            }
             if (IsNumber(expected)) {
                 EXPECT_DOUBLE_EQ(after.value(key).toDouble(), expected.toDouble());
                 // The changed file reached the variable (the written-only

@@ -1,0 +1,28 @@
+// The ranges of the settings of the blocks and of the options' method
+// indexes (files/block_tables.cpp, files/option_file.cpp); the others are
+// files/value_checks.h.
+#pragma once
+
+#include "core/value_checks.h"
+
+namespace Ranges {
+// A switch (0 or 1) and the indexes of a choice among 3 to 6.
+extern const NumberRange Switch, OneOf3, OneOf4, OneOf5, OneOf6;
+// Magnetic rigidity (T m): 0 to 100.
+extern const NumberRange Rigidity;
+// Electric rigidity (J/C): 0 to 1e12.
+extern const NumberRange ElectricRigidity;
+// Angles: degrees -360 to 360, milliradians -10000 to 10000.
+extern const NumberRange Degrees, Milliradians;
+// Offsets, edges and half-widths (mm): -1e4 to 1e4.
+extern const NumberRange Offset;
+// Magnetic fields: T -100 to 100, kG -1000 to 1000, G -1e6 to 1e6.
+extern const NumberRange Tesla, KiloGauss, Gauss;
+// Electric fields (kV/m) -1e6 to 1e6; voltages (kV) -1e5 to 1e5; currents
+// (A) -1e7 to 1e7; frequencies (MHz) 0 to 1e6.
+extern const NumberRange ElectricField, Voltage, Current, Frequency;
+// Dimensionless coefficients, field indexes, curvatures (1/m): -1e6 to 1e6.
+extern const NumberRange Coefficient;
+// Numbers of drawn elements, orders and the like: 0 to 100.
+extern const NumberRange SmallCount;
+} // namespace Ranges
