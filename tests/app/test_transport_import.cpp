@@ -2,8 +2,8 @@
 // window, as the menu runs it (the deck chosen in the open dialog, the
 // closing save-as cancelled): cards whose values lie outside their range are
 // left out and named in one warning, a deck of which nothing can be taken
-// leaves the set-up as it was, the deck's elements are bounded, and the
-// block column is rebuilt once for the whole deck.
+// leaves the set-up as it was, and the block column is rebuilt once for the
+// whole deck.
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
 
@@ -112,27 +112,24 @@ TEST_F(TransportImportInWindow, ADeckOfWhichNothingCanBeTakenLeavesTheSetUpAsItW
     }
 }
 
-// A deck of more elements than the bound: the first ones are imported, the
-// message states the bound, and the block column is rebuilt once, with one
-// widget for each block.
-TEST_F(TransportImportInWindow, TheElementBoundIsStatedAndTheColumnIsRebuiltOnce)
+// A deck of many elements: the block column is rebuilt once for the whole
+// deck, with one widget for each block (it was rebuilt for every block made,
+// a 1000-element deck took over a minute). The bound on the element count is
+// held by the engine's import test, without the widgets.
+TEST_F(TransportImportInWindow, TheColumnIsRebuiltOnceForTheWholeDeck)
 {
+    const int drifts = 60;
     QByteArray deck = "Long line\n0\n1.0 0.5 1.0 0.5 1.0 0.0 0.2 1.2 /BEAM/ ;\n";
-    for (int i = 0; i < TransportMaxElements + 9; ++i) deck += "3.0 0.25 ;\n";
+    for (int i = 0; i < drifts; ++i) deck += "3.0 0.25 ;\n";
     const int renewals = window->BlockRenewalCount();
     Import(deck);
     EXPECT_EQ(window->BlockRenewalCount(), renewals + 1);
     EXPECT_EQ(window->saveAsAsked, 1);
     int blocks = 0;
     for (BLOCK *b = StripperBlock->next; b; b = b->next) ++blocks;
-    // The BEAM entry is an element (and adds the "tuning" dipole).
-    EXPECT_EQ(blocks, TransportMaxElements);
+    EXPECT_EQ(blocks, drifts + 1); // the BEAM entry adds the "tuning" dipole
     EXPECT_EQ(window->BlockList()->Count(), blocks);
-    ASSERT_EQ(gui.messages.size(), 1);
-    EXPECT_TRUE(gui.messages[0].contains(QString("the deck holds more than %1 elements: the first %1 are "
-                                                 "imported, the rest left out.")
-                                             .arg(TransportMaxElements)))
-        << gui.messages[0].toStdString();
+    EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join("\n").toStdString();
 }
 
 } // namespace

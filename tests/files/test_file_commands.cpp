@@ -1001,6 +1001,25 @@ TEST_F(TransportImportTest, BeamAndBendAgainstHandCalculations)
     EXPECT_EQ(shell.renewed, 1);
 }
 
+// A deck of more elements than the bound: the first ones are imported, the
+// message states the bound, and the set-up is renewed once.
+TEST_F(TransportImportTest, TheElementBoundIsStated)
+{
+    QByteArray deck = "Long line\n0\n1.0 0.5 1.0 0.5 1.0 0.0 0.2 1.2 /BEAM/ ;\n";
+    for (int i = 0; i < TransportMaxElements + 9; ++i) deck += "3.0 0.25 ;\n";
+    Import(deck);
+    int blocks = 0;
+    for (BLOCK *b = StripperBlock->next; b; b = b->next) ++blocks;
+    // The BEAM entry is an element (and adds the "tuning" dipole).
+    EXPECT_EQ(blocks, TransportMaxElements);
+    EXPECT_EQ(shell.renewed, 1);
+    ASSERT_EQ(gui.boxes.size(), 1u);
+    EXPECT_TRUE(gui.boxes[0].text.contains(QString("the deck holds more than %1 elements: the first %1 are "
+                                                   "imported, the rest left out.")
+                                               .arg(TransportMaxElements)))
+        << gui.boxes[0].text.toStdString();
+}
+
 TEST_F(TransportImportTest, ElementsOfTheDeck)
 {
     // Without a BEAM entry the magnets take the rigidity of the current beam
