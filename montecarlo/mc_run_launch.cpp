@@ -123,13 +123,14 @@ std::vector<PlotBand> McEnvelopeBands(BLOCK *last, int otherCode, bool beamFrame
         const double length = b->IsOptical() ? b->GetLength(false) : 0;
         double low = -100000, high = 100000;
         if (b->IsOptical() && (otherCode == 0 || otherCode == 2)) {
-            // The bore's rectangle, turned into the laboratory frame.
-            const SlitInterval &bx = b->ApertureX.Bore, &by = b->ApertureY.Bore;
+            // The bore's rectangle (the aperture limits), turned into the
+            // laboratory frame.
+            const SlitInterval &bx = b->ApertureX.Slits, &by = b->ApertureY.Slits;
             const double a = beamFrame ? 0 : b->frameRotation * M_PI / 180;
             const double c = std::cos(a), r = std::sin(a);
             low = 1e300, high = -1e300;
-            for (double X : {bx.MinusEdge, bx.PlusEdge})
-                for (double Y : {by.MinusEdge, by.PlusEdge}) {
+            for (double X : {bx.LowerLimit, bx.UpperLimit})
+                for (double Y : {by.LowerLimit, by.UpperLimit}) {
                     const double v = otherCode == 0 ? c * X - r * Y : r * X + c * Y;
                     low = std::min(low, v);
                     high = std::max(high, v);

@@ -43,8 +43,8 @@ QString McAxisTitle(const MClocation &location, bool xAxis, int otherCode, bool 
 
 // The bands of an envelope plot: one per block from the Stripper up to last
 // (or the first Faraday cup), x over the block's length (m, 0.01 inside its
-// ends) from the Stripper, y between its bore edges in the plane of the
-// other quantity (X for code 0, Y for code 2), turned by the block's frame
-// rotation unless beamFrame; other codes and blocks that are not optical
-// span -100000 .. 100000.
+// ends) from the Stripper, y between its aperture limits (its bore) in the
+// plane of the other quantity (X for code 0, Y for code 2), turned by the
+// block's frame rotation unless beamFrame; other codes and blocks that are
+// not optical span -100000 .. 100000.
 std::vector<PlotBand> McEnvelopeBands(BLOCK *last, int otherCode, bool beamFrame);

@@ -290,12 +290,15 @@ public:
     double TrajectoryAngle(double s, int plane);
     // True when the point (mm) lies inside the block's bore; always true for
     // blocks that are not optical.
-    bool InsideAperture(double x, double y) const;
-    // The bore test of the point (mm): with the elliptic bore shape and both
-    // planes' bores on, the ellipse through the four edges (false for a
-    // half-axis below 1e-5), then in any case each plane whose bore is on
-    // needs lower <= coordinate <= upper.
+    bool InsideBore(double x, double y) const;
+    // The bore test of the point (mm). The bore is the aperture of the slit
+    // intervals: their limits, on where UseApp is set. With the elliptic
+    // aperture shape and both planes on, the ellipse through the four limits
+    // (false for a half-axis below 1e-5), then in any case each plane that is
+    // on needs lower <= coordinate <= upper.
     bool BoreContains(double x, double y) const;
+    // Whether the bore of either plane is on.
+    bool HasBore() const;
     // Walking back over the enabled blocks (fitting constraints skipped):
     // true at a matter block that changes charges (its flag and a positive
     // thickness), false at the first selecting block or behind the Target.

@@ -366,21 +366,28 @@ BLOCK *ClassCalculateForBlock::FindBlock() const
     return nullptr;
 }
 
-bool BLOCK::InsideAperture(double x, double y) const
+bool BLOCK::InsideBore(double x, double y) const
 {
     return !IsOptical() || BoreContains(x, y);
 }
 
+bool BLOCK::HasBore() const
+{
+    return ApertureX.Slits.UseApp || ApertureY.Slits.UseApp;
+}
+
 bool BLOCK::BoreContains(double x, double y) const
 {
-    const SlitInterval &bx = ApertureX.Bore, &by = ApertureY.Bore;
-    if (ApertureShape.BoreShape == 1 && bx.Use && by.Use) {
-        const double hx = std::fabs(bx.PlusEdge - bx.MinusEdge) / 2, hy = std::fabs(by.PlusEdge - by.MinusEdge) / 2;
+    const SlitInterval &bx = ApertureX.Slits, &by = ApertureY.Slits;
+    if (ApertureShape.ApertureShape == 1 && bx.UseApp && by.UseApp) {
+        const double hx = std::fabs(bx.UpperLimit - bx.LowerLimit) / 2;
+        const double hy = std::fabs(by.UpperLimit - by.LowerLimit) / 2;
         if (hx < 1e-5 || hy < 1e-5) return false;
-        const double u = (x - bx.Centre()) / hx, v = (y - by.Centre()) / hy;
+        const double u = (x - (bx.UpperLimit + bx.LowerLimit) / 2) / hx;
+        const double v = (y - (by.UpperLimit + by.LowerLimit) / 2) / hy;
         if (u * u + v * v > 1) return false;
     }
-    if (bx.Use && (x < bx.MinusEdge || x > bx.PlusEdge)) return false;
-    if (by.Use && (y < by.MinusEdge || y > by.PlusEdge)) return false;
+    if (bx.UseApp && (x < bx.LowerLimit || x > bx.UpperLimit)) return false;
+    if (by.UseApp && (y < by.LowerLimit || y > by.UpperLimit)) return false;
     return true;
 }

@@ -19,10 +19,12 @@ class BLOCK;
 class SlitInterval
 {
 public:
-    int32_t Symmetric = 0;    // the interval stays symmetric about 0 ("joint")
-    uint8_t Show = 1;         // the slits are drawn
-    uint8_t Use = 1;          // the slits cut the beam
-    uint8_t UseApp = 1;       // third on/off switch stored with the other two
+    int32_t Symmetric = 0; // the interval stays symmetric about 0 ("joint")
+    uint8_t Show = 1;      // the slits are drawn
+    uint8_t Use = 1;       // the slits cut the beam
+    uint8_t UseApp = 1;    // the aperture (the limits) is in use
+    // The limits bound the edges and are the block's aperture: the bore that
+    // the Monte-Carlo tracing tests along the block (option "Use_bore").
     double UpperLimit = 100;  // "R-limit"
     double LowerLimit = -100; // "L-limit"
     double PlusEdge = 0;      // "Right"
@@ -79,9 +81,6 @@ public:
     double PositionWidth = 0;   // sigma of the fragment's position at the block, mm
     double AngleWidth = 0;      // sigma of the fragment's angle at the block, mrad
     SlitInterval Slits{-20, 20, true};
-    // The bore of the block's vacuum chamber along its whole length (mm);
-    // off until set. Only the Monte-Carlo tracing tests it.
-    SlitInterval Bore{-100, 100, false};
     distribution *PositionUncut = nullptr; // "ou_S": minus edge .. plus edge
     distribution *PositionCut = nullptr;   // "oc_S": minus edge .. plus edge
     distribution *Angle = nullptr;         // "o_A": -acceptance .. +acceptance
@@ -111,8 +110,7 @@ public:
     SlitInterval *X = nullptr;
     SlitInterval *Y = nullptr;
     int32_t SlitsShape = 0;    // "SlitsShape"
-    int32_t ApertureShape = 1; // "ApertureShape"
-    int32_t BoreShape = 0;     // 1 elliptic bore
+    int32_t ApertureShape = 1; // "ApertureShape"; 1 the aperture is elliptic
 
     void Bind(SlitInterval *x, SlitInterval *y)
     {

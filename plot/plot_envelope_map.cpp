@@ -74,7 +74,7 @@ bool TMyPlot::TraceEnvelope(MCtransmission *source)
                 t.values[i] = -777;
                 continue;
             }
-            if (!block->InsideAperture(X, Y) && !showAll && code >= 0) return false;
+            if (!block->InsideBore(X, Y) && !showAll && code >= 0) return false;
         }
         double v;
         switch (quantity) {

@@ -1336,7 +1336,7 @@ int MCtransmission::CheckFingers(const BLOCK *K) const
 
 int MCtransmission::CheckBore(BLOCK *K) const
 {
-    if (!K->ApertureX.Bore.Use && !K->ApertureY.Bore.Use) return 2;
+    if (!K->HasBore()) return 2;
     const double L = K->length;
     if (L <= 0) {
         if (K->IsOptical() && !K->BoreContains(Position.X() * 1000, Position.Y() * 1000)) return -301;

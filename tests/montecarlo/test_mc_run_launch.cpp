@@ -651,8 +651,15 @@ TEST_F(LaunchTest, DepositionAxisCoversTheGasOfAGasFilledSeparator)
 
 TEST_F(LaunchTest, EnvelopeBandsFollowTheBoresInTheChosenPlane)
 {
-    D1->ApertureX.Bore = SlitInterval(-30, 40, true);
-    D1->ApertureY.Bore = SlitInterval(-10, 20, true);
+    // The bores are the aperture limits of the slit intervals (the slit
+    // edges lie inside them and do not count).
+    D1->ApertureX.Slits.Symmetric = D1->ApertureY.Slits.Symmetric = 0;
+    D1->ApertureX.Slits.SetLowerLimit(-30, 0);
+    D1->ApertureX.Slits.SetUpperLimit(40, 0);
+    D1->ApertureY.Slits.SetLowerLimit(-10, 0);
+    D1->ApertureY.Slits.SetUpperLimit(20, 0);
+    D1->ApertureX.Slits.SetEdges(-5, 5, 0, 0);
+    D1->ApertureY.Slits.SetEdges(-5, 5, 0, 0);
     const double length = D1->GetLength(false);
     ASSERT_GT(length, 0.02);
     struct Case

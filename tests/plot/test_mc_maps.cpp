@@ -494,16 +494,24 @@ TEST(EnvelopeMap, StraightTrajectoriesAtConstantYFillOneRow)
         const double y = plot->ItemToY(plot->MapPixelItemY(row));
         EXPECT_NEAR(y, 2.5, 20.0 / plot->rows);
         EXPECT_GE(filledColumns, plot->columns - 2);
-        // With the bore option, a bore narrower than the ray rejects every
-        // event; slits closed below it do not (the tracing applies them).
+        // With the bore option, an aperture (the limits of the slit
+        // interval, in use) narrower than the ray rejects every event; slits
+        // closed below it do not (the tracing applies them); an aperture
+        // that is not in use does not either.
         options.Use_bore = 1;
-        drift->ApertureY.Slits.SetEdges(-2, 2, 0, 1);
-        drift->ApertureY.Slits.Use = 1;
+        SlitInterval &slits = drift->ApertureY.Slits;
+        slits.Symmetric = 0;
+        slits.SetEdges(-2, 2, 0, 1);
+        slits.Use = 1;
         EXPECT_TRUE(plot->TraceEnvelope(plot->mcSources[0].get()));
-        drift->ApertureY.Bore.SetEdges(-2, 2, 0, 1);
-        drift->ApertureY.Bore.Use = 1;
+        slits.LowerLimit = -2;
+        slits.UpperLimit = 2;
         EXPECT_FALSE(plot->TraceEnvelope(plot->mcSources[0].get()));
-        drift->ApertureY.Bore.SetEdges(-3, 3, 0, 1);
+        slits.UseApp = 0;
+        EXPECT_TRUE(plot->TraceEnvelope(plot->mcSources[0].get()));
+        slits.UseApp = 1;
+        slits.LowerLimit = -3;
+        slits.UpperLimit = 3;
         EXPECT_TRUE(plot->TraceEnvelope(plot->mcSources[0].get()));
         delete graph;
     }

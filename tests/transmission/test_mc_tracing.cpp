@@ -304,8 +304,11 @@ TEST_F(TracingTest, EveryLossOnItsBlockWithItsReason)
          [] {
              OptionsRecord->Use_bore = 1;
              BLOCK_Drift *d = Drift(2);
-             d->ApertureX.Bore.Use = 1;
-             d->ApertureX.Bore.SetEdges(-4, 4, 0, 1);
+             // The aperture limits of X (in use from the start), a
+             // rectangle: the ion at x = 5 mm is outside.
+             d->ApertureShape.ApertureShape = 0;
+             d->ApertureX.Slits.SetLowerLimit(-4, 0);
+             d->ApertureX.Slits.SetUpperLimit(4, 0);
              return d;
          }},
         {"gas-filled separator: angular acceptance", MCtransmission::GasAcceptance, 2,
