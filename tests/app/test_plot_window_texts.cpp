@@ -3,7 +3,8 @@
 // WCAG 2's contrast for small text (4.5). The windows are opened as the user
 // opens them: the distributions after a block and the dE-ToF plot from the
 // main window after a rate calculation, the kinematics and Rutherford plots
-// from the kinematics calculator.
+// from the kinematics calculator. The dE-ToF plot's spots lie inside its
+// frame, off its lines.
 #include "main_window_fixture.h"
 
 #include "optics/block.h"
@@ -11,6 +12,7 @@
 #include "plot/tgraph2.h"
 #include "tests/plot/plot_text_measure.h"
 #include "tests/support/graph_windows.h"
+#include "tests/support/screenshots.h"
 #include "tools/kinematics/tmonitor_dlg.h"
 #include "transmission/result_table.h"
 #include "widgets/block_plot_kind.h"
@@ -80,6 +82,60 @@ TEST_F(PlotWindowTextTest, DistributionsAfterABlockAndTheIdentificationPlot)
     TGraph *identification = NewGraphWindow(before);
     ASSERT_TRUE(qobject_cast<TGraph2 *>(identification));
     ExpectReadable(identification, "dE-ToF");
+}
+
+// The nuclei at the ends of the time-of-flight range (42Cl and 43P here) were
+// drawn over the frame's left and right lines, half outside: every spot's
+// colour stays inside the frame and leaves its lines black.
+TEST_F(PlotWindowTextTest, IdentificationSpotsInsideTheFrame)
+{
+    CalculateNeighbours();
+    window->CmPlot2(0);
+    TGraph *graph = NewGraphWindow(before);
+    ASSERT_TRUE(qobject_cast<TGraph2 *>(graph));
+    QApplication::processEvents();
+    const QImage image = graph->grab().toImage();
+    EXPECT_TRUE(WriteScreenshot(image, "identification_after_rate_run"));
+    const TMyPlot &plot = *graph->plots[0];
+    auto toImage = [&](double itemX, double itemY) {
+        return graph->view->viewport()->mapTo(
+            graph, graph->view->mapFromScene(plot.mapToScene(QPointF(itemX, itemY))));
+    };
+    const QRect frame(toImage(plot.areaX, plot.areaY),
+                      toImage(plot.areaX + plot.areaWidth, plot.areaY + plot.areaHeight));
+    ASSERT_GT(frame.width(), 300);
+    ASSERT_GT(frame.height(), 200);
+    // Spot colours are saturated; the frame, ticks and axis texts are grey
+    // or black, the page white. The colour scale lies further right.
+    auto coloured = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60;
+    };
+    int onOrOutside = 0;
+    std::string where;
+    auto count = [&](int x, int y) {
+        if (!image.rect().contains(x, y) || !coloured(x, y)) return;
+        if (onOrOutside++ < 5) where += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+    };
+    // The frame's lines and three pixels beyond them.
+    for (int d = -1; d <= 3; ++d) {
+        for (int y = frame.top(); y <= frame.bottom(); ++y) {
+            count(frame.left() - d, y);
+            count(frame.right() + d, y);
+        }
+        for (int x = frame.left(); x <= frame.right(); ++x) {
+            count(x, frame.top() - d);
+            count(x, frame.bottom() + d);
+        }
+    }
+    EXPECT_EQ(onOrOutside, 0) << "spot colour on or beyond the frame " << frame.left() << ".."
+                              << frame.right() << " x " << frame.top() << ".." << frame.bottom() << " at"
+                              << where;
+    int spots = 0;
+    for (int y = frame.top() + 2; y < frame.bottom() - 1; ++y)
+        for (int x = frame.left() + 2; x < frame.right() - 1; ++x)
+            if (coloured(x, y)) ++spots;
+    EXPECT_GT(spots, 500); // the spots are drawn
 }
 
 TEST_F(PlotWindowTextTest, KinematicsAndRutherfordPlots)
