@@ -432,6 +432,11 @@ void TGraph2::ComputeRanges()
             low = 0;
             high = 1;
         }
+        // A spot whose ring reaches the range's end would be drawn over the
+        // frame, half outside it: a margin of the span on either side.
+        const double margin = SpotRangeMargin * (high - low);
+        low -= margin;
+        high += margin;
         if (code == 11) low = std::max(low, 0.0);
         ranges[code][0] = low;
         ranges[code][1] = high;

@@ -60,8 +60,10 @@ public:
     // missing block and for a block without detector calibrations.
     static PhysValue *AxisCalibration(const DetectorSetup &setup, int code);
     // Axis ranges over the entries above the plot threshold: v +- 2 w, for
-    // the time of flight v +- w.
+    // the time of flight v +- w, widened on either side by SpotRangeMargin of
+    // the span, so that no spot's ring lies on the frame.
     void ComputeRanges();
+    static constexpr double SpotRangeMargin = 0.04;
     void FreeObservables();
 
     // The kind-20 preparation of the pseudo Monte-Carlo run: the event

@@ -427,16 +427,18 @@ TEST_F(IdentificationPlotTest, SpotCountsLabelsAndRanges)
     const auto &spots = graph->plots[0]->spots;
     ASSERT_EQ(spots.size(), 3u);
     EXPECT_TRUE(graph->plots[0]->labels);
-    // The ranges: ToF v +- w, dE v +- 2w over the first two only.
+    // The ranges: ToF v +- w, dE v +- 2w over the first two only, each
+    // widened by the margin of its span on either side.
+    const double m = TGraph2::SpotRangeMargin;
     const double t0 = std::min(spots[0].x - spots[0].xWidth, spots[1].x - spots[1].xWidth);
     const double t1 = std::max(spots[0].x + spots[0].xWidth, spots[1].x + spots[1].xWidth);
-    EXPECT_DOUBLE_EQ(graph->ranges[3][0], t0);
-    EXPECT_DOUBLE_EQ(graph->ranges[3][1], t1);
+    EXPECT_NEAR(graph->ranges[3][0], t0 - m * (t1 - t0), 1e-9 * t1);
+    EXPECT_NEAR(graph->ranges[3][1], t1 + m * (t1 - t0), 1e-9 * t1);
     const double e0 = std::min(spots[0].y - 2 * spots[0].yWidth, spots[1].y - 2 * spots[1].yWidth);
     const double e1 = std::max(spots[0].y + 2 * spots[0].yWidth, spots[1].y + 2 * spots[1].yWidth);
-    EXPECT_DOUBLE_EQ(graph->ranges[1][0], std::max(e0, 0.0));
-    EXPECT_DOUBLE_EQ(graph->ranges[1][1], e1);
-    EXPECT_GT(spots[2].x, t1); // slower, outside
+    EXPECT_NEAR(graph->ranges[1][0], std::max(e0 - m * (e1 - e0), 0.0), 1e-9 * e1);
+    EXPECT_NEAR(graph->ranges[1][1], e1 + m * (e1 - e0), 1e-9 * e1);
+    EXPECT_GT(spots[2].x, graph->ranges[3][1]); // slower, outside
     graph->close();
     ClosedAfterEvents(graph);
 

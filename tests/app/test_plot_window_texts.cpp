@@ -1,0 +1,157 @@
+// The plot windows the program opens, measured at the size they open at: no
+// text below the readable size (8 px) and every text set off from its box by
+// WCAG 2's contrast for small text (4.5). The windows are opened as the user
+// opens them: the distributions after a block and the dE-ToF plot from the
+// main window after a rate calculation, the kinematics and Rutherford plots
+// from the kinematics calculator. The dE-ToF plot's spots lie inside its
+// frame, off its lines.
+#include "main_window_fixture.h"
+
+#include "optics/block.h"
+#include "optics/calculated_fragment.h"
+#include "plot/tgraph2.h"
+#include "tests/plot/plot_text_measure.h"
+#include "tests/support/graph_windows.h"
+#include "tests/support/screenshots.h"
+#include "tools/kinematics/tmonitor_dlg.h"
+#include "transmission/result_table.h"
+#include "widgets/block_plot_kind.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class PlotWindowTextTest : public StartedWindowTest
+{
+protected:
+    QList<TGraph *> before;
+    void SetUp() override
+    {
+        StartedWindowTest::SetUp();
+        before = GraphWindows();
+    }
+    void TearDown() override
+    {
+        for (TGraph *g : GraphWindows())
+            if (!before.contains(g)) Dispose(g);
+        StartedWindowTest::TearDown();
+    }
+    // The setting fragment and its neighbours calculated, as clicks on their
+    // cells calculate them.
+    void CalculateNeighbours()
+    {
+        const Creglage setting = *SettingFragment;
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dn = -2; dn <= 2; ++dn) {
+                *CurrentFragment = Creglage(setting.Z + dz, setting.N + dn, -1);
+                window->tableCallTransmissionNoshow();
+            }
+        *CurrentFragment = setting;
+        ASSERT_GT(ResultTableLast, 5);
+    }
+    // The window's texts at the size it opened at.
+    static void ExpectReadable(TGraph *graph, const char *what)
+    {
+        ASSERT_TRUE(graph) << what << ": no window";
+        QApplication::processEvents();
+        const std::vector<plot_text::Text> texts = plot_text::Measure(*graph);
+        EXPECT_GT(texts.size(), 20u) << what;
+        EXPECT_EQ(plot_text::Faults(texts), "")
+            << what << " at " << graph->width() << " x " << graph->height() << ", smallest text "
+            << plot_text::Smallest(texts) << " px";
+    }
+};
+
+TEST_F(PlotWindowTextTest, DistributionsAfterABlockAndTheIdentificationPlot)
+{
+    CalculateNeighbours();
+    int position = -1, i = 0;
+    for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabledNonFit(b), ++i)
+        if (b->kind == BLOCK::Dipole) position = i;
+    ASSERT_GE(position, 0);
+    BlockPlotKind = 0;
+    window->CmPlotAll(position);
+    TGraph *distributions = NewGraphWindow(before);
+    ExpectReadable(distributions, "distributions after the last dipole");
+    Dispose(distributions);
+
+    window->CmPlot2(0);
+    TGraph *identification = NewGraphWindow(before);
+    ASSERT_TRUE(qobject_cast<TGraph2 *>(identification));
+    ExpectReadable(identification, "dE-ToF");
+}
+
+// The nuclei at the ends of the time-of-flight range (42Cl and 43P here) were
+// drawn over the frame's left and right lines, half outside: every spot's
+// colour stays inside the frame and leaves its lines black.
+TEST_F(PlotWindowTextTest, IdentificationSpotsInsideTheFrame)
+{
+    CalculateNeighbours();
+    window->CmPlot2(0);
+    TGraph *graph = NewGraphWindow(before);
+    ASSERT_TRUE(qobject_cast<TGraph2 *>(graph));
+    QApplication::processEvents();
+    const QImage image = graph->grab().toImage();
+    EXPECT_TRUE(WriteScreenshot(image, "identification_after_rate_run"));
+    const TMyPlot &plot = *graph->plots[0];
+    auto toImage = [&](double itemX, double itemY) {
+        return graph->view->viewport()->mapTo(
+            graph, graph->view->mapFromScene(plot.mapToScene(QPointF(itemX, itemY))));
+    };
+    const QRect frame(toImage(plot.areaX, plot.areaY),
+                      toImage(plot.areaX + plot.areaWidth, plot.areaY + plot.areaHeight));
+    ASSERT_GT(frame.width(), 300);
+    ASSERT_GT(frame.height(), 200);
+    // Spot colours are saturated; the frame, ticks and axis texts are grey
+    // or black, the page white. The colour scale lies further right.
+    auto coloured = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60;
+    };
+    int onOrOutside = 0;
+    std::string where;
+    auto count = [&](int x, int y) {
+        if (!image.rect().contains(x, y) || !coloured(x, y)) return;
+        if (onOrOutside++ < 5) where += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+    };
+    // The frame's lines and three pixels beyond them.
+    for (int d = -1; d <= 3; ++d) {
+        for (int y = frame.top(); y <= frame.bottom(); ++y) {
+            count(frame.left() - d, y);
+            count(frame.right() + d, y);
+        }
+        for (int x = frame.left(); x <= frame.right(); ++x) {
+            count(x, frame.top() - d);
+            count(x, frame.bottom() + d);
+        }
+    }
+    EXPECT_EQ(onOrOutside, 0) << "spot colour on or beyond the frame " << frame.left() << ".."
+                              << frame.right() << " x " << frame.top() << ".." << frame.bottom() << " at"
+                              << where;
+    int spots = 0;
+    for (int y = frame.top() + 2; y < frame.bottom() - 1; ++y)
+        for (int x = frame.left() + 2; x < frame.right() - 1; ++x)
+            if (coloured(x, y)) ++spots;
+    EXPECT_GT(spots, 500); // the spots are drawn
+}
+
+TEST_F(PlotWindowTextTest, KinematicsAndRutherfordPlots)
+{
+    QPointer<TMonitorDlg> calculator = new TMonitorDlg(nullptr);
+    calculator->show();
+    calculator->findChild<QPushButton *>("pB_ES_PLOT")->click();
+    TGraph *kinematics = NewGraphWindow(before);
+    ExpectReadable(kinematics, "kinematics");
+    Dispose(kinematics);
+
+    calculator->findChild<QRadioButton *>("rB_ES_React_Scatter")->click();
+    calculator->findChild<QPushButton *>("pB_ES_PLOT_Rezer")->click();
+    ExpectReadable(NewGraphWindow(before), "Rutherford");
+    calculator->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
