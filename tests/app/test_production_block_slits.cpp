@@ -160,8 +160,10 @@ TEST_F(ProductionBlockThroughSlits, EveryMethodCarriesTheProductsMomentumSpread)
         ASSERT_GT(r.yield, 0);
         EXPECT_NEAR(r.sigmaP, ref.sigmaP, 0.3 * ref.sigmaP);
         EXPECT_NEAR(r.sigmaP, goldhaber, 0.3 * goldhaber);
-        // The share of the yield that passes the slits.
-        if (method != 2) EXPECT_NEAR(r.rate / r.yield, ref.behind, 0.1 * ref.behind);
+        // The share of the yield that passes the slits ("Dispersion" lost a
+        // third of it at the second dipole while its spread rode in the
+        // points' spread columns).
+        EXPECT_NEAR(r.rate / r.yield, ref.behind, 0.1 * ref.behind);
     }
 }
 
@@ -186,8 +188,11 @@ TEST_F(ProductionBlockThroughSlits, MonteCarloDrawsTheDispersionProductWithItsSp
     // Every ion starts in the foil: none is lost there for want of a start.
     EXPECT_EQ(codes[MCtransmission::NoProductionSampler], 0);
     EXPECT_EQ(codes[MCtransmission::NoEnergy], 0);
-    // The share that passes is the independent route's within 10 %.
+    // The share that passes is the analytical row's within 3 % (20000
+    // ions: 0.4 % statistical) and the independent route's within 10 %.
     const double share = double(passed) / events;
+    const double analytical = r.rate / r.yield;
+    EXPECT_NEAR(share, analytical, 0.03 * analytical);
     const Route ref = InTarget(r.entrance);
     EXPECT_NEAR(share, ref.behind, 0.1 * ref.behind);
 }
