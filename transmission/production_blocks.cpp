@@ -227,7 +227,10 @@ void RecordProductionPrimary(Ccalc &fragment, BLOCK *block, int stage)
 // place, re-expressed over energy: the spectrum is the sum of the places'
 // asymmetric Gaussians, each of integral the place's intensity; the
 // positions at an energy are the means over the places, weighted by what
-// each gives there. The target set's energy spreads end cleared.
+// each gives there, and the position spreads across the block their
+// spreads (behind a wedge the places of one energy lie apart: a set that
+// kept only their mean sent the whole product to one position). The
+// target set's energy spreads end cleared.
 static void SpectrumOverEnergy(const DistributionSet &product, DistributionSet &set)
 {
     const int across = product.argument == ColumnY ? ColumnY : ColumnX;
@@ -258,7 +261,7 @@ static void SpectrumOverEnergy(const DistributionSet &product, DistributionSet &
     const double step = (hi - lo) / std::max(1, n);
     for (int i = 0; i <= n; ++i) {
         const double e = lo + step * i;
-        double sum = 0, at = 0, atOther = 0;
+        double sum = 0, at = 0, atOther = 0, at2 = 0;
         for (int a = 0; a <= I.n; ++a) {
             if (!(I.values[a] > 0) || !(E.values[a] > 0)) continue;
             // A spread below the grid's step is taken as the step (a
@@ -268,13 +271,19 @@ static void SpectrumOverEnergy(const DistributionSet &product, DistributionSet &
             const double u = (e - E.values[a]) / s;
             const double w = I.values[a] * std::exp(-0.5 * u * u) / (std::sqrt(M_PI / 2) * (sl + su));
             sum += w;
-            at += w * (place.x ? place.x[a] : place.Abscissa(a));
+            const double xa = place.x ? place.x[a] : place.Abscissa(a);
+            at += w * xa;
+            at2 += w * xa * xa;
             atOther += w * otherPlace.values[a];
         }
         energy.SetX(i, e);
         energy.values[i] = e;
         intensity.values[i] = sum;
         xs.values[i] = sum > 0 ? at / sum : 0;
+        // The spread of the places that give this energy.
+        const double spread = sum > 0 ? std::sqrt(std::max(0.0, at2 / sum - xs.values[i] * xs.values[i])) : 0;
+        set.Column(across == ColumnX ? ColumnXDown : ColumnYDown).values[i] = spread;
+        set.Column(across == ColumnX ? ColumnXUp : ColumnYUp).values[i] = spread;
         ys.values[i] = sum > 0 ? atOther / sum : 0;
     }
     set.SyncGrids();
