@@ -222,6 +222,75 @@ void RecordProductionPrimary(Ccalc &fragment, BLOCK *block, int stage)
     stored->products = MakeProductionProducts(*stored, k);
 }
 
+// The "Dispersion" product's set, which runs over a position across the
+// block with the product's energy and its lower and upper spreads at each
+// place, re-expressed over energy: the spectrum is the sum of the places'
+// asymmetric Gaussians, each of integral the place's intensity; the
+// positions at an energy are the means over the places, weighted by what
+// each gives there, and the position spreads across the block their
+// spreads (behind a wedge the places of one energy lie apart: a set that
+// kept only their mean sent the whole product to one position). The
+// target set's energy spreads end cleared.
+static void SpectrumOverEnergy(const DistributionSet &product, DistributionSet &set)
+{
+    const int across = product.argument == ColumnY ? ColumnY : ColumnX;
+    const int other = across == ColumnX ? ColumnY : ColumnX;
+    const distribution2 &I = product.Column(ColumnIntensity);
+    const distribution2 &E = product.Column(ColumnEnergy);
+    const distribution2 &down = product.Column(ColumnEnergyDown);
+    const distribution2 &up = product.Column(ColumnEnergyUp);
+    const distribution2 &place = product.Column(across);
+    const distribution2 &otherPlace = product.Column(other);
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (int a = 0; a <= I.n; ++a) {
+        if (!(I.values[a] > 0) || !(E.values[a] > 0)) continue;
+        const double l = std::max(0.0, E.values[a] - 3 * std::max(0.0, down.values[a]));
+        const double h = E.values[a] + 3 * std::max(0.0, up.values[a]);
+        lo = any ? std::min(lo, l) : l;
+        hi = any ? std::max(hi, h) : h;
+        any = true;
+    }
+    distribution2 &energy = set.Column(ColumnEnergy);
+    distribution2 &intensity = set.Column(ColumnIntensity);
+    distribution2 &xs = set.Column(across);
+    distribution2 &ys = set.Column(other);
+    set.SetArgument(ColumnEnergy, false);
+    const int n = energy.n;
+    if (!any || !(hi > lo)) hi = lo + 1e-3;
+    const double step = (hi - lo) / std::max(1, n);
+    for (int i = 0; i <= n; ++i) {
+        const double e = lo + step * i;
+        double sum = 0, at = 0, atOther = 0, at2 = 0;
+        for (int a = 0; a <= I.n; ++a) {
+            if (!(I.values[a] > 0) || !(E.values[a] > 0)) continue;
+            // A spread below the grid's step is taken as the step (a
+            // place of a single energy still lands on the grid).
+            const double sl = std::max(down.values[a], step), su = std::max(up.values[a], step);
+            const double s = e < E.values[a] ? sl : su;
+            const double u = (e - E.values[a]) / s;
+            const double w = I.values[a] * std::exp(-0.5 * u * u) / (std::sqrt(M_PI / 2) * (sl + su));
+            sum += w;
+            const double xa = place.x ? place.x[a] : place.Abscissa(a);
+            at += w * xa;
+            at2 += w * xa * xa;
+            atOther += w * otherPlace.values[a];
+        }
+        energy.SetX(i, e);
+        energy.values[i] = e;
+        intensity.values[i] = sum;
+        xs.values[i] = sum > 0 ? at / sum : 0;
+        // The spread of the places that give this energy.
+        const double spread = sum > 0 ? std::sqrt(std::max(0.0, at2 / sum - xs.values[i] * xs.values[i])) : 0;
+        set.Column(across == ColumnX ? ColumnXDown : ColumnYDown).values[i] = spread;
+        set.Column(across == ColumnX ? ColumnXUp : ColumnYUp).values[i] = spread;
+        ys.values[i] = sum > 0 ? atOther / sum : 0;
+    }
+    set.SyncGrids();
+    intensity.NormalizeToMax(false);
+    for (int c : {ColumnEnergyDown, ColumnEnergyUp}) set.Column(c).Clear();
+}
+
 bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
 {
     const int k = ReactionMaterialIndex(block) - 1;
@@ -279,14 +348,18 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
             if (distribution *oc = apertures[plane]->PositionCut)
                 CopyDistribution(*oc, &set.Column(ColumnIntensity));
         }
-        // The energy spreads stay: the product's energies hardly change
-        // across the block, and its whole spectrum at each place lies in
-        // them, from which the block's momentum distribution is rebuilt
-        // (cleared, the product kept only the spread of its mean energy over
-        // the places, a small part of its momentum spread).
+        // The set then runs over energy, as with the other methods: the
+        // product's spectrum at each place (its energy and lower and upper
+        // spreads there) summed over the places, each point carrying the
+        // mean position of the ions of its energy. (Carried in the points'
+        // spread columns instead, the product's momentum spread was no longer
+        // seen by the optics across the points: a wedge put back the
+        // dispersion of the points, not that of their spreads, and the
+        // product came out too wide behind it.)
+        SpectrumOverEnergy(*productSet, set);
+        for (int c : {ColumnAngleX, ColumnAngleY}) ramp(set.Column(c));
+        set.MomentumFromEnergy(false);
         set.SetArgument(ColumnMomentum, true);
-        ramp(set.Column(ColumnAngleX));
-        ramp(set.Column(ColumnAngleY));
     } else {
         set.SetArgument(ColumnEnergy, false);
         distribution2 &energy = set.Column(ColumnEnergy);

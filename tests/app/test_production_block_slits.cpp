@@ -160,8 +160,10 @@ TEST_F(ProductionBlockThroughSlits, EveryMethodCarriesTheProductsMomentumSpread)
         ASSERT_GT(r.yield, 0);
         EXPECT_NEAR(r.sigmaP, ref.sigmaP, 0.3 * ref.sigmaP);
         EXPECT_NEAR(r.sigmaP, goldhaber, 0.3 * goldhaber);
-        // The share of the yield that passes the slits.
-        if (method != 2) EXPECT_NEAR(r.rate / r.yield, ref.behind, 0.1 * ref.behind);
+        // The share of the yield that passes the slits ("Dispersion" lost a
+        // third of it at the second dipole while its spread rode in the
+        // points' spread columns).
+        EXPECT_NEAR(r.rate / r.yield, ref.behind, 0.1 * ref.behind);
     }
 }
 
@@ -186,8 +188,75 @@ TEST_F(ProductionBlockThroughSlits, MonteCarloDrawsTheDispersionProductWithItsSp
     // Every ion starts in the foil: none is lost there for want of a start.
     EXPECT_EQ(codes[MCtransmission::NoProductionSampler], 0);
     EXPECT_EQ(codes[MCtransmission::NoEnergy], 0);
-    // The share that passes is the independent route's within 10 %.
+    // The share that passes is the analytical row's within 3 % (20000
+    // ions: 0.4 % statistical) and the independent route's within 10 %.
     const double share = double(passed) / events;
+    const double analytical = r.rate / r.yield;
+    EXPECT_NEAR(share, analytical, 0.03 * analytical);
     const Route ref = InTarget(r.entrance);
     EXPECT_NEAR(share, ref.behind, 0.1 * ref.behind);
+}
+
+namespace {
+
+// The wedge made a production block: 42S, the tuned fragment, reaches it and
+// makes 41S and 40S there, which pass the second half with the slits on.
+class ProductionInWedge : public ProductionBlockSlits
+{
+protected:
+    BLOCK_Compound_CS *wedge = nullptr;
+    uint8_t savedFlag = 0;
+
+    void SetUp() override
+    {
+        ProductionBlockSlits::SetUp();
+        wedge = dynamic_cast<BLOCK_Compound_CS *>(BLOCK::FindOfKind(BLOCK::Wedge, 1));
+        if (wedge) savedFlag = wedge->ReactionMaterial;
+    }
+    void TearDown() override
+    {
+        if (wedge) wedge->ReactionMaterial = savedFlag;
+        ProductionBlockSlits::TearDown();
+    }
+    // The rates of 41S and 40S made in the wedge by the method (0 for no row).
+    void Rates(int method, double rates[2])
+    {
+        window->ClearCalculation();
+        wedge->ReactionMaterial = 1;
+        window->CmRenewBlocks();
+        ProductionMaterialSettings.method = method;
+        ProductionMaterialSettings.SetDaughterLimits(16, 26, 16, 22);
+        CurrentFragment->Set(16, 26, -1);
+        window->tableCallTransmissionNoshow();
+        EXPECT_EQ(ParentLists[0].Size(), 1);
+        for (int k = 0; k < 2; ++k) {
+            CurrentFragment->Set(16, 25 - k, -1);
+            window->tableCallTransmissionNoshow();
+            const Ccalc *row = Row(16, 25 - k, 9);
+            rates[k] = row ? row->values[Ccalc::RateColumn] : 0;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(ProductionInWedge, EveryMethodCarriesWhatTheWedgeMakes)
+{
+    ASSERT_NE(wedge, nullptr);
+    double rates[3][2];
+    for (int method = 0; method < 3; ++method) Rates(method, rates[method]);
+    // A rate cannot exceed the yield made in the wedge (0.26 pps of 41S and
+    // 0.15 pps of 40S here); 41S lies 2.4 % below the tune in magnetic
+    // rigidity, so the slits behind the wedge pass only its tail, which every
+    // method must carry. ("Dispersion" passed none of it: the ions of one
+    // energy, spread across the wedge, were all sent to their mean position.)
+    ASSERT_GT(rates[0][0], 0);
+    ASSERT_GT(rates[0][1], 0);
+    const char *names[3] = {"Distribution", "Gaussian", "Dispersion"};
+    for (int method = 0; method < 3; ++method) {
+        SCOPED_TRACE(names[method]);
+        EXPECT_GT(rates[method][0], 0);
+        EXPECT_LT(rates[method][0], 0.26);
+    }
+    EXPECT_GT(rates[2][1], 0);
 }
