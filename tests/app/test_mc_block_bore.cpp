@@ -9,8 +9,7 @@
 // written to the ray file. From the run's own rays the test finds, by its
 // own interpolation, the ions that leave the aperture inside the dipole, and
 // holds the block's bore losses and transmission against them.
-#include "gui_test_support.h"
-#include "main_window_fixture.h"
+#include "mc_dialog_fixture.h"
 
 #include "core/distributions/random.h"
 #include "core/distributions/run_control.h"
@@ -89,23 +88,18 @@ struct Aperture
     bool useX = true, useY = true, ellipse = true;
 };
 
-class McBlockBore : public StartedWindowTest
+class McBlockBore : public McDialogTest
 {
 protected:
-    QList<TGraph *> before;
-    QPointer<TCN_MC_Dlg> dialog;
     BLOCK *d1 = nullptr;
-    QTimer watchdog;
     QString savedRayFile;
     static constexpr int Rays = 6000;
 
+    McBlockBore() { watchdogMs = 120000; }
+
     void SetUp() override
     {
-        StartedWindowTest::SetUp();
-        watchdog.setInterval(120000);
-        QObject::connect(&watchdog, &QTimer::timeout, [] { StopFlag = 1; });
-        watchdog.start();
-        before = GraphWindows();
+        McDialogTest::SetUp();
         savedRayFile = RayFileName;
         d1 = BLOCK::NextEnabled(StripperBlock);
         ASSERT_NE(d1, nullptr);
@@ -113,14 +107,8 @@ protected:
     }
     void TearDown() override
     {
-        watchdog.stop();
-        for (TGraph *g : GraphWindows())
-            if (!before.contains(g)) Dispose(g);
-        if (dialog) dialog->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        StopFlag = 0;
         RayFileName = savedRayFile;
-        StartedWindowTest::TearDown();
+        McDialogTest::TearDown();
     }
 
     // The block's Block Cut & Acceptance dialog, as a click on the block in
@@ -159,19 +147,6 @@ protected:
     }
 
     // The menu command with Dipole 1 picked in the chooser.
-    void OpenDialog()
-    {
-        Answer pick = WhenShown<QMenu>([](QMenu *menu) {
-            for (QAction *a : menu->actions())
-                if (a->text() == "Dipole 1") menu->setActiveAction(a);
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
-        window->findChild<QAction *>("actionMonte_Carlo_calculation_of_transmission")->trigger();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<TCN_MC_Dlg *>(w)) dialog = d;
-        ASSERT_TRUE(dialog);
-    }
-
     // The option "Use physical limits (aperture) inside blocks" through the
     // options dialog of the Monte-Carlo dialog.
     void SetBoreOption(bool on)
@@ -207,7 +182,7 @@ protected:
         RandomState = 20261216;
         RandomDrawCounter = 0;
         dialog->findChild<QPushButton *>("pB_CN_MC_FILE")->click(); // returns when the file is complete
-        TGraph *graph = NewGraphWindow(before);
+        TGraph *graph = RunWindow();
         EXPECT_NE(graph, nullptr);
         if (graph) {
             EXPECT_EQ(graph->plots[0]->GeneratedTotal(), Rays);
@@ -302,7 +277,7 @@ TEST_F(McBlockBore, ApertureOfTheDialogIsTheBoreOfTheMonteCarloRun)
     ASSERT_EQ(OptionsRecord->Use_bore, 0);
     const double L = d1->length * 1000;
     ASSERT_EQ(L, 8000);
-    OpenDialog();
+    OpenDialogAt("Dipole 1");
 
     // Reference: the slit cuts off, the aperture as the set-up has it, the
     // option off.
