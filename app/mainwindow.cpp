@@ -186,8 +186,17 @@ void TShowSetup2::Clear()
 
 void TShowSetup2::Rebuild()
 {
+    // Rebuilt hidden, then shown at once: block widgets made or deleted in
+    // the shown column each post their own show and layout events, which
+    // Qt compares against all those still waiting (quadratic in their number).
+    // Focus inside the column is dropped, as deleting its widget drops it
+    // (hiding would hand it on to the next widget of the window).
+    const bool shown = isVisible();
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
+    if (shown) hide();
     Clear();
     Build();
+    if (shown) show();
 }
 
 void TShowSetup2::Refresh()

@@ -12,9 +12,11 @@
 #include "core/state/globals.h"
 #include "files/file_commands.h"
 #include "optics/block.h"
+#include "views/tshowblock.h"
 
 #include <QAction>
 #include <QFile>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -130,6 +132,26 @@ TEST_F(TransportImportInWindow, TheColumnIsRebuiltOnceForTheWholeDeck)
     EXPECT_EQ(blocks, drifts + 1); // the BEAM entry adds the "tuning" dipole
     EXPECT_EQ(window->BlockList()->Count(), blocks);
     EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join("\n").toStdString();
+}
+
+// The shown column is rebuilt hidden and shown once: each block widget is
+// shown when the import returns. Widgets added one by one to the shown
+// column were each shown later by an event of their own, which Qt compared
+// against all those still waiting (the rebuild grew with the square of the
+// blocks).
+TEST_F(TransportImportInWindow, TheRebuiltColumnShowsEveryBlockWidgetAtOnce)
+{
+    QByteArray deck = "Short line\n0\n1.0 0.5 1.0 0.5 1.0 0.0 0.2 1.2 /BEAM/ ;\n";
+    for (int i = 0; i < 6; ++i) deck += "3.0 0.25 ;\n";
+    ASSERT_TRUE(window->BlockList()->isVisible());
+    Import(deck);
+    TShowSetup2 *column = window->BlockList();
+    EXPECT_TRUE(column->isVisible());
+    ASSERT_EQ(column->Count(), 7);
+    for (int i = 0; i < column->Count(); ++i) {
+        EXPECT_TRUE(column->Item(i)->isVisible()) << i;
+        EXPECT_TRUE(column->Item(i)->Button()->isVisible()) << i;
+    }
 }
 
 } // namespace
