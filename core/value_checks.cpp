@@ -197,7 +197,7 @@ bool ReadCheckedNumber(const char *text, const NumberRange &range, const char *k
 
 void RefuseLine(int lineNumber, const QByteArray &text, const QString &reason, const QString &file)
 {
-    const QString shown = QuotedValue(text.constData(), text.size(), 60);
+    const QString shown = QuotedValue(text.constData(), text.size(), QuotedLineCharacters);
     Report(file, lineNumber > 0 ? QString("line %1 \"%2\": %3.").arg(lineNumber).arg(shown, reason)
                                 : QString("\"%1\": %2.").arg(shown, reason));
 }

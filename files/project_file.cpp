@@ -718,7 +718,7 @@ QString RefusedBlockValue(const QString &shownKey, void *)
 {
     ReplacedValues &r = *Replaced;
     const QByteArray key = shownKey.section(" (", 0, 0).toLatin1(); // "key (field)" of a record
-    const QString block = QString::fromLatin1(r.block->name ? r.block->name : "");
+    const QString block = QuotedValue(r.block->name ? r.block->name : "");
     if (ReadingSection) {
         const auto before = r.blocks.constFind(ReplacedValues::Id(r.block));
         if (before != r.blocks.cend()) {
