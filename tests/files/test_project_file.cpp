@@ -134,6 +134,12 @@ protected:
         ReadProjectFile(buffer, mode, version, 0);
     }
 };
+
+// The six reaction-model sections every saved project holds, empty: after
+// the sections a case writes, they make its file one the reaction-model
+// reader takes (a section's first header counts).
+const QByteArray ReactionModelSections =
+    "[fission]\n[evaporation]\n[fission_barrier]\n[excitation_energy]\n[evapauto]\n[abrasion_fission]\n";
 } // namespace
 
 // The layout of key lines: keys right-aligned to column 24, "=" in column 26,
@@ -775,7 +781,7 @@ TEST_F(ProjectFileTest, ReadingAbrasionFissionSetsTheRestorePointAndTheBeam)
     QTemporaryDir dir;
     QFile file(dir.filePath("models.wpp"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[abrasion_fission]\nH_CS_Ex = 1.500e+03 300.00 8.00\n");
+    file.write("[abrasion_fission]\nH_CS_Ex = 1.500e+03 300.00 8.00\n" + ReactionModelSections);
     file.close();
     Projectile->energy = 600;
     EXPECT_EQ(ReadReactionModelFile(file.fileName()), 1);
@@ -1111,7 +1117,8 @@ TEST_F(ProjectFileTest, ReactionModelValuesOutOfRangeAreRefused)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[abrasion_fission]\nHighEx_nucleus = 400U\nMidEx_nucleus = 120Sn\nM_CS_Ex = 1e308 1e308 1e308\n"
                "L_CS_Ex = 200 -5 3\nH_CS_Ex = 200 300 0\nHML_show = 99999\nBoundaryLow = 10\n"
-               "BoundaryHigh = -5\n");
+               "BoundaryHigh = -5\n" +
+               ReactionModelSections);
     file.close();
     AbrasionFissionSettings &af = *AbrasionFission;
     const int highZ = af.classNucleus[2]->Z, highN = af.classNucleus[2]->N;
@@ -1137,14 +1144,63 @@ TEST_F(ProjectFileTest, ReactionModelValuesOutOfRangeAreRefused)
                               "\"HML_show\" = \"99999\"", "\"BoundaryLow\" = \"10\"", "\"BoundaryHigh\" = \"-5\""})
         EXPECT_TRUE(m.contains(named)) << named << "\n" << m.toStdString();
 
+}
+
+// The reaction-model reader refuses, as File > Open does, a file without one
+// of the sections every saved project holds (before, a file with any one of
+// them was read, so one cut short read its first sections and left the rest
+// without a word) or with a NUL byte: the message names the file and the
+// sections, and the settings stay as they were.
+TEST_F(ProjectFileTest, ReactionModelFilesLackingASectionChangeNothing)
+{
+    MessageRecorder gui;
+    QTemporaryDir dir;
+    const QByteArray models = "[fission]\n[evaporation]\nR_Evaporation = 9.5\n[fission_barrier]\n"
+                              "FissionBarrierFactor = 1.75\n[excitation_energy]\n[evapauto]\n"
+                              "[abrasion_fission]\nHML_show = 3\n";
+    QByteArray nul = models;
+    nul.insert(nul.indexOf("1.75"), '\0');
+    struct Case
+    {
+        const char *file;
+        QByteArray text;
+        const char *named;
+    } cases[] = {
+        {"other.wpp", "[somethingelse]\nKey = 1\n",
+         "it lacks the sections [fission], [evaporation], [fission_barrier], [excitation_energy], [evapauto] "
+         "and 1 more, which every saved project holds"},
+        {"cut.wpp", models.left(models.indexOf("[abrasion_fission]")),
+         "it lacks the section [abrasion_fission], which every saved project holds"},
+        {"noevapauto.wpp", QByteArray(models).replace("[evapauto]\n", ""), "it lacks the section [evapauto],"},
+        {"nul.wpp", nul, "it holds a NUL byte in line 5 (section [fission_barrier])"},
+    };
+    const QByteArray before = Write(0);
+    const double factor = OptionsRecord->FissionBarrierFactor;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(dir.filePath(c.file));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        gui.messages.clear();
+        EXPECT_EQ(ReadReactionModelFile(file.fileName()), -2);
+        ASSERT_EQ(gui.messages.size(), 1);
+        const QString &m = gui.messages[0];
+        EXPECT_TRUE(m.startsWith("Reaction models|" + file.fileName() + " was not read: ")) << m.toStdString();
+        EXPECT_TRUE(m.contains(c.named)) << m.toStdString();
+        EXPECT_TRUE(m.endsWith("The settings stay as they were.")) << m.toStdString();
+        EXPECT_EQ(OptionsRecord->FissionBarrierFactor, factor);
+        EXPECT_EQ(Write(0), before);
+    }
+    // The whole file is read.
+    QFile whole(dir.filePath("whole.wpp"));
+    ASSERT_TRUE(whole.open(QIODevice::WriteOnly));
+    whole.write(models);
+    whole.close();
     gui.messages.clear();
-    QFile empty(dir.filePath("other.wpp"));
-    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    empty.write("[somethingelse]\nKey = 1\n");
-    empty.close();
-    EXPECT_EQ(ReadReactionModelFile(empty.fileName()), -2);
-    ASSERT_EQ(gui.messages.size(), 1);
-    EXPECT_TRUE(gui.messages[0].contains("none of the reaction-model sections")) << gui.messages[0].toStdString();
+    EXPECT_EQ(ReadReactionModelFile(whole.fileName()), 1);
+    EXPECT_TRUE(gui.messages.isEmpty());
+    EXPECT_EQ(OptionsRecord->FissionBarrierFactor, 1.75);
 }
 
 TEST_F(ProjectFileTest, ReactionModelFileAndTheGauge)
@@ -1153,7 +1209,8 @@ TEST_F(ProjectFileTest, ReactionModelFileAndTheGauge)
     QFile file(dir.filePath("models.wpp"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[settings]\nEnergy = 11\n[fission_barrier]\nFissionBarrierFactor = 1.25\n"
-               "[excitation_energy]\nDepthHole = 33\n[mechanism]\nReaction = 2\n");
+               "[excitation_energy]\nDepthHole = 33\n[mechanism]\nReaction = 2\n" +
+               ReactionModelSections);
     file.close();
     const double energy = Projectile->energy;
     EXPECT_EQ(ReadReactionModelFile(file.fileName()), 1);
