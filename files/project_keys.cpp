@@ -799,7 +799,7 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         Optic(v)->SetBrho(x);
         break;
     case Short:
-        if (!IntValue(e, value, n, Int16Range)) return;
+        if (!IntValue(e, value, n, e.range ? *e.range : Int16Range)) return;
         *static_cast<int16_t *>(v) = int16_t(n);
         break;
     case SlitPair: {

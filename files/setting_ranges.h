@@ -25,4 +25,9 @@ extern const NumberRange ElectricField, Voltage, Current, Frequency;
 extern const NumberRange Coefficient;
 // Numbers of drawn elements, orders and the like: 0 to 100.
 extern const NumberRange SmallCount;
+// The minimiser's settings: the example (0 to 15), the step and stopping
+// tolerances (0 to 1) and the finite-difference step (-1 to 1).
+extern const NumberRange MinimiserExamples, MinimiserTolerance, MinimiserStep;
+// Iterations of the minimiser: 1 to a million.
+extern const NumberRange Iterations;
 } // namespace Ranges
