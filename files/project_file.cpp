@@ -707,6 +707,11 @@ ReplacedValues ValuesOfChain()
             const QByteArray part = ReplacedValues::Part(section) + '/';
             for (const KeyEntry &e : section.entries) {
                 if (!e.key || !e.variable || FormatKeyLine(e, line) != 1) continue;
+                // A high-order line's value holds ';' between its fields.
+                if (e.type == KeyType::HighOrderLine) {
+                    keys.insert(part + e.key, {e.line, e.line.simplified()});
+                    continue;
+                }
                 ReplacedValues::Value value{{}, KeyLineValue(line)};
                 // A number is kept whole (the writer's formats round).
                 KeyEntry exact = e;

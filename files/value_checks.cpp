@@ -14,6 +14,8 @@ const NumberRange Tesla{-100, 100}, KiloGauss{-1000, 1000}, Gauss{-1e6, 1e6};
 const NumberRange ElectricField{-1e6, 1e6}, Voltage{-1e5, 1e5}, Current{-1e7, 1e7}, Frequency{0, 1e6};
 const NumberRange Coefficient{-1e6, 1e6};
 const NumberRange SmallCount{0, 100};
+const NumberRange MatrixElement{-1e9, 1e9}, MapCoefficient{-1e20, 1e20};
+const NumberRange CalibrationFactor{-1e12, 1e12};
 const NumberRange MinimiserExamples{0, 15}, MinimiserTolerance{0, 1}, MinimiserStep{-1, 1};
 const NumberRange AlphaModels{0, 4};
 const NumberRange FissionFormulas{0, 5};

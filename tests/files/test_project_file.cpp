@@ -28,6 +28,7 @@
 #include "optics/block_kicker.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
+#include "optics/block_rotate_shift_fit.h"
 #include "optics/block_sol.h"
 #include "optics/block_wedge.h"
 #include "optics/block_wien.h"
@@ -338,10 +339,10 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
              EXPECT_EQ(l.TOFstart, M());
              EXPECT_EQ(l.TOFstop, D());
          }},
-        {prefix(dipole, "General"), "B-fitting", "1 2 -0.500 0.750",
+        {prefix(dipole, "General"), "B-fitting", "1 1 -0.500 0.750",
          [=] {
              optic->FieldFit.Use = 1;
-             optic->FieldFit.Gate = 2;
+             optic->FieldFit.Gate = 1;
              optic->FieldFit.Lower = -0.5;
              optic->FieldFit.Upper = 0.75;
          },
@@ -352,7 +353,7 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
          [=] {
              const FitVariable &f = static_cast<BLOCK_Optic *>(D())->FieldFit;
              EXPECT_EQ(f.Use, 1);
-             EXPECT_EQ(f.Gate, 2);
+             EXPECT_EQ(f.Gate, 1);
              EXPECT_DOUBLE_EQ(f.Lower, -0.5);
              EXPECT_DOUBLE_EQ(f.Upper, 0.75);
          }},
@@ -1511,6 +1512,116 @@ TEST_F(ProjectFileTest, BlockGeometryOutsideItsRangeIsRefused)
     // Within the range: taken.
     Read("[general]\nBlockStructure = D\nNumberOfBlocks = 1\n[D1_General]\nLength = 9999 m\n", 1);
     EXPECT_DOUBLE_EQ(static_cast<BLOCK_D *>(StripperBlock->next)->length, 9999);
+}
+
+// The records of the block sections are held to their ranges as the single
+// numbers are: names (at most 255 characters, no control character), field
+// fits, slit edges and switches, matrix elements, high-order map terms,
+// calibrations, fingers and the fit constraint's value. Before, a slit edge
+// of -1e300 mm, a matrix element of inf, a fit bound of 1e300 kG, a
+// calibration factor of nan or a name with a line feed were taken. A refused
+// record is named with its field and text, and the block keeps the whole
+// record it had in the set-up the file replaces.
+TEST_F(ProjectFileTest, BlockRecordsOutsideTheirRangesAreRefused)
+{
+    MessageRecorder gui;
+    const QByteArray good = "[general]\nBlockStructure = DMSF\nNumberOfBlocks = 4\n"
+                            "[D1_General]\nName = Bender,1\nSecondOrder = 1\nThirdOrder = 1\nB-fitting = 1 1 -0.5 0.75\n"
+                            "[D1_slits]\nX_action = 1,1,1\nX_size = 1,-40.00,-100.0,40.00,100.0\n"
+                            "[D1_optics]\nrow1 = 1,2,0,0,0,0.5\n[D1_optics2]\nrow11 = 0,0,0,0,0,0.25\n"
+                            "[D1_optics3]\nLine0000 = 3; 0;  0 1 1 0 0 0  +1.5e+00\n"
+                            "[M1_General]\n[M1_BlockCalibration]\nTOF = 1,2.5,0.5,ns\n"
+                            "[S1_General]\n[S1_DriftSettings]\nMode = 4\n[S1_FingerSettings]\nFinger1 = 1.50 0.20 1\n"
+                            "[F1_General]\n[F1_FitSettings]\nValue = 2.5\n";
+    const auto optic = [] { return static_cast<BLOCK_Optic *>(StripperBlock->next); };
+    const auto number = [](double x) { return QString::number(x, 'g', 17); };
+    struct Case
+    {
+        const char *line;
+        std::string bad;
+        const char *key, *text;
+        std::function<QString()> value;
+    };
+    const Case cases[] = {
+        {"B-fitting = 1 1 -0.5 0.75", "B-fitting = 1 1 -0.5 1e300", "B-fitting (upper bound)", "1e300",
+         [&] { return number(optic()->FieldFit.Upper); }},
+        {"B-fitting = 1 1 -0.5 0.75", "B-fitting = 1 5 -0.5 0.75", "B-fitting (gate)", "5",
+         [&] { return number(optic()->FieldFit.Gate); }},
+        {"X_size = 1,-40.00,-100.0,40.00,100.0", "X_size = 1,-40.00,-1e300,40.00,100.0",
+         "X_size (left limit)", "-1e300", [&] { return number(optic()->ApertureX.Slits.LowerLimit); }},
+        {"X_size = 1,-40.00,-100.0,40.00,100.0", "X_size = 1,nan,-100.0,40.00,100.0", "X_size (left)", "nan",
+         [&] { return number(optic()->ApertureX.Slits.MinusEdge); }},
+        {"X_action = 1,1,1", "X_action = 1,7,1", "X_action (show)", "7",
+         [&] { return number(optic()->ApertureX.Slits.Show); }},
+        {"row1 = 1,2,0,0,0,0.5", "row1 = 1,2,0,0,0,inf", "row1", "inf",
+         [&] { return number(optic()->Maps.Own.Elements[0][5]); }},
+        {"row11 = 0,0,0,0,0,0.25", "row11 = 0,0,0,0,0,-1e30", "row11", "-1e30",
+         [&] { return number(optic()->Maps.OwnSecond[0].Elements[0][5]); }},
+        {"Line0000 = 3; 0;  0 1 1 0 0 0  +1.5e+00", "Line0000 = 3; 9;  0 1 1 0 0 0  +1.5e+00",
+         "Line0000 (output)", "9",
+         [&] {
+             const auto &terms = optic()->Maps.Terms;
+             return QString::number(terms.size()) + " " + number(terms.empty() ? -1 : terms[0].Output);
+         }},
+        {"Line0000 = 3; 0;  0 1 1 0 0 0  +1.5e+00", "Line0000 = 3; 0;  0 1 1 0 0 0  +1e99",
+         "Line0000 (coefficient)", "+1e99",
+         [&] { return number(optic()->Maps.Terms.empty() ? -1 : optic()->Maps.Terms[0].Coefficient); }},
+        {"TOF = 1,2.5,0.5,ns", "TOF = 1,nan,0.5,ns", "TOF (A)", "nan",
+         [] { return QString::number(static_cast<BLOCK_M *>(StripperBlock->next->next)->Calibrations[0].factor); }},
+        {"TOF = 1,2.5,0.5,ns", "TOF = 3,2.5,0.5,ns", "TOF (PV or CH)", "3",
+         [] { return QString::number(static_cast<BLOCK_M *>(StripperBlock->next->next)->Calibrations[0].forward); }},
+        {"TOF = 1,2.5,0.5,ns", "TOF = 1,2.5,0.5," + std::string(50, 'u'), "TOF (dimension)",
+         "uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu...",
+         [] { return static_cast<BLOCK_M *>(StripperBlock->next->next)->Calibrations[0].name; }},
+        {"Finger1 = 1.50 0.20 1", "Finger1 = 1e300 0.20 1", "Finger1 (centre)", "1e300",
+         [] { return QString::number(static_cast<BLOCK_Drift *>(StripperBlock->next->next->next)->FingerSlits[0].Centre); }},
+        {"Finger1 = 1.50 0.20 1", "Finger1 = 1.50 -0.20 1", "Finger1 (width)", "-0.20",
+         [] { return QString::number(static_cast<BLOCK_Drift *>(StripperBlock->next->next->next)->FingerSlits[0].Width); }},
+        {"Value = 2.5", "Value = -inf", "Value", "-inf",
+         [] { return QString::number(static_cast<BLOCK_Fit *>(StripperBlock->next->next->next->next)->Value); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bad);
+        Read(good, 1);
+        ASSERT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+        ASSERT_EQ(optic()->Maps.Terms.size(), 1u);
+        const QString before = c.value();
+        gui.messages.clear();
+        Read(QByteArray(good).replace(c.line, QByteArray(c.bad.c_str())), 1);
+        EXPECT_EQ(c.value(), before);
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_TRUE(gui.messages[0].contains(QString("\"%1\" = \"%2\" is not ").arg(c.key, c.text)))
+            << gui.messages[0].toStdString();
+        EXPECT_TRUE(gui.messages[0].contains(" keeps its value ")) << gui.messages[0].toStdString();
+        gui.messages.clear();
+    }
+    // A block name with a control character or of 300 characters is refused
+    // (the block is then new in the set-up and takes its default name).
+    for (const QByteArray &name : {QByteArray("Ben\tder"), QByteArray("Ben\x01" "der"), QByteArray("Ben\x7f" "der"),
+                                QByteArray(300, 'n')}) {
+        Read(good, 1);
+        gui.messages.clear();
+        Read(QByteArray(good).replace("Name = Bender,1", "Name = " + name + ",1"), 1);
+        EXPECT_STREQ(optic()->name, "Dipole 1");
+        ASSERT_EQ(gui.messages.size(), 1);
+        QByteArray shown = name.left(40);
+        for (char &ch : shown)
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == '\x7f') ch = '?';
+        EXPECT_TRUE(gui.messages[0].contains("\"Name\" = \"" + QString::fromLatin1(shown))) << gui.messages[0].toStdString();
+        EXPECT_TRUE(gui.messages[0].contains("a name of at most 255 characters without control characters"))
+            << gui.messages[0].toStdString();
+    }
+    // At the ends of the ranges the values are taken.
+    gui.messages.clear();
+    Read(QByteArray(good)
+             .replace("X_size = 1,-40.00,-100.0,40.00,100.0", "X_size = 1,-10000,-10000,10000,10000")
+             .replace("row1 = 1,2,0,0,0,0.5", "row1 = 1e9,2,0,0,0,-1e9")
+             .replace("Name = Bender,1", "Name = " + QByteArray(255, 'n') + ",1"),
+         1);
+    EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+    EXPECT_EQ(optic()->ApertureX.Slits.LowerLimit, -10000);
+    EXPECT_EQ(optic()->Maps.Own.Elements[0][5], -1e9);
+    EXPECT_EQ(QByteArray(optic()->name), QByteArray(255, 'n'));
 }
 
 // Result rows holding a value that is not a finite number stay out of the
