@@ -556,14 +556,11 @@ std::vector<KeyEntry> McOptionsKeys()
 std::vector<KeyEntry> LevmarFitKeys()
 {
     // The option group's keys: the same variables and ranges.
-    return {Opt("Niter", "Levmar", "Niter", "%d", nullptr, "# iterations"),
-            Opt("UseBounds", "Levmar", "Bounds", "%d", nullptr, "yes-1, no-0"),
-            Opt("Example", "Levmar", "Example", "%d", nullptr, "0-15"),
-            Opt("opt0", "Levmar", "opt0", "%.3e"),
-            Opt("opt1", "Levmar", "opt1", "%.3e"),
-            Opt("opt2", "Levmar", "opt2", "%.3e"),
-            Opt("opt3", "Levmar", "opt3", "%.3e"),
-            Opt("opt4", "Levmar", "opt4", "%.3e")};
+    std::vector<KeyEntry> keys = {Opt("Niter", "Levmar", "Niter", "%d", nullptr, "# iterations"),
+                                  Opt("UseBounds", "Levmar", "Bounds", "%d", nullptr, "yes-1, no-0"),
+                                  Opt("Example", "Levmar", "Example", "%d", nullptr, "0-15")};
+    for (const char *opt : {"opt0", "opt1", "opt2", "opt3", "opt4"}) keys.push_back(Opt(opt, "Levmar", opt, "%.3e"));
+    return keys;
 }
 
 void Add(const char *name, int role, std::vector<KeyEntry> entries)

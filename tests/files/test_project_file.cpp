@@ -1622,6 +1622,15 @@ TEST_F(ProjectFileTest, BlockRecordsOutsideTheirRangesAreRefused)
     EXPECT_EQ(optic()->ApertureX.Slits.LowerLimit, -10000);
     EXPECT_EQ(optic()->Maps.Own.Elements[0][5], -1e9);
     EXPECT_EQ(QByteArray(optic()->name), QByteArray(255, 'n'));
+    // A refusal in that block quotes its name cut as every quote of a file's
+    // text is (before, all 255 characters).
+    Read(QByteArray(good)
+             .replace("Name = Bender,1", "Name = " + QByteArray(255, 'n') + ",1")
+             .replace("row1 = 1,2,0,0,0,0.5", "row1 = 1,2,0,0,0,nan"),
+         1);
+    ASSERT_EQ(gui.messages.size(), 1);
+    EXPECT_TRUE(gui.messages[0].contains("; block \"" + QString(40, 'n') + "...\" keeps its value "))
+        << gui.messages[0].toStdString();
 }
 
 // Result rows holding a value that is not a finite number stay out of the
