@@ -757,14 +757,15 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         Compound *m = static_cast<Compound *>(v);
         int unit = 0, gas = 0, absolute = 0;
         double t = 0, density = 0, angle = 0;
-        if (!f.Integer(unit) || !f.Skip(',') || !f.Number(t, Ranges::Thickness, "thickness")) return;
+        static const NumberRange units{0, 7};
+        if (!f.Integer(unit, units, "unit") || !f.Skip(',') || !f.Number(t, Ranges::Thickness, "thickness"))
+            return;
         static const NumberRange densities{0, Ranges::Density.high}; // 0: none given
         const bool withDensity = f.Skip(',') && f.Number(density, densities, "density");
         const bool withAngle = withDensity && f.Skip(',') && f.Number(angle, Ranges::TiltAngle, "angle");
-        const bool withGas = withAngle && f.Skip(',') && f.Integer(gas);
-        const bool withAbsolute = withGas && f.Skip(',') && f.Integer(absolute);
+        const bool withGas = withAngle && f.Skip(',') && f.Integer(gas, Ranges::Switch, "gas");
+        const bool withAbsolute = withGas && f.Skip(',') && f.Integer(absolute, Ranges::Switch, "absolute error");
         if (f.refused) return;
-        unit = std::clamp(unit, 0, 7);
         m->SetUnit(unit);
         if (withDensity && density > 0) m->SetDensity(density);
         m->SetThickness(t, unit);
@@ -787,7 +788,8 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     }
     case ThicknessDefect: {
         Compound *m = static_cast<Compound *>(v);
-        if (!f.Integer(n) || !f.Skip(',') || !f.Number(x, Ranges::NonNegative, "error")) return;
+        if (!f.Integer(n, Ranges::Switch, "mode") || !f.Skip(',') || !f.Number(x, Ranges::NonNegative, "error"))
+            return;
         m->SetThicknessError(x, n == 1);
         break;
     }

@@ -1517,7 +1517,8 @@ TEST_F(ProjectFileTest, BlockGeometryOutsideItsRangeIsRefused)
 // The records of the block sections are held to their ranges as the single
 // numbers are: names (at most 255 characters, no control character), field
 // fits, slit edges and switches, matrix elements, high-order map terms,
-// calibrations, fingers and the fit constraint's value. Before, a slit edge
+// calibrations, fingers, the fit constraint's value and the unit and flags of
+// a layer's thickness and thickness error. Before, a slit edge
 // of -1e300 mm, a matrix element of inf, a fit bound of 1e300 kG, a
 // calibration factor of nan or a name with a line feed were taken. A refused
 // record is named with its field and text, and the block keeps the whole
@@ -1530,7 +1531,8 @@ TEST_F(ProjectFileTest, BlockRecordsOutsideTheirRangesAreRefused)
                             "[D1_slits]\nX_action = 1,1,1\nX_size = 1,-40.00,-100.0,40.00,100.0\n"
                             "[D1_optics]\nrow1 = 1,2,0,0,0,0.5\n[D1_optics2]\nrow11 = 0,0,0,0,0,0.25\n"
                             "[D1_optics3]\nLine0000 = 3; 0;  0 1 1 0 0 0  +1.5e+00\n"
-                            "[M1_General]\n[M1_BlockCalibration]\nTOF = 1,2.5,0.5,ns\n"
+                            "[M1_General]\n[M1_Compound]\nthickness = 0,100,2.33,0,0,1\nDefect = 1,2.5\n"
+                            "[M1_BlockCalibration]\nTOF = 1,2.5,0.5,ns\n"
                             "[S1_General]\n[S1_DriftSettings]\nMode = 4\n[S1_FingerSettings]\nFinger1 = 1.50 0.20 1\n"
                             "[F1_General]\n[F1_FitSettings]\nValue = 2.5\n";
     const auto optic = [] { return static_cast<BLOCK_Optic *>(StripperBlock->next); };
@@ -1573,6 +1575,12 @@ TEST_F(ProjectFileTest, BlockRecordsOutsideTheirRangesAreRefused)
         {"TOF = 1,2.5,0.5,ns", "TOF = 1,2.5,0.5," + std::string(50, 'u'), "TOF (dimension)",
          "uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu...",
          [] { return static_cast<BLOCK_M *>(StripperBlock->next->next)->Calibrations[0].name; }},
+        {"thickness = 0,100,2.33,0,0,1", "thickness = 9,100,2.33,0,0,1", "thickness (unit)", "9",
+         [] { return QString::number(static_cast<BLOCK_M *>(StripperBlock->next->next)->Unit()); }},
+        {"thickness = 0,100,2.33,0,0,1", "thickness = 0,100,2.33,0,2,1", "thickness (gas)", "2",
+         [] { return QString::number(static_cast<BLOCK_M *>(StripperBlock->next->next)->flags); }},
+        {"Defect = 1,2.5", "Defect = 5,2.5", "Defect (mode)", "5",
+         [] { return QString::number(static_cast<BLOCK_M *>(StripperBlock->next->next)->flags); }},
         {"Finger1 = 1.50 0.20 1", "Finger1 = 1e300 0.20 1", "Finger1 (centre)", "1e300",
          [] { return QString::number(static_cast<BLOCK_Drift *>(StripperBlock->next->next->next)->FingerSlits[0].Centre); }},
         {"Finger1 = 1.50 0.20 1", "Finger1 = 1.50 -0.20 1", "Finger1 (width)", "-0.20",
