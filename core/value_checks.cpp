@@ -163,6 +163,22 @@ bool CheckNumber(double x, const NumberRange &range, const QString &key, const Q
     return false;
 }
 
+bool CheckNameText(const QString &key, const QByteArray &text, int most, const QString &file)
+{
+    const bool control = std::any_of(text.cbegin(), text.cend(), [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+    if (!control && text.size() <= most) return true;
+    // The quote shows what the file holds, a control character as "?".
+    QByteArray shown = text.left(QuotedCharacters + 1);
+    for (char &c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    RefuseValue(key, QString::fromLatin1(shown),
+                QString("a name of at most %1 characters without control characters").arg(most), file);
+    return false;
+}
+
 namespace {
 template <class Key>
 bool ReadNumber(const char *text, const NumberRange &range, const Key &key, double &out, const char **end)
@@ -197,7 +213,7 @@ bool ReadCheckedNumber(const char *text, const NumberRange &range, const char *k
 
 void RefuseLine(int lineNumber, const QByteArray &text, const QString &reason, const QString &file)
 {
-    const QString shown = QuotedValue(text.constData(), text.size(), 60);
+    const QString shown = QuotedValue(text.constData(), text.size(), QuotedLineCharacters);
     Report(file, lineNumber > 0 ? QString("line %1 \"%2\": %3.").arg(lineNumber).arg(shown, reason)
                                 : QString("\"%1\": %2.").arg(shown, reason));
 }

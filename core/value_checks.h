@@ -93,6 +93,10 @@ bool CheckNumber(double x, const NumberRange &range, const QString &key, const Q
 // (a phrase such as "a finite number" or "\"No\" or \"Yes\"").
 void RefuseValue(const QString &key, const QString &text, const QString &expected,
                  const QString &file = QString());
+// Checks a name or other text read for key: at most `most` characters and
+// no control character (a damaged file's binary bytes, a line feed inside a
+// name); false, reported, when it is refused.
+bool CheckNameText(const QString &key, const QByteArray &text, int most, const QString &file = QString());
 // Reports a line of a data file that is skipped or refused (lineNumber from
 // 1; 0 for none) with the reason, as one entry of the file's warning.
 void RefuseLine(int lineNumber, const QByteArray &text, const QString &reason, const QString &file = QString());

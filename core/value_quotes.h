@@ -9,6 +9,8 @@
 // file can hold a value of megabytes, which no message box shows in a useful
 // time). Only the first characters of the text are looked at.
 constexpr int QuotedCharacters = 40;
+// A whole line of a data file is quoted with up to 60 characters.
+constexpr int QuotedLineCharacters = 60;
 QString QuotedValue(const QString &text, int most = QuotedCharacters);
 QString QuotedValue(const char *text, int length = -1, int most = QuotedCharacters);
 

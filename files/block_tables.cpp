@@ -400,7 +400,7 @@ std::vector<KeyEntry> FitKeys(BLOCK_Fit *f)
 {
     return {E(FitConstraints, "Constraint", Integer, &f->Constraint, "%d", nullptr, "0-41"),
             E(Ranges::OneOf3, "Operand", Integer, &f->Operator, "%d", nullptr, "0-2"),
-            E("Value", Real, &f->Value, "%f"),
+            E(Ranges::MatrixElement, "Value", Real, &f->Value, "%f"),
             E(Ranges::NonNegative, "Precision", Real, &f->Precision, "%f"),
             E(Ranges::Switch, "Active", Integer, &f->Active, "%d", nullptr, "Use 1/0"),
             E(SecondOrderCodes, "SecOrder", Integer, &f->SecondOrderCode, "%d", nullptr, "T***")};

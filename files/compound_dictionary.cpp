@@ -1,4 +1,5 @@
 #include "files/compound_dictionary.h"
+#include "core/value_quotes.h"
 
 #include "core/nuclei/element_tables.h"
 #include "core/nuclei/material.h"
@@ -121,7 +122,7 @@ bool ApplyEntry(Compound &material, const QString &entry, int group, QString *pr
         }
         if (!std::isupper(static_cast<unsigned char>(p[k])))
             return refuse(QString("the formula \"%1\" has \"%2\" where an element symbol should be")
-                              .arg(QString::fromLatin1(formula).trimmed())
+                              .arg(QuotedValue(formula.constData(), formula.size()))
                               .arg(QChar(p[k])));
         char symbol[3] = {p[k], ' ', 0};
         ++k;
@@ -129,7 +130,7 @@ bool ApplyEntry(Compound &material, const QString &entry, int group, QString *pr
         const int z = SymbolZ(symbol[0], symbol[1]);
         if (z == 0)
             return refuse(QString("the formula \"%1\" holds \"%2\", which is no element")
-                              .arg(QString::fromLatin1(formula).trimmed())
+                              .arg(QuotedValue(formula.constData(), formula.size()))
                               .arg(QString::fromLatin1(symbol).trimmed()));
         int m = k;
         while (m < n && p[m] == ' ') ++m;
@@ -139,7 +140,7 @@ bool ApplyEntry(Compound &material, const QString &entry, int group, QString *pr
         k = m;
         if (slot >= Compound::SlotCount)
             return refuse(QString("the formula \"%1\" has more than %2 elements")
-                              .arg(QString::fromLatin1(formula).trimmed())
+                              .arg(QuotedValue(formula.constData(), formula.size()))
                               .arg(Compound::SlotCount));
         copy.SetIngredientUsed(slot, true, true);
         copy.SetIngredientZ(slot, z, true);

@@ -514,6 +514,16 @@ void FileCommands::AppendBlocks()
             QString("WAVO++ cannot append blocks\nfrom old versions of the code!\n%1").arg(name));
         return;
     }
+    // As File > Open and File > Configuration > Open: a file without a
+    // section every saved file of its kind holds is refused before the
+    // place is asked for.
+    const bool project = name.endsWith(".wpp", Qt::CaseInsensitive);
+    const QString problem = ProjectFileProblem(file, project ? 0 : 1);
+    if (!problem.isEmpty()) {
+        Gui().ShowMessage(MessageKind::Warning, "Append blocks",
+                          QString("%1 was not appended: %2. The set-up stays as it was.").arg(name, problem));
+        return;
+    }
     BLOCK *after = Shell.ChooseAppendBlock();
     if (!after) return;
     Shell.ClosePhysicalCalculator();

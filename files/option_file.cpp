@@ -53,6 +53,21 @@ using Ranges::OneOf6;
 const NumberRange &OneOf2 = Ranges::Switch;
 const NumberRange &ChargeNumber = Ranges::NucleonCount;
 const NumberRange ReactionIndex{0, 31};
+// Evaporation: the barrier's radius term (fm), the mean kinetic energy of
+// an emitted particle in units of the temperature, pairing parameters,
+// limiting temperatures and diffuseness (MeV), the reduced dissipation
+// coefficient (1e21/s) and the surface coefficient (MeV/fm2).
+const NumberRange RadiusTerm{-20, 20}, EnergyInT{0, 100}, EvaporationMeV{0, 100}, Dissipation{0, 1000},
+    SurfaceCoefficient{0, 100};
+// Monte Carlo: the highest order of the optics (up to six) and the radial
+// sign choice.
+const NumberRange OpticsOrders{0, 6};
+// The ray file: its modes, the written fields (1 to 15) and their codes
+// (0 to 34), the locations (1 to 12) and the blocks they name (a block
+// structure holds at most 1023), the rays (1 to a million), the plotted
+// quantities (0 to 11).
+const NumberRange RayFields{1, 15}, RayFieldCodes{0, 34}, RayLocations{1, 12}, RayBlocks{0, 1023},
+    RayCount{1, 1000000}, PlotQuantities{0, 11};
 
 // Group "Mechanism", the keys written with block 7.
 KeyTable CrossSectionKeys()
@@ -294,35 +309,39 @@ KeyTable EvaporationKeys()
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
     return {Key(QStringLiteral("NPevaporation"), NPevaporation, 32),
-            Key(QStringLiteral("MethodSearchApf"), MethodSearchApf, 2),
-            Key(QStringLiteral("MethodExApf"), MethodExApf, 1),
-            Key(QStringLiteral("MakeFullVersionCSfile"), MakeFullVersionCSfile, 0),
-            Key(QStringLiteral("StateDensityMode"), StateDensityMode, 2),
-            Key(QStringLiteral("TakeAccountUnstable"), EvapUnstableNuclei, 1),
-            Key(QStringLiteral("Tunnelling"), Tunnelling, 1),
-            Key(QStringLiteral("AvoidUnboundCS"), AvoidUnboundCS, 1),
-            Key(QStringLiteral("ProtectedChannels"), ProtectedChannels, 1),
-            Key(QStringLiteral("R_Evaporation"), R_Evaporation, 5.7),
-            TruncatedKey(QStringLiteral("Mode_manual"), Mode_Apf_manual, 0),
-            Key(QStringLiteral("Energy_in_T"), Energy_in_T, 2),
-            TruncatedKey(QStringLiteral("EvaporationVelocity"), EvaporationVelocity, 0),
-            Key(QStringLiteral("DeltaOddEven"), DeltaOddEvenEvap, 12),
-            Key(QStringLiteral("DeltaOddEvenFission"), DeltaOddEvenFission, 14),
-            Key(QStringLiteral("BreakupTemperature050"), o.BreakupTemperature050, f.BreakupTemperature050),
-            Key(QStringLiteral("BreakupTemperature150"), o.BreakupTemperature150, f.BreakupTemperature150),
-            Key(QStringLiteral("BreakupTemperature250"), o.BreakupTemperature250, f.BreakupTemperature250),
-            Key(QStringLiteral("BreakupDiffuseness"), o.BreakupDiffuseness, f.BreakupDiffuseness),
-            Key(QStringLiteral("DissipationKramers"), o.DissipationKramers, f.DissipationKramers),
-            Key(QStringLiteral("DissipationStepFunction"), o.DissipationStepFunction, f.DissipationStepFunction),
-            Key(QStringLiteral("DissipationBeta"), o.DissipationBeta, f.DissipationBeta),
-            Key(QStringLiteral("Gamma_Surface"), MainExcitationSettings.G_Surface, 0.95),
-            Key(QStringLiteral("GeomAA_Correction"), MainExcitationSettings.GeomAA_Correction, 1)};
+            Key(QStringLiteral("MethodSearchApf"), MethodSearchApf, 2, OneOf3),
+            Key(QStringLiteral("MethodExApf"), MethodExApf, 1, OneOf2),
+            Key(QStringLiteral("MakeFullVersionCSfile"), MakeFullVersionCSfile, 0, OneOf2),
+            Key(QStringLiteral("StateDensityMode"), StateDensityMode, 2, OneOf3),
+            Key(QStringLiteral("TakeAccountUnstable"), EvapUnstableNuclei, 1, OneOf2),
+            Key(QStringLiteral("Tunnelling"), Tunnelling, 1, OneOf2),
+            Key(QStringLiteral("AvoidUnboundCS"), AvoidUnboundCS, 1, OneOf2),
+            Key(QStringLiteral("ProtectedChannels"), ProtectedChannels, 1, OneOf2),
+            Key(QStringLiteral("R_Evaporation"), R_Evaporation, 5.7, RadiusTerm),
+            RangedKey(TruncatedKey(QStringLiteral("Mode_manual"), Mode_Apf_manual, 0), OneOf2),
+            Key(QStringLiteral("Energy_in_T"), Energy_in_T, 2, EnergyInT),
+            RangedKey(TruncatedKey(QStringLiteral("EvaporationVelocity"), EvaporationVelocity, 0), OneOf2),
+            Key(QStringLiteral("DeltaOddEven"), DeltaOddEvenEvap, 12, EvaporationMeV),
+            Key(QStringLiteral("DeltaOddEvenFission"), DeltaOddEvenFission, 14, EvaporationMeV),
+            Key(QStringLiteral("BreakupTemperature050"), o.BreakupTemperature050, f.BreakupTemperature050,
+                EvaporationMeV),
+            Key(QStringLiteral("BreakupTemperature150"), o.BreakupTemperature150, f.BreakupTemperature150,
+                EvaporationMeV),
+            Key(QStringLiteral("BreakupTemperature250"), o.BreakupTemperature250, f.BreakupTemperature250,
+                EvaporationMeV),
+            Key(QStringLiteral("BreakupDiffuseness"), o.BreakupDiffuseness, f.BreakupDiffuseness, EvaporationMeV),
+            Key(QStringLiteral("DissipationKramers"), o.DissipationKramers, f.DissipationKramers, OneOf2),
+            Key(QStringLiteral("DissipationStepFunction"), o.DissipationStepFunction, f.DissipationStepFunction,
+                OneOf2),
+            Key(QStringLiteral("DissipationBeta"), o.DissipationBeta, f.DissipationBeta, Dissipation),
+            Key(QStringLiteral("Gamma_Surface"), MainExcitationSettings.G_Surface, 0.95, SurfaceCoefficient),
+            Key(QStringLiteral("GeomAA_Correction"), MainExcitationSettings.GeomAA_Correction, 1, OneOf2)};
 }
 KeyTable ChannelSwitchKeys()
 {
     KeyTable keys;
     for (int i = 0; i < DecayChannelCount; ++i)
-        keys.push_back(Key(DecayChannelNames[i], ChannelSwitches[i], ChannelSwitches[i]));
+        keys.push_back(Key(DecayChannelNames[i], ChannelSwitches[i], ChannelSwitches[i], OneOf2));
     return keys;
 }
 KeyTable WrittenOnlyEvaporationKeys()
@@ -570,28 +589,28 @@ KeyTable MCOptionsKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key(QStringLiteral("HighOrder"), o.HighOrder, f.HighOrder),
-            Key(QStringLiteral("strag_ang"), o.strag_ang, f.strag_ang),
-            Key(QStringLiteral("strag_ene"), o.strag_ene, f.strag_ene),
-            Key(QStringLiteral("strag_lat"), o.strag_lat, f.strag_lat),
-            Key(QStringLiteral("resolution"), o.MCresolution, f.MCresolution),
-            Key(QStringLiteral("XYresolution"), o.XYresolution, f.XYresolution),
-            Key(QStringLiteral("MC_RadialSign"), o.MC_RadialSign, f.MC_RadialSign),
-            Key(QStringLiteral("defect"), o.defect, f.defect),
-            Key(QStringLiteral("charge"), o.charge, f.charge),
-            Key(QStringLiteral("loss_reaction"), o.loss_reaction, f.loss_reaction),
-            Key(QStringLiteral("ang_acceptance"), o.ang_acceptance, f.ang_acceptance),
-            Key(QStringLiteral("reaction_ang"), o.reaction_ang, f.reaction_ang),
-            Key(QStringLiteral("reaction_mom"), o.reaction_mom, f.reaction_mom),
-            Key(QStringLiteral("CS_use"), o.CS_use, f.CS_use),
-            Key(QStringLiteral("Envelope_show"), o.Envelope_show, f.Envelope_show),
-            Key(QStringLiteral("XY_orientation"), o.XY_orientation, f.XY_orientation),
-            Key(QStringLiteral("dp_selection"), o.dp_selection, f.dp_selection),
-            Key(QStringLiteral("Use_bore"), o.Use_bore, f.Use_bore),
-            Key(QStringLiteral("outside_cikl"), o.outside_cikl, f.outside_cikl),
-            Key(QStringLiteral("outside_sigma"), o.outside_sigma, f.outside_sigma),
-            Key(QStringLiteral("AZQ_Xsigma"), o.AZQ_Xsigma, f.AZQ_Xsigma),
-            Key(QStringLiteral("AZQ_Ysigma"), o.AZQ_Ysigma, f.AZQ_Ysigma)};
+    return {Key(QStringLiteral("HighOrder"), o.HighOrder, f.HighOrder, OpticsOrders),
+            Key(QStringLiteral("strag_ang"), o.strag_ang, f.strag_ang, OneOf2),
+            Key(QStringLiteral("strag_ene"), o.strag_ene, f.strag_ene, OneOf2),
+            Key(QStringLiteral("strag_lat"), o.strag_lat, f.strag_lat, OneOf2),
+            Key(QStringLiteral("resolution"), o.MCresolution, f.MCresolution, OneOf2),
+            Key(QStringLiteral("XYresolution"), o.XYresolution, f.XYresolution, OneOf2),
+            Key(QStringLiteral("MC_RadialSign"), o.MC_RadialSign, f.MC_RadialSign, OneOf3),
+            Key(QStringLiteral("defect"), o.defect, f.defect, OneOf2),
+            Key(QStringLiteral("charge"), o.charge, f.charge, OneOf2),
+            Key(QStringLiteral("loss_reaction"), o.loss_reaction, f.loss_reaction, OneOf2),
+            Key(QStringLiteral("ang_acceptance"), o.ang_acceptance, f.ang_acceptance, OneOf2),
+            Key(QStringLiteral("reaction_ang"), o.reaction_ang, f.reaction_ang, OneOf2),
+            Key(QStringLiteral("reaction_mom"), o.reaction_mom, f.reaction_mom, OneOf2),
+            Key(QStringLiteral("CS_use"), o.CS_use, f.CS_use, OneOf2),
+            Key(QStringLiteral("Envelope_show"), o.Envelope_show, f.Envelope_show, OneOf2),
+            Key(QStringLiteral("XY_orientation"), o.XY_orientation, f.XY_orientation, OneOf2),
+            Key(QStringLiteral("dp_selection"), o.dp_selection, f.dp_selection, OneOf2),
+            Key(QStringLiteral("Use_bore"), o.Use_bore, f.Use_bore, OneOf2),
+            Key(QStringLiteral("outside_cikl"), o.outside_cikl, f.outside_cikl, OneOf2),
+            Key(QStringLiteral("outside_sigma"), o.outside_sigma, f.outside_sigma, OneOf2),
+            Key(QStringLiteral("AZQ_Xsigma"), o.AZQ_Xsigma, f.AZQ_Xsigma, Ranges::NonNegative),
+            Key(QStringLiteral("AZQ_Ysigma"), o.AZQ_Ysigma, f.AZQ_Ysigma, Ranges::NonNegative)};
 }
 
 KeyTable ProtonPickupKeys()
@@ -611,19 +630,20 @@ KeyTable RayFileKeys()
 {
     RayFileSettings &r = *CurrentRayFileSettings;
     const RayFileSettings &f = FreshRecord<RayFileSettings>();
-    KeyTable keys = {Key(QStringLiteral("Mode"), r.Mode, f.Mode),
-                     Key(QStringLiteral("Unit"), r.Unit, f.Unit),
-                     Key(QStringLiteral("Ncolumn"), r.Ncolumn, f.Ncolumn),
-                     Key(QStringLiteral("Nlocations"), r.Nlocations, f.Nlocations),
-                     Key(QStringLiteral("Nfields"), r.Nfields, f.Nfields),
-                     Key(QStringLiteral("Nrays"), r.Nrays, f.Nrays),
-                     Key(QStringLiteral("Separator"), r.Separator, f.Separator),
-                     Key(QStringLiteral("Header"), r.Header, f.Header),
-                     Key(QStringLiteral("WriteRays"), r.WriteRays, f.WriteRays),
-                     Key(QStringLiteral("X_axis"), r.X_axis, f.X_axis),
-                     Key(QStringLiteral("Y_axis"), r.Y_axis, f.Y_axis)};
-    for (int i = 0; i < 15; ++i) keys.push_back(Key(QString::asprintf("order%02d", i), r.order[i], i));
-    for (int i = 0; i < 12; ++i) keys.push_back(Key(QString::asprintf("locat%02d", i), r.locat[i], 0));
+    KeyTable keys = {Key(QStringLiteral("Mode"), r.Mode, f.Mode, OneOf4),
+                     Key(QStringLiteral("Unit"), r.Unit, f.Unit, OneOf2),
+                     Key(QStringLiteral("Ncolumn"), r.Ncolumn, f.Ncolumn, OneOf2),
+                     Key(QStringLiteral("Nlocations"), r.Nlocations, f.Nlocations, RayLocations),
+                     Key(QStringLiteral("Nfields"), r.Nfields, f.Nfields, RayFields),
+                     Key(QStringLiteral("Nrays"), r.Nrays, f.Nrays, RayCount),
+                     Key(QStringLiteral("Separator"), r.Separator, f.Separator, OneOf4),
+                     Key(QStringLiteral("Header"), r.Header, f.Header, OneOf2),
+                     Key(QStringLiteral("WriteRays"), r.WriteRays, f.WriteRays, OneOf2),
+                     Key(QStringLiteral("X_axis"), r.X_axis, f.X_axis, PlotQuantities),
+                     Key(QStringLiteral("Y_axis"), r.Y_axis, f.Y_axis, PlotQuantities)};
+    for (int i = 0; i < 15; ++i)
+        keys.push_back(Key(QString::asprintf("order%02d", i), r.order[i], i, RayFieldCodes));
+    for (int i = 0; i < 12; ++i) keys.push_back(Key(QString::asprintf("locat%02d", i), r.locat[i], 0, RayBlocks));
     return keys;
 }
 
@@ -631,9 +651,12 @@ KeyTable LevmarKeys()
 {
     LevmarRecord &l = LevmarSettings;
     const LevmarRecord &f = FreshRecord<LevmarRecord>();
-    KeyTable keys = {Key(QStringLiteral("Niter"), l.Niter, f.Niter), Key(QStringLiteral("Bounds"), l.UseBounds, f.UseBounds),
-                     Key(QStringLiteral("Example"), l.Example, f.Example)};
-    for (int i = 0; i < 5; ++i) keys.push_back(Key(QString::asprintf("opt%d", i), l.opts[i], f.opts[i]));
+    KeyTable keys = {Key(QStringLiteral("Niter"), l.Niter, f.Niter, Ranges::Iterations),
+                     Key(QStringLiteral("Bounds"), l.UseBounds, f.UseBounds, OneOf2),
+                     Key(QStringLiteral("Example"), l.Example, f.Example, Ranges::MinimiserExamples)};
+    for (int i = 0; i < 5; ++i)
+        keys.push_back(Key(QString::asprintf("opt%d", i), l.opts[i], f.opts[i],
+                           i == 4 ? Ranges::MinimiserStep : Ranges::MinimiserTolerance));
     return keys;
 }
 
@@ -1056,6 +1079,7 @@ SettingKey FindOptionKey(const char *group, const char *key)
                                    {"Plots", PlotsKeys},
                                    {"Evaporation", EvaporationKeys},
                                    {"Evaporation", WrittenOnlyEvaporationKeys},
+                                   {"Evaporation", ChannelSwitchKeys},
                                    {"EvapAuto", EvapAutoKeys},
                                    {"Excitation", ExcitationKeys},
                                    {"Excitation", ReadOnlyExcitationKeys},

@@ -393,7 +393,9 @@ QString DeclaredBlocksProblem(QIODevice &file)
 
 QString ProjectFileProblem(QIODevice &file, int mode)
 {
-    const QString blocks = DeclaredBlocksProblem(file);
+    // The reaction models are read from the main part alone: its blocks do
+    // not matter.
+    const QString blocks = mode == 2 ? QString() : DeclaredBlocksProblem(file);
     if (!blocks.isEmpty()) return blocks;
     const qint64 at = file.pos();
     file.seek(0);
@@ -440,8 +442,17 @@ QString ProjectFileProblem(QIODevice &file, int mode)
                      ? QString()
                      : " (section [" + QuotedValue(nulSection.constData(), nulSection.size()) + "])");
     // The sections every saved file holds: of the main part "general" (and
-    // in a project "settings" and "target"), and each block's "General".
-    QStringList wanted = {"general"};
+    // in a project "settings" and "target"), and each block's "General"; for
+    // the reaction models their six sections.
+    QStringList wanted;
+    if (mode == 2) {
+        BindProjectKeyTables(2);
+        for (const KeySection &section : KeySections) wanted << section.name;
+        ReleaseKeySections();
+        structure.clear();
+    } else {
+        wanted << "general";
+    }
     if (mode == 0)
         wanted << "settings"
                << "target";
@@ -461,7 +472,7 @@ QString ProjectFileProblem(QIODevice &file, int mode)
         missing.mid(0, Named).join(", ") +
         (missing.size() > Named ? QString(" and %1 more").arg(missing.size() - Named) : QString());
     return QString("it lacks the section%1 %2, which every saved %3 holds; the file is damaged or cut short")
-        .arg(missing.size() == 1 ? "" : "s", named, mode == 0 ? "project" : "configuration");
+        .arg(missing.size() == 1 ? "" : "s", named, mode == 1 ? "configuration" : "project");
 }
 
 int FindSection(QIODevice &file, const QString &name)
@@ -696,6 +707,11 @@ ReplacedValues ValuesOfChain()
             const QByteArray part = ReplacedValues::Part(section) + '/';
             for (const KeyEntry &e : section.entries) {
                 if (!e.key || !e.variable || FormatKeyLine(e, line) != 1) continue;
+                // A high-order line's value holds ';' between its fields.
+                if (e.type == KeyType::HighOrderLine) {
+                    keys.insert(part + e.key, {e.line, e.line.simplified()});
+                    continue;
+                }
                 ReplacedValues::Value value{{}, KeyLineValue(line)};
                 // A number is kept whole (the writer's formats round).
                 KeyEntry exact = e;
@@ -718,7 +734,7 @@ QString RefusedBlockValue(const QString &shownKey, void *)
 {
     ReplacedValues &r = *Replaced;
     const QByteArray key = shownKey.section(" (", 0, 0).toLatin1(); // "key (field)" of a record
-    const QString block = QString::fromLatin1(r.block->name ? r.block->name : "");
+    const QString block = QuotedValue(r.block->name ? r.block->name : "");
     if (ReadingSection) {
         const auto before = r.blocks.constFind(ReplacedValues::Id(r.block));
         if (before != r.blocks.cend()) {
@@ -1057,22 +1073,20 @@ int ReadReactionModelFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
+    // A file without one of the sections every saved project holds (cut
+    // short, damaged, or no project) is refused before anything changes.
+    const QString problem = ProjectFileProblem(file, 2);
+    if (!problem.isEmpty()) {
+        Gui().ShowMessage(MessageKind::Warning, "Reaction models",
+                          QString("%1 was not read: %2. The settings stay as they were.").arg(path, problem));
+        return -2;
+    }
     const FileValueScope checks(path);
     ConfigurationMode = 0;
     KeyAccessWord = "Read";
     if (AbrasionFission) AbrasionFission->SaveForCancel(OptionsRecord);
     ProjectText text(file);
-    // A file without any of the reaction-model sections holds nothing to read.
-    bool anySection = false;
     BindProjectKeyTables(2);
-    for (const KeySection &section : KeySections)
-        if (text.Find(section.name) == 1) anySection = true;
-    text.Seek(0);
-    if (!anySection) {
-        ReleaseKeySections();
-        RefuseFile("it holds none of the reaction-model sections; nothing was read");
-        return -2;
-    }
     ReadKeySections(text, 7008108);
     ReleaseKeySections();
     StoreAbrasionFissionBeam();

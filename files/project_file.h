@@ -56,13 +56,16 @@ QString DeclaredBlocksProblem(QIODevice &file);
 // whole: DeclaredBlocksProblem, a NUL byte (damage: the writer writes none),
 // or a section every saved file of its kind holds is missing ("general",
 // for projects "settings" and "target", and each block's "General"); empty
-// when none. The device's position is kept.
+// when none. Mode 2: why the reaction models cannot be read from a project
+// (a NUL byte, or one of their six sections missing). The device's position
+// is kept.
 QString ProjectFileProblem(QIODevice &file, int mode);
 // Appends the blocks of a file after the block after: 1, or -1 when the file
 // names no blocks (the chain is then unchanged).
 int AppendBlocksFromFile(QIODevice &file, BLOCK *after, int version);
-// Reads only the six reaction-model sections of a project file: 1, or -1
-// when the file cannot be opened.
+// Reads only the six reaction-model sections of a project file: 1; -1 when
+// the file cannot be opened; -2, nothing changed and the user told why,
+// when ProjectFileProblem (mode 2) finds a fault.
 int ReadReactionModelFile(const QString &path);
 
 // Section lookup in a file: 1 found (the file stands after its header), -1

@@ -227,6 +227,20 @@ bool IntValue(const KeyEntry &e, const char *value, int &out)
     return IntValue(e, value, out, e.range ? *e.range : KeyRange(KeyText(e), true));
 }
 const NumberRange Int16Range{-32768, 32767};
+// Block names and file names: the longest the reader keeps.
+constexpr int LongestBlockName = 255, LongestFileName = 259, LongestUnitName = 40;
+// A text value of key (a name or a file name) checked: at most most
+// characters, no control character.
+bool NameValue(const KeyEntry &e, const QByteArray &text, int most, const char *field = nullptr)
+{
+    const QString name = KeyName(e);
+    return CheckNameText(field ? name + " (" + field + ")" : name, text, most);
+}
+// The order, output coordinate and coordinate factors of a high-order map
+// term (orders up to six; coordinates 0 to 5).
+const NumberRange MapOrders{0, 6}, MapCoordinates{0, 5};
+// The use and gate flags of a fit variable.
+const NumberRange FitFlags{0, 1};
 // A gate's condition (0 absent, 1 AND, 2 NOT) and a location's quantity code.
 const NumberRange GateConditions{0, 2}, GateCodes{0, 33};
 
@@ -743,14 +757,15 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         Compound *m = static_cast<Compound *>(v);
         int unit = 0, gas = 0, absolute = 0;
         double t = 0, density = 0, angle = 0;
-        if (!f.Integer(unit) || !f.Skip(',') || !f.Number(t, Ranges::Thickness, "thickness")) return;
+        static const NumberRange units{0, 7};
+        if (!f.Integer(unit, units, "unit") || !f.Skip(',') || !f.Number(t, Ranges::Thickness, "thickness"))
+            return;
         static const NumberRange densities{0, Ranges::Density.high}; // 0: none given
         const bool withDensity = f.Skip(',') && f.Number(density, densities, "density");
         const bool withAngle = withDensity && f.Skip(',') && f.Number(angle, Ranges::TiltAngle, "angle");
-        const bool withGas = withAngle && f.Skip(',') && f.Integer(gas);
-        const bool withAbsolute = withGas && f.Skip(',') && f.Integer(absolute);
+        const bool withGas = withAngle && f.Skip(',') && f.Integer(gas, Ranges::Switch, "gas");
+        const bool withAbsolute = withGas && f.Skip(',') && f.Integer(absolute, Ranges::Switch, "absolute error");
         if (f.refused) return;
-        unit = std::clamp(unit, 0, 7);
         m->SetUnit(unit);
         if (withDensity && density > 0) m->SetDensity(density);
         m->SetThickness(t, unit);
@@ -773,7 +788,8 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     }
     case ThicknessDefect: {
         Compound *m = static_cast<Compound *>(v);
-        if (!f.Integer(n) || !f.Skip(',') || !f.Number(x, Ranges::NonNegative, "error")) return;
+        if (!f.Integer(n, Ranges::Switch, "mode") || !f.Skip(',') || !f.Number(x, Ranges::NonNegative, "error"))
+            return;
         m->SetThicknessError(x, n == 1);
         break;
     }
@@ -781,17 +797,26 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         PhysValue *c = static_cast<PhysValue *>(v);
         int direction = 0;
         double a = 1, b = 0;
-        if (!f.Integer(direction) || !f.Skip(',') || !f.Number(a) || !f.Skip(',') || !f.Number(b)) return;
+        if (!f.Integer(direction, Ranges::Switch, "PV or CH") || !f.Skip(',') ||
+            !f.Number(a, Ranges::CalibrationFactor, "A") || !f.Skip(',') ||
+            !f.Number(b, Ranges::CalibrationFactor, "B"))
+            return;
+        // The dimension is checked before anything is stored: a refused one
+        // keeps the whole calibration.
+        QByteArray unit;
+        const bool named = f.Skip(',');
+        if (named) {
+            const char *start = f.p;
+            const char *end = start;
+            while (*end && *end != ' ' && *end != '\r' && *end != '\n') ++end;
+            unit = QByteArray(start, int(end - start));
+            if (!NameValue(e, unit, LongestUnitName, "dimension")) return;
+        }
         if (direction == 1)
             c->SetForward(a, b);
         else
             c->SetInverse(a, b);
-        if (f.Skip(',')) {
-            const char *start = f.p;
-            const char *end = start;
-            while (*end && *end != ' ' && *end != '\r' && *end != '\n') ++end;
-            c->SetNameText(QString::fromLatin1(start, int(end - start)));
-        }
+        if (named) c->SetNameText(QString::fromLatin1(unit));
         break;
     }
     case Rigidity:
@@ -799,7 +824,7 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         Optic(v)->SetBrho(x);
         break;
     case Short:
-        if (!IntValue(e, value, n, Int16Range)) return;
+        if (!IntValue(e, value, n, e.range ? *e.range : Int16Range)) return;
         *static_cast<int16_t *>(v) = int16_t(n);
         break;
     case SlitPair: {
@@ -807,10 +832,11 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         int joint = 0;
         double edges[4] = {0, -10000, 0, 10000};
         int read = 0;
-        if (!f.Integer(joint)) return;
+        static const char *const edgeNames[] = {"left", "left limit", "right", "right limit"};
+        if (!f.Integer(joint, Ranges::Switch, "joint")) return;
         const double sign = version <= 706012 ? -1 : 1;
         for (; read < 4; ++read)
-            if (!f.Skip(',') || !f.Number(edges[read])) break;
+            if (!f.Skip(',') || !f.Number(edges[read], Ranges::Offset, edgeNames[read])) break;
         if (f.refused) return;
         s->Symmetric = joint;
         s->UpperLimit = 10000;
@@ -823,14 +849,16 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     }
     case SlitSwitches: {
         SlitInterval *s = static_cast<SlitInterval *>(v);
-        if (!f.Integer(n)) return;
-        s->Use = n ? 1 : 0;
-        if (f.Skip(',') && f.Integer(n)) {
-            if (s->Use) s->Show = n ? 1 : 0;
-        } else {
-            break;
-        }
-        if (f.Skip(',') && f.Integer(n)) s->UseApp = n ? 1 : 0;
+        // The three switches are checked before any is stored.
+        int use = 0, show = 0, useApp = 0;
+        if (!f.Integer(use, Ranges::Switch, "use")) return;
+        const bool withShow = f.Skip(',') && f.Integer(show, Ranges::Switch, "show");
+        const bool withUseApp = withShow && f.Skip(',') && f.Integer(useApp, Ranges::Switch, "use app");
+        if (f.refused) return;
+        s->Use = use ? 1 : 0;
+        if (!withShow) break;
+        if (s->Use) s->Show = show ? 1 : 0;
+        if (withUseApp) s->UseApp = useApp ? 1 : 0;
         break;
     }
     case MatrixRow: {
@@ -839,7 +867,7 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         int count = 0;
         for (; count < 6; ++count) {
             if (count > 0 && !f.Skip(',')) break;
-            if (!f.Number(read[count])) break;
+            if (!f.Number(read[count], Ranges::MatrixElement)) break;
         }
         if (f.refused) return;
         std::copy(read, read + count, row);
@@ -850,8 +878,9 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         BLOCK *b = static_cast<BLOCK *>(v);
         const char *comma = std::strchr(value, ',');
         if (!comma) break;
-        QByteArray name = QByteArray(value, int(comma - value)).left(255);
-        if (!IntValue(e, comma + 1, n)) return;
+        const QByteArray name(value, int(comma - value));
+        if (!IntValue(e, comma + 1, n, Ranges::Switch) || (n != 0 && !NameValue(e, name, LongestBlockName)))
+            return;
         if (n != 0)
             b->SetName(name.constData(), true);
         else
@@ -864,7 +893,8 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         break;
     case CalibrationFile:
         if (std::strncmp(value, "NULL", 4) != 0) {
-            QByteArray text = QByteArray(value).trimmed().left(259);
+            QByteArray text = QByteArray(value).trimmed();
+            if (!NameValue(e, text, LongestFileName)) return;
             Optic(v)->SetCalibrationFile(text.data());
         }
         break;
@@ -899,7 +929,8 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     case ProfileFile:
     case CustomFile:
         if (!IsNullOrLineFeed(value)) {
-            const QByteArray text = QByteArray(value).trimmed().left(259);
+            const QByteArray text = QByteArray(value).trimmed();
+            if (!NameValue(e, text, LongestFileName)) return;
             if (e.type == ProfileFile)
                 Wedge(v)->SetProfileFileName(text.constData());
             else
@@ -908,7 +939,8 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         break;
     case CalculateFor:
         if (!IsNullOrLineFeed(value)) {
-            QByteArray text = QByteArray(value).trimmed().left(255);
+            QByteArray text = QByteArray(value).trimmed();
+            if (!NameValue(e, text, LongestBlockName)) return;
             static_cast<ClassCalculateForBlock *>(v)->SetBlockName(text.data());
         }
         break;
@@ -978,8 +1010,11 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         QString *name = static_cast<QString *>(v);
         if (IsNullOrLineFeed(value))
             name->clear();
-        else
-            *name = QString::fromLatin1(QByteArray(value).trimmed().left(259));
+        else {
+            const QByteArray text = QByteArray(value).trimmed();
+            if (!NameValue(e, text, LongestFileName)) return;
+            *name = QString::fromLatin1(text);
+        }
         break;
     }
     case SecondOrder:
@@ -1000,18 +1035,21 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         BlockMatrixFeature *m = static_cast<BLOCK *>(v)->MatrixFeature();
         MapCoefficient term;
         int order = 0, output = 0;
-        if (!f.Integer(order) || !f.Skip(';') || !f.Integer(output) || !f.Skip(';')) break;
+        if (!f.Integer(order, MapOrders, "order") || !f.Skip(';') ||
+            !f.Integer(output, MapCoordinates, "output") || !f.Skip(';'))
+            break;
         term.Order = order;
         term.Output = output;
         for (int i = 0; i < 6; ++i)
-            if (!f.Integer(term.Factors[i])) return;
-        if (!f.Number(term.Coefficient)) return;
+            if (!f.Integer(term.Factors[i], MapCoordinates, "factor")) return;
+        if (!f.Number(term.Coefficient, Ranges::MapCoefficient, "coefficient")) return;
         m->Terms.push_back(term);
         break;
     }
     case MatrixFile:
         if (std::strncmp(value, "NULL", 4) != 0) {
-            QByteArray text = QByteArray(value).trimmed().left(259);
+            QByteArray text = QByteArray(value).trimmed();
+            if (!NameValue(e, text, LongestFileName)) return;
             Optic(v)->SetMatrixFile(text.data());
         }
         break;
@@ -1048,29 +1086,46 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         break;
     }
     case FieldFit: {
+        // Use and gate flags, then the bounds of the field (kG) or voltage
+        // (kV); -777 ends the record (the fields after it keep their values).
+        // A refused field keeps the whole record.
         FitVariable *fit = static_cast<FitVariable *>(v);
-        int use = 0, gate = 0;
-        double lo = 0, hi = 0;
-        if (!f.Integer(use) || use == -777) break;
-        fit->Use = use;
-        if (!f.Integer(gate) || gate == -777) break;
-        fit->Gate = gate;
-        if (!f.Number(lo) || lo == -777) break;
-        fit->Lower = lo;
-        if (f.Number(hi) && hi != -777) fit->Upper = hi;
+        double read[4];
+        int count = 0;
+        static const char *const names[] = {"use", "gate", "lower bound", "upper bound"};
+        const NumberRange *const ranges[] = {&FitFlags, &FitFlags, &Ranges::Coefficient, &Ranges::Coefficient};
+        for (; count < 4; ++count) {
+            const char *start = f.p;
+            double x = 0;
+            if (!f.Number(x) || x == -777) break;
+            if (!CheckNumber(x, *ranges[count], KeyName(e) + " (" + names[count] + ")",
+                             QString::fromLatin1(start, int(f.p - start))))
+                return;
+            read[count] = x;
+        }
+        if (f.refused) return;
+        if (count > 0) fit->Use = TruncateToInt(read[0]);
+        if (count > 1) fit->Gate = TruncateToInt(read[1]);
+        if (count > 2) fit->Lower = read[2];
+        if (count > 3) fit->Upper = read[3];
         break;
     }
     case MolarMass:
         break; // derived from the ingredients
     case Finger: {
+        // Centre and width (mm), then the use flag; a refused field keeps
+        // the whole finger.
         FingerSlit *s = static_cast<FingerSlit *>(v);
+        static const NumberRange widths{0, Ranges::Offset.high};
         double c = 0, w = 0;
         int use = 0;
-        if (!f.Number(c)) break;
-        s->Centre = c;
-        if (!f.Number(w)) break;
-        s->Width = std::max(w, 0.001);
-        if (f.Integer(use)) s->Use = use > 0;
+        const bool withCentre = f.Number(c, Ranges::Offset, "centre");
+        const bool withWidth = withCentre && f.Number(w, widths, "width");
+        const bool withUse = withWidth && f.Integer(use, Ranges::Switch, "use");
+        if (f.refused) return;
+        if (withCentre) s->Centre = c;
+        if (withWidth) s->Width = std::max(w, 0.001);
+        if (withUse) s->Use = use > 0;
         break;
     }
     default:

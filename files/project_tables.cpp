@@ -348,7 +348,7 @@ std::vector<KeyEntry> EvaporationKeys()
                                         "mode_a",   "mode_d",      "mode_t",    "mode_3he",
                                         "mode_fis", "mode_brk_up", "mode_gamma"};
     for (int i = 0; i < DecayChannelCount; ++i)
-        keys.push_back(E(names[i], Short, &ChannelSwitches[i], "%1d", nullptr, "1-Yes, 0-No"));
+        keys.push_back(Opt(names[i], "Evaporation", DecayChannelNames[i], "%1d", nullptr, "1-Yes, 0-No"));
     return keys;
 }
 
@@ -555,15 +555,12 @@ std::vector<KeyEntry> McOptionsKeys()
 
 std::vector<KeyEntry> LevmarFitKeys()
 {
-    LevmarRecord &l = LevmarSettings;
-    return {E("Niter", Integer, &l.Niter, "%d", nullptr, "# iterations"),
-            E("UseBounds", Integer, &l.UseBounds, "%d", nullptr, "yes-1, no-0"),
-            E("Example", Integer, &l.Example, "%d", nullptr, "0-15"),
-            E("opt0", Real, &l.opts[0], "%.3e"),
-            E("opt1", Real, &l.opts[1], "%.3e"),
-            E("opt2", Real, &l.opts[2], "%.3e"),
-            E("opt3", Real, &l.opts[3], "%.3e"),
-            E("opt4", Real, &l.opts[4], "%.3e")};
+    // The option group's keys: the same variables and ranges.
+    std::vector<KeyEntry> keys = {Opt("Niter", "Levmar", "Niter", "%d", nullptr, "# iterations"),
+                                  Opt("UseBounds", "Levmar", "Bounds", "%d", nullptr, "yes-1, no-0"),
+                                  Opt("Example", "Levmar", "Example", "%d", nullptr, "0-15")};
+    for (const char *opt : {"opt0", "opt1", "opt2", "opt3", "opt4"}) keys.push_back(Opt(opt, "Levmar", opt, "%.3e"));
+    return keys;
 }
 
 void Add(const char *name, int role, std::vector<KeyEntry> entries)

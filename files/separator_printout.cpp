@@ -1,4 +1,5 @@
 #include "files/separator_printout.h"
+#include "core/value_quotes.h"
 
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/kinematics.h"
@@ -397,7 +398,7 @@ PrintoutReadResult ReadSeparatorPrintout(const QString &path, SeparatorPrintout 
                                "(\"%3\"); it would be read without its first digits. Nothing was read.")
                            .arg(guard.lineNumber)
                            .arg(guard.column)
-                           .arg(guard.text);
+                           .arg(QuotedValue(guard.text));
         return PrintoutReadResult::Refused;
     }
     printout = p;

@@ -25,4 +25,17 @@ extern const NumberRange ElectricField, Voltage, Current, Frequency;
 extern const NumberRange Coefficient;
 // Numbers of drawn elements, orders and the like: 0 to 100.
 extern const NumberRange SmallCount;
+// Elements of the first- and second-order transfer matrices (in mm, mrad
+// and %; a drift of 10 km has 1e4 mm/mrad): -1e9 to 1e9. Coefficients of the
+// high-order terms of a map (up to sixth order in these units): -1e20 to
+// 1e20.
+extern const NumberRange MatrixElement, MapCoefficient;
+// Factors and offsets of a detector calibration (channels to physical
+// units and back): -1e12 to 1e12.
+extern const NumberRange CalibrationFactor;
+// The minimiser's settings: the example (0 to 15), the step and stopping
+// tolerances (0 to 1) and the finite-difference step (-1 to 1).
+extern const NumberRange MinimiserExamples, MinimiserTolerance, MinimiserStep;
+// Iterations of the minimiser: 1 to a million.
+extern const NumberRange Iterations;
 } // namespace Ranges

@@ -95,6 +95,13 @@ inline SettingKey TruncatedKey(QString key, float &variable, double fallback)
     return {std::move(key), KeyKind::TruncatedFloat, &variable, fallback};
 }
 
+// A key of any kind held to range (which lives as long as the program).
+inline SettingKey RangedKey(SettingKey key, const NumberRange &range)
+{
+    key.range = &range;
+    return key;
+}
+
 // The default-constructed record, whose initialisers are the fallbacks of
 // its keys.
 template <class R> const R &FreshRecord()

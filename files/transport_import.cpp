@@ -7,6 +7,7 @@
 // momentum GeV/c, fields kG (pole tip for quadrupoles and sextupoles),
 // apertures cm, pole-face angles degrees.
 #include "core/distributions/paths.h"
+#include "core/value_quotes.h"
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
@@ -295,7 +296,7 @@ void FileCommands::ImportTransportDeck()
                 const QString card =
                     e.label.isEmpty()
                         ? QString("element %1").arg(e.element)
-                        : QString("element %1 \"%2\"").arg(e.element).arg(QString::fromLatin1(e.label));
+                        : QString("element %1 \"%2\"").arg(e.element).arg(QuotedValue(e.label.constData(), e.label.size()));
                 RefuseLine(e.line, e.text,
                            QString("the %1 card, %2: %3; the card is left out").arg(kind->name, card, why));
                 continue;

@@ -3,6 +3,7 @@
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
 #include "core/value_checks.h"
+#include "core/value_quotes.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "core/state/globals.h"
@@ -91,7 +92,7 @@ int EfficiencyFile::Load()
         if (readY != TokenNumber::Read) {
             Problem = QString("line %1 \"%2\": two numbers expected, %3 and %4")
                           .arg(i + 2)
-                          .arg(QString::fromLatin1(line).trimmed().left(60), xRange.Text(), yRange.Text());
+                          .arg(QuotedValue(line, -1, QuotedLineCharacters), xRange.Text(), yRange.Text());
             return -6;
         }
         points.emplace_back(x, y);

@@ -5,6 +5,7 @@
 #include "core/distributions/text_tokens.h"
 
 #include "core/value_checks.h"
+#include "core/value_quotes.h"
 
 #include <QFile>
 
@@ -41,7 +42,7 @@ int CalibrationTable::Load(const QString &storedName, const QString &folder)
         else
             problem = QString("Line %1 \"%2\": %3.")
                           .arg(lineNumber)
-                          .arg(QString::fromLatin1(text).trimmed().left(60), why);
+                          .arg(QuotedValue(text.constData(), text.size(), QuotedLineCharacters), why);
         return BadFormat;
     };
     // Whole lines: a long comment never spills into the next point.

@@ -227,15 +227,26 @@ TEST_F(FileRefusalTest, RefusedBlockValuesKeepTheValuesOfTheBlockTheyReplace)
     EXPECT_EQ(length, 8);
     const double rate = Rate42S();
 
+    // A record (slits, matrix rows, a name) is named with the field refused
+    // and its text.
     struct Case
     {
         const char *section, *key, *value, *expected;
+        const char *field = nullptr, *text = nullptr;
     } cases[] = {
         {"[D1_DipoleSettings]", "Brho", "1e300", "a finite number of at least 0 and at most 100"},
         {"[D1_DipoleSettings]", "Brho", "nan", "a finite number of at least 0 and at most 100"},
         {"[D1_General]", "Length", "1e308", "a finite number of at least 0 and at most 10000"},
         {"[D1_General]", "Length", "-777", "a finite number of at least 0 and at most 10000"},
         {"[D1_DipoleSettings]", "Angle", "1e9", "a finite number of at least -360 and at most 360"},
+        {"[D1_slits]", "X_size", "1,-1e300,-100.0,40.00,100.0", "a finite number of at least -10000 and at most 10000",
+         "X_size (left)", "-1e300"},
+        {"[D1_slits]", "Y_action", "1,1,-5", "a finite number of at least 0 and at most 1", "Y_action (use app)",
+         "-5"},
+        {"[D1_optics]", "row2", "+2.67e-01,inf,0,0,0,3.51", "a finite number of at least -1000000000 and at most 1000000000",
+         "row2", "inf"},
+        {"[D1_optics]", "row6", "0,0,0,0,0,1e12", "a finite number of at least -1000000000 and at most 1000000000",
+         "row6", "1e12"},
     };
     for (const Case &c : cases) {
         gui.messages.clear();
@@ -245,7 +256,7 @@ TEST_F(FileRefusalTest, RefusedBlockValuesKeepTheValuesOfTheBlockTheyReplace)
         const QString &message = gui.messages[0];
         EXPECT_TRUE(message.contains(Path("bad.wcn"))) << message.toStdString();
         EXPECT_TRUE(message.contains(QString("\"%1\" = \"%2\" is not %3; block \"Dipole 1\" keeps its value ")
-                                         .arg(c.key, c.value, c.expected)))
+                                         .arg(c.field ? c.field : c.key, c.text ? c.text : c.value, c.expected)))
             << message.toStdString();
         EXPECT_EQ(FirstDipole()->GetBrho(), brho) << c.key << " = " << c.value;
         EXPECT_EQ(FirstDipole()->GetLength(false), length) << c.key << " = " << c.value;

@@ -867,8 +867,9 @@ TEST_F(FileCommandsTest, AppendBlocks)
     while (StripperBlock->next) delete StripperBlock->next;
     BLOCK *a = MakeBlock(BLOCK::Drift, "A", nullptr);
     MakeBlock(BLOCK::Drift, "B", nullptr);
-    WriteText(Path("files/two.wcn"), "Version 14.21.03\n[general]\nBlockStructure = DS\n"
-                                     "[D1_DipoleSettings]\nRadius = 7.5\n");
+    const QByteArray two = "Version 14.21.03\n[general]\nBlockStructure = DS\n[D1_General]\n"
+                           "[D1_DipoleSettings]\nRadius = 7.5\n[S1_General]\n";
+    WriteText(Path("files/two.wcn"), two);
     WriteText(Path("files/old.wcn"), "Version 5.9.0\n[general]\nBlockStructure = DS\n");
     WriteText(Path("files/none.wcn"), "Version 14.21.03\n[general]\nBlockStructure = \n");
     WriteText(Path("files/plain.wcn"), "[general]\nBlockStructure = DS\n");
@@ -883,6 +884,45 @@ TEST_F(FileCommandsTest, AppendBlocks)
     EXPECT_EQ(gui.boxes[0].text,
               "WAVO++ cannot append blocks\nfrom old versions of the code!\n" + Path("files/old.wcn"));
     EXPECT_EQ(gui.boxes[1].text, "This is not Wavo's file!\n" + Path("files/plain.wcn"));
+
+    // Refused as File > Open refuses them, before the place is asked for
+    // and with the chain as it was: a file without a section every saved
+    // file holds (before, a file cut before its second block appended it
+    // with its defaults, or a project without its target appended its
+    // blocks), or with a NUL byte.
+    QByteArray nul = two;
+    nul.insert(nul.indexOf("Radius") + 3, '\0');
+    struct Refused
+    {
+        const char *file;
+        QByteArray text;
+        const char *named;
+    } refused[] = {
+        {"cut.wcn", two.left(two.indexOf("[S1_General]")),
+         "it lacks the section [S1_General], which every saved configuration holds"},
+        {"nogeneral.wcn", "Version 14.21.03\n[D1_General]\n", "it lacks the section [general]"},
+        {"notarget.wpp", "Version 14.21.03\n[general]\nBlockStructure = DS\n[settings]\n[D1_General]\n[S1_General]\n",
+         "it lacks the section [target], which every saved project holds"},
+        {"nul.wcn", nul, "a NUL byte in line 6 (section [D1_DipoleSettings])"},
+    };
+    const std::vector<Box> kept = gui.boxes;
+    for (const Refused &r : refused) {
+        SCOPED_TRACE(r.file);
+        gui.boxes.clear();
+        WriteText(Path(QString("files/") + r.file), r.text);
+        shell.openAnswers = QStringList{Path(QString("files/") + r.file)};
+        commands.AppendBlocks();
+        EXPECT_EQ(shell.appendAsked, 0);
+        ASSERT_EQ(gui.boxes.size(), 1u);
+        EXPECT_EQ(gui.boxes[0].title, "Append blocks");
+        EXPECT_TRUE(gui.boxes[0].text.startsWith(Path(QString("files/") + r.file) + " was not appended: "))
+            << gui.boxes[0].text.toStdString();
+        EXPECT_TRUE(gui.boxes[0].text.contains(r.named)) << gui.boxes[0].text.toStdString();
+        EXPECT_TRUE(gui.boxes[0].text.endsWith("The set-up stays as it was.")) << gui.boxes[0].text.toStdString();
+        EXPECT_EQ(ChainNames(), "A,B");
+        EXPECT_FALSE(ProjectModified);
+    }
+    gui.boxes = kept;
 
     // Cancel leaves the chain, the flag and the status bar.
     shell.openAnswers = QStringList{Path("files/two.wcn")};

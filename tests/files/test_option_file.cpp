@@ -17,6 +17,7 @@
 #include "reactions/evaporation_cascade.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reaction_settings.h"
+#include "transmission/ray_file_settings.h"
 
 #include "tests/support/text_files.h"
 
@@ -531,8 +532,9 @@ protected:
         WriteOptionsFile(&path, true);
     }
     // Every table key set away from its default: real numbers to 1.5 times
-    // the default plus 4/3, integers up by 1 (1 to 0; down by 1 at the top of
-    // their range), texts to "Q9".
+    // the default plus 4/3 (half the default where that leaves the key's
+    // range), integers up by 1 (1 to 0; down by 1 at the top of their range),
+    // texts to "Q9".
     void WriteChangedFile(const QString &name) const
     {
         QSettings s(Path(name), QSettings::IniFormat);
@@ -541,9 +543,12 @@ protected:
             const QString v = k.value;
             if (!IsNumber(v))
                 s.setValue(key, "Q9");
-            else if (v.contains('.') || v.contains('e'))
-                s.setValue(key, v.toDouble() * 1.5 + 4.0 / 3);
-            else {
+            else if (v.contains('.') || v.contains('e')) {
+                const SettingKey bound = FindOptionKey(k.group, k.key);
+                const NumberRange range = bound.range ? *bound.range : KeyRange(k.key, false);
+                const double changed = v.toDouble() * 1.5 + 4.0 / 3;
+                s.setValue(key, range.Holds(changed) ? changed : v.toDouble() / 2);
+            } else {
                 // Up by 1 unless that leaves the key's range (a default at its top).
                 const long long n = v.toLongLong(), up = n == 1 ? 0 : n + 1;
                 const SettingKey bound = FindOptionKey(k.group, k.key);
@@ -763,16 +768,15 @@ TEST_F(OptionFileTest, ConversionsOfTruncatedNumbersColoursSizesFlagsAndNames)
     for (const Case &c : {Case{"2.9", 2}, Case{"-2.9", -2}, Case{"1e30", -2}, Case{"abc", -2}}) {
         SCOPED_TRACE(c.text);
         const QString name = QString("t%1.wopt").arg(c.text);
-        WriteText(name, QByteArray("[Evaporation]\nMode_manual=") + c.text +
-                            "\n[FissionBarrier]\nMode=" + c.text + "\n[DataTW]\ndP=" + c.text + "\n");
+        WriteText(name, QByteArray("[FissionBarrier]\nMode=") + c.text + "\n[DataTW]\ndP=" + c.text + "\n");
         ReadOptionsFile(Path(name));
-        EXPECT_EQ(Mode_Apf_manual, c.expected);
         EXPECT_EQ(OptionsRecord->FissionBarrierMode, c.expected);
         EXPECT_EQ(TargetWedgeSettings->dP, c.expected);
         WriteAll(name);
-        EXPECT_TRUE(ReadText(name).contains("\nMode_manual=" + QByteArray::number(c.expected) + "\n"));
+        EXPECT_TRUE(ReadText(name).contains("\ndP=" + QByteArray::number(c.expected) + "\n"));
     }
-    WriteText("b.wopt", "[Scheme]\ntarget=4294967295\nWidth=0\nHeight=-4\n[RayFile]\nHeader=-3\n"
+    // A flag is true when the number cut toward zero is above 0.
+    WriteText("b.wopt", "[Scheme]\ntarget=4294967295\nWidth=0\nHeight=-4\n[RayFile]\nHeader=0.5\n"
                         "[Plots]\ndE-detector=ABCDEFG\nX-detector=D2\n");
     ReadOptionsFile(Path("b.wopt"));
     EXPECT_EQ(SchemeSettings->target, 0xFFFFFFFFu);
@@ -1119,6 +1123,36 @@ TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
         // The abrasion-fission classes shown and their boundaries.
         {"AbrasionFission", "HML", "99999", [] { return double(OptionsRecord->HML); }},
         {"AbrasionFission", "Eboundary2", "-5", [] { return OptionsRecord->Eboundary2; }},
+        // Evaporation: method indexes, switches, the barrier's radius term
+        // (fm), the energy in units of the temperature, the dissipation and
+        // the channel switches.
+        {"Evaporation", "MethodSearchApf", "-777", [] { return double(MethodSearchApf); }},
+        {"Evaporation", "StateDensityMode", "3", [] { return double(StateDensityMode); }},
+        {"Evaporation", "Mode_manual", "2", [] { return double(Mode_Apf_manual); }},
+        {"Evaporation", "R_Evaporation", "1e300", [] { return R_Evaporation; }},
+        {"Evaporation", "Energy_in_T", "nan", [] { return Energy_in_T; }},
+        {"Evaporation", "DissipationBeta", "-1", [] { return OptionsRecord->DissipationBeta; }},
+        {"Evaporation", "Fis", "7", [] { return double(ChannelSwitches[8]); }},
+        // Monte-Carlo options: the optics order (at most six), the radial
+        // sign choice (0 to 2), switches and identification widths.
+        {"MC_options", "HighOrder", "7", [] { return double(OptionsRecord->HighOrder); }},
+        {"MC_options", "MC_RadialSign", "3", [] { return double(OptionsRecord->MC_RadialSign); }},
+        {"MC_options", "charge", "-1", [] { return double(OptionsRecord->charge); }},
+        {"MC_options", "AZQ_Xsigma", "-0.1", [] { return OptionsRecord->AZQ_Xsigma; }},
+        // The ray file: counts of fields (1 to 15), locations (1 to 12) and
+        // rays (1 to a million), field codes (0 to 34), the separator.
+        {"RayFile", "Nfields", "100000", [] { return double(CurrentRayFileSettings->Nfields); }},
+        {"RayFile", "Nlocations", "0", [] { return double(CurrentRayFileSettings->Nlocations); }},
+        {"RayFile", "Nrays", "1e12", [] { return double(CurrentRayFileSettings->Nrays); }},
+        {"RayFile", "order03", "35", [] { return double(CurrentRayFileSettings->order[3]); }},
+        {"RayFile", "locat00", "-1", [] { return double(CurrentRayFileSettings->locat[0]); }},
+        {"RayFile", "Separator", "4", [] { return double(CurrentRayFileSettings->Separator); }},
+        {"RayFile", "Header", "-3", [] { return double(CurrentRayFileSettings->Header); }},
+        // The minimiser: iterations, example, tolerances and step.
+        {"Levmar", "Niter", "0", [] { return double(LevmarSettings.Niter); }},
+        {"Levmar", "Example", "16", [] { return double(LevmarSettings.Example); }},
+        {"Levmar", "opt0", "2", [] { return LevmarSettings.opts[0]; }},
+        {"Levmar", "opt4", "nan", [] { return LevmarSettings.opts[4]; }},
     };
     int serial = 0;
     for (const Case &c : cases) {

@@ -28,6 +28,7 @@
 #include "optics/block_kicker.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
+#include "optics/block_rotate_shift_fit.h"
 #include "optics/block_sol.h"
 #include "optics/block_wedge.h"
 #include "optics/block_wien.h"
@@ -134,6 +135,12 @@ protected:
         ReadProjectFile(buffer, mode, version, 0);
     }
 };
+
+// The six reaction-model sections every saved project holds, empty: after
+// the sections a case writes, they make its file one the reaction-model
+// reader takes (a section's first header counts).
+const QByteArray ReactionModelSections =
+    "[fission]\n[evaporation]\n[fission_barrier]\n[excitation_energy]\n[evapauto]\n[abrasion_fission]\n";
 } // namespace
 
 // The layout of key lines: keys right-aligned to column 24, "=" in column 26,
@@ -332,10 +339,10 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
              EXPECT_EQ(l.TOFstart, M());
              EXPECT_EQ(l.TOFstop, D());
          }},
-        {prefix(dipole, "General"), "B-fitting", "1 2 -0.500 0.750",
+        {prefix(dipole, "General"), "B-fitting", "1 1 -0.500 0.750",
          [=] {
              optic->FieldFit.Use = 1;
-             optic->FieldFit.Gate = 2;
+             optic->FieldFit.Gate = 1;
              optic->FieldFit.Lower = -0.5;
              optic->FieldFit.Upper = 0.75;
          },
@@ -346,7 +353,7 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
          [=] {
              const FitVariable &f = static_cast<BLOCK_Optic *>(D())->FieldFit;
              EXPECT_EQ(f.Use, 1);
-             EXPECT_EQ(f.Gate, 2);
+             EXPECT_EQ(f.Gate, 1);
              EXPECT_DOUBLE_EQ(f.Lower, -0.5);
              EXPECT_DOUBLE_EQ(f.Upper, 0.75);
          }},
@@ -775,7 +782,7 @@ TEST_F(ProjectFileTest, ReadingAbrasionFissionSetsTheRestorePointAndTheBeam)
     QTemporaryDir dir;
     QFile file(dir.filePath("models.wpp"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[abrasion_fission]\nH_CS_Ex = 1.500e+03 300.00 8.00\n");
+    file.write("[abrasion_fission]\nH_CS_Ex = 1.500e+03 300.00 8.00\n" + ReactionModelSections);
     file.close();
     Projectile->energy = 600;
     EXPECT_EQ(ReadReactionModelFile(file.fileName()), 1);
@@ -1111,7 +1118,8 @@ TEST_F(ProjectFileTest, ReactionModelValuesOutOfRangeAreRefused)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[abrasion_fission]\nHighEx_nucleus = 400U\nMidEx_nucleus = 120Sn\nM_CS_Ex = 1e308 1e308 1e308\n"
                "L_CS_Ex = 200 -5 3\nH_CS_Ex = 200 300 0\nHML_show = 99999\nBoundaryLow = 10\n"
-               "BoundaryHigh = -5\n");
+               "BoundaryHigh = -5\n" +
+               ReactionModelSections);
     file.close();
     AbrasionFissionSettings &af = *AbrasionFission;
     const int highZ = af.classNucleus[2]->Z, highN = af.classNucleus[2]->N;
@@ -1137,14 +1145,63 @@ TEST_F(ProjectFileTest, ReactionModelValuesOutOfRangeAreRefused)
                               "\"HML_show\" = \"99999\"", "\"BoundaryLow\" = \"10\"", "\"BoundaryHigh\" = \"-5\""})
         EXPECT_TRUE(m.contains(named)) << named << "\n" << m.toStdString();
 
+}
+
+// The reaction-model reader refuses, as File > Open does, a file without one
+// of the sections every saved project holds (before, a file with any one of
+// them was read, so one cut short read its first sections and left the rest
+// without a word) or with a NUL byte: the message names the file and the
+// sections, and the settings stay as they were.
+TEST_F(ProjectFileTest, ReactionModelFilesLackingASectionChangeNothing)
+{
+    MessageRecorder gui;
+    QTemporaryDir dir;
+    const QByteArray models = "[fission]\n[evaporation]\nR_Evaporation = 9.5\n[fission_barrier]\n"
+                              "FissionBarrierFactor = 1.75\n[excitation_energy]\n[evapauto]\n"
+                              "[abrasion_fission]\nHML_show = 3\n";
+    QByteArray nul = models;
+    nul.insert(nul.indexOf("1.75"), '\0');
+    struct Case
+    {
+        const char *file;
+        QByteArray text;
+        const char *named;
+    } cases[] = {
+        {"other.wpp", "[somethingelse]\nKey = 1\n",
+         "it lacks the sections [fission], [evaporation], [fission_barrier], [excitation_energy], [evapauto] "
+         "and 1 more, which every saved project holds"},
+        {"cut.wpp", models.left(models.indexOf("[abrasion_fission]")),
+         "it lacks the section [abrasion_fission], which every saved project holds"},
+        {"noevapauto.wpp", QByteArray(models).replace("[evapauto]\n", ""), "it lacks the section [evapauto],"},
+        {"nul.wpp", nul, "it holds a NUL byte in line 5 (section [fission_barrier])"},
+    };
+    const QByteArray before = Write(0);
+    const double factor = OptionsRecord->FissionBarrierFactor;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(dir.filePath(c.file));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        gui.messages.clear();
+        EXPECT_EQ(ReadReactionModelFile(file.fileName()), -2);
+        ASSERT_EQ(gui.messages.size(), 1);
+        const QString &m = gui.messages[0];
+        EXPECT_TRUE(m.startsWith("Reaction models|" + file.fileName() + " was not read: ")) << m.toStdString();
+        EXPECT_TRUE(m.contains(c.named)) << m.toStdString();
+        EXPECT_TRUE(m.endsWith("The settings stay as they were.")) << m.toStdString();
+        EXPECT_EQ(OptionsRecord->FissionBarrierFactor, factor);
+        EXPECT_EQ(Write(0), before);
+    }
+    // The whole file is read.
+    QFile whole(dir.filePath("whole.wpp"));
+    ASSERT_TRUE(whole.open(QIODevice::WriteOnly));
+    whole.write(models);
+    whole.close();
     gui.messages.clear();
-    QFile empty(dir.filePath("other.wpp"));
-    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    empty.write("[somethingelse]\nKey = 1\n");
-    empty.close();
-    EXPECT_EQ(ReadReactionModelFile(empty.fileName()), -2);
-    ASSERT_EQ(gui.messages.size(), 1);
-    EXPECT_TRUE(gui.messages[0].contains("none of the reaction-model sections")) << gui.messages[0].toStdString();
+    EXPECT_EQ(ReadReactionModelFile(whole.fileName()), 1);
+    EXPECT_TRUE(gui.messages.isEmpty());
+    EXPECT_EQ(OptionsRecord->FissionBarrierFactor, 1.75);
 }
 
 TEST_F(ProjectFileTest, ReactionModelFileAndTheGauge)
@@ -1153,7 +1210,8 @@ TEST_F(ProjectFileTest, ReactionModelFileAndTheGauge)
     QFile file(dir.filePath("models.wpp"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[settings]\nEnergy = 11\n[fission_barrier]\nFissionBarrierFactor = 1.25\n"
-               "[excitation_energy]\nDepthHole = 33\n[mechanism]\nReaction = 2\n");
+               "[excitation_energy]\nDepthHole = 33\n[mechanism]\nReaction = 2\n" +
+               ReactionModelSections);
     file.close();
     const double energy = Projectile->energy;
     EXPECT_EQ(ReadReactionModelFile(file.fileName()), 1);
@@ -1454,6 +1512,133 @@ TEST_F(ProjectFileTest, BlockGeometryOutsideItsRangeIsRefused)
     // Within the range: taken.
     Read("[general]\nBlockStructure = D\nNumberOfBlocks = 1\n[D1_General]\nLength = 9999 m\n", 1);
     EXPECT_DOUBLE_EQ(static_cast<BLOCK_D *>(StripperBlock->next)->length, 9999);
+}
+
+// The records of the block sections are held to their ranges as the single
+// numbers are: names (at most 255 characters, no control character), field
+// fits, slit edges and switches, matrix elements, high-order map terms,
+// calibrations, fingers, the fit constraint's value and the unit and flags of
+// a layer's thickness and thickness error. Before, a slit edge
+// of -1e300 mm, a matrix element of inf, a fit bound of 1e300 kG, a
+// calibration factor of nan or a name with a line feed were taken. A refused
+// record is named with its field and text, and the block keeps the whole
+// record it had in the set-up the file replaces.
+TEST_F(ProjectFileTest, BlockRecordsOutsideTheirRangesAreRefused)
+{
+    MessageRecorder gui;
+    const QByteArray good = "[general]\nBlockStructure = DMSF\nNumberOfBlocks = 4\n"
+                            "[D1_General]\nName = Bender,1\nSecondOrder = 1\nThirdOrder = 1\nB-fitting = 1 1 -0.5 0.75\n"
+                            "[D1_slits]\nX_action = 1,1,1\nX_size = 1,-40.00,-100.0,40.00,100.0\n"
+                            "[D1_optics]\nrow1 = 1,2,0,0,0,0.5\n[D1_optics2]\nrow11 = 0,0,0,0,0,0.25\n"
+                            "[D1_optics3]\nLine0000 = 3; 0;  0 1 1 0 0 0  +1.5e+00\n"
+                            "[M1_General]\n[M1_Compound]\nthickness = 0,100,2.33,0,0,1\nDefect = 1,2.5\n"
+                            "[M1_BlockCalibration]\nTOF = 1,2.5,0.5,ns\n"
+                            "[S1_General]\n[S1_DriftSettings]\nMode = 4\n[S1_FingerSettings]\nFinger1 = 1.50 0.20 1\n"
+                            "[F1_General]\n[F1_FitSettings]\nValue = 2.5\n";
+    const auto optic = [] { return static_cast<BLOCK_Optic *>(StripperBlock->next); };
+    const auto number = [](double x) { return QString::number(x, 'g', 17); };
+    struct Case
+    {
+        const char *line;
+        std::string bad;
+        const char *key, *text;
+        std::function<QString()> value;
+    };
+    const Case cases[] = {
+        {"B-fitting = 1 1 -0.5 0.75", "B-fitting = 1 1 -0.5 1e300", "B-fitting (upper bound)", "1e300",
+         [&] { return number(optic()->FieldFit.Upper); }},
+        {"B-fitting = 1 1 -0.5 0.75", "B-fitting = 1 5 -0.5 0.75", "B-fitting (gate)", "5",
+         [&] { return number(optic()->FieldFit.Gate); }},
+        {"X_size = 1,-40.00,-100.0,40.00,100.0", "X_size = 1,-40.00,-1e300,40.00,100.0",
+         "X_size (left limit)", "-1e300", [&] { return number(optic()->ApertureX.Slits.LowerLimit); }},
+        {"X_size = 1,-40.00,-100.0,40.00,100.0", "X_size = 1,nan,-100.0,40.00,100.0", "X_size (left)", "nan",
+         [&] { return number(optic()->ApertureX.Slits.MinusEdge); }},
+        {"X_action = 1,1,1", "X_action = 1,7,1", "X_action (show)", "7",
+         [&] { return number(optic()->ApertureX.Slits.Show); }},
+        {"row1 = 1,2,0,0,0,0.5", "row1 = 1,2,0,0,0,inf", "row1", "inf",
+         [&] { return number(optic()->Maps.Own.Elements[0][5]); }},
+        {"row11 = 0,0,0,0,0,0.25", "row11 = 0,0,0,0,0,-1e30", "row11", "-1e30",
+         [&] { return number(optic()->Maps.OwnSecond[0].Elements[0][5]); }},
+        {"Line0000 = 3; 0;  0 1 1 0 0 0  +1.5e+00", "Line0000 = 3; 9;  0 1 1 0 0 0  +1.5e+00",
+         "Line0000 (output)", "9",
+         [&] {
+             const auto &terms = optic()->Maps.Terms;
+             return QString::number(terms.size()) + " " + number(terms.empty() ? -1 : terms[0].Output);
+         }},
+        {"Line0000 = 3; 0;  0 1 1 0 0 0  +1.5e+00", "Line0000 = 3; 0;  0 1 1 0 0 0  +1e99",
+         "Line0000 (coefficient)", "+1e99",
+         [&] { return number(optic()->Maps.Terms.empty() ? -1 : optic()->Maps.Terms[0].Coefficient); }},
+        {"TOF = 1,2.5,0.5,ns", "TOF = 1,nan,0.5,ns", "TOF (A)", "nan",
+         [] { return QString::number(static_cast<BLOCK_M *>(StripperBlock->next->next)->Calibrations[0].factor); }},
+        {"TOF = 1,2.5,0.5,ns", "TOF = 3,2.5,0.5,ns", "TOF (PV or CH)", "3",
+         [] { return QString::number(static_cast<BLOCK_M *>(StripperBlock->next->next)->Calibrations[0].forward); }},
+        {"TOF = 1,2.5,0.5,ns", "TOF = 1,2.5,0.5," + std::string(50, 'u'), "TOF (dimension)",
+         "uuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuuu...",
+         [] { return static_cast<BLOCK_M *>(StripperBlock->next->next)->Calibrations[0].name; }},
+        {"thickness = 0,100,2.33,0,0,1", "thickness = 9,100,2.33,0,0,1", "thickness (unit)", "9",
+         [] { return QString::number(static_cast<BLOCK_M *>(StripperBlock->next->next)->Unit()); }},
+        {"thickness = 0,100,2.33,0,0,1", "thickness = 0,100,2.33,0,2,1", "thickness (gas)", "2",
+         [] { return QString::number(static_cast<BLOCK_M *>(StripperBlock->next->next)->flags); }},
+        {"Defect = 1,2.5", "Defect = 5,2.5", "Defect (mode)", "5",
+         [] { return QString::number(static_cast<BLOCK_M *>(StripperBlock->next->next)->flags); }},
+        {"Finger1 = 1.50 0.20 1", "Finger1 = 1e300 0.20 1", "Finger1 (centre)", "1e300",
+         [] { return QString::number(static_cast<BLOCK_Drift *>(StripperBlock->next->next->next)->FingerSlits[0].Centre); }},
+        {"Finger1 = 1.50 0.20 1", "Finger1 = 1.50 -0.20 1", "Finger1 (width)", "-0.20",
+         [] { return QString::number(static_cast<BLOCK_Drift *>(StripperBlock->next->next->next)->FingerSlits[0].Width); }},
+        {"Value = 2.5", "Value = -inf", "Value", "-inf",
+         [] { return QString::number(static_cast<BLOCK_Fit *>(StripperBlock->next->next->next->next)->Value); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bad);
+        Read(good, 1);
+        ASSERT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+        ASSERT_EQ(optic()->Maps.Terms.size(), 1u);
+        const QString before = c.value();
+        gui.messages.clear();
+        Read(QByteArray(good).replace(c.line, QByteArray(c.bad.c_str())), 1);
+        EXPECT_EQ(c.value(), before);
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_TRUE(gui.messages[0].contains(QString("\"%1\" = \"%2\" is not ").arg(c.key, c.text)))
+            << gui.messages[0].toStdString();
+        EXPECT_TRUE(gui.messages[0].contains(" keeps its value ")) << gui.messages[0].toStdString();
+        gui.messages.clear();
+    }
+    // A block name with a control character or of 300 characters is refused
+    // (the block is then new in the set-up and takes its default name).
+    for (const QByteArray &name : {QByteArray("Ben\tder"), QByteArray("Ben\x01" "der"), QByteArray("Ben\x7f" "der"),
+                                QByteArray(300, 'n')}) {
+        Read(good, 1);
+        gui.messages.clear();
+        Read(QByteArray(good).replace("Name = Bender,1", "Name = " + name + ",1"), 1);
+        EXPECT_STREQ(optic()->name, "Dipole 1");
+        ASSERT_EQ(gui.messages.size(), 1);
+        QByteArray shown = name.left(40);
+        for (char &ch : shown)
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == '\x7f') ch = '?';
+        EXPECT_TRUE(gui.messages[0].contains("\"Name\" = \"" + QString::fromLatin1(shown))) << gui.messages[0].toStdString();
+        EXPECT_TRUE(gui.messages[0].contains("a name of at most 255 characters without control characters"))
+            << gui.messages[0].toStdString();
+    }
+    // At the ends of the ranges the values are taken.
+    gui.messages.clear();
+    Read(QByteArray(good)
+             .replace("X_size = 1,-40.00,-100.0,40.00,100.0", "X_size = 1,-10000,-10000,10000,10000")
+             .replace("row1 = 1,2,0,0,0,0.5", "row1 = 1e9,2,0,0,0,-1e9")
+             .replace("Name = Bender,1", "Name = " + QByteArray(255, 'n') + ",1"),
+         1);
+    EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+    EXPECT_EQ(optic()->ApertureX.Slits.LowerLimit, -10000);
+    EXPECT_EQ(optic()->Maps.Own.Elements[0][5], -1e9);
+    EXPECT_EQ(QByteArray(optic()->name), QByteArray(255, 'n'));
+    // A refusal in that block quotes its name cut as every quote of a file's
+    // text is (before, all 255 characters).
+    Read(QByteArray(good)
+             .replace("Name = Bender,1", "Name = " + QByteArray(255, 'n') + ",1")
+             .replace("row1 = 1,2,0,0,0,0.5", "row1 = 1,2,0,0,0,nan"),
+         1);
+    ASSERT_EQ(gui.messages.size(), 1);
+    EXPECT_TRUE(gui.messages[0].contains("; block \"" + QString(40, 'n') + "...\" keeps its value "))
+        << gui.messages[0].toStdString();
 }
 
 // Result rows holding a value that is not a finite number stay out of the

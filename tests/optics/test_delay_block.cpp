@@ -117,6 +117,15 @@ TEST_F(DelayBlockTest, ValuesThatAreNoNumbersRefuseTheFile)
         // Without a table the efficiency is 1, never -777.
         EXPECT_EQ(f.Value(1000), 1) << c.text;
     }
+    // A long line is quoted as every message quotes a line of a file: its
+    // first 60 characters and "..." (before, cut at 60 without a mark).
+    {
+        EfficiencyFile f;
+        const QByteArray line = "1000 " + QByteArray(200, 'x');
+        EXPECT_EQ(Load(f, "long.cal", ("3 0 0\n10 0.9\n" + line + "\n1e5 0.1\n").toStdString()), -6);
+        EXPECT_TRUE(f.Problem.startsWith("line 3 \"" + QString::fromLatin1(line.left(60)) + "...\":"))
+            << f.Problem.toStdString();
+    }
     // With log flags the negative logarithms stand.
     EfficiencyFile f;
     ASSERT_EQ(Load(f, "log.cal", "2 1 1\n-1 -2\n1 0\n"), 1);

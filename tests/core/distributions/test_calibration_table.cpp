@@ -136,7 +136,7 @@ TEST_F(CalibrationTableTest, CellsThatAreNoNumbersRefuseTheFile)
     const struct
     {
         std::string text;
-        const char *named;
+        std::string named;
     } bad[] = {
         {"2 3\n0 0\n100 nan\n200 1.8\n", "Line 3 \"100 nan\""},
         {"2 3\n0 0\n100 n/a\n200 1.8\n", "Line 3 \"100 n/a\""},
@@ -149,12 +149,16 @@ TEST_F(CalibrationTableTest, CellsThatAreNoNumbersRefuseTheFile)
         {"2 3\n0 0\n100 1.0\n100 1.8\n", "Line 4: the current 100 A is listed twice"},
         {"2 3\n0 0\n100 1.0\n200 0.8\n", "Line 4: the field 0.8 does not rise above 1"},
         {"2 3\n0 0\n100 1.0\n", "The file ends after 2 of its 3 points"},
+        // A long line is quoted as every message quotes a line of a file: its
+        // first 60 characters and "..." (before, cut at 60 without a mark).
+        {"2 3\n0 0\n100 " + std::string(200, 'x') + "\n200 1.8\n",
+         "Line 3 \"100 " + std::string(56, 'x') + "...\": "},
     };
     for (const auto &b : bad) {
         EXPECT_EQ(Read(b.text), CalibrationTable::BadFormat) << b.text;
         EXPECT_EQ(table.Rows(), 0) << b.text;
         EXPECT_EQ(table.Interpolate(0, 1, 150), 0) << b.text;
-        EXPECT_TRUE(table.Problem().startsWith(b.named)) << table.Problem().toStdString();
+        EXPECT_TRUE(table.Problem().startsWith(QString::fromStdString(b.named))) << table.Problem().toStdString();
     }
     // A good file after a refused one has no problem left.
     ASSERT_EQ(Read(ThreePoints), CalibrationTable::Loaded);

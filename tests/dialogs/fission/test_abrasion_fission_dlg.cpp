@@ -18,6 +18,7 @@
 #include "reactions/fusion_hooks.h"
 #include "reactions/prefragment_model.h"
 #include "support/fission_fixture.h"
+#include "support/message_recorder.h"
 #include "support/nucleus_cells.h"
 #include "support/text_files.h"
 
@@ -592,14 +593,35 @@ TEST_F(AbrasionFissionDialogTest, LoadingSettingsFromAProjectAndCancel)
     const double zb = OptionsRecord->Zb_coef;
     const NucleusValues before = ValuesOf(AbrasionFission->classNucleus[1]);
     QTemporaryDir dir;
-    const QString project = dir.filePath("settings.wpp");
-    WriteText(project, "Version 14.21.03\n\n[abrasion_fission]\n"
-                       "                HML_show = 2\n"
-                       "             BoundaryLow = 60\n"
-                       "            BoundaryHigh = 200\n"
-                       "                Velocity = 0\n");
+    const QByteArray classes = "Version 14.21.03\n\n[abrasion_fission]\n"
+                               "                HML_show = 2\n"
+                               "             BoundaryLow = 60\n"
+                               "            BoundaryHigh = 200\n"
+                               "                Velocity = 0\n";
     FileAnsweringDlg d;
     d.show();
+    // A project without the other reaction-model sections every saved
+    // project holds (cut short, or no project) is refused with its name and
+    // the sections it lacks, and the classes stay as they were (before, its
+    // classes were taken without a word).
+    {
+        MessageRecorder gui;
+        const QString cut = dir.filePath("cut.wpp");
+        WriteText(cut, classes.toStdString());
+        d.answer = cut;
+        QTest::mouseClick(Child<QPushButton>(&d, "pB_AF_LOAD_FROM_FILE"), Qt::LeftButton);
+        EXPECT_EQ(OptionsRecord->HML, 1);
+        EXPECT_DOUBLE_EQ(OptionsRecord->Eboundary1, 80);
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_EQ(gui.messages[0], "Reaction models|" + cut +
+                                       " was not read: it lacks the sections [fission], [evaporation], "
+                                       "[fission_barrier], [excitation_energy], [evapauto], which every saved "
+                                       "project holds; the file is damaged or cut short. The settings stay as "
+                                       "they were.");
+    }
+    const QString project = dir.filePath("settings.wpp");
+    WriteText(project,
+              (classes + "[fission]\n[evaporation]\n[fission_barrier]\n[excitation_energy]\n[evapauto]\n").toStdString());
     d.answer = project;
     QTest::mouseClick(Child<QPushButton>(&d, "pB_AF_LOAD_FROM_FILE"), Qt::LeftButton);
     // The low region (the mechanism's) joins the loaded middle one.
