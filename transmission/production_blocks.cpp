@@ -88,16 +88,20 @@ void FromProduct(distribution *d, const distribution &source, bool normalize)
 
 // The "Gaussian" method keeps only point records of the product's
 // distributions: each is filled as a Gaussian of the record's mean and sigma
-// over its extent widened to mean +- 3 sigma at least, the low end kept at 0
-// or above for an energy. (An energy record's extent is the spread of the
-// places of the reaction in the block, which the momentum spread of the
-// reaction widens: filled over the extent alone, a product with a wide
-// spread lost most of it.)
+// over its extent widened to mean +- 3 sigma at least (an energy to mean +-
+// 8 sigma), the low end kept at 0 or above for an energy. (An energy
+// record's extent is the spread of the places of the reaction in the block,
+// which the momentum spread of the reaction widens: filled over the extent
+// alone, a product with a wide spread lost most of it. A separator tuned to
+// a neighbouring nucleus selects a product of the block far out in its
+// energy tail: a fill cut at 3 sigma gave a product whose tune lies
+// further out no rate at all. At 8 sigma the Gaussian is 1e-14 of its peak.)
 void FromRecord(distribution *d, const DistributionSummary &record, bool energy)
 {
     if (!d) return;
     const double sigma = record.sigma > 0 ? record.sigma : 1e-6;
-    double limits[4] = {record.mean, sigma, record.mean - 3 * sigma, record.mean + 3 * sigma};
+    const double reach = energy ? 8 : 3;
+    double limits[4] = {record.mean, sigma, record.mean - reach * sigma, record.mean + reach * sigma};
     if (record.high > record.low) {
         limits[2] = std::min(limits[2], record.low);
         limits[3] = std::max(limits[3], record.high);

@@ -200,7 +200,8 @@ TEST_F(ProductionBlockThroughSlits, MonteCarloDrawsTheDispersionProductWithItsSp
 namespace {
 
 // The wedge made a production block: 42S, the tuned fragment, reaches it and
-// makes 41S and 40S there, which pass the second half with the slits on.
+// makes 41S there; 41S made in the target reaches it too, and 40S is made
+// there by both. The products pass the second half with the slits on.
 class ProductionInWedge : public ProductionBlockSlits
 {
 protected:
@@ -218,8 +219,9 @@ protected:
         if (wedge) wedge->ReactionMaterial = savedFlag;
         ProductionBlockSlits::TearDown();
     }
-    // The rates of 41S and 40S made in the wedge by the method (0 for no row).
-    void Rates(int method, double rates[2])
+    // By the method: the rates of 41S and 40S made in the wedge (0 for no
+    // row), the yield of 41S and that of 40S made by 41S (pps).
+    void Rates(int method, double rates[2], double yields[2])
     {
         window->ClearCalculation();
         wedge->ReactionMaterial = 1;
@@ -235,6 +237,12 @@ protected:
             const Ccalc *row = Row(16, 25 - k, 9);
             rates[k] = row ? row->values[Ccalc::RateColumn] : 0;
         }
+        const D2calc *made41 = FindProductOf(ProductLists[0], Celement(16, 25));
+        yields[0] = made41 ? made41->yield : 0;
+        yields[1] = 0;
+        if (const D2calc *made40 = FindProductOf(ProductLists[0], Celement(16, 24)))
+            for (const P2D &e : made40->entries)
+                if (e.parent && e.parent->Z == 16 && e.parent->N == 25) yields[1] += e.yield;
     }
 };
 
@@ -243,20 +251,33 @@ protected:
 TEST_F(ProductionInWedge, EveryMethodCarriesWhatTheWedgeMakes)
 {
     ASSERT_NE(wedge, nullptr);
-    double rates[3][2];
-    for (int method = 0; method < 3; ++method) Rates(method, rates[method]);
+    double rates[3][2], yields[3][2];
+    for (int method = 0; method < 3; ++method) Rates(method, rates[method], yields[method]);
     // A rate cannot exceed the yield made in the wedge (0.26 pps of 41S and
-    // 0.15 pps of 40S here); 41S lies 2.4 % below the tune in magnetic
-    // rigidity, so the slits behind the wedge pass only its tail, which every
-    // method must carry. ("Dispersion" passed none of it: the ions of one
-    // energy, spread across the wedge, were all sent to their mean position.)
+    // 0.56 pps of 40S here, 0.40 of it made by 41S). 41S lies 2.4 % below
+    // its parent in magnetic rigidity, 40S as much below 41S and twice that
+    // below 42S, so the slits behind the wedge pass only the far tails, which
+    // every method must carry. ("Dispersion" passed none of 41S while the
+    // ions of one energy, spread across the wedge, were all sent to their
+    // mean position; "Gaussian" none of 40S while it filled its Gaussian to
+    // 3 sigma, the tune lying more than 3 sigma out.)
     ASSERT_GT(rates[0][0], 0);
     ASSERT_GT(rates[0][1], 0);
+    ASSERT_GT(yields[2][0], 0);
+    ASSERT_GT(yields[2][1], 0);
     const char *names[3] = {"Distribution", "Gaussian", "Dispersion"};
     for (int method = 0; method < 3; ++method) {
         SCOPED_TRACE(names[method]);
         EXPECT_GT(rates[method][0], 0);
         EXPECT_LT(rates[method][0], 0.26);
+        EXPECT_GT(rates[method][1], 0);
+        EXPECT_LT(rates[method][1], 0.56);
     }
-    EXPECT_GT(rates[2][1], 0);
+    // "Gaussian" describes the energy spectrum that "Distribution" carries
+    // whole by its mean and sigma: the same tails within a factor 3 (1.10
+    // and 0.99 here).
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_GT(rates[1][k], rates[0][k] / 3) << 41 - k;
+        EXPECT_LT(rates[1][k], rates[0][k] * 3) << 41 - k;
+    }
 }
