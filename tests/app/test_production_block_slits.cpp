@@ -12,6 +12,7 @@
 #include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
+#include "optics/matrix.h"
 #include "optics/calculated_fragment.h"
 #include "reactions/production_records.h"
 #include "reactions/secondary_reaction_settings.h"
@@ -244,7 +245,42 @@ protected:
             for (const P2D &e : made40->entries)
                 if (e.parent && e.parent->Z == 16 && e.parent->N == 25) yields[1] += e.yield;
     }
+    // The momentum window of the second dipole's slits for a product made in
+    // the wedge (a fraction): the second stage takes a place x in the wedge
+    // and a rigidity offset d from its tune to x R11 + d D at the slits, with
+    // R11 and D from the first-order matrices from the target to the wedge
+    // (w) and to the dipole (f): R11 = R11f / R11w, D = R16f - R11 R16w.
+    double SlitWindow() const
+    {
+        BLOCK *d2 = BLOCK::FindOfKind(BLOCK::Dipole, 2);
+        OPTICAL_MATRIX w, f;
+        wedge->CumulativeMatrix(&w);
+        d2->CumulativeMatrix(&f);
+        const double R11 = f.Elements[0][0] / w.Elements[0][0];
+        const double D = f.Elements[0][5] - R11 * w.Elements[0][5]; // mm per %
+        return std::fabs(d2->ApertureX.Slits.Width()) / 2 / D / 100;
+    }
 };
+
+// The share of a product that the slits pass, by hand. Behind the
+// achromatic second stage (R11 D1 = -D for the places the first stage
+// dispersed) a product made in the wedge sits at its rigidity offset from
+// the parent whatever its place there, spread by the reaction's momentum
+// alone; the slits take the Gaussian's tail within +-window of the tune.
+// The offset: the mass ratio Ad/Ap at the parent's velocity times the
+// fragment's velocity v_f/v_p = sqrt(1 - 8 MeV (Ap - Ad) / (Ap E)) (Borrel
+// et al., Z. Phys. A 314 (1983) 191), dp/p = gamma^2 dv/v; the width:
+// Goldhaber's sigma0 = 90 MeV/c (Phys. Lett. 53B (1974) 306) times
+// sqrt(Ad (Ap - Ad) / (Ap - 1)), boosted by gamma, over the product's
+// momentum Ad x 931.494 MeV x beta gamma. E in MeV/u.
+double TailShare(double Ap, double Ad, double E, double window)
+{
+    const double u = 931.494, gamma = 1 + E / u, bg = std::sqrt(gamma * gamma - 1);
+    const double dv = std::sqrt(1 - 8 * (Ap - Ad) / (Ap * E)) - 1;
+    const double offset = 1 - Ad / Ap * (1 + gamma * gamma * dv);
+    const double sigma = 90 * std::sqrt(Ad * (Ap - Ad) / (Ap - 1)) * gamma / (Ad * u * bg);
+    return 0.5 * (std::erfc((offset - window) / (sigma * M_SQRT2)) - std::erfc((offset + window) / (sigma * M_SQRT2)));
+}
 
 } // namespace
 
@@ -280,4 +316,33 @@ TEST_F(ProductionInWedge, EveryMethodCarriesWhatTheWedgeMakes)
         EXPECT_GT(rates[1][k], rates[0][k] / 3) << 41 - k;
         EXPECT_LT(rates[1][k], rates[0][k] * 3) << 41 - k;
     }
+    // "Dispersion" keeps each ion's energy with its place in the wedge, which
+    // the achromatic second stage undoes: 41S made by 42S and 40S made by 41S
+    // reach the slits at their rigidity offsets from their parents alone,
+    // 4.5 reaction widths out. (The two other methods lose that
+    // correlation: the first stage's whole spread reaches the slits and
+    // passes orders of magnitude more, 1.1e-3 pps of 41S against 6.6e-7.)
+    // The hand estimate of the share that passes leaves out the slits of the
+    // other plane (the reaction's transverse momentum widens the angles: 0.6
+    // passes there) and the straggling and the depth of the reaction in the
+    // wedge; 4.5 widths out, 2 % more width or 0.7 mm of offset at the slits
+    // change the tail by 1.5: the share lies within a factor 5 below it and
+    // 1.5 above (0.30 here: 6.6e-7 against 2.2e-6).
+    const double window = SlitWindow();
+    const double hand41 = TailShare(42, 41, 131, window), hand40 = TailShare(41, 40, 132.5, window);
+    const double share41 = rates[2][0] / yields[2][0];
+    EXPECT_GT(share41, hand41 / 5);
+    EXPECT_LT(share41, hand41 * 1.5);
+    // 40S made by 42S, 4.9 % off and 7 widths out, passes 1e-11 by the same
+    // estimate: the rate of 40S is that of its part made by 41S, whose share
+    // is 41S's by the hand estimates' ratio (0.87). Within a factor 5: where
+    // the part made by 42S (0.15 pps, with the wider spread of two nucleons
+    // removed) gives more at an energy, the carried set gives that energy the
+    // places of 42S, and the ions made by 41S there pass as if made in the
+    // middle of the wedge (0.28 of 41S's share here; 1.05e-3 pps, 1300 times
+    // the estimate, while the product's set merged both parents into one wide
+    // spectrum at each place).
+    const double share40 = rates[2][1] / yields[2][1];
+    EXPECT_GT(share40, share41 * hand40 / hand41 / 5);
+    EXPECT_LT(share40, share41 * hand40 / hand41 * 5);
 }
