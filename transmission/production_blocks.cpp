@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,16 +89,20 @@ void FromProduct(distribution *d, const distribution &source, bool normalize)
 
 // The "Gaussian" method keeps only point records of the product's
 // distributions: each is filled as a Gaussian of the record's mean and sigma
-// over its extent widened to mean +- 3 sigma at least, the low end kept at 0
-// or above for an energy. (An energy record's extent is the spread of the
-// places of the reaction in the block, which the momentum spread of the
-// reaction widens: filled over the extent alone, a product with a wide
-// spread lost most of it.)
+// over its extent widened to mean +- 3 sigma at least (an energy to mean +-
+// 8 sigma), the low end kept at 0 or above for an energy. (An energy
+// record's extent is the spread of the places of the reaction in the block,
+// which the momentum spread of the reaction widens: filled over the extent
+// alone, a product with a wide spread lost most of it. A separator tuned to
+// a neighbouring nucleus selects a product of the block far out in its
+// energy tail: a fill cut at 3 sigma gave a product whose tune lies
+// further out no rate at all. At 8 sigma the Gaussian is 1e-14 of its peak.)
 void FromRecord(distribution *d, const DistributionSummary &record, bool energy)
 {
     if (!d) return;
     const double sigma = record.sigma > 0 ? record.sigma : 1e-6;
-    double limits[4] = {record.mean, sigma, record.mean - 3 * sigma, record.mean + 3 * sigma};
+    const double reach = energy ? 8 : 3;
+    double limits[4] = {record.mean, sigma, record.mean - reach * sigma, record.mean + reach * sigma};
     if (record.high > record.low) {
         limits[2] = std::min(limits[2], record.low);
         limits[3] = std::max(limits[3], record.high);
@@ -222,73 +227,124 @@ void RecordProductionPrimary(Ccalc &fragment, BLOCK *block, int stage)
     stored->products = MakeProductionProducts(*stored, k);
 }
 
-// The "Dispersion" product's set, which runs over a position across the
-// block with the product's energy and its lower and upper spreads at each
-// place, re-expressed over energy: the spectrum is the sum of the places'
-// asymmetric Gaussians, each of integral the place's intensity; the
-// positions at an energy are the means over the places, weighted by what
-// each gives there, and the position spreads across the block their
-// spreads (behind a wedge the places of one energy lie apart: a set that
-// kept only their mean sent the whole product to one position). The
-// target set's energy spreads end cleared.
-static void SpectrumOverEnergy(const DistributionSet &product, DistributionSet &set)
+// The "Dispersion" product re-expressed over energy, from the sets of its
+// entries (one per parent). An entry's set runs over the place across the
+// block: the product's energy there follows the parent's (behind a
+// dispersive stage a line in energy over the place), widened by the
+// reaction's spread, which does not depend on the place. The carried set
+// keeps the two apart: its points run over the reaction's spread about the
+// energy at the parent's mean place (an asymmetric Gaussian of the entry's
+// lower and upper spreads, of integral the entry's yield), and each point
+// carries the parent's places as its position spread with the energy the
+// line gives over that spread as its energy spread: the optics pair the two
+// spreads edge with edge, so a stage that undoes the dispersion of the
+// places (an achromatic one) undoes it for every point, and the product
+// reaches the focus with the reaction's spread alone, whatever the shape of
+// its parent's places. (Summed over the places into one mean position per
+// energy, a parent piled against a slit gave positions that no longer
+// followed the energy: its products' far tail came out wrong by orders of
+// magnitude.) Where several parents give the same energy, the point takes
+// the places of the parent that gives most there: a mean over parents that
+// reach the block at different rigidities lies between their places, with
+// a spread that spans them, and its tail passed where neither parent's
+// products can.
+static void SpectrumOverEnergy(const D2calc &product, int across, DistributionSet &set)
 {
-    const int across = product.argument == ColumnY ? ColumnY : ColumnX;
     const int other = across == ColumnX ? ColumnY : ColumnX;
-    const distribution2 &I = product.Column(ColumnIntensity);
-    const distribution2 &E = product.Column(ColumnEnergy);
-    const distribution2 &down = product.Column(ColumnEnergyDown);
-    const distribution2 &up = product.Column(ColumnEnergyUp);
-    const distribution2 &place = product.Column(across);
-    const distribution2 &otherPlace = product.Column(other);
+    // One entry's parent: its mean place across the block and in the other
+    // plane, the spread of its places, the product's energy at the mean
+    // place with its lower and upper spreads, and the energy the line over
+    // the places gains across one spread (negative for a line that falls).
+    struct Parent
+    {
+        double Y, at, atOther, spread, E, down, up, along;
+    };
+    std::vector<Parent> parents;
+    for (const P2D &entry : product.entries) {
+        const DistributionSet *s = entry.distributions.set.get();
+        if (!s || !s->columns || !(entry.yield > 0)) continue;
+        const distribution2 &I = s->Column(ColumnIntensity), &E = s->Column(ColumnEnergy);
+        const distribution2 &argument = s->Column(s->argument);
+        auto position = [&](int column, int a) {
+            return s->argument == column ? (argument.x ? argument.x[a] : argument.Abscissa(a))
+                                         : s->Column(column).values[a];
+        };
+        double W = 0, x = 0, x2 = 0, y = 0, e = 0, xe = 0, down = 0, up = 0;
+        for (int a = 0; a <= I.n; ++a) {
+            const double w = I.values[a];
+            if (!(w > 0) || !(E.values[a] > 0)) continue;
+            const double xa = position(across, a);
+            W += w;
+            x += w * xa;
+            x2 += w * xa * xa;
+            y += w * position(other, a);
+            e += w * E.values[a];
+            xe += w * xa * E.values[a];
+            down += w * std::max(0.0, s->Column(ColumnEnergyDown).values[a]);
+            up += w * std::max(0.0, s->Column(ColumnEnergyUp).values[a]);
+        }
+        if (!(W > 0)) continue;
+        Parent p{entry.yield, x / W, y / W, 0, e / W, down / W, up / W, 0};
+        const double variance = x2 / W - p.at * p.at;
+        if (variance > 0) {
+            p.spread = std::sqrt(variance);
+            p.along = (xe / W - p.at * p.E) / variance * p.spread;
+        }
+        parents.push_back(p);
+    }
     double lo = 0, hi = 0;
     bool any = false;
-    for (int a = 0; a <= I.n; ++a) {
-        if (!(I.values[a] > 0) || !(E.values[a] > 0)) continue;
-        const double l = std::max(0.0, E.values[a] - 3 * std::max(0.0, down.values[a]));
-        const double h = E.values[a] + 3 * std::max(0.0, up.values[a]);
+    for (const Parent &p : parents) {
+        // Out to 8 spreads: a separator tuned to a neighbouring nucleus
+        // selects the product far out in its tail (the Gaussian is 1e-14 of
+        // its peak there).
+        const double l = std::max(0.0, p.E - 8 * p.down), h = p.E + 8 * p.up;
         lo = any ? std::min(lo, l) : l;
         hi = any ? std::max(hi, h) : h;
         any = true;
     }
     distribution2 &energy = set.Column(ColumnEnergy);
     distribution2 &intensity = set.Column(ColumnIntensity);
-    distribution2 &xs = set.Column(across);
-    distribution2 &ys = set.Column(other);
     set.SetArgument(ColumnEnergy, false);
     const int n = energy.n;
     if (!any || !(hi > lo)) hi = lo + 1e-3;
     const double step = (hi - lo) / std::max(1, n);
+    const int placeDown = across == ColumnX ? ColumnXDown : ColumnYDown;
+    const int placeUp = across == ColumnX ? ColumnXUp : ColumnYUp;
     for (int i = 0; i <= n; ++i) {
         const double e = lo + step * i;
-        double sum = 0, at = 0, atOther = 0, at2 = 0;
-        for (int a = 0; a <= I.n; ++a) {
-            if (!(I.values[a] > 0) || !(E.values[a] > 0)) continue;
+        double sum = 0, most = 0;
+        const Parent *dominant = nullptr;
+        for (const Parent &p : parents) {
             // A spread below the grid's step is taken as the step (a
-            // place of a single energy still lands on the grid).
-            const double sl = std::max(down.values[a], step), su = std::max(up.values[a], step);
-            const double s = e < E.values[a] ? sl : su;
-            const double u = (e - E.values[a]) / s;
-            const double w = I.values[a] * std::exp(-0.5 * u * u) / (std::sqrt(M_PI / 2) * (sl + su));
+            // parent of a single energy still lands on the grid).
+            const double sl = std::max(p.down, step), su = std::max(p.up, step);
+            const double u = (e - p.E) / (e < p.E ? sl : su);
+            const double w = p.Y * std::exp(-0.5 * u * u) / (std::sqrt(M_PI / 2) * (sl + su));
             sum += w;
-            const double xa = place.x ? place.x[a] : place.Abscissa(a);
-            at += w * xa;
-            at2 += w * xa * xa;
-            atOther += w * otherPlace.values[a];
+            if (!dominant || w > most) {
+                dominant = &p;
+                most = w;
+            }
         }
         energy.SetX(i, e);
         energy.values[i] = e;
         intensity.values[i] = sum;
-        xs.values[i] = sum > 0 ? at / sum : 0;
-        // The spread of the places that give this energy.
-        const double spread = sum > 0 ? std::sqrt(std::max(0.0, at2 / sum - xs.values[i] * xs.values[i])) : 0;
-        set.Column(across == ColumnX ? ColumnXDown : ColumnYDown).values[i] = spread;
-        set.Column(across == ColumnX ? ColumnXUp : ColumnYUp).values[i] = spread;
-        ys.values[i] = sum > 0 ? atOther / sum : 0;
+        const Parent none{0, 0, 0, 0, 0, 0, 0, 0};
+        const Parent &p = dominant ? *dominant : none;
+        set.Column(across).values[i] = p.at;
+        set.Column(other).values[i] = p.atOther;
+        // The optics take the lower edge of the place with the lower edge of
+        // the momentum: a line that falls over the places turns the place's
+        // edges round (the energy spreads cannot be negative).
+        const double edge = p.along < 0 ? -p.spread : p.spread;
+        set.Column(placeDown).values[i] = edge;
+        set.Column(placeUp).values[i] = edge;
+        set.Column(ColumnEnergyDown).values[i] = std::fabs(p.along);
+        set.Column(ColumnEnergyUp).values[i] = std::fabs(p.along);
     }
     set.SyncGrids();
     intensity.NormalizeToMax(false);
-    for (int c : {ColumnEnergyDown, ColumnEnergyUp}) set.Column(c).Clear();
 }
 
 bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
@@ -348,15 +404,13 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
             if (distribution *oc = apertures[plane]->PositionCut)
                 CopyDistribution(*oc, &set.Column(ColumnIntensity));
         }
-        // The set then runs over energy, as with the other methods: the
-        // product's spectrum at each place (its energy and lower and upper
-        // spreads there) summed over the places, each point carrying the
-        // mean position of the ions of its energy. (Carried in the points'
-        // spread columns instead, the product's momentum spread was no longer
-        // seen by the optics across the points: a wedge put back the
-        // dispersion of the points, not that of their spreads, and the
-        // product came out too wide behind it.)
-        SpectrumOverEnergy(*productSet, set);
+        // The set then runs over energy, as with the other methods: over
+        // the reaction's spread, each point carrying its parent's places.
+        // (Carried in the points' spread columns instead, the product's
+        // momentum spread was no longer seen by the optics across the
+        // points: a wedge put back the dispersion of the points, not that of
+        // their spreads, and the product came out too wide behind it.)
+        SpectrumOverEnergy(*product, productSet->argument == ColumnY ? ColumnY : ColumnX, set);
         for (int c : {ColumnAngleX, ColumnAngleY}) ramp(set.Column(c));
         set.MomentumFromEnergy(false);
         set.SetArgument(ColumnMomentum, true);

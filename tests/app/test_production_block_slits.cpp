@@ -12,6 +12,7 @@
 #include "core/state/options_record.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
+#include "optics/matrix.h"
 #include "optics/calculated_fragment.h"
 #include "reactions/production_records.h"
 #include "reactions/secondary_reaction_settings.h"
@@ -200,7 +201,8 @@ TEST_F(ProductionBlockThroughSlits, MonteCarloDrawsTheDispersionProductWithItsSp
 namespace {
 
 // The wedge made a production block: 42S, the tuned fragment, reaches it and
-// makes 41S and 40S there, which pass the second half with the slits on.
+// makes 41S there; 41S made in the target reaches it too, and 40S is made
+// there by both. The products pass the second half with the slits on.
 class ProductionInWedge : public ProductionBlockSlits
 {
 protected:
@@ -218,8 +220,9 @@ protected:
         if (wedge) wedge->ReactionMaterial = savedFlag;
         ProductionBlockSlits::TearDown();
     }
-    // The rates of 41S and 40S made in the wedge by the method (0 for no row).
-    void Rates(int method, double rates[2])
+    // By the method: the rates of 41S and 40S made in the wedge (0 for no
+    // row), the yield of 41S and that of 40S made by 41S (pps).
+    void Rates(int method, double rates[2], double yields[2])
     {
         window->ClearCalculation();
         wedge->ReactionMaterial = 1;
@@ -235,28 +238,111 @@ protected:
             const Ccalc *row = Row(16, 25 - k, 9);
             rates[k] = row ? row->values[Ccalc::RateColumn] : 0;
         }
+        const D2calc *made41 = FindProductOf(ProductLists[0], Celement(16, 25));
+        yields[0] = made41 ? made41->yield : 0;
+        yields[1] = 0;
+        if (const D2calc *made40 = FindProductOf(ProductLists[0], Celement(16, 24)))
+            for (const P2D &e : made40->entries)
+                if (e.parent && e.parent->Z == 16 && e.parent->N == 25) yields[1] += e.yield;
+    }
+    // The momentum window of the second dipole's slits for a product made in
+    // the wedge (a fraction): the second stage takes a place x in the wedge
+    // and a rigidity offset d from its tune to x R11 + d D at the slits, with
+    // R11 and D from the first-order matrices from the target to the wedge
+    // (w) and to the dipole (f): R11 = R11f / R11w, D = R16f - R11 R16w.
+    double SlitWindow() const
+    {
+        BLOCK *d2 = BLOCK::FindOfKind(BLOCK::Dipole, 2);
+        OPTICAL_MATRIX w, f;
+        wedge->CumulativeMatrix(&w);
+        d2->CumulativeMatrix(&f);
+        const double R11 = f.Elements[0][0] / w.Elements[0][0];
+        const double D = f.Elements[0][5] - R11 * w.Elements[0][5]; // mm per %
+        return std::fabs(d2->ApertureX.Slits.Width()) / 2 / D / 100;
     }
 };
+
+// The share of a product that the slits pass, by hand. Behind the
+// achromatic second stage (R11 D1 = -D for the places the first stage
+// dispersed) a product made in the wedge sits at its rigidity offset from
+// the parent whatever its place there, spread by the reaction's momentum
+// alone; the slits take the Gaussian's tail within +-window of the tune.
+// The offset: the mass ratio Ad/Ap at the parent's velocity times the
+// fragment's velocity v_f/v_p = sqrt(1 - 8 MeV (Ap - Ad) / (Ap E)) (Borrel
+// et al., Z. Phys. A 314 (1983) 191), dp/p = gamma^2 dv/v; the width:
+// Goldhaber's sigma0 = 90 MeV/c (Phys. Lett. 53B (1974) 306) times
+// sqrt(Ad (Ap - Ad) / (Ap - 1)), boosted by gamma, over the product's
+// momentum Ad x 931.494 MeV x beta gamma. E in MeV/u.
+double TailShare(double Ap, double Ad, double E, double window)
+{
+    const double u = 931.494, gamma = 1 + E / u, bg = std::sqrt(gamma * gamma - 1);
+    const double dv = std::sqrt(1 - 8 * (Ap - Ad) / (Ap * E)) - 1;
+    const double offset = 1 - Ad / Ap * (1 + gamma * gamma * dv);
+    const double sigma = 90 * std::sqrt(Ad * (Ap - Ad) / (Ap - 1)) * gamma / (Ad * u * bg);
+    return 0.5 * (std::erfc((offset - window) / (sigma * M_SQRT2)) - std::erfc((offset + window) / (sigma * M_SQRT2)));
+}
 
 } // namespace
 
 TEST_F(ProductionInWedge, EveryMethodCarriesWhatTheWedgeMakes)
 {
     ASSERT_NE(wedge, nullptr);
-    double rates[3][2];
-    for (int method = 0; method < 3; ++method) Rates(method, rates[method]);
+    double rates[3][2], yields[3][2];
+    for (int method = 0; method < 3; ++method) Rates(method, rates[method], yields[method]);
     // A rate cannot exceed the yield made in the wedge (0.26 pps of 41S and
-    // 0.15 pps of 40S here); 41S lies 2.4 % below the tune in magnetic
-    // rigidity, so the slits behind the wedge pass only its tail, which every
-    // method must carry. ("Dispersion" passed none of it: the ions of one
-    // energy, spread across the wedge, were all sent to their mean position.)
+    // 0.56 pps of 40S here, 0.40 of it made by 41S). 41S lies 2.4 % below
+    // its parent in magnetic rigidity, 40S as much below 41S and twice that
+    // below 42S, so the slits behind the wedge pass only the far tails, which
+    // every method must carry. ("Dispersion" passed none of 41S while the
+    // ions of one energy, spread across the wedge, were all sent to their
+    // mean position; "Gaussian" none of 40S while it filled its Gaussian to
+    // 3 sigma, the tune lying more than 3 sigma out.)
     ASSERT_GT(rates[0][0], 0);
     ASSERT_GT(rates[0][1], 0);
+    ASSERT_GT(yields[2][0], 0);
+    ASSERT_GT(yields[2][1], 0);
     const char *names[3] = {"Distribution", "Gaussian", "Dispersion"};
     for (int method = 0; method < 3; ++method) {
         SCOPED_TRACE(names[method]);
         EXPECT_GT(rates[method][0], 0);
         EXPECT_LT(rates[method][0], 0.26);
+        EXPECT_GT(rates[method][1], 0);
+        EXPECT_LT(rates[method][1], 0.56);
     }
-    EXPECT_GT(rates[2][1], 0);
+    // "Gaussian" describes the energy spectrum that "Distribution" carries
+    // whole by its mean and sigma: the same tails within a factor 3 (1.10
+    // and 0.99 here).
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_GT(rates[1][k], rates[0][k] / 3) << 41 - k;
+        EXPECT_LT(rates[1][k], rates[0][k] * 3) << 41 - k;
+    }
+    // "Dispersion" keeps each ion's energy with its place in the wedge, which
+    // the achromatic second stage undoes: 41S made by 42S and 40S made by 41S
+    // reach the slits at their rigidity offsets from their parents alone,
+    // 4.5 reaction widths out. (The two other methods lose that
+    // correlation: the first stage's whole spread reaches the slits and
+    // passes orders of magnitude more, 1.1e-3 pps of 41S against 6.6e-7.)
+    // The hand estimate of the share that passes leaves out the slits of the
+    // other plane (the reaction's transverse momentum widens the angles: 0.6
+    // passes there) and the straggling and the depth of the reaction in the
+    // wedge; 4.5 widths out, 2 % more width or 0.7 mm of offset at the slits
+    // change the tail by 1.5: the share lies within a factor 5 below it and
+    // 1.5 above (0.30 here: 6.6e-7 against 2.2e-6).
+    const double window = SlitWindow();
+    const double hand41 = TailShare(42, 41, 131, window), hand40 = TailShare(41, 40, 132.5, window);
+    const double share41 = rates[2][0] / yields[2][0];
+    EXPECT_GT(share41, hand41 / 5);
+    EXPECT_LT(share41, hand41 * 1.5);
+    // 40S made by 42S, 4.9 % off and 7 widths out, passes 1e-11 by the same
+    // estimate: the rate of 40S is that of its part made by 41S, whose share
+    // is 41S's by the hand estimates' ratio (0.87). Within a factor 5: where
+    // the part made by 42S (0.15 pps, with the wider spread of two nucleons
+    // removed) gives more at an energy, the carried set gives that energy the
+    // places of 42S, and the ions made by 41S there pass as if made in the
+    // middle of the wedge (0.28 of 41S's share here; 1.05e-3 pps, 1300 times
+    // the estimate, while the product's set merged both parents into one wide
+    // spectrum at each place).
+    const double share40 = rates[2][1] / yields[2][1];
+    EXPECT_GT(share40, share41 * hand40 / hand41 / 5);
+    EXPECT_LT(share40, share41 * hand40 / hand41 * 5);
 }
