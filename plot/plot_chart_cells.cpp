@@ -19,6 +19,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -194,16 +195,30 @@ void TMyPlot::DrawChartCells(QPainter *painter)
         int key = -777;
         if (kind == 35 || label.shown)
             key = AxisPairToNuclideKey(xAxisCode, yAxisCode, static_cast<int>(c.x), static_cast<int>(c.y));
+        QRectF box(left, top, right - left, bottom - top);
         if (scaledBoxes) {
             const double hx = (level + 1) * levelScale * c.halfX, hy = (level + 1) * levelScale * c.halfY;
-            const QRectF r(QPointF(XToItem(c.x - hx, true), YToItem(c.y + hy, true)),
-                           QPointF(XToItem(c.x + hx, true), YToItem(c.y - hy, true)));
-            if (r.width() > 0 && r.height() > 0) fill(r, colour);
+            box = QRectF(QPointF(XToItem(c.x - hx, true), YToItem(c.y + hy, true)),
+                         QPointF(XToItem(c.x + hx, true), YToItem(c.y - hy, true)));
+            if (box.width() > 0 && box.height() > 0) fill(box, colour);
         } else {
             fill(QRectF(left, top, right - left, bottom - top), colour);
         }
         if (!(label.shown || value.shown) || !axes.Contains(c.x, c.y)) continue;
         const double px = XToItem(c.x, false), py = YToItem(c.y, false);
+        // What a text centred on px with its top at y stands on: the cell's
+        // box where it covers the text, else (beside or under a box scaled
+        // down) the chart's background.
+        auto under = [&](const QString &text, double y) {
+            const QRect ink = MarkedTextBounds(painter, text);
+            if (box.contains(ink.translated(static_cast<int>(px - ink.center().x()), static_cast<int>(y))))
+                return colour;
+            if (backgroundBuilt)
+                for (const PlotCell &b : backgroundCells)
+                    if (std::abs(b.x - c.x) <= b.halfX && std::abs(b.y - c.y) <= b.halfY)
+                        return BgrColour(ChartBackgroundColour);
+            return QColor(Qt::white);
+        };
         if (label.shown) {
             const int d = value.shown ? -(H / 4) : static_cast<int>(-label.points / 2);
             const double labelTop = py + d - static_cast<int>(H * identLabelStyle.VShift) / 20;
@@ -211,7 +226,7 @@ void TMyPlot::DrawChartCells(QPainter *painter)
                 painter->setFont(label.font);
                 const QString name = HtmlToMarkedText(
                     QString::fromLatin1(Celement(key / 1000, key % 1000).GetName(10, false, -1)));
-                DrawStyledText(painter, label, px, labelTop, name, colour, clip);
+                DrawStyledText(painter, label, px, labelTop, name, under(name, labelTop), clip);
             }
         }
         if (value.shown) {
@@ -221,7 +236,8 @@ void TMyPlot::DrawChartCells(QPainter *painter)
                                     static_cast<int>(H * valueLabelStyle.VShift) / 20;
             if (valueTop > areaY + 1) {
                 painter->setFont(value.font);
-                DrawStyledText(painter, value, px, valueTop, ChartValueText(c), colour, clip);
+                const QString text = ChartValueText(c);
+                DrawStyledText(painter, value, px, valueTop, text, under(text, valueTop), clip);
             }
         }
     }

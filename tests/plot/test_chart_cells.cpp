@@ -330,6 +330,44 @@ TEST_F(ChartPlot, TextsWhenReadableAndPaletteColours)
     EXPECT_EQ(value, "2.0e+2"); // logarithmic colour scale
 }
 
+// With boxes scaled by level, a low cell's box is small and its value is
+// written beside it on the white plot: the value's colour stands out from
+// the white (WCAG 2's 4.5), not from the box's colour (a "Palette" value
+// beside a blue box was light yellow on white), while a value on a full box
+// keeps the colour its box asks for.
+TEST_F(ChartPlot, ValuesBesideScaledBoxesStandOutFromThePlot)
+{
+    plot.identLabelStyle.Show = 2; // never
+    plot.valueLabelStyle.Show = 0; // always
+    for (int i : {0, 1, 2}) plot.mapOptions[i] = 0;
+    Cells({{3, 3, 2}, {6, 6, 2e30}}); // the lowest level and the highest
+    plot.scaledBoxes = true;
+    plot.SetupFrame(0, 0, 900, 1000, 2, 0, 10, 0, 10, false, false, false);
+    for (int style : {0, 1, 4}) {
+        SCOPED_TRACE(testing::Message() << "style " << style);
+        plot.valueLabelStyle.Color = style;
+        text_recorder::Device device;
+        {
+            QPainter painter(&device);
+            painter.scale(2, 2);
+            painter.setTransform(plot.transform(), true);
+            plot.DrawChartCells(&painter);
+        }
+        QColor low, high;
+        for (const auto &line : device.Lines()) {
+            if (line.text == "2.0e+0") low = line.colour;
+            if (line.text == "2.0e+30") high = line.colour;
+        }
+        ASSERT_TRUE(low.isValid());
+        ASSERT_TRUE(high.isValid());
+        EXPECT_GE(ContrastRatio(low, Qt::white), ReadableContrast) << low.name().toStdString();
+        // The highest level's box fills its cell and covers its value: the
+        // value stands out from the box.
+        const QColor box(ColourTableA[ColourLevelCount - 1]);
+        EXPECT_GE(ContrastRatio(high, box), ReadableContrast) << high.name().toStdString();
+    }
+}
+
 // The shading styles of a nucleus label, read from the painted copies of its
 // element letter: how many copies in which colour, and where they lie against
 // the text itself (item units, y downward). The copies' offsets follow the
