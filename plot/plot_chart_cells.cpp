@@ -209,6 +209,11 @@ void TMyPlot::DrawChartCells(QPainter *painter)
         // What a text centred on px with its top at y stands on: the cell's
         // box where it covers the text, else (beside or under a box scaled
         // down) the chart's background.
+        // "If good seen" writes a text only where it fits its cell's width,
+        // shades included: a wider one would run over the neighbours.
+        auto fits = [&](const ChartTextKind &k, const ChartLabelStyle &style, const QString &text) {
+            return style.Show != 1 || MarkedTextBounds(painter, text).width() + k.ox <= right - left;
+        };
         auto under = [&](const QString &text, double y) {
             const QRect ink = MarkedTextBounds(painter, text);
             if (box.contains(ink.translated(static_cast<int>(px - ink.center().x()), static_cast<int>(y))))
@@ -226,7 +231,8 @@ void TMyPlot::DrawChartCells(QPainter *painter)
                 painter->setFont(label.font);
                 const QString name = HtmlToMarkedText(
                     QString::fromLatin1(Celement(key / 1000, key % 1000).GetName(10, false, -1)));
-                DrawStyledText(painter, label, px, labelTop, name, under(name, labelTop), clip);
+                if (fits(label, identLabelStyle, name))
+                    DrawStyledText(painter, label, px, labelTop, name, under(name, labelTop), clip);
             }
         }
         if (value.shown) {
@@ -237,7 +243,8 @@ void TMyPlot::DrawChartCells(QPainter *painter)
             if (valueTop > areaY + 1) {
                 painter->setFont(value.font);
                 const QString text = ChartValueText(c);
-                DrawStyledText(painter, value, px, valueTop, text, under(text, valueTop), clip);
+                if (fits(value, valueLabelStyle, text))
+                    DrawStyledText(painter, value, px, valueTop, text, under(text, valueTop), clip);
             }
         }
     }
