@@ -210,9 +210,20 @@ void TMyPlot::DrawChartCells(QPainter *painter)
         // box where it covers the text, else (beside or under a box scaled
         // down) the chart's background.
         // "If good seen" writes a text only where it fits its cell's width,
-        // shades included: a wider one would run over the neighbours.
+        // shades and a gap included (a wider one would run over the
+        // neighbours): in its kind's font, or one narrowed by up to a
+        // quarter; the font it is written in is the painter's.
         auto fits = [&](const ChartTextKind &k, const ChartLabelStyle &style, const QString &text) {
-            return style.Show != 1 || MarkedTextBounds(painter, text).width() + k.ox <= right - left;
+            painter->setFont(k.font);
+            if (style.Show != 1) return true;
+            // A tenth of the cell stays free, to set the text off its neighbour's.
+            const double room = 0.9 * (right - left) - k.ox, wide = MarkedTextBounds(painter, text).width();
+            if (wide <= room) return true;
+            if (0.75 * wide > room) return false;
+            QFont narrow = k.font;
+            narrow.setStretch(std::max(1, static_cast<int>(narrow.stretch() * room / wide)));
+            painter->setFont(narrow);
+            return MarkedTextBounds(painter, text).width() <= room;
         };
         auto under = [&](const QString &text, double y) {
             const QRect ink = MarkedTextBounds(painter, text);
@@ -228,7 +239,6 @@ void TMyPlot::DrawChartCells(QPainter *painter)
             const int d = value.shown ? -(H / 4) : static_cast<int>(-label.points / 2);
             const double labelTop = py + d - static_cast<int>(H * identLabelStyle.VShift) / 20;
             if (key > 0 && labelTop > areaY + 1) {
-                painter->setFont(label.font);
                 const QString name = HtmlToMarkedText(
                     QString::fromLatin1(Celement(key / 1000, key % 1000).GetName(10, false, -1)));
                 if (fits(label, identLabelStyle, name))
@@ -241,7 +251,6 @@ void TMyPlot::DrawChartCells(QPainter *painter)
             const double valueTop = (label.shown ? py + H / 6 : py - value.points / 2) -
                                     static_cast<int>(H * valueLabelStyle.VShift) / 20;
             if (valueTop > areaY + 1) {
-                painter->setFont(value.font);
                 const QString text = ChartValueText(c);
                 if (fits(value, valueLabelStyle, text))
                     DrawStyledText(painter, value, px, valueTop, text, under(text, valueTop), clip);
