@@ -118,6 +118,20 @@ protected:
         }
         EXPECT_GT(boxed, 0) << what;
     }
+    // The distributions after the set-up's last dipole, opened by the
+    // command after the neighbours of the setting fragment were calculated.
+    TGraph *DistributionsAfterTheLastDipole()
+    {
+        CalculateNeighbours();
+        int position = -1, i = 0;
+        for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabledNonFit(b), ++i)
+            if (b->kind == BLOCK::Dipole) position = i;
+        EXPECT_GE(position, 0);
+        if (position < 0) return nullptr;
+        BlockPlotKind = 0;
+        window->CmPlotAll(position);
+        return NewGraphWindow(before);
+    }
     // The window's texts at the size it opened at.
     static void ExpectReadable(TGraph *graph, const char *what)
     {
@@ -133,14 +147,8 @@ protected:
 
 TEST_F(PlotWindowTextTest, DistributionsAfterABlockAndTheIdentificationPlot)
 {
-    CalculateNeighbours();
-    int position = -1, i = 0;
-    for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabledNonFit(b), ++i)
-        if (b->kind == BLOCK::Dipole) position = i;
-    ASSERT_GE(position, 0);
-    BlockPlotKind = 0;
-    window->CmPlotAll(position);
-    TGraph *distributions = NewGraphWindow(before);
+    TGraph *distributions = nullptr;
+    ASSERT_NO_FATAL_FAILURE(distributions = DistributionsAfterTheLastDipole());
     ExpectReadable(distributions, "distributions after the last dipole");
     Dispose(distributions);
 
@@ -226,14 +234,8 @@ TEST_F(PlotWindowTextTest, KinematicsAndRutherfordPlots)
 // the convolution settings their names ran past the frame's right line.
 TEST_F(PlotWindowTextTest, LegendsInsideTheirFrames)
 {
-    CalculateNeighbours();
-    int position = -1, i = 0;
-    for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabledNonFit(b), ++i)
-        if (b->kind == BLOCK::Dipole) position = i;
-    ASSERT_GE(position, 0);
-    BlockPlotKind = 0;
-    window->CmPlotAll(position);
-    TGraph *distributions = NewGraphWindow(before);
+    TGraph *distributions = nullptr;
+    ASSERT_NO_FATAL_FAILURE(distributions = DistributionsAfterTheLastDipole());
     ExpectLegendsInsideFrames(distributions, "distributions_after_a_block");
     Dispose(distributions);
 
