@@ -45,22 +45,33 @@ Glyph Measure(QChar c, const QFontMetrics &fm)
     return {a / 7.0 + (r.right() - r.left() + 1), r, false};
 }
 
-} // namespace
-
-double PixelsPerPoint(const QPainter &painter)
+// The two fonts of a marked text on the painter's device and the text's
+// measures: width W, smallest top T and largest bottom B of its characters
+// (each against its own baseline).
+struct MarkedLayout
 {
-    const QPaintDevice *device = painter.device();
-    if (!device) return 0;
-    // The text's vertical, (0, 1) in the painter's coordinates, on the device.
-    const QTransform t = painter.combinedTransform();
-    return std::hypot(t.m21(), t.m22()) * device->logicalDpiY() / 72.0;
-}
+    QFont normal, small;
+    QFontMetrics fmNormal, fmSmall;
+    int P = 0;
+    int W = 0, T = 100000, B = -100000;
+    int lastHeight = 0; // bottom - top of the last non-blank character
 
-int DrawMarkedText(QPainter *painter, int x, int y, const QString &text, int alignment, int clipMode,
-                   const QRect *clip, int *box)
+    MarkedLayout(const QFont &normalFont, const QFont &smallFont, QPaintDevice *device, int size)
+        : normal(normalFont), small(smallFont), fmNormal(normal, device), fmSmall(small, device), P(size)
+    {
+    }
+    const QFontMetrics &MetricsOf(Script state) const { return state == Script::Normal ? fmNormal : fmSmall; }
+    // The baseline offset of a character in the state from that of the text.
+    double Shift(Script state) const
+    {
+        if (state == Script::Super) return -0.35 * P;
+        if (state == Script::Sub) return 0.15 * P;
+        return 0;
+    }
+};
+
+MarkedLayout LayoutOf(QPainter *painter, const QString &text)
 {
-    if (!painter) return x;
-    painter->save();
     const QFont normal = painter->font();
     QFont small = normal;
     const bool points = normal.pointSize() > 0;
@@ -76,25 +87,58 @@ int DrawMarkedText(QPainter *painter, int x, int y, const QString &text, int ali
         small.setPointSize(std::max(1, int(smallSize)));
     else
         small.setPixelSize(std::max(1, int(smallSize)));
-    const QFontMetrics fmNormal(normal, painter->device());
-    const QFontMetrics fmSmall(small, painter->device());
-    if (clipMode >= 1 && !clip) clipMode = 0;
-
-    // Measuring pass: width W, smallest top T and largest bottom B.
-    int W = 0;
-    int T = 100000, B = -100000;
-    int lastHeight = 0; // bottom - top of the last non-blank character
+    MarkedLayout layout(normal, small, painter->device(), P);
     Script state = Script::Normal;
     for (const QChar c : text) {
         if (SwitchScript(c, state)) continue;
-        const Glyph g = Measure(c, state == Script::Normal ? fmNormal : fmSmall);
-        W = int(W + g.advance);
+        const Glyph g = Measure(c, layout.MetricsOf(state));
+        layout.W = int(layout.W + g.advance);
         if (!g.blank) {
-            T = std::min(T, g.rect.top());
-            B = std::max(B, g.rect.bottom());
-            lastHeight = g.rect.bottom() - g.rect.top();
+            layout.T = std::min(layout.T, g.rect.top());
+            layout.B = std::max(layout.B, g.rect.bottom());
+            layout.lastHeight = g.rect.bottom() - g.rect.top();
         }
     }
+    return layout;
+}
+
+} // namespace
+
+double PixelsPerPoint(const QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    if (!device) return 0;
+    // The text's vertical, (0, 1) in the painter's coordinates, on the device.
+    const QTransform t = painter.combinedTransform();
+    return std::hypot(t.m21(), t.m22()) * device->logicalDpiY() / 72.0;
+}
+
+QRect MarkedTextBounds(QPainter *painter, const QString &text)
+{
+    if (!painter) return QRect();
+    const MarkedLayout layout = LayoutOf(painter, text);
+    QRect bounds;
+    int cx = 0;
+    Script state = Script::Normal;
+    for (const QChar c : text) {
+        if (SwitchScript(c, state)) continue;
+        const Glyph g = Measure(c, layout.MetricsOf(state));
+        if (!g.blank) bounds |= g.rect.translated(cx, int(-layout.T + layout.Shift(state)));
+        cx = int(cx + g.advance);
+    }
+    return bounds;
+}
+
+int DrawMarkedText(QPainter *painter, int x, int y, const QString &text, int alignment, int clipMode,
+                   const QRect *clip, int *box)
+{
+    if (!painter) return x;
+    painter->save();
+    const MarkedLayout layout = LayoutOf(painter, text);
+    const QFont &normal = layout.normal, &small = layout.small;
+    const int W = layout.W, T = layout.T, B = layout.B, lastHeight = layout.lastHeight;
+    if (clipMode >= 1 && !clip) clipMode = 0;
+
     int start = x, result = x + W;
     if (alignment == 1) {
         start = x - W / 2;
@@ -118,15 +162,11 @@ int DrawMarkedText(QPainter *painter, int x, int y, const QString &text, int ali
     }
     if (draw) {
         int cx = start;
-        state = Script::Normal;
+        Script state = Script::Normal;
         for (const QChar c : text) {
             if (SwitchScript(c, state)) continue;
-            const QFontMetrics &fm = state == Script::Normal ? fmNormal : fmSmall;
-            const Glyph g = Measure(c, fm);
-            double baseline = y - T;
-            if (state == Script::Super) baseline -= 0.35 * P;
-            if (state == Script::Sub) baseline += 0.15 * P;
-            const int ix = cx, iy = int(baseline);
+            const Glyph g = Measure(c, layout.MetricsOf(state));
+            const int ix = cx, iy = int(y - T + layout.Shift(state));
             bool inside = true;
             if (clipMode >= 1) {
                 const int w = g.blank ? 0 : g.rect.right() - g.rect.left() + 1;

@@ -29,3 +29,10 @@ double PixelsPerPoint(const QPainter &painter);
 // text itself is larger.
 int DrawMarkedText(QPainter *painter, int x, int y, const QString &text, int alignment, int clipMode,
                    const QRect *clip, int *box);
+
+// The rectangle the characters of text cover (superscripts and subscripts at
+// their places) when DrawMarkedText paints it with the painter's font from
+// x = 0 with its top at y = 0 (alignment 0), to within a pixel of the
+// painter's coordinates; empty for a text without visible characters.
+// Superscripts reach above y = 0.
+QRect MarkedTextBounds(QPainter *painter, const QString &text);

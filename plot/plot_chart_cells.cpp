@@ -19,6 +19,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -160,8 +161,38 @@ void TMyPlot::DrawChartCells(QPainter *painter)
     const QPointF p0 = mapToScene(QPointF(0, 0)), p1 = mapToScene(QPointF(100, 100));
     const double sx = (p1.x() - p0.x()) / 100, sy = (p1.y() - p0.y()) / 100;
     const double pixelsPerPoint = PixelsPerPoint(*painter);
-    const ChartTextKind label = MakeTextKind(baseFont, identLabelStyle, W, H, 8, aspect, sx, sy, pixelsPerPoint);
-    const ChartTextKind value = MakeTextKind(baseFont, valueLabelStyle, W, H, 10, aspect, sx, sy, pixelsPerPoint);
+    ChartTextKind label = MakeTextKind(baseFont, identLabelStyle, W, H, 8, aspect, sx, sy, pixelsPerPoint);
+    ChartTextKind value = MakeTextKind(baseFont, valueLabelStyle, W, H, 10, aspect, sx, sy, pixelsPerPoint);
+    auto nameOf = [&](const PlotCell &c) {
+        const int key = AxisPairToNuclideKey(xAxisCode, yAxisCode, static_cast<int>(c.x), static_cast<int>(c.y));
+        return key > 0 ? HtmlToMarkedText(QString::fromLatin1(Celement(key / 1000, key % 1000).GetName(10, false, -1)))
+                       : QString();
+    };
+    // The room of a text in its cell: the cell's width less its shades and a
+    // tenth of the cell, which sets it off its neighbour's.
+    auto roomOf = [&](const PlotCell &c, const ChartTextKind &k) {
+        return 0.9 * (static_cast<int>(XToItem(c.x + c.halfX, true)) - static_cast<int>(XToItem(c.x - c.halfX, true))) -
+               k.ox;
+    };
+    // "If good seen" writes the texts of a kind in one font, narrowed as far
+    // as the widest of them needs to fit its cell, but not below 60 % of the
+    // normal width (narrower letters would not read); a text that does not
+    // fit even so is left out rather than run over its neighbours.
+    auto narrowKind = [&](ChartTextKind &k, const ChartLabelStyle &style, bool names) {
+        if (!k.shown || style.Show != 1) return;
+        painter->setFont(k.font);
+        double widest = 0; // the largest share of its room a text takes
+        for (const PlotCell &c : cells) {
+            if ((kind != 35 && c.value < threshold) || !axes.Contains(c.x, c.y)) continue;
+            const QString text = names ? nameOf(c) : ChartValueText(c);
+            const double room = roomOf(c, k);
+            if (!text.isEmpty() && room > 0) widest = std::max(widest, MarkedTextBounds(painter, text).width() / room);
+        }
+        const int stretch = k.font.stretch();
+        if (widest > 1 && stretch > 60) k.font.setStretch(std::max(60, static_cast<int>(stretch / widest)));
+    };
+    narrowKind(label, identLabelStyle, true);
+    narrowKind(value, valueLabelStyle, false);
     const QRect clip(static_cast<int>(areaX), static_cast<int>(areaY), static_cast<int>(areaWidth),
                      static_cast<int>(areaHeight));
 
@@ -194,24 +225,41 @@ void TMyPlot::DrawChartCells(QPainter *painter)
         int key = -777;
         if (kind == 35 || label.shown)
             key = AxisPairToNuclideKey(xAxisCode, yAxisCode, static_cast<int>(c.x), static_cast<int>(c.y));
+        QRectF box(left, top, right - left, bottom - top);
         if (scaledBoxes) {
             const double hx = (level + 1) * levelScale * c.halfX, hy = (level + 1) * levelScale * c.halfY;
-            const QRectF r(QPointF(XToItem(c.x - hx, true), YToItem(c.y + hy, true)),
-                           QPointF(XToItem(c.x + hx, true), YToItem(c.y - hy, true)));
-            if (r.width() > 0 && r.height() > 0) fill(r, colour);
+            box = QRectF(QPointF(XToItem(c.x - hx, true), YToItem(c.y + hy, true)),
+                         QPointF(XToItem(c.x + hx, true), YToItem(c.y - hy, true)));
+            if (box.width() > 0 && box.height() > 0) fill(box, colour);
         } else {
             fill(QRectF(left, top, right - left, bottom - top), colour);
         }
         if (!(label.shown || value.shown) || !axes.Contains(c.x, c.y)) continue;
         const double px = XToItem(c.x, false), py = YToItem(c.y, false);
+        auto fits = [&](const ChartTextKind &k, const ChartLabelStyle &style, const QString &text) {
+            painter->setFont(k.font);
+            return style.Show != 1 || MarkedTextBounds(painter, text).width() <= roomOf(c, k);
+        };
+        // What a text centred on px with its top at y stands on: the cell's
+        // box where it covers the text, else (beside or under a box scaled
+        // down) the chart's background.
+        auto under = [&](const QString &text, double y) {
+            const QRect ink = MarkedTextBounds(painter, text);
+            if (box.contains(ink.translated(static_cast<int>(px - ink.center().x()), static_cast<int>(y))))
+                return colour;
+            if (backgroundBuilt)
+                for (const PlotCell &b : backgroundCells)
+                    if (std::abs(b.x - c.x) <= b.halfX && std::abs(b.y - c.y) <= b.halfY)
+                        return BgrColour(ChartBackgroundColour);
+            return QColor(Qt::white);
+        };
         if (label.shown) {
             const int d = value.shown ? -(H / 4) : static_cast<int>(-label.points / 2);
             const double labelTop = py + d - static_cast<int>(H * identLabelStyle.VShift) / 20;
             if (key > 0 && labelTop > areaY + 1) {
-                painter->setFont(label.font);
-                const QString name = HtmlToMarkedText(
-                    QString::fromLatin1(Celement(key / 1000, key % 1000).GetName(10, false, -1)));
-                DrawStyledText(painter, label, px, labelTop, name, colour, clip);
+                const QString name = nameOf(c);
+                if (fits(label, identLabelStyle, name))
+                    DrawStyledText(painter, label, px, labelTop, name, under(name, labelTop), clip);
             }
         }
         if (value.shown) {
@@ -220,8 +268,9 @@ void TMyPlot::DrawChartCells(QPainter *painter)
             const double valueTop = (label.shown ? py + H / 6 : py - value.points / 2) -
                                     static_cast<int>(H * valueLabelStyle.VShift) / 20;
             if (valueTop > areaY + 1) {
-                painter->setFont(value.font);
-                DrawStyledText(painter, value, px, valueTop, ChartValueText(c), colour, clip);
+                const QString text = ChartValueText(c);
+                if (fits(value, valueLabelStyle, text))
+                    DrawStyledText(painter, value, px, valueTop, text, under(text, valueTop), clip);
             }
         }
     }

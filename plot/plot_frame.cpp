@@ -282,6 +282,7 @@ void TMyPlot::DrawFrame(QPainter *painter)
 
     // Note.
     if (kind == 29) UpdateDensityTitle();
+    noteBox = QRectF();
     if (!note.isEmpty()) {
         painter->save();
         QFont noteFont = tickFont;
@@ -289,7 +290,13 @@ void TMyPlot::DrawFrame(QPainter *painter)
         painter->setFont(noteFont);
         // Magenta, darkened enough to read on the white plot.
         painter->setPen(PlotPen(ReadableTextColour(QColor(255, 0, 255), Qt::white), unitX, Qt::SolidLine));
-        DrawMarkedText(painter, T(5 * unitY + areaX), T(4 * unitX + areaY), note, 0, 0, nullptr, nullptr);
+        // In the upper left corner, its superscripts a margin below the frame's line.
+        const QPointF margin = TextMargin(*painter);
+        const QRect ink = MarkedTextBounds(painter, note);
+        const int x = T(areaX + std::max<double>(5 * unitY, margin.x() + unitY / 2.0));
+        const int y = T(areaY + std::max<double>(4 * unitX, margin.y() + unitX / 2.0) - std::min(0, ink.top()));
+        DrawMarkedText(painter, x, y, note, 0, 0, nullptr, nullptr);
+        noteBox = QRectF(ink.translated(x, y));
         painter->restore();
     }
 

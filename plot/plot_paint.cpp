@@ -104,6 +104,14 @@ bool TMyPlot::StrictlyInside(double x, double y) const
     return x > areaX && x < areaX + areaWidth && y > areaY && y < areaY + areaHeight;
 }
 
+QPointF TMyPlot::TextMargin(const QPainter &painter) const
+{
+    const double y = 0.4 * QFontMetricsF(painter.font(), painter.device()).height();
+    // Item units are not square on the screen: the x margin is as long there.
+    const double x = itemScaleX > 0 && itemScaleY > 0 ? y * itemScaleY / itemScaleX : y;
+    return QPointF(x, y);
+}
+
 void TMyPlot::DrawCurves(QPainter *painter)
 {
     // The legend's text as large as the tick labels (0.6 of the base font
@@ -111,7 +119,7 @@ void TMyPlot::DrawCurves(QPainter *painter)
     QFont font = baseFont;
     font.setPointSize(std::max(1, static_cast<int>(tickLabelScale * fontPoints)));
     painter->setFont(font);
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics(font, painter->device());
     const int c = std::max(1, static_cast<int>(metrics.horizontalAdvance("XXXXXXXXXX") + 1) / 10);
     const double h = (metrics.height() + 1) * 1.1;
     const int L = (unitX / 4 + 1) * lineThickness;
@@ -134,16 +142,12 @@ void TMyPlot::DrawCurves(QPainter *painter)
     // Curve lines gather in a layer laid on the picture before anything else is painted.
     SegmentLayer layer(painter, area);
     std::vector<int> drawn;
-    int widest = 0;
     for (int i = 0; i < static_cast<int>(curves.size()); ++i) {
         const PlotCurve &entry = curves[i];
         const double s = entry.weight;
         if (s == -777 || s == 0 || !entry.visible || !entry.curve) continue;
         const distribution2 &d = *entry.curve;
         drawn.push_back(i);
-        const int w = static_cast<int>(metrics.horizontalAdvance(entry.legend) + 1) / c -
-                      (entry.legend.count('$') + entry.legend.count(' ') / 3);
-        widest = std::max(widest, w);
         const QPen pen = penOf(i, entry);
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
@@ -277,26 +281,54 @@ void TMyPlot::DrawCurves(QPainter *painter)
     layer.Flush();
 
     // Legend.
-    int lw = static_cast<int>(drawn.empty() ? 8.2 * c : (widest + 3 + 5.2) * c);
-    if (lw + 4 > areaWidth) lw = static_cast<int>(areaWidth - 4);
-    const int rows = static_cast<int>(drawn.size());
-    const int left = static_cast<int>(areaX + areaWidth - lw - 0.8 * unitY);
-    const int top = static_cast<int>(areaY + 1.1 * unitX);
-    if (legendMode == 1) {
-        painter->setPen(CurvePen(Qt::blue, std::max(10, L / 5), Qt::SolidLine));
-        painter->setBrush(Qt::white);
-        painter->drawRect(QRectF(left, top, lw + L, rows * h));
-        painter->setBrush(Qt::NoBrush);
-        for (int k = 0; k < rows; ++k) {
-            const PlotCurve &entry = curves[drawn[k]];
-            painter->setPen(penOf(drawn[k], entry));
-            const double t = top + k * h + L;
-            painter->drawLine(QPointF(left + c / 2.0, t + h / 2), QPointF(left + c / 2.0 + 3 * c, t + h / 2));
-            // The name in its curve's colour, darkened where that is too light on white.
-            QPen text = painter->pen();
-            text.setColor(ReadableTextColour(text.color(), Qt::white));
-            painter->setPen(text);
-            DrawMarkedText(painter, left + 4 * c, static_cast<int>(t), entry.legend, 0, 0, nullptr, nullptr);
+    if (legendMode == 1 && !drawn.empty()) {
+        // The box is measured with the font its names are painted in and lies
+        // in the upper right corner of the frame, a margin off its lines and
+        // below the note where it would meet it. Rows that find no room below
+        // are left out; names wider than the frame are cut at the box.
+        const QPointF margin = TextMargin(*painter);
+        const double line = metrics.height();
+        const double pen = std::max(10, L / 5);
+        QRect ink;
+        for (int i : drawn) ink |= MarkedTextBounds(painter, curves[i].legend);
+        const double inkTop = std::min(0, ink.top()), inkBottom = std::max<double>(ink.bottom() + 1, line);
+        const double rowHeight = (inkBottom - inkTop) * 1.1, padding = 0.2 * line;
+        const double textLeft = 4.0 * c; // the sample line, then the name
+        const double right = R - margin.x() - (pen + unitY) / 2;
+        double width = textLeft + ink.right() + 1 + c;
+        double left = right - width;
+        const double leftmost = areaX + margin.x() + (pen + unitY) / 2;
+        if (left < leftmost) {
+            left = leftmost;
+            width = right - left;
+        }
+        double top = areaY + margin.y() + (pen + unitX) / 2;
+        if (!noteBox.isEmpty() && noteBox.right() + margin.x() > left && noteBox.top() < top + rowHeight)
+            top = std::max(top, noteBox.bottom() + margin.y() + pen / 2);
+        const double room = B - margin.y() - (pen + unitX) / 2 - top - 2 * padding;
+        const int rows = std::min(static_cast<int>(drawn.size()), static_cast<int>(room / rowHeight));
+        if (rows > 0 && width > textLeft) {
+            const QRectF box(left, top, width, rows * rowHeight + 2 * padding);
+            painter->setPen(CurvePen(Qt::blue, pen, Qt::SolidLine));
+            painter->setBrush(Qt::white);
+            painter->drawRect(box);
+            painter->setBrush(Qt::NoBrush);
+            painter->save();
+            painter->setClipRect(box, Qt::IntersectClip);
+            const double middle = MarkedTextBounds(painter, "x").center().y();
+            for (int k = 0; k < rows; ++k) {
+                const PlotCurve &entry = curves[drawn[k]];
+                const double t = top + padding + k * rowHeight + 0.05 * (inkBottom - inkTop) - inkTop;
+                painter->setPen(penOf(drawn[k], entry));
+                painter->drawLine(QPointF(left + c / 2.0, t + middle), QPointF(left + 3.5 * c, t + middle));
+                // The name in its curve's colour, darkened where that is too light on white.
+                QPen text = painter->pen();
+                text.setColor(ReadableTextColour(text.color(), Qt::white));
+                painter->setPen(text);
+                DrawMarkedText(painter, static_cast<int>(left + textLeft), static_cast<int>(t), entry.legend, 0, 0,
+                               nullptr, nullptr);
+            }
+            painter->restore();
         }
     } else if (legendMode == 0) {
         const QRect clip = area.toRect();

@@ -358,6 +358,12 @@ public:
     QString ChartValueText(const PlotCell &cell) const;
     // Strictly inside the plot area (item units).
     bool StrictlyInside(double x, double y) const;
+    // The gap kept between a text laid in the plot area (the note, the boxed
+    // legend) and the area's lines: 0.4 of the height of the painter's font,
+    // as item x and item y units of the same length on the screen.
+    QPointF TextMargin(const QPainter &painter) const;
+    // The note as last painted, in item units (empty without a note).
+    QRectF noteBox;
 
     // ---- two-dimensional maps: contour, pixel maps, projections ----
     // The user's polygon contour, or none.

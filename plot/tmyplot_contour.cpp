@@ -6,9 +6,11 @@
 
 #include "core/state/globals.h"
 
+#include <QGraphicsScene>
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -178,31 +180,68 @@ void TMyPlot::DrawContourStatistics(QPainter *painter)
     const PlotContour &c = *contour;
     painter->save();
     const StripBoxText box = StripBoxFont();
-    painter->setFont(box.font);
-    const double L = box.line;
+    QFont font = box.font;
+    painter->setFont(font);
+    double L = box.line;
     const int a = box.gap;
+
+    // Six significant digits where the strip has room for them, four where
+    // it has not.
+    auto linesOf = [&](bool compact) {
+        const char *g = compact ? "%.4g" : "%8g", *g7 = compact ? "%.4g" : "%7g";
+        std::array<QString, 7> lines = {
+            kind == 29 ? QString::asprintf("Area  %.4g", c.area) : QString::asprintf("Sum   %.4g", c.sum),
+            QString("Max  ") + QString::asprintf(g, c.maximum),
+            QString("<X> ") + QString::asprintf(g7, c.meanX),
+            QString("<Y> ") + QString::asprintf(g7, c.meanY),
+            QString(" dX  ") + QString::asprintf(g, c.widthX),
+            QString(" dY  ") + QString::asprintf(g, c.widthY),
+            QString::asprintf(compact ? "XY   %.2e" : "XY   %.3e", c.covariance)};
+        return lines;
+    };
+    // The box is as wide as its longest line needs (measured in the font it
+    // is painted in), but no wider than the strip up to the window's edge,
+    // less a margin.
+    const int left = 10020, indent = 70, padding = 50;
+    auto needed = [&](const std::array<QString, 7> &lines) {
+        int text = 0;
+        for (const QString &line : lines) text = std::max(text, MarkedTextBounds(painter, line).right() + 1);
+        return indent + text + padding;
+    };
+    const double ex = std::max(1, frameRect[2] - frameRect[0]) / 10000.0;
+    const double sceneRight = scene() ? scene()->sceneRect().right() : 1000;
+    const double widest = (sceneRight - frameRect[0]) / ex - TextMargin(*painter).x() - left;
+    std::array<QString, 7> lines = linesOf(false);
+    if (needed(lines) > widest) lines = linesOf(true);
+    // Where even those do not fit, the font becomes smaller, down to the
+    // readable size; what still does not fit is cut at the box's edge.
+    const double perPoint = PixelsPerPoint(*painter);
+    if (needed(lines) > widest && font.pointSize() > 1 && perPoint > 0) {
+        const int readable = static_cast<int>(std::ceil(MinTextPixels / perPoint));
+        const double share = (widest - indent - padding) / (needed(lines) - indent - padding);
+        const int points = std::max(readable, static_cast<int>(font.pointSize() * share));
+        if (points < font.pointSize()) {
+            L *= double(points) / font.pointSize();
+            font.setPointSize(points);
+            painter->setFont(font);
+        }
+    }
+    const double width = std::max(1070.0, std::min<double>(needed(lines), widest));
     int f = static_cast<int>(areaY);
     // Maps with a colour legend down the strip get the box above the plot area.
     if (kind == 4 || kind == 25 || kind == 35) f = static_cast<int>(f - 5 * a - 3 * (a + L) - 7);
 
     painter->setPen(QPen(Qt::black, unitX / 5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(QColor(241, 233, 243));
-    painter->drawRect(QRectF(10020, f, 1070, static_cast<int>(8 * (a + L) + 2)));
+    painter->drawRect(QRectF(left, f, width, static_cast<int>(8 * (a + L) + 2)));
     painter->setBrush(Qt::NoBrush);
-    DrawMarkedText(painter, 10530, f + 2 * a, "Contour", 1, 0, nullptr, nullptr);
+    DrawMarkedText(painter, static_cast<int>(left + width / 2), f + 2 * a, "Contour", 1, 0, nullptr, nullptr);
 
     painter->setPen(QColor(0, 0, 255));
-    const QString lines[7] = {kind == 29 ? QString::asprintf("Area  %.4g", c.area)
-                                         : QString::asprintf("Sum   %.4g", c.sum),
-                              QString::asprintf("Max  %8g", c.maximum),
-                              QString::asprintf("<X> %7g", c.meanX),
-                              QString::asprintf("<Y> %7g", c.meanY),
-                              QString::asprintf(" dX  %8g", c.widthX),
-                              QString::asprintf(" dY  %8g", c.widthY),
-                              QString::asprintf("XY   %.3e", c.covariance)};
+    painter->setClipRect(QRectF(left, f, width, 8 * (a + L) + 2), Qt::IntersectClip);
     int y = static_cast<int>(f + 3 * a + L);
     for (int k = 0; k < 7; ++k) {
-        DrawMarkedText(painter, k == 0 ? 10070 : 10090, y, lines[k], 0, 0, nullptr, nullptr);
+        DrawMarkedText(painter, left + (k == 0 ? padding : indent), y, lines[k], 0, 0, nullptr, nullptr);
         y = static_cast<int>(y + a + L);
     }
     painter->restore();

@@ -4,9 +4,11 @@
 // opens them: the distributions after a block and the dE-ToF plot from the
 // main window after a rate calculation, the kinematics and Rutherford plots
 // from the kinematics calculator. The dE-ToF plot's spots lie inside its
-// frame, off its lines.
+// frame, off its lines. The boxed legends of the curve plots lie inside
+// their frames, a margin off the lines, and leave the notes uncovered.
 #include "main_window_fixture.h"
 
+#include "dialogs/mechanisms/tconvolution_dlg.h"
 #include "optics/block.h"
 #include "optics/calculated_fragment.h"
 #include "plot/tgraph2.h"
@@ -52,6 +54,84 @@ protected:
         *CurrentFragment = setting;
         ASSERT_GT(ResultTableLast, 5);
     }
+    // The pixels a sub-plot's legend paints, told by painting the window at
+    // the size it opened at with the legends and without them: they must lie
+    // inside the frame, at least 3 pixels off its lines (the legend's
+    // superscripts as well as its box), and never over the note (the pixels
+    // that change when the notes are hidden too).
+    static void ExpectLegendsInsideFrames(TGraph *graph, const char *what)
+    {
+        ASSERT_TRUE(graph) << what << ": no window";
+        QApplication::processEvents();
+        auto render = [&] {
+            graph->RepaintPlots();
+            QApplication::processEvents();
+            return graph->grab().toImage();
+        };
+        std::vector<int> modes;
+        for (TMyPlot *plot : graph->plots) modes.push_back(plot->legendMode);
+        const QImage with = render();
+        EXPECT_TRUE(WriteScreenshot(with, QString("legends_") + what));
+        for (TMyPlot *plot : graph->plots) plot->legendMode = 2;
+        const QImage without = render();
+        std::vector<QString> notes;
+        for (TMyPlot *plot : graph->plots) {
+            notes.push_back(plot->note);
+            plot->note.clear();
+        }
+        const QImage bare = render(); // without legends and notes
+        for (size_t i = 0; i < graph->plots.size(); ++i) {
+            graph->plots[i]->legendMode = modes[i];
+            graph->plots[i]->note = notes[i];
+        }
+
+        int boxed = 0;
+        for (size_t i = 0; i < graph->plots.size(); ++i) {
+            const TMyPlot &plot = *graph->plots[i];
+            if (!plot.isVisible() || modes[i] != 1 || plot.curves.empty()) continue;
+            ++boxed;
+            auto toImage = [&](double itemX, double itemY) {
+                return graph->view->viewport()->mapTo(
+                    graph, graph->view->mapFromScene(plot.mapToScene(QPointF(itemX, itemY))));
+            };
+            const QRect frame(toImage(plot.areaX, plot.areaY),
+                              toImage(plot.areaX + plot.areaWidth, plot.areaY + plot.areaHeight));
+            const QRect panel = QRect(toImage(0, 0), toImage(10000, 10000)).intersected(with.rect());
+            QRect legend;
+            int noteCovered = 0;
+            for (int y = panel.top(); y <= panel.bottom(); ++y)
+                for (int x = panel.left(); x <= panel.right(); ++x) {
+                    if (with.pixel(x, y) == without.pixel(x, y)) continue;
+                    legend |= QRect(x, y, 1, 1);
+                    if (without.pixel(x, y) != bare.pixel(x, y)) ++noteCovered;
+                }
+            SCOPED_TRACE(testing::Message() << what << ", sub-plot " << i << ": frame " << frame.left() << ".."
+                                            << frame.right() << " x " << frame.top() << ".." << frame.bottom()
+                                            << ", legend " << legend.left() << ".." << legend.right() << " x "
+                                            << legend.top() << ".." << legend.bottom());
+            ASSERT_FALSE(legend.isEmpty());
+            EXPECT_GE(legend.top(), frame.top() + 3);
+            EXPECT_LE(legend.right(), frame.right() - 3);
+            EXPECT_GE(legend.left(), frame.left() + 3);
+            EXPECT_LE(legend.bottom(), frame.bottom() - 3);
+            EXPECT_EQ(noteCovered, 0);
+        }
+        EXPECT_GT(boxed, 0) << what;
+    }
+    // The distributions after the set-up's last dipole, opened by the
+    // command after the neighbours of the setting fragment were calculated.
+    TGraph *DistributionsAfterTheLastDipole()
+    {
+        CalculateNeighbours();
+        int position = -1, i = 0;
+        for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabledNonFit(b), ++i)
+            if (b->kind == BLOCK::Dipole) position = i;
+        EXPECT_GE(position, 0);
+        if (position < 0) return nullptr;
+        BlockPlotKind = 0;
+        window->CmPlotAll(position);
+        return NewGraphWindow(before);
+    }
     // The window's texts at the size it opened at.
     static void ExpectReadable(TGraph *graph, const char *what)
     {
@@ -67,14 +147,8 @@ protected:
 
 TEST_F(PlotWindowTextTest, DistributionsAfterABlockAndTheIdentificationPlot)
 {
-    CalculateNeighbours();
-    int position = -1, i = 0;
-    for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabledNonFit(b), ++i)
-        if (b->kind == BLOCK::Dipole) position = i;
-    ASSERT_GE(position, 0);
-    BlockPlotKind = 0;
-    window->CmPlotAll(position);
-    TGraph *distributions = NewGraphWindow(before);
+    TGraph *distributions = nullptr;
+    ASSERT_NO_FATAL_FAILURE(distributions = DistributionsAfterTheLastDipole());
     ExpectReadable(distributions, "distributions after the last dipole");
     Dispose(distributions);
 
@@ -150,6 +224,35 @@ TEST_F(PlotWindowTextTest, KinematicsAndRutherfordPlots)
     calculator->findChild<QRadioButton *>("rB_ES_React_Scatter")->click();
     calculator->findChild<QPushButton *>("pB_ES_PLOT_Rezer")->click();
     ExpectReadable(NewGraphWindow(before), "Rutherford");
+    calculator->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The legends were sized from the raw text, not from the font they are
+// painted in: in the six sub-plots of the distributions after a block they
+// reached over the frame's top line, and in the momentum distributions of
+// the convolution settings their names ran past the frame's right line.
+TEST_F(PlotWindowTextTest, LegendsInsideTheirFrames)
+{
+    TGraph *distributions = nullptr;
+    ASSERT_NO_FATAL_FAILURE(distributions = DistributionsAfterTheLastDipole());
+    ExpectLegendsInsideFrames(distributions, "distributions_after_a_block");
+    Dispose(distributions);
+
+    {
+        TConvolutionDlg convolution(nullptr);
+        convolution.show();
+        convolution.CmPlot();
+        TGraph *momentum = NewGraphWindow(before);
+        ExpectLegendsInsideFrames(momentum, "momentum_distributions");
+        Dispose(momentum);
+    }
+
+    QPointer<TMonitorDlg> calculator = new TMonitorDlg(nullptr);
+    calculator->show();
+    calculator->findChild<QRadioButton *>("rB_ES_React_Scatter")->click();
+    calculator->findChild<QPushButton *>("pB_ES_PLOT_Rezer")->click();
+    ExpectLegendsInsideFrames(NewGraphWindow(before), "rutherford");
     calculator->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

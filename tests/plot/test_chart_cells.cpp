@@ -195,6 +195,70 @@ TEST_F(ChartPlot, DecayModeClassChart)
     EXPECT_LE(Distance(At(128, 84), Qt::white), 2);
 }
 
+// A chart of small cells as the evaporation residues open it (N 6 to 28,
+// Z 15 to 20 at 997 x 579): names and values raised to the readable size
+// came out wider than their cells and ran over their neighbours. With "If
+// good seen" a text is written only where it fits its cell. Every other
+// column holds no cell, so whatever a text paints beyond its own cell shows
+// on the empty plot.
+TEST(ChartPlotWindow, TextsStayInsideTheirCells)
+{
+    QPointer<TGraph> graph = new TGraph(nullptr, 25, 1);
+    graph->show();
+    graph->HideProgress();
+    graph->CreatePlots(1, false);
+    graph->SetupPlot(0, 0, 1000, 900, 0, 2, 5.5, 28.5, 14.5, 21, false, false, false);
+    TMyPlot *plot = graph->plots[0];
+    std::vector<double> n, z, h, v;
+    for (int Z = 15; Z <= 20; ++Z)
+        for (int N = 6; N <= 28; N += 2) {
+            n.push_back(N);
+            z.push_back(Z);
+            h.push_back(0.5);
+            v.push_back(std::pow(10.0, (N - 17) / 1.5));
+        }
+    plot->SetCells(static_cast<int>(n.size()), n.data(), h.data(), z.data(), h.data(), v.data(), true, 25,
+                   nullptr, nullptr);
+    plot->SetNuclideAxes(2, 0);
+    plot->SetValueUnit("mb");
+    plot->SetAxisTitles("Neutrons (N)", "Protons (Z)");
+    graph->ShowGraph(1);
+    graph->resize(997, 579);
+    QApplication::processEvents();
+    auto render = [&](int show) {
+        plot->identLabelStyle.Show = plot->valueLabelStyle.Show = show;
+        graph->RepaintPlots();
+        QApplication::processEvents();
+        return graph->grab().toImage();
+    };
+    const QImage with = render(1), without = render(2);
+    EXPECT_TRUE(WriteScreenshot(with, "chart_small_cells"));
+    auto toImage = [&](double x, double y) {
+        const QPointF item(plot->XToItem(x, false), plot->YToItem(y, false));
+        return graph->view->viewport()->mapTo(graph.data(), graph->view->mapFromScene(plot->mapToScene(item)));
+    };
+    int texts = 0, outside = 0;
+    std::string where;
+    const QRect area(toImage(5.5, 21), toImage(28.5, 14.5));
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (with.pixel(x, y) == without.pixel(x, y)) continue;
+            ++texts;
+            bool inCell = false;
+            for (size_t i = 0; i < n.size() && !inCell; ++i)
+                inCell = QRect(toImage(n[i] - 0.5, z[i] + 0.5), toImage(n[i] + 0.5, z[i] - 0.5))
+                             .adjusted(-1, -1, 1, 1)
+                             .contains(x, y);
+            if (!inCell && outside++ < 5) where += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+        }
+    EXPECT_GT(texts, 0); // the large cells keep their texts
+    EXPECT_EQ(outside, 0) << "text pixels outside their cells at" << where;
+    graph->building = false;
+    graph->close();
+    QApplication::processEvents();
+    delete graph.data();
+}
+
 // Picture: a window with the decay-class chart of the light nuclei and its
 // legend, grabbed whole.
 TEST(ChartPlotWindow, DecayClassPicture)
@@ -328,6 +392,44 @@ TEST_F(ChartPlot, TextsWhenReadableAndPaletteColours)
     }
     EXPECT_EQ(label, "12C");
     EXPECT_EQ(value, "2.0e+2"); // logarithmic colour scale
+}
+
+// With boxes scaled by level, a low cell's box is small and its value is
+// written beside it on the white plot: the value's colour stands out from
+// the white (WCAG 2's 4.5), not from the box's colour (a "Palette" value
+// beside a blue box was light yellow on white), while a value on a full box
+// keeps the colour its box asks for.
+TEST_F(ChartPlot, ValuesBesideScaledBoxesStandOutFromThePlot)
+{
+    plot.identLabelStyle.Show = 2; // never
+    plot.valueLabelStyle.Show = 0; // always
+    for (int i : {0, 1, 2}) plot.mapOptions[i] = 0;
+    Cells({{3, 3, 2}, {6, 6, 2e30}}); // the lowest level and the highest
+    plot.scaledBoxes = true;
+    plot.SetupFrame(0, 0, 900, 1000, 2, 0, 10, 0, 10, false, false, false);
+    for (int style : {0, 1, 4}) {
+        SCOPED_TRACE(testing::Message() << "style " << style);
+        plot.valueLabelStyle.Color = style;
+        text_recorder::Device device;
+        {
+            QPainter painter(&device);
+            painter.scale(2, 2);
+            painter.setTransform(plot.transform(), true);
+            plot.DrawChartCells(&painter);
+        }
+        QColor low, high;
+        for (const auto &line : device.Lines()) {
+            if (line.text == "2.0e+0") low = line.colour;
+            if (line.text == "2.0e+30") high = line.colour;
+        }
+        ASSERT_TRUE(low.isValid());
+        ASSERT_TRUE(high.isValid());
+        EXPECT_GE(ContrastRatio(low, Qt::white), ReadableContrast) << low.name().toStdString();
+        // The highest level's box fills its cell and covers its value: the
+        // value stands out from the box.
+        const QColor box(ColourTableA[ColourLevelCount - 1]);
+        EXPECT_GE(ContrastRatio(high, box), ReadableContrast) << high.name().toStdString();
+    }
 }
 
 // The shading styles of a nucleus label, read from the painted copies of its

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QRect>
 
+#include <cstdlib>
+
 namespace {
 
 struct Canvas
@@ -79,4 +81,39 @@ TEST(MarkedText, WholeTextClipDrawsAllOrNothing)
     Canvas d;
     Paint(d, 10, 20, "12C", 0, 1, nullptr);
     EXPECT_GE(d.TopInk(), 0);
+}
+
+// The bounds a text is measured with hold every dark pixel it paints, and
+// reach its ink on all four sides (to within a pixel or two): superscripts
+// above the text's top line, subscripts below its baseline, blanks inside.
+TEST(MarkedText, BoundsHoldTheInkOfEveryScript)
+{
+    for (const QString &text : {QString("Sn"), QString("$132$Sn"), QString("Yield$2$~x~"), QString("a  ~q~ b")}) {
+        SCOPED_TRACE(text.toStdString());
+        Canvas c;
+        QRect bounds;
+        {
+            QPainter painter(&c.image);
+            QFont font("DejaVu Sans");
+            font.setPointSize(20);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            bounds = MarkedTextBounds(&painter, text);
+            DrawMarkedText(&painter, 50, 40, text, 0, 0, nullptr, nullptr);
+        }
+        ASSERT_FALSE(bounds.isEmpty());
+        bounds.translate(50, 40);
+        QRect ink;
+        for (int r = 0; r < c.image.height(); ++r)
+            for (int col = 0; col < c.image.width(); ++col)
+                if (qGray(c.image.pixel(col, r)) < 200) ink |= QRect(col, r, 1, 1);
+        EXPECT_TRUE(bounds.adjusted(-1, -1, 1, 1).contains(ink))
+            << "ink " << ink.left() << ".." << ink.right() << " x " << ink.top() << ".." << ink.bottom() << ", bounds "
+            << bounds.left() << ".." << bounds.right() << " x " << bounds.top() << ".." << bounds.bottom();
+        EXPECT_LE(std::abs(ink.top() - bounds.top()), 2);
+        EXPECT_LE(std::abs(ink.bottom() - bounds.bottom()), 2);
+        EXPECT_LE(std::abs(ink.left() - bounds.left()), 2);
+        EXPECT_LE(std::abs(ink.right() - bounds.right()), 2);
+    }
+    EXPECT_TRUE(MarkedTextBounds(nullptr, "x").isNull());
 }

@@ -190,12 +190,20 @@ TEST_F(PaintedPlot, MulticolourCurvesAndBoxedLegend)
     EXPECT_GT(gaps, 10);
 
     // Boxed legend in the upper right: blue outline, white inside, right of
-    // the middle and near the top of the plot area.
-    const double R = plot.areaX + plot.areaWidth;
-    const QPoint corner = Pixel(plot, R - 0.8 * plot.unitY - 5, plot.areaY + 1.1 * plot.unitX);
-    EXPECT_TRUE(NearAny(image, corner, Qt::blue, 2));
-    const QPoint inside = Pixel(plot, R - 0.8 * plot.unitY - 60, plot.areaY + 1.1 * plot.unitX + 60);
-    EXPECT_TRUE(Near(image, inside, Qt::white, 10));
+    // the middle and near the top of the plot area, a few pixels off its
+    // top and right lines (the curves lie in the lower half).
+    const QPoint topLeft = Pixel(plot, plot.areaX, plot.areaY);
+    const QPoint bottomRight = Pixel(plot, plot.areaX + plot.areaWidth, plot.areaY + plot.areaHeight);
+    QRect outline;
+    for (int y = topLeft.y() - 5; y < (topLeft.y() + bottomRight.y()) / 2 - 20; ++y)
+        for (int x = (topLeft.x() + bottomRight.x()) / 2; x < image.width(); ++x)
+            if (Near(image, QPoint(x, y), Qt::blue, 60)) outline |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(outline.isEmpty());
+    EXPECT_GE(outline.top(), topLeft.y() + 3);
+    EXPECT_LT(outline.top(), topLeft.y() + 40);
+    EXPECT_LE(outline.right(), bottomRight.x() - 3);
+    EXPECT_GT(outline.right(), bottomRight.x() - 40);
+    EXPECT_TRUE(Near(image, outline.topRight() + QPoint(-3, 3), Qt::white, 10));
 }
 
 TEST_F(PaintedPlot, HistogramEdgesLieMidwayAndMissingPointsBreakTheLine)

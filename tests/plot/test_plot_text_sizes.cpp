@@ -5,8 +5,10 @@
 #include "mc_sources.h"
 #include "plot_text_measure.h"
 #include "sample_plots.h"
+#include "tests/support/screenshots.h"
 
 #include "core/state/globals.h"
+#include "plot/plot_contour.h"
 #include "widgets/chart_colours.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +128,52 @@ TEST(PlotTextSizes, MonteCarloStatisticsBoxIsReadable)
         for (const plot_text::Text &t : texts) efficiency = efficiency || t.text.startsWith("E");
         EXPECT_TRUE(efficiency) << kind;
         EXPECT_EQ(plot_text::Faults(texts), "") << "kind " << kind;
+        delete graph;
+    }
+}
+
+// The contour's statistics box in the strip right of a Monte-Carlo map was
+// 1070 item units wide whatever its font: at the readable size its numbers
+// ("<X> 0.00129367") ran over its right edge. Its texts now end inside it,
+// and the box inside the window.
+TEST(PlotTextSizes, ContourStatisticsFitTheirBox)
+{
+    using namespace mc_sources;
+    // The sizes the map windows of a run open at, and a larger one.
+    for (QSize size : {QSize(808, 600), QSize(1000, 760), QSize(1200, 900)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        QPointer<TGraph> graph = MonteCarloWindow(28, {new GaussianSource(0.001, -0.013, 3, 3, 0.25)}, -12, 12,
+                                                  -12, 12, size);
+        TMyPlot *plot = graph->plots[0];
+        graph->SetMonteCarloState(0);
+        while (plot->GeneratedTotal() < 2000) plot->GenerateMonteCarloSlice();
+        graph->SetMonteCarloState(1);
+        plot->contour = std::make_unique<PlotContour>();
+        for (auto [x, y] : {std::pair{-9.0, -9.0}, {9.0, -9.0}, {9.0, 9.0}, {-9.0, 9.0}})
+            plot->contour->AddPoint(x, y, 1);
+        plot->contour->closed = true;
+        plot->ContourStatistics();
+        graph->RepaintPlots();
+        QApplication::processEvents();
+        const QImage image = graph->grab().toImage();
+        WriteScreenshot(image, QString("contour_box_%1").arg(size.width()));
+
+        // The box by its lilac fill; its texts are blue and black.
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(241, 233, 243)) box |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(box.isEmpty());
+        int rightmostText = -1;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() - c.red() > 60 || std::max({c.red(), c.green(), c.blue()}) < 120)
+                    rightmostText = std::max(rightmostText, x);
+            }
+        EXPECT_GT(rightmostText, box.left());
+        EXPECT_LE(rightmostText, box.right() - 1) << "box " << box.left() << ".." << box.right();
+        EXPECT_LE(box.right(), graph->view->mapTo(graph, QPoint(graph->view->width(), 0)).x() - 2);
         delete graph;
     }
 }

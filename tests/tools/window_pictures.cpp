@@ -499,6 +499,9 @@ bool Save(QWidget &widget, const QString &path)
 // window on top.
 bool SaveOnScreen(QWidget &main, QWidget &window, const QString &path)
 {
+    // The window takes the size it opens at first (the headless screen
+    // answers a new geometry by an event), then its place.
+    QApplication::processEvents();
     window.move(main.geometry().topLeft() + QPoint(200, 120));
     QApplication::processEvents();
     const QRect screen = main.geometry().united(window.geometry());
