@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -169,9 +170,11 @@ void TMyPlot::DrawChartCells(QPainter *painter)
                        : QString();
     };
     // The room of a text in its cell: the cell's width less its shades and a
-    // tenth of the cell, which sets it off its neighbour's.
+    // tenth of the cell, which sets it off its neighbour's. The width is taken
+    // before the edges are rounded to pixels, so that the cells of one width
+    // decide alike (a row is not written in every other cell).
     auto roomOf = [&](const PlotCell &c, const ChartTextKind &k) {
-        return 0.9 * (static_cast<int>(XToItem(c.x + c.halfX, true)) - static_cast<int>(XToItem(c.x - c.halfX, true))) -
+        return 0.9 * (axes.XToFraction(c.x + c.halfX, true) - axes.XToFraction(c.x - c.halfX, true)) * areaWidth -
                k.ox;
     };
     // "If good seen" writes the texts of a kind in one font, narrowed as far
@@ -193,6 +196,23 @@ void TMyPlot::DrawChartCells(QPainter *painter)
     };
     narrowKind(label, identLabelStyle, true);
     narrowKind(value, valueLabelStyle, false);
+    // An element's names are written in all its cells or in none: their ink
+    // differs by a pixel with the mass number's digits, so near the limit a
+    // text-by-text choice would leave gaps along the element's row.
+    std::vector<int> elementsLeftOut;
+    if (label.shown && identLabelStyle.Show == 1) {
+        painter->setFont(label.font);
+        for (const PlotCell &c : cells) {
+            if ((kind != 35 && c.value < threshold) || !axes.Contains(c.x, c.y)) continue;
+            const int key =
+                AxisPairToNuclideKey(xAxisCode, yAxisCode, static_cast<int>(c.x), static_cast<int>(c.y));
+            if (key > 0 && MarkedTextBounds(painter, nameOf(c)).width() > roomOf(c, label))
+                elementsLeftOut.push_back(key / 1000);
+        }
+    }
+    auto elementWritten = [&](int key) {
+        return std::find(elementsLeftOut.begin(), elementsLeftOut.end(), key / 1000) == elementsLeftOut.end();
+    };
     const QRect clip(static_cast<int>(areaX), static_cast<int>(areaY), static_cast<int>(areaWidth),
                      static_cast<int>(areaHeight));
 
@@ -258,7 +278,7 @@ void TMyPlot::DrawChartCells(QPainter *painter)
             const double labelTop = py + d - static_cast<int>(H * identLabelStyle.VShift) / 20;
             if (key > 0 && labelTop > areaY + 1) {
                 const QString name = nameOf(c);
-                if (fits(label, identLabelStyle, name))
+                if (elementWritten(key) && fits(label, identLabelStyle, name))
                     DrawStyledText(painter, label, px, labelTop, name, under(name, labelTop), clip);
             }
         }

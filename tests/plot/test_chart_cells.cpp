@@ -259,6 +259,72 @@ TEST(ChartPlotWindow, TextsStayInsideTheirCells)
     delete graph.data();
 }
 
+// Near the limit of "If good seen" the names of one element differ in their
+// ink by a pixel with the digits of the mass number, so a choice made name by
+// name wrote a row of potassium with every few cells left empty. Each
+// element's names are written in all its cells or in none, at every width.
+TEST(ChartPlotWindow, AnElementsNamesAreWrittenInAllItsCellsOrNone)
+{
+    QPointer<TGraph> graph = new TGraph(nullptr, 25, 1);
+    graph->show();
+    graph->HideProgress();
+    graph->CreatePlots(1, false);
+    graph->SetupPlot(0, 0, 1000, 900, 0, 2, 5.5, 28.5, 14.5, 21, false, false, false);
+    TMyPlot *plot = graph->plots[0];
+    std::vector<double> n, z, h, v;
+    for (int Z = 15; Z <= 20; ++Z)
+        for (int N = 6; N <= 28; ++N) {
+            n.push_back(N);
+            z.push_back(Z);
+            h.push_back(0.5);
+            v.push_back(1);
+        }
+    plot->SetCells(static_cast<int>(n.size()), n.data(), h.data(), z.data(), h.data(), v.data(), true, 25,
+                   nullptr, nullptr);
+    plot->SetNuclideAxes(2, 0);
+    plot->SetAxisTitles("Neutrons (N)", "Protons (Z)");
+    graph->ShowGraph(1);
+    int partial = 0, written = 0;
+    std::string where;
+    for (int width = 860; width <= 1180; width += 20) {
+        graph->resize(width, 579);
+        QApplication::processEvents();
+        auto render = [&](int names) {
+            plot->identLabelStyle.Show = names;
+            plot->valueLabelStyle.Show = 2;
+            graph->RepaintPlots();
+            QApplication::processEvents();
+            return graph->grab().toImage();
+        };
+        const QImage with = render(1), without = render(2);
+        auto toImage = [&](double x, double y) {
+            const QPointF item(plot->XToItem(x, false), plot->YToItem(y, false));
+            return graph->view->viewport()->mapTo(graph.data(), graph->view->mapFromScene(plot->mapToScene(item)));
+        };
+        for (int Z = 15; Z <= 20; ++Z) {
+            int named = 0;
+            for (int N = 6; N <= 28; ++N) {
+                const QRect cell = QRect(toImage(N - 0.5, Z + 0.5), toImage(N + 0.5, Z - 0.5)).adjusted(1, 1, -1, -1);
+                bool text = false;
+                for (int y = cell.top(); y <= cell.bottom() && !text; ++y)
+                    for (int x = cell.left(); x <= cell.right() && !text; ++x)
+                        text = with.pixel(x, y) != without.pixel(x, y);
+                named += text;
+            }
+            written += named;
+            if (named != 0 && named != 23 && partial++ < 5)
+                where += " Z " + std::to_string(Z) + " at width " + std::to_string(width) + ": " +
+                         std::to_string(named) + " of 23;";
+        }
+    }
+    EXPECT_GT(written, 0); // some widths write names
+    EXPECT_EQ(partial, 0) << where;
+    graph->building = false;
+    graph->close();
+    QApplication::processEvents();
+    delete graph.data();
+}
+
 // Picture: a window with the decay-class chart of the light nuclei and its
 // legend, grabbed whole.
 TEST(ChartPlotWindow, DecayClassPicture)
