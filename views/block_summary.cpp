@@ -307,15 +307,17 @@ void TShowBlock::Refresh()
     marks->SetPlotIcon(block->enabled ? plotIcon : QIcon());
 
     // 3. The variant.
+    // (The plain variant walks the chain before the block: asked once.)
+    const int plain = BlockIconVariant(block);
     previousVariant = variant;
-    variant = BlockIconVariant(block);
+    variant = plain;
     if (variant != previousVariant) {
         setStyleSheet(
             QString("background-color: %1;").arg(BlockWidgetColors[size_t(variant)].darker(96).name()));
         UpdateIcon();
         button->setIcon(icon);
     }
-    variant = BlockIconVariant(block);
+    variant = plain;
 
     // The switch follows the block, also when a dialog changed it.
     if (enableCheck) {

@@ -402,26 +402,6 @@ TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)
     queued(SIGNAL(sendMCblock()), SLOT(CmMCblock()));
     queued(SIGNAL(sendClearCalcul()), SLOT(ClearCalculation()));
 
-    static const struct
-    {
-        const char *text;
-        const char *icon;
-    } actions[11] = {{"Block selection distributions", ":/plottool/plot_all.gif"},
-                     {"Angular distributions", ":/plottool/plot_a.gif"},
-                     {"Horizontal X space distributions", ":/plottool/plot_x.gif"},
-                     {"Vertical Y space distributions", ":/plottool/plot_y.gif"},
-                     {"Momentum distributions", nullptr},
-                     {"Energy distribution", ":/plottool/plot_e.gif"},
-                     {"Total Kinetic Energy distributions", nullptr},
-                     {"Electrostatic rigidity distributions", nullptr},
-                     {"Beam and Setting fragment charge state distributions", ":/plottool/plot_beam.gif"},
-                     {"Debug distributions", nullptr},
-                     {"Monte Carlo transmission calculations", ":/trans0_MC.gif"}};
-    for (int i = 0; i < 11; ++i) {
-        plotActions[i] = new QAction(tr(actions[i].text), this);
-        if (actions[i].icon) plotActions[i]->setIcon(ResourceIcon(actions[i].icon));
-    }
-
     grid->addWidget(button, 0, 0);
     nameLabel = new QLabel("label1", this);
     nameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -475,6 +455,34 @@ TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)
 }
 
 TShowBlock::~TShowBlock() = default;
+
+QAction *TShowBlock::PlotAction(int index)
+{
+    // Made when the plot menu first needs them: a column of thousands of
+    // block widgets would otherwise make eleven actions for each.
+    if (!plotActions[0]) {
+        static const struct
+        {
+            const char *text;
+            const char *icon;
+        } actions[11] = {{"Block selection distributions", ":/plottool/plot_all.gif"},
+                         {"Angular distributions", ":/plottool/plot_a.gif"},
+                         {"Horizontal X space distributions", ":/plottool/plot_x.gif"},
+                         {"Vertical Y space distributions", ":/plottool/plot_y.gif"},
+                         {"Momentum distributions", nullptr},
+                         {"Energy distribution", ":/plottool/plot_e.gif"},
+                         {"Total Kinetic Energy distributions", nullptr},
+                         {"Electrostatic rigidity distributions", nullptr},
+                         {"Beam and Setting fragment charge state distributions", ":/plottool/plot_beam.gif"},
+                         {"Debug distributions", nullptr},
+                         {"Monte Carlo transmission calculations", ":/trans0_MC.gif"}};
+        for (int i = 0; i < 11; ++i) {
+            plotActions[i] = new QAction(tr(actions[i].text), this);
+            if (actions[i].icon) plotActions[i]->setIcon(ResourceIcon(actions[i].icon));
+        }
+    }
+    return plotActions[index];
+}
 
 void TShowBlock::UpdateIcon()
 {
@@ -554,11 +562,11 @@ void TShowBlock::contextMenuEvent(QContextMenuEvent *event)
                        " border: 1px solid transparent; }"
                        "QMenu::item:selected { border-color: blue; color: rgb(235,255,235);"
                        " background: rgba(250, 100, 100, 150); }");
-    for (int i = 0; i <= 8; ++i) menu.addAction(plotActions[i]);
+    for (int i = 0; i <= 8; ++i) menu.addAction(PlotAction(i));
     menu.addSeparator();
-    menu.addAction(plotActions[9]);
+    menu.addAction(PlotAction(9));
     menu.addSeparator();
-    menu.addAction(plotActions[10]);
+    menu.addAction(PlotAction(10));
     QAction *chosen = MenuHook ? MenuHook(menu) : menu.exec(event->globalPos());
     if (!chosen) return;
     for (int i = 0; i < 11; ++i)

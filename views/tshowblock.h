@@ -154,7 +154,8 @@ public:
     QCheckBox *EnableBox() const { return enableCheck; }
     BlockMarksTable *MarksTable() const { return marks; }
     BlockSlitsRow *SlitsTable() const { return slits; }
-    QAction *PlotAction(int index) const { return plotActions[index]; }
+    // The eleven actions of the plot menu (made on first use).
+    QAction *PlotAction(int index);
     int Variant() const { return variant; }
     int PreviousVariant() const { return previousVariant; }
     bool HasSlits() const { return slitsFlag != 0; }
