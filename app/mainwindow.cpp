@@ -171,6 +171,7 @@ void TShowSetup2::Build()
     // view), so a flat column of thousands of widgets took a time quadratic
     // in their number to show.
     constexpr int BlocksPerPage = 48;
+    const BlockVariantScan scan;
     QWidget *page = nullptr;
     QVBoxLayout *pageLayout = nullptr;
     for (int i = 0; i < count; ++i) {
@@ -217,6 +218,7 @@ void TShowSetup2::Rebuild()
 
 void TShowSetup2::Refresh()
 {
+    const BlockVariantScan scan;
     for (int i = 0; i < count; ++i) items[i]->Refresh();
     adjustSize();
 }

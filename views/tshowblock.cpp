@@ -33,10 +33,38 @@ const std::vector<QColor> BlockWidgetTextColors = {
 QAction *(*TShowBlock::MenuHook)(QMenu &menu) = nullptr;
 int (*TShowBlock::DialogHook)(QWidget &dialog) = nullptr;
 
+namespace {
+BlockVariantScan *LiveScan = nullptr;
+} // namespace
+
+BlockVariantScan::BlockVariantScan() : outer(LiveScan)
+{
+    bool cup = false;
+    for (const BLOCK *b = FirstBlock; b; b = b->next) {
+        cupBefore.emplace(b, cup);
+        if (b->enabled && b->kind == BLOCK::FaradayCup) cup = true;
+    }
+    LiveScan = this;
+}
+
+BlockVariantScan::~BlockVariantScan()
+{
+    LiveScan = outer;
+}
+
+bool BlockVariantScan::HasFaradayCupBefore(const BLOCK *block)
+{
+    if (LiveScan) {
+        const auto it = LiveScan->cupBefore.find(block);
+        if (it != LiveScan->cupBefore.end()) return it->second;
+    }
+    return BLOCK::HasFaradayCupBefore(block);
+}
+
 int BlockIconVariant(const BLOCK *block)
 {
     int v = 1;
-    if (!block->enabled || BLOCK::HasFaradayCupBefore(block))
+    if (!block->enabled || BlockVariantScan::HasFaradayCupBefore(block))
         v = 5;
     else if (block->category == 1)
         v = 4;

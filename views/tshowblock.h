@@ -22,6 +22,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <unordered_map>
 #include <vector>
 
 class BLOCK;
@@ -39,6 +40,28 @@ extern const std::vector<QColor> BlockWidgetTextColors;
 
 // The colour variant of a block (never 3).
 int BlockIconVariant(const BLOCK *block);
+
+// While one lives, BlockIconVariant learns whether an enabled Faraday cup
+// lies before a block from one walk along the chain, made when the scan was
+// made, instead of walking back from the block: a column of n blocks asked
+// it n times (quadratic). The chain must not change while a scan lives.
+class BlockVariantScan
+{
+public:
+    BlockVariantScan();
+    ~BlockVariantScan();
+    BlockVariantScan(const BlockVariantScan &) = delete;
+    BlockVariantScan &operator=(const BlockVariantScan &) = delete;
+
+    // Whether an enabled Faraday cup lies before the block, by the live
+    // scan; the chain's own answer for a block the scan did not meet or
+    // without a scan.
+    static bool HasFaradayCupBefore(const BLOCK *block);
+
+private:
+    BlockVariantScan *outer;
+    std::unordered_map<const BLOCK *, bool> cupBefore;
+};
 // Adds the block's picture in its four modes (31 x 20) to the icon; the
 // picture "no.png" without a block or for an unknown kind.
 void BlockIcon(const BLOCK *block, QIcon &icon);

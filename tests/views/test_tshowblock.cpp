@@ -275,6 +275,30 @@ TEST_F(BlockWidgets, ColourVariants)
     EXPECT_EQ(target.findChild<QCheckBox *>(), nullptr);
 }
 
+// The column's one walk along the chain gives each block the variant that
+// its own walk back gives: grey behind an enabled cup, not behind a disabled
+// one, nor before the cup.
+TEST_F(BlockWidgets, VariantsFromOneWalkAlongTheChain)
+{
+    BLOCK *off = MakeBlock(BLOCK::FaradayCup, nullptr, nullptr);
+    off->enabled = false;
+    BLOCK_Drift *beforeCup = AddDrift(1);
+    BLOCK *cup = MakeBlock(BLOCK::FaradayCup, nullptr, nullptr);
+    BLOCK_Drift *behind = AddDrift(1);
+    std::vector<int> own;
+    for (BLOCK *b = FirstBlock; b; b = b->next) own.push_back(BlockIconVariant(b));
+    EXPECT_EQ(BlockIconVariant(beforeCup), 1);
+    EXPECT_EQ(BlockIconVariant(cup), 4);
+    EXPECT_EQ(BlockIconVariant(behind), 5);
+    const BlockVariantScan scan;
+    std::vector<int> scanned;
+    for (BLOCK *b = FirstBlock; b; b = b->next) {
+        TShowBlock widget(nullptr, b, b != TargetBlock && b != StripperBlock);
+        scanned.push_back(widget.Variant());
+    }
+    EXPECT_EQ(scanned, own);
+}
+
 TEST_F(BlockWidgets, MarkerTogglesTheChargeStateMarkOfMatter)
 {
     BLOCK *material = MakeBlock(BLOCK::Material, nullptr, nullptr);
