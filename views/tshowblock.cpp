@@ -196,19 +196,27 @@ QStyleOptionViewItem ViewItemOption(const QWidget *view)
     option.widget = view;
     return option;
 }
-
-// Whether a release on releasedCell completes a left click pressed on
-// pressedCell (-1 for none); the press is used up either way.
-bool ClickCompleted(QMouseEvent *event, int &pressedCell, int releasedCell)
-{
-    const bool completed =
-        event->button() == Qt::LeftButton && releasedCell >= 0 && releasedCell == pressedCell;
-    pressedCell = -1;
-    return completed;
-}
 } // namespace
 
-BlockMarksTable::BlockMarksTable(QWidget *parent) : QFrame(parent)
+void BlockCellFrame::mousePressEvent(QMouseEvent *event)
+{
+    pressedCell = CellAt(event->pos());
+}
+
+void BlockCellFrame::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int cell = CellAt(event->pos());
+    const bool click = event->button() == Qt::LeftButton && cell >= 0 && cell == pressedCell;
+    pressedCell = -1;
+    if (click) CellClicked(cell);
+}
+
+void BlockCellFrame::mouseDoubleClickEvent(QMouseEvent *)
+{
+    pressedCell = -1;
+}
+
+BlockMarksTable::BlockMarksTable(QWidget *parent) : BlockCellFrame(parent)
 {
     // The frame of a table view; 27 pixels for the two 13-pixel cells.
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -224,7 +232,7 @@ void BlockMarksTable::SetCellWidget(int row, int column, QWidget *widget)
     delete cell;
     cell = widget;
     if (widget) {
-        widget->setParent(this);
+        if (widget->parentWidget() != this) widget->setParent(this);
         widget->setGeometry(CellRect(row, column));
     }
 }
@@ -294,20 +302,9 @@ void BlockMarksTable::paintEvent(QPaintEvent *event)
     }
 }
 
-void BlockMarksTable::mousePressEvent(QMouseEvent *event)
+void BlockMarksTable::CellClicked(int cell)
 {
-    pressedCell = CellAt(event->pos());
-}
-
-void BlockMarksTable::mouseReleaseEvent(QMouseEvent *event)
-{
-    const int cell = CellAt(event->pos());
-    if (ClickCompleted(event, pressedCell, cell)) emit clicked(cell / 2, cell % 2);
-}
-
-void BlockMarksTable::mouseDoubleClickEvent(QMouseEvent *)
-{
-    pressedCell = -1;
+    emit clicked(cell / 2, cell % 2);
 }
 
 namespace {
@@ -315,7 +312,7 @@ const int SlitColumnWidths[BlockSlitsRow::Columns] = {32, 13, 32, 32, 13, 32};
 const int SlitColumnsWidth = 154;
 } // namespace
 
-BlockSlitsRow::BlockSlitsRow(QWidget *parent) : QFrame(parent)
+BlockSlitsRow::BlockSlitsRow(QWidget *parent) : BlockCellFrame(parent)
 {
     static const QCursor cursor(QPixmap(":/cursor/slits_n1.png"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
@@ -374,20 +371,9 @@ void BlockSlitsRow::paintEvent(QPaintEvent *event)
     }
 }
 
-void BlockSlitsRow::mousePressEvent(QMouseEvent *event)
+void BlockSlitsRow::CellClicked(int cell)
 {
-    pressedCell = CellAt(event->pos());
-}
-
-void BlockSlitsRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    const int cell = CellAt(event->pos());
-    if (ClickCompleted(event, pressedCell, cell)) emit clicked(cell);
-}
-
-void BlockSlitsRow::mouseDoubleClickEvent(QMouseEvent *)
-{
-    pressedCell = -1;
+    emit clicked(cell);
 }
 
 TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)

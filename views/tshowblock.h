@@ -68,12 +68,32 @@ void BlockIcon(const BLOCK *block, QIcon &icon);
 // The short type text that other windows show for a block.
 QString BlockTypeLabel(const BLOCK *block);
 
+// A frame of cells that takes a left click as an item view does: released
+// on the cell it was pressed on, it goes to CellClicked; the second click of
+// a double click asks nothing more.
+class BlockCellFrame : public QFrame
+{
+public:
+    explicit BlockCellFrame(QWidget *parent) : QFrame(parent) {}
+
+protected:
+    // The cell under a point, -1 outside the cells.
+    virtual int CellAt(const QPoint &point) const = 0;
+    virtual void CellClicked(int cell) = 0;
+
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    int pressedCell = -1;
+};
+
 // The two-by-two marks table of a block widget: 13-pixel cells inside a
 // sunken frame with the grid of a table view, a widget in any cell and an
-// icon in cell (1, 1). A left click released on the cell it was pressed on
-// (not on a cell's widget, which takes its own clicks) emits clicked; the
-// second click of a double click does not.
-class BlockMarksTable : public QFrame
+// icon in cell (1, 1). A click on a cell (not on a cell's widget, which
+// takes its own clicks) emits clicked.
+class BlockMarksTable : public BlockCellFrame
 {
     Q_OBJECT
 public:
@@ -85,7 +105,6 @@ public:
     void SetCellWidget(int row, int column, QWidget *widget);
     // The icon of cell (1, 1); the cell repaints when it changes.
     void SetPlotIcon(const QIcon &icon);
-    bool HasPlotIcon() const { return !plotIcon.isNull(); }
     // A cell's area without its grid line, in the table's coordinates.
     QRect CellRect(int row, int column) const;
 
@@ -95,26 +114,22 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // Cells are numbered row * 2 + column.
+    int CellAt(const QPoint &point) const override;
+    void CellClicked(int cell) override;
 
 private:
-    // The cell (row * 2 + column) under a point, -1 outside the cells.
-    int CellAt(const QPoint &point) const;
     void PlaceCellWidgets();
 
     QWidget *cellWidgets[4] = {};
     QIcon plotIcon;
-    int pressedCell = -1;
 };
 
 // The slits row of a block widget: six cells of the widths 32, 13, 32, 32,
 // 13, 32 pixels with the minus edge, the plane's letter and the plus edge of
-// the X and then the Y plane, in the small green type of the row. A left
-// click released on the cell it was pressed on emits clicked, as in the
-// marks table.
-class BlockSlitsRow : public QFrame
+// the X and then the Y plane, in the small green type of the row. A click on
+// a cell emits clicked.
+class BlockSlitsRow : public BlockCellFrame
 {
     Q_OBJECT
 public:
@@ -133,15 +148,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    int CellAt(const QPoint &point) const override;
+    void CellClicked(int cell) override;
 
 private:
-    int CellAt(const QPoint &point) const;
-
     QString texts[Columns];
-    int pressedCell = -1;
 };
 
 class TShowBlock : public QWidget
