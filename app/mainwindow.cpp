@@ -165,10 +165,27 @@ void TShowSetup2::Build()
     count = int(shown.size());
     items = new TShowBlock *[count > 0 ? count : 1];
     if (area->widget() != this) area->setWidget(this);
+    // The widgets sit in pages of a few dozen blocks: Qt checks every widget
+    // it repaints against each sibling stacked after it, and showing the
+    // column marks all its widgets for painting (also those scrolled out of
+    // view), so a flat column of thousands of widgets took a time quadratic
+    // in their number to show.
+    constexpr int BlocksPerPage = 48;
+    const BlockVariantScan scan;
+    QWidget *page = nullptr;
+    QVBoxLayout *pageLayout = nullptr;
     for (int i = 0; i < count; ++i) {
-        items[i] = new TShowBlock(this, shown[size_t(i)], 1);
-        layout->addWidget(items[i]);
-        layout->addWidget(SeparatorLine(this, 1));
+        if (i % BlocksPerPage == 0) {
+            page = new QWidget(this);
+            page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            pageLayout = new QVBoxLayout(page);
+            pageLayout->setSpacing(0);
+            pageLayout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(page);
+        }
+        items[i] = new TShowBlock(page, shown[size_t(i)], 1);
+        pageLayout->addWidget(items[i]);
+        pageLayout->addWidget(SeparatorLine(page, 1));
     }
     layout->addItem(new QSpacerItem(10, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
 }
@@ -201,6 +218,7 @@ void TShowSetup2::Rebuild()
 
 void TShowSetup2::Refresh()
 {
+    const BlockVariantScan scan;
     for (int i = 0; i < count; ++i) items[i]->Refresh();
     adjustSize();
 }

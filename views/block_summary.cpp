@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include <cmath>
 #include <cstdio>
@@ -284,13 +283,13 @@ void TShowBlock::ShowSlitEdges()
         return QString::fromLatin1(buffer);
     };
     for (int plane = 0; plane < 2; ++plane) {
-        QTableWidgetItem **items = slitItems + 3 * plane;
+        const int first = 3 * plane;
         if (planes[plane]->Show == 1) {
-            items[0]->setText(edge(planes[plane]->MinusEdge));
-            items[1]->setText(plane == 0 ? "H" : "V");
-            items[2]->setText(edge(planes[plane]->PlusEdge));
+            slits->SetText(first, edge(planes[plane]->MinusEdge));
+            slits->SetText(first + 1, plane == 0 ? "H" : "V");
+            slits->SetText(first + 2, edge(planes[plane]->PlusEdge));
         } else {
-            for (int c = 0; c < 3; ++c) items[c]->setText(QString());
+            for (int c = 0; c < 3; ++c) slits->SetText(first + c, QString());
         }
     }
 }
@@ -305,18 +304,20 @@ void TShowBlock::Refresh()
     slits->setVisible(slitsFlag != 0);
 
     // 2. The plot mark.
-    marks->item(1, 1)->setIcon(block->enabled ? plotIcon : QIcon());
+    marks->SetPlotIcon(block->enabled ? plotIcon : QIcon());
 
     // 3. The variant.
+    // (The plain variant walks the chain before the block: asked once.)
+    const int plain = BlockIconVariant(block);
     previousVariant = variant;
-    variant = BlockIconVariant(block);
+    variant = plain;
     if (variant != previousVariant) {
         setStyleSheet(
             QString("background-color: %1;").arg(BlockWidgetColors[size_t(variant)].darker(96).name()));
         UpdateIcon();
         button->setIcon(icon);
     }
-    variant = BlockIconVariant(block);
+    variant = plain;
 
     // The switch follows the block, also when a dialog changed it.
     if (enableCheck) {

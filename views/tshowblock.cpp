@@ -15,11 +15,13 @@
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHash>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 const std::vector<QColor> BlockWidgetColors = {
     QColor(180, 240, 110), QColor(200, 220, 90),  QColor(225, 245, 150), QColor(180, 220, 220),
@@ -31,10 +33,38 @@ const std::vector<QColor> BlockWidgetTextColors = {
 QAction *(*TShowBlock::MenuHook)(QMenu &menu) = nullptr;
 int (*TShowBlock::DialogHook)(QWidget &dialog) = nullptr;
 
+namespace {
+BlockVariantScan *LiveScan = nullptr;
+} // namespace
+
+BlockVariantScan::BlockVariantScan() : outer(LiveScan)
+{
+    bool cup = false;
+    for (const BLOCK *b = FirstBlock; b; b = b->next) {
+        cupBefore.emplace(b, cup);
+        if (b->enabled && b->kind == BLOCK::FaradayCup) cup = true;
+    }
+    LiveScan = this;
+}
+
+BlockVariantScan::~BlockVariantScan()
+{
+    LiveScan = outer;
+}
+
+bool BlockVariantScan::HasFaradayCupBefore(const BLOCK *block)
+{
+    if (LiveScan) {
+        const auto it = LiveScan->cupBefore.find(block);
+        if (it != LiveScan->cupBefore.end()) return it->second;
+    }
+    return BLOCK::HasFaradayCupBefore(block);
+}
+
 int BlockIconVariant(const BLOCK *block)
 {
     int v = 1;
-    if (!block->enabled || BLOCK::HasFaradayCupBefore(block))
+    if (!block->enabled || BlockVariantScan::HasFaradayCupBefore(block))
         v = 5;
     else if (block->category == 1)
         v = 4;
@@ -145,6 +175,207 @@ QString BlockTypeLabel(const BLOCK *block)
     }
 }
 
+namespace {
+// The options a table view gives its items (the view's palette, font, state
+// and layout choices); the caller sets the cell, the text or the icon.
+QStyleOptionViewItem ViewItemOption(const QWidget *view)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
+    if (!view->hasFocus()) option.state &= ~QStyle::State_Active;
+    if (option.state & QStyle::State_Enabled) option.palette.setCurrentColorGroup(QPalette::Normal);
+    option.font = view->font();
+    const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    option.decorationSize = QSize(icon, icon);
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.decorationAlignment = Qt::AlignCenter;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = Qt::ElideRight;
+    option.showDecorationSelected = true;
+    option.widget = view;
+    return option;
+}
+} // namespace
+
+void BlockCellFrame::mousePressEvent(QMouseEvent *event)
+{
+    pressedCell = CellAt(event->pos());
+}
+
+void BlockCellFrame::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int cell = CellAt(event->pos());
+    const bool click = event->button() == Qt::LeftButton && cell >= 0 && cell == pressedCell;
+    pressedCell = -1;
+    if (click) CellClicked(cell);
+}
+
+void BlockCellFrame::mouseDoubleClickEvent(QMouseEvent *)
+{
+    pressedCell = -1;
+}
+
+BlockMarksTable::BlockMarksTable(QWidget *parent) : BlockCellFrame(parent)
+{
+    // The frame of a table view; 27 pixels for the two 13-pixel cells.
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setMinimumSize(27, 26);
+    setMaximumSize(27, 27);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void BlockMarksTable::SetCellWidget(int row, int column, QWidget *widget)
+{
+    QWidget *&cell = cellWidgets[row * 2 + column];
+    if (cell == widget) return;
+    delete cell;
+    cell = widget;
+    if (widget) {
+        if (widget->parentWidget() != this) widget->setParent(this);
+        widget->setGeometry(CellRect(row, column));
+    }
+}
+
+void BlockMarksTable::SetPlotIcon(const QIcon &icon)
+{
+    if (icon.cacheKey() == plotIcon.cacheKey()) return;
+    plotIcon = icon;
+    update(CellRect(1, 1));
+}
+
+QRect BlockMarksTable::CellRect(int row, int column) const
+{
+    // The grid line is the last pixel of each cell.
+    const QRect inside = contentsRect();
+    return QRect(inside.x() + column * CellSize, inside.y() + row * CellSize, CellSize - 1, CellSize - 1)
+        .intersected(inside);
+}
+
+int BlockMarksTable::CellAt(const QPoint &point) const
+{
+    const QRect inside = contentsRect();
+    if (!inside.contains(point)) return -1;
+    const int row = (point.y() - inside.y()) / CellSize, column = (point.x() - inside.x()) / CellSize;
+    return row < 2 && column < 2 ? row * 2 + column : -1;
+}
+
+void BlockMarksTable::PlaceCellWidgets()
+{
+    for (int cell = 0; cell < 4; ++cell)
+        if (cellWidgets[cell]) cellWidgets[cell]->setGeometry(CellRect(cell / 2, cell % 2));
+}
+
+void BlockMarksTable::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    PlaceCellWidgets();
+}
+
+void BlockMarksTable::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    const QRect inside = contentsRect();
+    QPainter painter(this);
+    painter.setClipRect(inside);
+    QStyleOptionViewItem option = ViewItemOption(this);
+    // The plot icon, centred in its cell.
+    if (!plotIcon.isNull()) {
+        QStyleOptionViewItem item = option;
+        item.rect = CellRect(1, 1);
+        item.features |= QStyleOptionViewItem::HasDecoration;
+        item.icon = plotIcon;
+        item.displayAlignment = Qt::AlignCenter;
+        const QIcon::Mode mode = item.state & QStyle::State_Enabled ? QIcon::Normal : QIcon::Disabled;
+        item.decorationSize = item.decorationSize.boundedTo(plotIcon.actualSize(item.decorationSize, mode));
+        style()->drawControl(QStyle::CE_ItemViewItem, &item, &painter, this);
+        painter.setClipRect(inside);
+    }
+    // The grid: a line after each cell, across the whole table.
+    const QColor grid =
+        QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    painter.setPen(QPen(grid, 0));
+    for (int k = 1; k <= 2; ++k) {
+        const int x = inside.x() + k * CellSize - 1, y = inside.y() + k * CellSize - 1;
+        painter.drawLine(inside.left(), y, inside.right(), y);
+        painter.drawLine(x, inside.top(), x, inside.bottom());
+    }
+}
+
+void BlockMarksTable::CellClicked(int cell)
+{
+    emit clicked(cell / 2, cell % 2);
+}
+
+namespace {
+const int SlitColumnWidths[BlockSlitsRow::Columns] = {32, 13, 32, 32, 13, 32};
+const int SlitColumnsWidth = 154;
+} // namespace
+
+BlockSlitsRow::BlockSlitsRow(QWidget *parent) : BlockCellFrame(parent)
+{
+    static const QCursor cursor(QPixmap(":/cursor/slits_n1.png"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    setMinimumSize(SlitColumnsWidth + 1, RowHeight);
+    setMaximumSize(SlitColumnsWidth + 501, RowHeight);
+    setCursor(cursor);
+    static const QString unset("d");
+    for (QString &text : texts) text = unset;
+}
+
+void BlockSlitsRow::SetText(int column, const QString &text)
+{
+    if (texts[column] == text) return;
+    texts[column] = text;
+    update(CellRect(column));
+}
+
+QRect BlockSlitsRow::CellRect(int column) const
+{
+    int x = 0;
+    for (int c = 0; c < column; ++c) x += SlitColumnWidths[c];
+    return QRect(x, 0, SlitColumnWidths[column], RowHeight);
+}
+
+int BlockSlitsRow::CellAt(const QPoint &point) const
+{
+    if (point.y() < 0 || point.y() >= RowHeight || point.x() < 0) return -1;
+    int x = 0;
+    for (int c = 0; c < Columns; ++c) {
+        x += SlitColumnWidths[c];
+        if (point.x() < x) return c;
+    }
+    return -1;
+}
+
+void BlockSlitsRow::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    static const Qt::Alignment alignments[Columns] = {Qt::AlignRight, Qt::AlignHCenter, Qt::AlignLeft,
+                                                      Qt::AlignRight, Qt::AlignHCenter, Qt::AlignLeft};
+    QPainter painter(this);
+    QStyleOptionViewItem option = ViewItemOption(this);
+    QFont font("Helvetica");
+    font.setPixelSize(9);
+    option.font = font.resolve(option.font);
+    option.fontMetrics = QFontMetrics(option.font);
+    option.palette.setBrush(QPalette::Text, QColor(50, 120, 0));
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    for (int c = 0; c < Columns; ++c) {
+        if (texts[c].isEmpty()) continue;
+        QStyleOptionViewItem item = option;
+        item.rect = CellRect(c);
+        item.text = texts[c];
+        item.displayAlignment = alignments[c] | Qt::AlignVCenter;
+        style()->drawControl(QStyle::CE_ItemViewItem, &item, &painter, this);
+    }
+}
+
+void BlockSlitsRow::CellClicked(int cell)
+{
+    emit clicked(cell);
+}
+
 TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)
     : QWidget(parent), block(block), enableBox(enableBox), plotIcon(ResourceIcon(":/plot_icon.png"))
 {
@@ -169,7 +400,8 @@ TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     button->setIcon(icon);
     button->setIconSize(QSize(130, 27));
-    button->setCursor(QCursor(QPixmap(":/cursor/finger.cur"), 0, 0));
+    static const QCursor finger(QPixmap(":/cursor/finger.cur"), 0, 0);
+    button->setCursor(finger);
     button->setStyleSheet(QString("background-color: %1;").arg(base.lighter(96).name()));
     connect(button, &QPushButton::clicked, this, &TShowBlock::SetSlots);
 
@@ -183,26 +415,6 @@ TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)
     queued(SIGNAL(sendPlotAll()), SLOT(CmPlotAllBlock()));
     queued(SIGNAL(sendMCblock()), SLOT(CmMCblock()));
     queued(SIGNAL(sendClearCalcul()), SLOT(ClearCalculation()));
-
-    static const struct
-    {
-        const char *text;
-        const char *icon;
-    } actions[11] = {{"Block selection distributions", ":/plottool/plot_all.gif"},
-                     {"Angular distributions", ":/plottool/plot_a.gif"},
-                     {"Horizontal X space distributions", ":/plottool/plot_x.gif"},
-                     {"Vertical Y space distributions", ":/plottool/plot_y.gif"},
-                     {"Momentum distributions", nullptr},
-                     {"Energy distribution", ":/plottool/plot_e.gif"},
-                     {"Total Kinetic Energy distributions", nullptr},
-                     {"Electrostatic rigidity distributions", nullptr},
-                     {"Beam and Setting fragment charge state distributions", ":/plottool/plot_beam.gif"},
-                     {"Debug distributions", nullptr},
-                     {"Monte Carlo transmission calculations", ":/trans0_MC.gif"}};
-    for (int i = 0; i < 11; ++i) {
-        plotActions[i] = new QAction(tr(actions[i].text), this);
-        if (actions[i].icon) plotActions[i]->setIcon(ResourceIcon(actions[i].icon));
-    }
 
     grid->addWidget(button, 0, 0);
     nameLabel = new QLabel("label1", this);
@@ -218,29 +430,14 @@ TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)
     valueLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     grid->addWidget(valueLabel, 0, 2);
 
-    marks = new QTableWidget(2, 2, this);
-    marks->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    marks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    marks->setMinimumSize(27, 26);
-    marks->setMaximumSize(27, 27);
-    marks->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    marks->setStyleSheet("");
-    for (QHeaderView *header : {marks->horizontalHeader(), marks->verticalHeader()}) {
-        header->setVisible(false);
-        header->setMinimumSectionSize(13);
-        header->setDefaultSectionSize(13);
-        header->setStretchLastSection(false);
-    }
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c) marks->setItem(r, c, new QTableWidgetItem());
+    marks = new BlockMarksTable(this);
     letterLabel = new QLabel(marks);
     letterLabel->setAlignment(Qt::AlignCenter);
-    marks->setCellWidget(0, 0, letterLabel);
+    marks->SetCellWidget(0, 0, letterLabel);
     markerLabel = new ClickableLabel(marks);
     markerLabel->setAlignment(Qt::AlignCenter);
-    marks->setCellWidget(1, 0, markerLabel);
+    marks->SetCellWidget(1, 0, markerLabel);
     connect(markerLabel, &ClickableLabel::clicked, this, &TShowBlock::slotItemVEZI);
-    marks->item(1, 1)->setTextAlignment(Qt::AlignCenter);
     if (enableBox) {
         enableCheck = new QCheckBox(marks);
         enableCheck->setChecked(block && block->enabled);
@@ -250,44 +447,15 @@ TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)
             "QCheckBox::indicator:checked { image: url(:/checkbox/checkbox_checked.png); }"
             "QCheckBox::indicator:unchecked {"
             " image: url(:/checkbox/checkbox_unchecked_pressed.png); }");
-        marks->setCellWidget(0, 1, enableCheck);
+        marks->SetCellWidget(0, 1, enableCheck);
         connect(enableCheck, &QCheckBox::clicked, this, &TShowBlock::slotCheckBoxT);
     }
-    connect(marks, &QTableWidget::clicked, this, &TShowBlock::slotPlot, Qt::QueuedConnection);
+    connect(marks, &BlockMarksTable::clicked, this, &TShowBlock::slotPlot, Qt::QueuedConnection);
     grid->addWidget(marks, 0, 3);
 
-    slits = new QTableWidget(1, 6, this);
-    slits->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    slits->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    slits->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    slits->setFrameShape(QFrame::NoFrame);
-    slits->setShowGrid(false);
-    for (QHeaderView *header : {slits->horizontalHeader(), slits->verticalHeader()}) {
-        header->setVisible(false);
-        header->setMinimumSectionSize(13);
-        header->setDefaultSectionSize(13);
-    }
-    static const int widths[6] = {32, 13, 32, 32, 13, 32};
-    static const Qt::Alignment alignments[6] = {Qt::AlignRight, Qt::AlignHCenter, Qt::AlignLeft,
-                                                Qt::AlignRight, Qt::AlignHCenter, Qt::AlignLeft};
-    QFont font("Helvetica");
-    font.setPixelSize(9);
-    int sum = 0;
-    for (int c = 0; c < 6; ++c) {
-        slits->setColumnWidth(c, widths[c]);
-        sum += widths[c];
-        slitItems[c] = new QTableWidgetItem("d");
-        slitItems[c]->setFlags(Qt::ItemIsEnabled);
-        slitItems[c]->setTextAlignment(int(alignments[c] | Qt::AlignVCenter));
-        slitItems[c]->setFont(font);
-        slitItems[c]->setForeground(QColor(50, 120, 0));
-        slits->setItem(0, c, slitItems[c]);
-    }
-    slits->setMinimumSize(sum + 1, 13);
-    slits->setMaximumSize(sum + 501, 13);
+    slits = new BlockSlitsRow(this);
     grid->addWidget(slits, 1, 0, 1, 4);
-    connect(slits, &QTableWidget::clicked, this, &TShowBlock::slotSlits);
-    slits->setCursor(QCursor(QPixmap(":/cursor/slits_n1.png")));
+    connect(slits, &BlockSlitsRow::clicked, this, &TShowBlock::slotSlits);
 
     setLayout(grid);
     // Polished now, with its children: a style sheet set later (a new
@@ -301,6 +469,34 @@ TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)
 }
 
 TShowBlock::~TShowBlock() = default;
+
+QAction *TShowBlock::PlotAction(int index)
+{
+    // Made when the plot menu first needs them: a column of thousands of
+    // block widgets would otherwise make eleven actions for each.
+    if (!plotActions[0]) {
+        static const struct
+        {
+            const char *text;
+            const char *icon;
+        } actions[11] = {{"Block selection distributions", ":/plottool/plot_all.gif"},
+                         {"Angular distributions", ":/plottool/plot_a.gif"},
+                         {"Horizontal X space distributions", ":/plottool/plot_x.gif"},
+                         {"Vertical Y space distributions", ":/plottool/plot_y.gif"},
+                         {"Momentum distributions", nullptr},
+                         {"Energy distribution", ":/plottool/plot_e.gif"},
+                         {"Total Kinetic Energy distributions", nullptr},
+                         {"Electrostatic rigidity distributions", nullptr},
+                         {"Beam and Setting fragment charge state distributions", ":/plottool/plot_beam.gif"},
+                         {"Debug distributions", nullptr},
+                         {"Monte Carlo transmission calculations", ":/trans0_MC.gif"}};
+        for (int i = 0; i < 11; ++i) {
+            plotActions[i] = new QAction(tr(actions[i].text), this);
+            if (actions[i].icon) plotActions[i]->setIcon(ResourceIcon(actions[i].icon));
+        }
+    }
+    return plotActions[index];
+}
 
 void TShowBlock::UpdateIcon()
 {
@@ -319,7 +515,7 @@ void TShowBlock::SetSlots()
     emit sendBlockEditSignal();
 }
 
-void TShowBlock::slotSlits(const QModelIndex &)
+void TShowBlock::slotSlits()
 {
     if (!block) return;
     TAccDlg dialog(nullptr, block);
@@ -329,9 +525,9 @@ void TShowBlock::slotSlits(const QModelIndex &)
         dialog.exec();
 }
 
-void TShowBlock::slotPlot(const QModelIndex &index)
+void TShowBlock::slotPlot(int row, int column)
 {
-    if (!block || index.row() != 1 || index.column() != 1) return;
+    if (!block || row != 1 || column != 1) return;
     if (!block->enabled || block->kind == BLOCK::FaradayCup || block->kind == BLOCK::Fit ||
         BLOCK::HasFaradayCupBefore(block))
         return;
@@ -380,11 +576,11 @@ void TShowBlock::contextMenuEvent(QContextMenuEvent *event)
                        " border: 1px solid transparent; }"
                        "QMenu::item:selected { border-color: blue; color: rgb(235,255,235);"
                        " background: rgba(250, 100, 100, 150); }");
-    for (int i = 0; i <= 8; ++i) menu.addAction(plotActions[i]);
+    for (int i = 0; i <= 8; ++i) menu.addAction(PlotAction(i));
     menu.addSeparator();
-    menu.addAction(plotActions[9]);
+    menu.addAction(PlotAction(9));
     menu.addSeparator();
-    menu.addAction(plotActions[10]);
+    menu.addAction(PlotAction(10));
     QAction *chosen = MenuHook ? MenuHook(menu) : menu.exec(event->globalPos());
     if (!chosen) return;
     for (int i = 0; i < 11; ++i)

@@ -3534,9 +3534,8 @@ int main(int argc, char **argv)
                         QTest::mouseClick(cancel, Qt::LeftButton);
                 }
             });
-            QTableWidget *table = slitsOwner->SlitsTable();
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              table->visualRect(table->model()->index(0, 0)).center());
+            BlockSlitsRow *row = slitsOwner->SlitsTable();
+            QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->CellRect(0).center());
             if (!opened) {
                 std::fprintf(stderr, "slits_dialog: the dialog did not open\n");
                 ok = false;

@@ -23,7 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -209,10 +208,10 @@ TEST_F(BlockWidgets, SlitEdges)
         d->ApertureY.Slits.Show = 0;
         TShowBlock widget(nullptr, d, true);
         ASSERT_TRUE(widget.HasSlits());
-        EXPECT_EQ(widget.SlitItem(0)->text(), k.left);
-        EXPECT_EQ(widget.SlitItem(1)->text(), "H");
-        EXPECT_EQ(widget.SlitItem(2)->text(), k.right);
-        for (int c = 3; c < 6; ++c) EXPECT_EQ(widget.SlitItem(c)->text(), "");
+        EXPECT_EQ(widget.SlitsTable()->Text(0), k.left);
+        EXPECT_EQ(widget.SlitsTable()->Text(1), "H");
+        EXPECT_EQ(widget.SlitsTable()->Text(2), k.right);
+        for (int c = 3; c < 6; ++c) EXPECT_EQ(widget.SlitsTable()->Text(c), "");
     }
     // Without slits in use the row is hidden.
     d->ApertureX.Slits.Show = 0;
@@ -274,6 +273,30 @@ TEST_F(BlockWidgets, ColourVariants)
     EXPECT_EQ(target.EnableBox(), nullptr);
     EXPECT_EQ(stripper.EnableBox(), nullptr);
     EXPECT_EQ(target.findChild<QCheckBox *>(), nullptr);
+}
+
+// The column's one walk along the chain gives each block the variant that
+// its own walk back gives: grey behind an enabled cup, not behind a disabled
+// one, nor before the cup.
+TEST_F(BlockWidgets, VariantsFromOneWalkAlongTheChain)
+{
+    BLOCK *off = MakeBlock(BLOCK::FaradayCup, nullptr, nullptr);
+    off->enabled = false;
+    BLOCK_Drift *beforeCup = AddDrift(1);
+    BLOCK *cup = MakeBlock(BLOCK::FaradayCup, nullptr, nullptr);
+    BLOCK_Drift *behind = AddDrift(1);
+    std::vector<int> own;
+    for (BLOCK *b = FirstBlock; b; b = b->next) own.push_back(BlockIconVariant(b));
+    EXPECT_EQ(BlockIconVariant(beforeCup), 1);
+    EXPECT_EQ(BlockIconVariant(cup), 4);
+    EXPECT_EQ(BlockIconVariant(behind), 5);
+    const BlockVariantScan scan;
+    std::vector<int> scanned;
+    for (BLOCK *b = FirstBlock; b; b = b->next) {
+        TShowBlock widget(nullptr, b, b != TargetBlock && b != StripperBlock);
+        scanned.push_back(widget.Variant());
+    }
+    EXPECT_EQ(scanned, own);
 }
 
 TEST_F(BlockWidgets, MarkerTogglesTheChargeStateMarkOfMatter)
@@ -391,10 +414,78 @@ TEST_F(BlockWidgets, MarksTableStartsTheMonteCarloRunOnlyFromItsPlotCell)
         TShowBlock widget(nullptr, k.block, true);
         QSignalSpy mc(&widget, &TShowBlock::sendMCblock);
         ChosenBlock = nullptr;
-        widget.slotPlot(widget.MarksTable()->model()->index(k.row, k.column));
+        // A click on the cell itself (the cell's widget takes its own
+        // clicks); the table's click reaches the widget from the event loop.
+        BlockMarksTable *marks = widget.MarksTable();
+        QTest::mouseClick(marks, Qt::LeftButton, Qt::NoModifier, marks->CellRect(k.row, k.column).center());
+        QCoreApplication::processEvents();
         EXPECT_EQ(mc.count(), k.runs);
         EXPECT_EQ(ChosenBlock, k.runs ? k.block : nullptr);
     }
+}
+
+TEST_F(BlockWidgets, DoubleClickOnThePlotCellAsksOnce)
+{
+    BLOCK_Drift *drift = AddDrift(1);
+    TShowBlock widget(nullptr, drift, true);
+    QSignalSpy mc(&widget, &TShowBlock::sendMCblock);
+    BlockMarksTable *marks = widget.MarksTable();
+    const QPoint cell = marks->CellRect(1, 1).center();
+    // A double click: press, release, double click, release.
+    QTest::mousePress(marks, Qt::LeftButton, Qt::NoModifier, cell);
+    QTest::mouseRelease(marks, Qt::LeftButton, Qt::NoModifier, cell);
+    QTest::mouseDClick(marks, Qt::LeftButton, Qt::NoModifier, cell);
+    QTest::mouseRelease(marks, Qt::LeftButton, Qt::NoModifier, cell);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mc.count(), 1);
+    // Pressed on one cell and released on another is no click.
+    QTest::mousePress(marks, Qt::LeftButton, Qt::NoModifier, marks->CellRect(0, 1).center());
+    QTest::mouseRelease(marks, Qt::LeftButton, Qt::NoModifier, cell);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mc.count(), 1);
+}
+
+// The marks and the slit edges are painted: the plot mark in cell (1, 1)
+// while the block is enabled, the grid between the cells, the edges and the
+// plane's letter in the used plane's three cells, nothing in the others.
+TEST_F(BlockWidgets, MarksAndSlitEdgesArePainted)
+{
+    BLOCK_D *dipole = AddDipole(30, 2, 0, 0);
+    dipole->ApertureX.Slits.MinusEdge = -40;
+    dipole->ApertureX.Slits.PlusEdge = 40;
+    dipole->ApertureY.Slits.Show = 2; // drawn, not used: no edges
+    TShowBlock widget(nullptr, dipole, true);
+    widget.resize(299, 40);
+    widget.show();
+    QApplication::processEvents();
+    // The count of pixels of a rectangle of the widget that differ from the
+    // row's background.
+    const auto marked = [&widget](const QWidget *part, const QRect &rect) {
+        const QImage image = widget.grab().toImage();
+        const QColor background = BlockWidgetColors[size_t(widget.Variant())].darker(96);
+        int n = 0;
+        const QRect inWidget = rect.translated(part->mapTo(&widget, QPoint()));
+        for (int y = inWidget.top(); y <= inWidget.bottom(); ++y)
+            for (int x = inWidget.left(); x <= inWidget.right(); ++x)
+                n += image.pixelColor(x, y).rgb() != background.rgb();
+        return n;
+    };
+    BlockSlitsRow *row = widget.SlitsTable();
+    ASSERT_TRUE(row->isVisible());
+    for (int c = 0; c < BlockSlitsRow::Columns; ++c)
+        EXPECT_EQ(marked(row, row->CellRect(c)) > 0, c < 3) << "slits column " << c;
+
+    BlockMarksTable *marks = widget.MarksTable();
+    EXPECT_GT(marked(marks, marks->CellRect(1, 1)), 20) << "plot mark";
+    // The grid line right of cell (1, 0) and below cell (0, 1).
+    const QRect cell10 = marks->CellRect(1, 0), cell01 = marks->CellRect(0, 1);
+    EXPECT_EQ(marked(marks, QRect(cell10.right() + 1, cell10.top(), 1, cell10.height())), cell10.height());
+    EXPECT_EQ(marked(marks, QRect(cell01.left(), cell01.bottom() + 1, cell01.width(), 1)), cell01.width());
+
+    dipole->enabled = false;
+    widget.Refresh();
+    QApplication::processEvents();
+    EXPECT_EQ(marked(marks, marks->CellRect(1, 1)), 0) << "no plot mark for a disabled block";
 }
 
 namespace {
@@ -412,7 +503,8 @@ TEST_F(BlockWidgets, SlitRowOpensTheAcceptanceDialog)
     TShowBlock::DialogHook = RecordDialog;
     BLOCK_Drift *drift = AddDrift(1);
     TShowBlock widget(nullptr, drift, true);
-    widget.slotSlits(widget.SlitsTable()->model()->index(0, 0));
+    BlockSlitsRow *row = widget.SlitsTable();
+    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->CellRect(0).center());
     // The dialog carries the block's name.
     EXPECT_EQ(DialogTitle, QString::fromLocal8Bit(drift->name));
 }
