@@ -624,8 +624,8 @@ bool TrimMatters(const distribution &result)
     return std::fabs(range - (b - a)) * SmallestFoldTrim > std::fabs(range);
 }
 
-double ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
-                   int keepSmall)
+void ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
+                 int keepSmall)
 {
     thread_local std::vector<double> centres;
     const double total = CentreInputs(result, count, inputs, centres);
@@ -671,8 +671,10 @@ double ConvolveSet(distribution &result, int count, distribution *const *inputs,
 
     MoveBack(result, total, count, inputs, centres);
     if (TrimMatters(result)) result.TrimToSignificant(mode, log);
+    // The statistics are left to the callers that ask for them (most do not).
+    for (int i = 0; i <= result.n; ++i)
+        if (result.values[i] < 0.0) result.values[i] = 0.0;
     result.ResetStatistics();
-    return result.Mean();
 }
 
 double distribution::ConvolveDirect(distribution *const *inputs, int mode, bool log, int keepSmall)
