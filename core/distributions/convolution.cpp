@@ -558,12 +558,16 @@ void distribution::InverseFFT(Complex *coefficients, int count)
     // Every spectrum belongs to an input centred on point n/2, so the product
     // of count spectra is centred on count n/2 modulo n: an even count puts
     // the peak at point 0 and the halves are exchanged.
+    // Divided by n: on a power of two as the product with 1/n, which is exact, as is the quotient.
+    const bool exactInverse = IsPowerOfTwo(n);
+    const double inverse = 1.0 / n;
+    const auto divided = [&](double v) { return exactInverse ? v * inverse : v / n; };
     if (count % 2 != 0) {
-        for (int j = 0; j < n; ++j) values[j] = re[j] / n;
+        for (int j = 0; j < n; ++j) values[j] = divided(re[j]);
     } else {
         const int half = n / 2;
-        for (int j = 0; j < n - half; ++j) values[j] = re[half + j] / n; // half + j < n
-        for (int j = 0; j < half; ++j) values[n - half + j] = re[j] / n;
+        for (int j = 0; j < n - half; ++j) values[j] = divided(re[half + j]); // half + j < n
+        for (int j = 0; j < half; ++j) values[n - half + j] = divided(re[j]);
     }
     ResetStatistics();
 }

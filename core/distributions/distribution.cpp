@@ -593,7 +593,7 @@ public:
     }
 
 private:
-    static constexpr int Size = 4;
+    static constexpr int Size = 16;
     struct Entry
     {
         double step = 0;
@@ -769,7 +769,19 @@ double distribution::ComputeMeanSigma()
 double distribution::Mean()
 {
     if (cachedMean != -777.0) return cachedMean;
-    ComputeMeanSigma();
+    // The first pass of ComputeMeanSigma alone (negative values set to 0 as there); the width is
+    // left to Sigma, which most callers of Mean do not ask for.
+    ResetStatistics();
+    double *const v = values;
+    const int count = n;
+    const double x0 = first, h = step;
+    double total = 0.0, sum = 0.0;
+    for (int i = 0; i <= count; ++i) {
+        if (v[i] < 0.0) v[i] = 0.0;
+        total += v[i];
+        sum += (double(i) * h + x0) * v[i];
+    }
+    if (total > 1e-100) cachedMean = sum / total;
     return cachedMean;
 }
 

@@ -72,10 +72,21 @@ template <class Node>
                                                     LogGridInterval &last, double &value)
 {
     if (!(E >= NodesLow && E <= NodesHigh)) return false;
+    // An interval next to the last one shares nodes with it: those are taken over (the memos give
+    // every node the same value whenever it is asked for) and only the others are looked up.
+    const int from = last.j, kept = last.usable ? 1 : 0;
     const auto positiveNodes = [&](int j, double *f) {
-        for (int i = 0; i < 4; ++i) {
-            f[i] = node(j - 1 + i);
-            if (!(f[i] > 0)) return false;
+        const int shift = kept && j > from - 4 && j < from + 4 ? j - from : 4;
+        if (shift > 0) {
+            for (int i = 0; i < 4; ++i) {
+                f[i] = i + shift < 4 ? f[i + shift] : node(j - 1 + i);
+                if (!(f[i] > 0)) return false;
+            }
+        } else {
+            for (int i = 3; i >= 0; --i) {
+                f[i] = i + shift >= 0 ? f[i + shift] : node(j - 1 + i);
+                if (!(f[i] > 0)) return false;
+            }
         }
         return true;
     };

@@ -423,6 +423,7 @@ TEST(Distribution, CachedStatisticsResetOnEveryChange)
     auto prime = [&] {
         Fill(d, [](double x) { return Gauss(x, 0.2, 1); });
         d.Mean();
+        d.Sigma();
         d.MaxValue();
         d.MinValue();
         ASSERT_NE(d.CachedMean(), -777);
