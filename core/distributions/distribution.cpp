@@ -738,21 +738,32 @@ void distribution::ResetStatistics() const
     splineReady = 0;
 }
 
-double distribution::ComputeMeanSigma()
+namespace {
+// The total and the first moment of v[0..count] on the grid x0 + i h in one pass, negative values set
+// to 0 first (each summed in the same order as alone). The grid and the values are read into locals
+// by the callers: a store into the values cannot then be taken to change them (the abscissae are
+// double(i) * step + first, as Abscissa gives them).
+void TotalAndFirstMoment(double *const v, const int count, const double x0, const double h, double &total,
+                         double &sum)
 {
-    ResetStatistics();
-    // The total and the first moment in one pass (each summed in the same order as alone).
-    // The grid, the values and the mean are read into locals: a store into the values cannot then
-    // be taken to change them (the abscissae are double(i) * step + first, as Abscissa gives them).
-    double *const v = values;
-    const int count = n;
-    const double x0 = first, h = step;
-    double total = 0.0, sum = 0.0;
+    total = 0.0;
+    sum = 0.0;
     for (int i = 0; i <= count; ++i) {
         if (v[i] < 0.0) v[i] = 0.0;
         total += v[i];
         sum += (double(i) * h + x0) * v[i];
     }
+}
+} // namespace
+
+double distribution::ComputeMeanSigma()
+{
+    ResetStatistics();
+    double *const v = values;
+    const int count = n;
+    const double x0 = first, h = step;
+    double total, sum;
+    TotalAndFirstMoment(v, count, x0, h, total, sum);
     if (total <= 1e-100) return cachedSigma;
     const double mean = sum / total;
     cachedMean = mean;
@@ -772,15 +783,8 @@ double distribution::Mean()
     // The first pass of ComputeMeanSigma alone (negative values set to 0 as there); the width is
     // left to Sigma, which most callers of Mean do not ask for.
     ResetStatistics();
-    double *const v = values;
-    const int count = n;
-    const double x0 = first, h = step;
-    double total = 0.0, sum = 0.0;
-    for (int i = 0; i <= count; ++i) {
-        if (v[i] < 0.0) v[i] = 0.0;
-        total += v[i];
-        sum += (double(i) * h + x0) * v[i];
-    }
+    double total, sum;
+    TotalAndFirstMoment(values, n, first, step, total, sum);
     if (total > 1e-100) cachedMean = sum / total;
     return cachedMean;
 }
