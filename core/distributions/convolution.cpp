@@ -3,6 +3,8 @@
 // real (Hartley) and complex radix-2 transforms behind them.
 #include "core/distributions/convolution.h"
 
+#include "core/distributions/kept_logarithms.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -598,13 +600,17 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
         if (!kept) {
             source.Take(*inputs[i]);
             sampled.TakeGrid(*this); // SampleOnGrid writes all its values
-            // On a logarithmic scale each point's logarithm is taken once.
+            // On a logarithmic scale each point's logarithm is taken once, and kept for the next
+            // input of the same values.
             double *logs = nullptr;
+            KeptLogarithms *keptLogs = nullptr;
             if (log) {
-                sourceLogs.assign(source.n + 1, std::numeric_limits<double>::quiet_NaN());
+                keptLogs = &KeptLogarithms::For(KeptLogarithms::FoldInputs, source.values, source.n + 1);
+                sourceLogs.assign(keptLogs->logs.begin(), keptLogs->logs.end());
                 logs = sourceLogs.data();
             }
             source.SampleOnGrid(sampled, mode, log, logs, sampled.values);
+            if (keptLogs) keptLogs->logs.assign(sourceLogs.begin(), sourceLogs.end());
             sampled.ResetStatistics();
             if (keepSmall == 2) sampled.SpreadIntoZeros();
             sampled.ForwardFFT(spectrum.data());

@@ -1,5 +1,6 @@
 #include "core/distributions/distribution2.h"
 
+#include "core/distributions/kept_logarithms.h"
 #include "core/distributions/math_helpers.h"
 #include "core/distributions/random.h"
 #include "core/distributions/side_width.h"
@@ -855,8 +856,13 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
         const double *const v = d.values;
         const bool log = logs[c];
         double *const out = sampled + size_t(c) * points;
-        // On a logarithmic scale each point's logarithm is taken once (NaN: not yet taken).
-        if (log && m == 2) std::fill(logOf, logOf + n + 1, std::numeric_limits<double>::quiet_NaN());
+        // On a logarithmic scale each point's logarithm is taken once (NaN: not yet taken), and kept
+        // for the next columns of the same values.
+        KeptLogarithms *kept = nullptr;
+        if (log && m == 2) {
+            kept = &KeptLogarithms::For(KeptLogarithms::SetColumns, v, n + 1);
+            std::copy(kept->logs.begin(), kept->logs.end(), logOf);
+        }
         for (int j = 0; j < points; ++j) {
             const double at = tx[j];
             double r;
@@ -875,6 +881,7 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
                 r = lookup(c, j, g);
             out[j] = clamp ? std::max(r, 0.0) : r;
         }
+        if (kept) std::copy(logOf, logOf + n + 1, kept->logs.begin());
     }
     for (int c = 0; c < count; ++c) columns[c]->TakeResampled(target, sampled + size_t(c) * points);
 }
