@@ -15,9 +15,11 @@ template <bool FFT> void BM_ConvolveTwoGaussians(benchmark::State &state)
     b.SetGaussian(-10, 10, -3, 2);
     distribution *inputs[2] = {&a, &b};
     for (auto _ : state) {
-        const double mean =
-            FFT ? ConvolveSet(result, 2, inputs, 2, false, 0) : ConvolvePair(result, inputs, 2, false, 0);
-        benchmark::DoNotOptimize(mean);
+        if (FFT)
+            ConvolveSet(result, 2, inputs, 2, false, 0);
+        else
+            ConvolvePair(result, inputs, 2, false, 0);
+        benchmark::DoNotOptimize(result.values);
     }
 }
 BENCHMARK_TEMPLATE(BM_ConvolveTwoGaussians, true)->RangeMultiplier(4)->Range(16, 1024);

@@ -3,6 +3,8 @@
 // real (Hartley) and complex radix-2 transforms behind them.
 #include "core/distributions/convolution.h"
 
+#include "core/distributions/kept_logarithms.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -558,12 +560,16 @@ void distribution::InverseFFT(Complex *coefficients, int count)
     // Every spectrum belongs to an input centred on point n/2, so the product
     // of count spectra is centred on count n/2 modulo n: an even count puts
     // the peak at point 0 and the halves are exchanged.
+    // Divided by n: on a power of two as the product with 1/n, which is exact, as is the quotient.
+    const bool exactInverse = IsPowerOfTwo(n);
+    const double inverse = 1.0 / n;
+    const auto divided = [&](double v) { return exactInverse ? v * inverse : v / n; };
     if (count % 2 != 0) {
-        for (int j = 0; j < n; ++j) values[j] = re[j] / n;
+        for (int j = 0; j < n; ++j) values[j] = divided(re[j]);
     } else {
         const int half = n / 2;
-        for (int j = 0; j < n - half; ++j) values[j] = re[half + j] / n; // half + j < n
-        for (int j = 0; j < half; ++j) values[n - half + j] = re[j] / n;
+        for (int j = 0; j < n - half; ++j) values[j] = divided(re[half + j]); // half + j < n
+        for (int j = 0; j < half; ++j) values[n - half + j] = divided(re[j]);
     }
     ResetStatistics();
 }
@@ -594,13 +600,17 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
         if (!kept) {
             source.Take(*inputs[i]);
             sampled.TakeGrid(*this); // SampleOnGrid writes all its values
-            // On a logarithmic scale each point's logarithm is taken once.
+            // On a logarithmic scale each point's logarithm is taken once, and kept for the next
+            // input of the same values.
             double *logs = nullptr;
+            KeptLogarithms *keptLogs = nullptr;
             if (log) {
-                sourceLogs.assign(source.n + 1, std::numeric_limits<double>::quiet_NaN());
+                keptLogs = &KeptLogarithms::For(KeptLogarithms::FoldInputs, source.values, source.n + 1);
+                sourceLogs.assign(keptLogs->logs.begin(), keptLogs->logs.end());
                 logs = sourceLogs.data();
             }
             source.SampleOnGrid(sampled, mode, log, logs, sampled.values);
+            if (keptLogs) keptLogs->logs.assign(sourceLogs.begin(), sourceLogs.end());
             sampled.ResetStatistics();
             if (keepSmall == 2) sampled.SpreadIntoZeros();
             sampled.ForwardFFT(spectrum.data());
@@ -624,8 +634,8 @@ bool TrimMatters(const distribution &result)
     return std::fabs(range - (b - a)) * SmallestFoldTrim > std::fabs(range);
 }
 
-double ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
-                   int keepSmall)
+void ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
+                 int keepSmall)
 {
     thread_local std::vector<double> centres;
     const double total = CentreInputs(result, count, inputs, centres);
@@ -671,8 +681,10 @@ double ConvolveSet(distribution &result, int count, distribution *const *inputs,
 
     MoveBack(result, total, count, inputs, centres);
     if (TrimMatters(result)) result.TrimToSignificant(mode, log);
+    // The statistics are left to the callers that ask for them (most do not).
+    for (int i = 0; i <= result.n; ++i)
+        if (result.values[i] < 0.0) result.values[i] = 0.0;
     result.ResetStatistics();
-    return result.Mean();
 }
 
 double distribution::ConvolveDirect(distribution *const *inputs, int mode, bool log, int keepSmall)

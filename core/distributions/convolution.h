@@ -73,14 +73,15 @@ void RealFFT(int n, double *data, const double *cosines, const double *sines, co
 // every folded copy into its zero neighbours (SpreadIntoZeros). The result
 // must be a plain distribution (its grid is set directly).
 // result becomes the convolution of the count inputs (null entries skipped)
-// by fast Fourier transforms, trimmed to its significant range; returns its Mean.
+// by fast Fourier transforms, trimmed to its significant range, with no
+// negative value (its statistics are taken afresh when asked for).
 // An input whose step is at most twice the widest input's step over the
 // result's intervals n acts as a delta function at its centre; in a fold of
 // two, n is taken as at most FinestFoldResolution (a finer grid leaves out the
 // narrow input the coarser grid leaves out).
 constexpr int FinestFoldResolution = 64;
-double ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
-                   int keepSmall);
+void ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
+                 int keepSmall);
 // Whether a fold's result is trimmed to its significant range: always on grids
 // of at most FinestFoldResolution intervals; on finer ones only when the trim
 // takes off more than 1/SmallestFoldTrim of the range in all. The points kept

@@ -110,6 +110,21 @@ double LogOfValue(const double *values, int i, double *logs)
     return logs[i];
 }
 
+// int(offset / step) for an offset of a point inside a grid (from its first point), through the
+// product with inverse = 1 / step: the product differs from the quotient by a few units in the last
+// place, so where it lies more than 1e-9 from an integer both fall in the same interval; nearer one the
+// quotient itself is taken.
+inline int IntervalOfOffset(double offset, double step, double inverse)
+{
+    const double q = offset * inverse;
+    if (q >= 0.0 && q < 2147483647.0) {
+        const int f = static_cast<int>(q);
+        const double above = q - f;
+        if (above > 1e-9 && above < 1.0 - 1e-9) return f;
+    }
+    return static_cast<int>(offset / step);
+}
+
 // The parabola through (-1, y0), (0, y1), (1, y2) at u.
 inline double ParabolaAt(double y0, double y1, double y2, double u)
 {
@@ -336,14 +351,16 @@ void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, do
         // point strictly inside the grid between two different positive
         // values, is taken here with the same arithmetic; any other goes the
         // general way.
-        const double minX = distribution::MinX(), maxX = distribution::MaxX();
+        const double minX = distribution::MinX(), maxX = distribution::MaxX(), inverse = 1.0 / step;
         for (int j = 0; j < points; ++j) {
             const double x = grid.Abscissa(j);
             double v;
-            if (x == last || x == first || x < minX || x > maxX) {
+            if (x < minX || x > maxX) {
+                v = 0.0; // as InterpolateWithLogs outside the grid
+            } else if (x == last || x == first) {
                 v = InterpolateWithLogs<true>(x, mode, log, logs);
             } else {
-                int f = static_cast<int>((x - first) / step);
+                int f = IntervalOfOffset(x - first, step, inverse);
                 if (f >= n) f = n - 1;
                 if (f < 0) f = 0;
                 const double u = (x - (first + f * step)) / step;
@@ -374,15 +391,19 @@ void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, do
             ownLogs.assign(n + 1, std::numeric_limits<double>::quiet_NaN());
             logs = ownLogs.data();
         }
-        const double minX = distribution::MinX(), maxX = distribution::MaxX();
+        const double minX = distribution::MinX(), maxX = distribution::MaxX(), inverse = 1.0 / step;
         for (int j = 0; j < points; ++j) {
             const double x = grid.Abscissa(j);
+            if (x < minX || x > maxX) {
+                out[j] = 0.0; // as InterpolateWithLogs outside the grid
+                continue;
+            }
             double v;
             int f = 0;
             double u = 0.0;
-            bool general = x == last || x == first || x < minX || x > maxX;
+            bool general = x == last || x == first;
             if (!general) {
-                f = static_cast<int>((x - first) / step);
+                f = IntervalOfOffset(x - first, step, inverse);
                 if (f >= n) f = n - 1;
                 if (f < 0) f = 0;
                 u = (x - (first + f * step)) / step;
@@ -417,16 +438,30 @@ void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, do
     // distribution::SplineValue(x, 0, false) at every point (never negative), the checks taken once.
     if (!splineReady) distribution::PrepareSpline();
     const bool none = distribution::Direction() == 0;
-    const double minX = distribution::MinX(), maxX = distribution::MaxX();
+    const double minX = distribution::MinX(), maxX = distribution::MaxX(), inverse = 1.0 / step;
+    // SplineInInterval(SplineInterval(x), x) with the terms of an interval taken once for the points in it.
+    const double h = std::fabs(step), c = step * step / 6.0;
+    int e = -1;
+    double a = 0.0, d = 0.0, m0 = 0.0;
     for (int j = 0; j < points; ++j) {
         const double x = grid.Abscissa(j);
         double r;
-        if (none || x < minX || x > maxX)
+        if (none || x < minX || x > maxX) {
             r = 0.0;
-        else if (n < 1)
+        } else if (n < 1) {
             r = values[0];
-        else
-            r = SplineInInterval(SplineInterval(x), x);
+        } else {
+            const int interval = std::min(std::max(IntervalOfOffset(x - first, step, inverse), 0), n - 1);
+            if (interval != e) {
+                e = interval;
+                m0 = spline[e];
+                const double m1 = spline[e + 1];
+                a = (values[e + 1] - values[e]) / c - 2.0 * m0 - m1;
+                d = m1 - m0;
+            }
+            const double u = std::fabs(x - Abscissa(e)) / h;
+            r = values[e] + c * (a * u + 3.0 * m0 * u * u + d * u * u * u);
+        }
         out[j] = std::max(0.0, r);
     }
 }
@@ -558,7 +593,7 @@ public:
     }
 
 private:
-    static constexpr int Size = 4;
+    static constexpr int Size = 16;
     struct Entry
     {
         double step = 0;
@@ -703,21 +738,32 @@ void distribution::ResetStatistics() const
     splineReady = 0;
 }
 
-double distribution::ComputeMeanSigma()
+namespace {
+// The total and the first moment of v[0..count] on the grid x0 + i h in one pass, negative values set
+// to 0 first (each summed in the same order as alone). The grid and the values are read into locals
+// by the callers: a store into the values cannot then be taken to change them (the abscissae are
+// double(i) * step + first, as Abscissa gives them).
+void TotalAndFirstMoment(double *const v, const int count, const double x0, const double h, double &total,
+                         double &sum)
 {
-    ResetStatistics();
-    // The total and the first moment in one pass (each summed in the same order as alone).
-    // The grid, the values and the mean are read into locals: a store into the values cannot then
-    // be taken to change them (the abscissae are double(i) * step + first, as Abscissa gives them).
-    double *const v = values;
-    const int count = n;
-    const double x0 = first, h = step;
-    double total = 0.0, sum = 0.0;
+    total = 0.0;
+    sum = 0.0;
     for (int i = 0; i <= count; ++i) {
         if (v[i] < 0.0) v[i] = 0.0;
         total += v[i];
         sum += (double(i) * h + x0) * v[i];
     }
+}
+} // namespace
+
+double distribution::ComputeMeanSigma()
+{
+    ResetStatistics();
+    double *const v = values;
+    const int count = n;
+    const double x0 = first, h = step;
+    double total, sum;
+    TotalAndFirstMoment(v, count, x0, h, total, sum);
     if (total <= 1e-100) return cachedSigma;
     const double mean = sum / total;
     cachedMean = mean;
@@ -734,7 +780,12 @@ double distribution::ComputeMeanSigma()
 double distribution::Mean()
 {
     if (cachedMean != -777.0) return cachedMean;
-    ComputeMeanSigma();
+    // The first pass of ComputeMeanSigma alone (negative values set to 0 as there); the width is
+    // left to Sigma, which most callers of Mean do not ask for.
+    ResetStatistics();
+    double total, sum;
+    TotalAndFirstMoment(values, n, first, step, total, sum);
+    if (total > 1e-100) cachedMean = sum / total;
     return cachedMean;
 }
 

@@ -1,5 +1,6 @@
 #include "core/distributions/distribution2.h"
 
+#include "core/distributions/kept_logarithms.h"
 #include "core/distributions/math_helpers.h"
 #include "core/distributions/random.h"
 #include "core/distributions/side_width.h"
@@ -635,6 +636,9 @@ void distribution2::ResampleOnto(const distribution2 &target, int mode, bool log
 }
 
 namespace {
+// Two doubles in the lanes of one vector register.
+typedef double DoublePair __attribute__((vector_size(16)));
+
 // The most columns resampled together point by point (a set has fifteen).
 constexpr int SetColumnLimit = 16;
 } // namespace
@@ -799,17 +803,29 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
             }
             return;
         }
-        // The commonest case: InterpolateLinear(x0, a, x1, b, at) with x0 != x1, no clamp.
+        // The commonest case: InterpolateLinear(x0, a, x1, b, at) with x0 != x1, no clamp. Two columns
+        // are taken at a time in the two lanes of a vector, each lane with the same operations (the same
+        // numbers): the divisions, which bound this loop, then go in pairs.
         const double denominator = x0 - x1;
-        for (int l = from; l < to; ++l) {
-            const double *const v = linearValues[l];
-            const double a = v[i], b = v[i + 1];
-            const double r = ((a - b) * at - x1 * a + x0 * b) / denominator;
+        const auto store = [&](int l, double a, double b, double r) __attribute__((always_inline)) {
             if (a != b || (a == 0.0) == (r == 0.0))
                 linearOut[l][j] = r;
             else
                 linearOut[l][j] =
                     columns[linear[l]]->ValueAtLocationOtherwise(at, m, false, clamp, where[j], g);
+        };
+        int l = from;
+        for (; l + 2 <= to; l += 2) {
+            const double *const v0 = linearValues[l], *const v1 = linearValues[l + 1];
+            const DoublePair a = {v0[i], v1[i]}, b = {v0[i + 1], v1[i + 1]};
+            const DoublePair r = ((a - b) * at - x1 * a + x0 * b) / denominator;
+            store(l, a[0], b[0], r[0]);
+            store(l + 1, a[1], b[1], r[1]);
+        }
+        for (; l < to; ++l) {
+            const double *const v = linearValues[l];
+            const double a = v[i], b = v[i + 1];
+            store(l, a, b, ((a - b) * at - x1 * a + x0 * b) / denominator);
         }
     };
     if (fullCount > 0)
@@ -840,8 +856,13 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
         const double *const v = d.values;
         const bool log = logs[c];
         double *const out = sampled + size_t(c) * points;
-        // On a logarithmic scale each point's logarithm is taken once (NaN: not yet taken).
-        if (log && m == 2) std::fill(logOf, logOf + n + 1, std::numeric_limits<double>::quiet_NaN());
+        // On a logarithmic scale each point's logarithm is taken once (NaN: not yet taken), and kept
+        // for the next columns of the same values.
+        KeptLogarithms *kept = nullptr;
+        if (log && m == 2) {
+            kept = &KeptLogarithms::For(KeptLogarithms::SetColumns, v, n + 1);
+            std::copy(kept->logs.begin(), kept->logs.end(), logOf);
+        }
         for (int j = 0; j < points; ++j) {
             const double at = tx[j];
             double r;
@@ -860,6 +881,7 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
                 r = lookup(c, j, g);
             out[j] = clamp ? std::max(r, 0.0) : r;
         }
+        if (kept) std::copy(logOf, logOf + n + 1, kept->logs.begin());
     }
     for (int c = 0; c < count; ++c) columns[c]->TakeResampled(target, sampled + size_t(c) * points);
 }

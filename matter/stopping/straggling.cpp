@@ -72,10 +72,21 @@ template <class Node>
                                                     LogGridInterval &last, double &value)
 {
     if (!(E >= NodesLow && E <= NodesHigh)) return false;
+    // An interval next to the last one shares nodes with it: those are taken over (the memos give
+    // every node the same value whenever it is asked for) and only the others are looked up.
+    const int from = last.j, kept = last.usable ? 1 : 0;
     const auto positiveNodes = [&](int j, double *f) {
-        for (int i = 0; i < 4; ++i) {
-            f[i] = node(j - 1 + i);
-            if (!(f[i] > 0)) return false;
+        const int shift = kept && j > from - 4 && j < from + 4 ? j - from : 4;
+        if (shift > 0) {
+            for (int i = 0; i < 4; ++i) {
+                f[i] = i + shift < 4 ? f[i + shift] : node(j - 1 + i);
+                if (!(f[i] > 0)) return false;
+            }
+        } else {
+            for (int i = 3; i >= 0; --i) {
+                f[i] = i + shift >= 0 ? f[i + shift] : node(j - 1 + i);
+                if (!(f[i] > 0)) return false;
+            }
         }
         return true;
     };
@@ -195,7 +206,7 @@ public:
     // The node sets of a memo: the stopping of mu0 (fine), of mu0 and of mu1 (coarse).
     enum Set { Fine = 0, CoarseLight = 1, CoarseHeavy = 2 };
 
-    StoppingMemo() : directory_(new Key[DirectorySize]), nodes_(new Entry[NodeSize]) {}
+    StoppingMemo() : directory_(new Key[DirectorySize]), lines_(new Line[NodeSize / 4]) {}
 
     // The number of key's memo (a new one for a new key). Every memo is forgotten first when the directory
     // or the nodes are half full, so that the nodes of one straggling call always find room.
@@ -240,14 +251,23 @@ private:
         double value = 0;
     };
 
+    // The entries in cache lines of four.
+    struct alignas(64) Line
+    {
+        Entry entries[4];
+    };
+
     static std::uint64_t Hash(std::uint64_t k) { return k * 0x9E3779B97F4A7C15ull; }
 
     // Node j of set in memo (j from 0 to 2^16 - 1: the nodes lie between 5 and 1e5 MeV/u).
     template <class F> double Node(int memo, Set set, int j, double step, F exact)
     {
         const std::uint64_t key = (std::uint64_t(memo + 1) << 24) | (std::uint64_t(set) << 16) | unsigned(j);
-        for (unsigned i = unsigned(Hash(key) >> (64 - NodeBits));; i = (i + 1) & (NodeSize - 1)) {
-            Entry &e = nodes_[i];
+        // Four neighbouring nodes of a set start in the four entries of one cache line (the walk along a
+        // path asks for them one after the other).
+        const unsigned start = (unsigned(Hash(key >> 2) >> (64 - NodeBits)) & ~3u) | (unsigned(j) & 3u);
+        for (unsigned i = start;; i = (i + 1) & (NodeSize - 1)) {
+            Entry &e = lines_[i >> 2].entries[i & 3];
             if (e.key == key) return e.value;
             if (e.key == 0) {
                 e.key = key;
@@ -261,13 +281,13 @@ private:
     void ForgetAll()
     {
         std::fill(directory_.get(), directory_.get() + DirectorySize, Key());
-        std::fill(nodes_.get(), nodes_.get() + NodeSize, Entry());
+        std::fill(lines_.get(), lines_.get() + NodeSize / 4, Line());
         directoryUsed_ = nodesUsed_ = 0;
         last_ = -1;
     }
 
     std::unique_ptr<Key[]> directory_;
-    std::unique_ptr<Entry[]> nodes_;
+    std::unique_ptr<Line[]> lines_;
     int directoryUsed_ = 0, nodesUsed_ = 0;
     int last_ = -1;
 };

@@ -126,7 +126,8 @@ TEST(Convolution, TwoGaussiansGiveTheGaussianOfSummedCentresAndWidths)
         a.SetGaussian(-5, 5, 10, 1);
         b.SetGaussian(-10, 10, -3, 2);
         distribution *inputs[2] = {&a, &b};
-        const double mean = ConvolveSet(result, 2, inputs, 4, false, 0);
+        ConvolveSet(result, 2, inputs, 4, false, 0);
+        const double mean = result.Mean();
         const double tolerance = n <= 32 ? 0.03 : 0.002;
         EXPECT_NEAR(mean, 7, tolerance) << n;
         EXPECT_NEAR(result.Sigma(), std::sqrt(5.0), tolerance * std::sqrt(5.0)) << n;
@@ -170,8 +171,8 @@ TEST(Convolution, NarrowInputsActAsDeltaFunctions)
     wide.SetGaussian(-8, 8, 0, 2);
     narrow.SetGaussian(-0.005, 0.005, 5, 0.001); // step 1.6e-4, far below 16/64/32
     distribution *inputs[2] = {&wide, &narrow};
-    const double mean = ConvolveSet(result, 2, inputs, 3, false, 0);
-    EXPECT_NEAR(mean, 5, 1e-6);
+    ConvolveSet(result, 2, inputs, 3, false, 0);
+    EXPECT_NEAR(result.Mean(), 5, 1e-6);
     EXPECT_NEAR(result.Sigma(), 2, 0.02);
     // A single point: spread into its zero neighbours before folding (1/3, 1/9 of it).
     distribution spike = FromValues(0, 4, {0, 0, 9, 0, 0});
@@ -336,9 +337,11 @@ TEST(Convolution, DownwardInputsComeBackIncreasing)
         a.Reverse(); // runs from 4 down to -2
         b.SetGaussian(-3, 3, 2, 0.5);
         distribution *inputs[2] = {&a, &b};
-        const double mean =
-            fft ? ConvolveSet(result, 2, inputs, 4, false, 0) : ConvolvePair(result, inputs, 4, false, 0);
-        EXPECT_NEAR(mean, 3, 1e-3);
+        if (fft)
+            ConvolveSet(result, 2, inputs, 4, false, 0);
+        else
+            ConvolvePair(result, inputs, 4, false, 0);
+        EXPECT_NEAR(result.Mean(), 3, 1e-3);
         EXPECT_DOUBLE_EQ(a.first, -2);
         EXPECT_DOUBLE_EQ(a.last, 4);
     }

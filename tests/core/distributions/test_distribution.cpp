@@ -245,24 +245,39 @@ TEST(Distribution, SamplingOntoAnotherGridIsEveryLookup)
     single.values[0] = 0.4;
     const distribution grids[] = {distribution(-2, 4, 64), distribution(-0.5, 2.5, 37),
                                   distribution(-1, 3, 16), distribution(3.5, -1.5, 20)};
+    // A step that is no binary fraction (0.3 / 7), on a grid one of whose points (0.11428571428571427)
+    // lies in interval 5 by the quotient of its distance from the first point and the step, but in
+    // interval 4 by that distance times the rounded inverse of the step, where the straight line
+    // through points 4 and 5 gives another last bit than the node's value (found by a search over such
+    // grids).
+    distribution odd(-0.1, -0.1 + 0.3, 7);
+    const double w[] = {0.5, 2, 1.5, 0.25, 3, 1, 0.125, 4};
+    odd.SetValues(w);
+    const distribution oddGrid(odd.first - odd.step, odd.last + odd.step, 24);
+    ASSERT_EQ(int((oddGrid.Abscissa(16) - odd.first) / odd.step), 5);
+    ASSERT_EQ(int((oddGrid.Abscissa(16) - odd.first) * (1.0 / odd.step)), 4);
+    std::vector<std::pair<const distribution *, const distribution *>> all = {{&odd, &oddGrid}};
     for (const distribution *source : {&up, &down, &single})
-        for (const distribution &grid : grids)
-            for (int mode : {2, 3, 4})
-                for (int flags = 0; flags < 4; ++flags) {
-                    const bool log = flags & 1, clamp = flags & 2;
-                    distribution sampler(*source), lookup(*source);
-                    std::vector<double> out(grid.n + 1), logs(source->n + 1, std::nan("")),
-                        logsOne(source->n + 1, std::nan(""));
-                    sampler.SampleOnGrid(grid, mode, log, log ? logs.data() : nullptr, out.data(), clamp);
-                    for (int j = 0; j <= grid.n; ++j) {
-                        double one = lookup.InterpolateKeepingLogs(grid.Abscissa(j), mode, log,
-                                                                   log ? logsOne.data() : nullptr);
-                        if (clamp) one = std::max(0.0, one);
-                        EXPECT_EQ(std::memcmp(&out[j], &one, sizeof one), 0)
-                            << "n " << source->n << " mode " << mode << " log " << log << " clamp " << clamp
-                            << " x " << grid.Abscissa(j);
-                    }
+        for (const distribution &grid : grids) all.push_back({source, &grid});
+    for (const auto &[source, gridPointer] : all) {
+        const distribution &grid = *gridPointer;
+        for (int mode : {2, 3, 4})
+            for (int flags = 0; flags < 4; ++flags) {
+                const bool log = flags & 1, clamp = flags & 2;
+                distribution sampler(*source), lookup(*source);
+                std::vector<double> out(grid.n + 1), logs(source->n + 1, std::nan("")),
+                    logsOne(source->n + 1, std::nan(""));
+                sampler.SampleOnGrid(grid, mode, log, log ? logs.data() : nullptr, out.data(), clamp);
+                for (int j = 0; j <= grid.n; ++j) {
+                    double one = lookup.InterpolateKeepingLogs(grid.Abscissa(j), mode, log,
+                                                               log ? logsOne.data() : nullptr);
+                    if (clamp) one = std::max(0.0, one);
+                    EXPECT_EQ(std::memcmp(&out[j], &one, sizeof one), 0)
+                        << "n " << source->n << " mode " << mode << " log " << log << " clamp " << clamp
+                        << " x " << grid.Abscissa(j);
                 }
+            }
+    }
 }
 
 TEST(Distribution, GaussianIntegralMeanAndWidth)
@@ -423,6 +438,7 @@ TEST(Distribution, CachedStatisticsResetOnEveryChange)
     auto prime = [&] {
         Fill(d, [](double x) { return Gauss(x, 0.2, 1); });
         d.Mean();
+        d.Sigma();
         d.MaxValue();
         d.MinValue();
         ASSERT_NE(d.CachedMean(), -777);
