@@ -195,116 +195,108 @@ TEST_F(ChartPlot, DecayModeClassChart)
     EXPECT_LE(Distance(At(128, 84), Qt::white), 2);
 }
 
-// A chart of small cells as the evaporation residues open it (N 6 to 28,
-// Z 15 to 20 at 997 x 579): names and values raised to the readable size
-// came out wider than their cells and ran over their neighbours. With "If
-// good seen" a text is written only where it fits its cell. Every other
-// column holds no cell, so whatever a text paints beyond its own cell shows
-// on the empty plot.
-TEST(ChartPlotWindow, TextsStayInsideTheirCells)
+// A window with one chart of small cells as the evaporation residues open it
+// (N 6 to 28, Z 15 to 20, the cells `columnStep` columns apart).
+class SmallCellChart : public ::testing::Test
 {
-    QPointer<TGraph> graph = new TGraph(nullptr, 25, 1);
-    graph->show();
-    graph->HideProgress();
-    graph->CreatePlots(1, false);
-    graph->SetupPlot(0, 0, 1000, 900, 0, 2, 5.5, 28.5, 14.5, 21, false, false, false);
-    TMyPlot *plot = graph->plots[0];
-    std::vector<double> n, z, h, v;
-    for (int Z = 15; Z <= 20; ++Z)
-        for (int N = 6; N <= 28; N += 2) {
-            n.push_back(N);
-            z.push_back(Z);
-            h.push_back(0.5);
-            v.push_back(std::pow(10.0, (N - 17) / 1.5));
-        }
-    plot->SetCells(static_cast<int>(n.size()), n.data(), h.data(), z.data(), h.data(), v.data(), true, 25,
-                   nullptr, nullptr);
-    plot->SetNuclideAxes(2, 0);
-    plot->SetValueUnit("mb");
-    plot->SetAxisTitles("Neutrons (N)", "Protons (Z)");
-    graph->ShowGraph(1);
-    graph->resize(997, 579);
-    QApplication::processEvents();
-    auto render = [&](int show) {
-        plot->identLabelStyle.Show = plot->valueLabelStyle.Show = show;
+protected:
+    void Open(int columnStep, bool steepValues)
+    {
+        graph = new TGraph(nullptr, 25, 1);
+        graph->show();
+        graph->HideProgress();
+        graph->CreatePlots(1, false);
+        graph->SetupPlot(0, 0, 1000, 900, 0, 2, 5.5, 28.5, 14.5, 21, false, false, false);
+        plot = graph->plots[0];
+        for (int Z = 15; Z <= 20; ++Z)
+            for (int N = 6; N <= 28; N += columnStep) {
+                n.push_back(N);
+                z.push_back(Z);
+                h.push_back(0.5);
+                v.push_back(steepValues ? std::pow(10.0, (N - 17) / 1.5) : 1);
+            }
+        plot->SetCells(static_cast<int>(n.size()), n.data(), h.data(), z.data(), h.data(), v.data(), true, 25,
+                       nullptr, nullptr);
+        plot->SetNuclideAxes(2, 0);
+        plot->SetValueUnit("mb");
+        plot->SetAxisTitles("Neutrons (N)", "Protons (Z)");
+        graph->ShowGraph(1);
+    }
+    void TearDown() override
+    {
+        if (!graph) return;
+        graph->building = false;
+        graph->close();
+        QApplication::processEvents();
+        delete graph.data();
+    }
+    // The window's picture with the names and the values shown as given
+    // (1 "If good seen", 2 never).
+    QImage Render(int names, int values)
+    {
+        plot->identLabelStyle.Show = names;
+        plot->valueLabelStyle.Show = values;
         graph->RepaintPlots();
         QApplication::processEvents();
         return graph->grab().toImage();
-    };
-    const QImage with = render(1), without = render(2);
-    EXPECT_TRUE(WriteScreenshot(with, "chart_small_cells"));
-    auto toImage = [&](double x, double y) {
+    }
+    // A point of the chart (N, Z) in the window's picture.
+    QPoint ToImage(double x, double y) const
+    {
         const QPointF item(plot->XToItem(x, false), plot->YToItem(y, false));
         return graph->view->viewport()->mapTo(graph.data(), graph->view->mapFromScene(plot->mapToScene(item)));
-    };
+    }
+    QRect Cell(double N, double Z) const { return QRect(ToImage(N - 0.5, Z + 0.5), ToImage(N + 0.5, Z - 0.5)); }
+
+    QPointer<TGraph> graph;
+    TMyPlot *plot = nullptr;
+    std::vector<double> n, z, h, v;
+};
+
+// At 997 x 579 names and values raised to the readable size came out wider
+// than their cells and ran over their neighbours. With "If good seen" a text
+// is written only where it fits its cell. Every other column holds no cell,
+// so whatever a text paints beyond its own cell shows on the empty plot.
+TEST_F(SmallCellChart, TextsStayInsideTheirCells)
+{
+    Open(2, true);
+    graph->resize(997, 579);
+    QApplication::processEvents();
+    const QImage with = Render(1, 1), without = Render(2, 2);
+    EXPECT_TRUE(WriteScreenshot(with, "chart_small_cells"));
     int texts = 0, outside = 0;
     std::string where;
-    const QRect area(toImage(5.5, 21), toImage(28.5, 14.5));
+    const QRect area(ToImage(5.5, 21), ToImage(28.5, 14.5));
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             if (with.pixel(x, y) == without.pixel(x, y)) continue;
             ++texts;
             bool inCell = false;
             for (size_t i = 0; i < n.size() && !inCell; ++i)
-                inCell = QRect(toImage(n[i] - 0.5, z[i] + 0.5), toImage(n[i] + 0.5, z[i] - 0.5))
-                             .adjusted(-1, -1, 1, 1)
-                             .contains(x, y);
+                inCell = Cell(n[i], z[i]).adjusted(-1, -1, 1, 1).contains(x, y);
             if (!inCell && outside++ < 5) where += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
         }
     EXPECT_GT(texts, 0); // the large cells keep their texts
     EXPECT_EQ(outside, 0) << "text pixels outside their cells at" << where;
-    graph->building = false;
-    graph->close();
-    QApplication::processEvents();
-    delete graph.data();
 }
 
 // Near the limit of "If good seen" the names of one element differ in their
 // ink by a pixel with the digits of the mass number, so a choice made name by
 // name wrote a row of potassium with every few cells left empty. Each
 // element's names are written in all its cells or in none, at every width.
-TEST(ChartPlotWindow, AnElementsNamesAreWrittenInAllItsCellsOrNone)
+TEST_F(SmallCellChart, AnElementsNamesAreWrittenInAllItsCellsOrNone)
 {
-    QPointer<TGraph> graph = new TGraph(nullptr, 25, 1);
-    graph->show();
-    graph->HideProgress();
-    graph->CreatePlots(1, false);
-    graph->SetupPlot(0, 0, 1000, 900, 0, 2, 5.5, 28.5, 14.5, 21, false, false, false);
-    TMyPlot *plot = graph->plots[0];
-    std::vector<double> n, z, h, v;
-    for (int Z = 15; Z <= 20; ++Z)
-        for (int N = 6; N <= 28; ++N) {
-            n.push_back(N);
-            z.push_back(Z);
-            h.push_back(0.5);
-            v.push_back(1);
-        }
-    plot->SetCells(static_cast<int>(n.size()), n.data(), h.data(), z.data(), h.data(), v.data(), true, 25,
-                   nullptr, nullptr);
-    plot->SetNuclideAxes(2, 0);
-    plot->SetAxisTitles("Neutrons (N)", "Protons (Z)");
-    graph->ShowGraph(1);
+    Open(1, false);
     int partial = 0, written = 0;
     std::string where;
     for (int width = 860; width <= 1180; width += 20) {
         graph->resize(width, 579);
         QApplication::processEvents();
-        auto render = [&](int names) {
-            plot->identLabelStyle.Show = names;
-            plot->valueLabelStyle.Show = 2;
-            graph->RepaintPlots();
-            QApplication::processEvents();
-            return graph->grab().toImage();
-        };
-        const QImage with = render(1), without = render(2);
-        auto toImage = [&](double x, double y) {
-            const QPointF item(plot->XToItem(x, false), plot->YToItem(y, false));
-            return graph->view->viewport()->mapTo(graph.data(), graph->view->mapFromScene(plot->mapToScene(item)));
-        };
+        const QImage with = Render(1, 2), without = Render(2, 2);
         for (int Z = 15; Z <= 20; ++Z) {
             int named = 0;
             for (int N = 6; N <= 28; ++N) {
-                const QRect cell = QRect(toImage(N - 0.5, Z + 0.5), toImage(N + 0.5, Z - 0.5)).adjusted(1, 1, -1, -1);
+                const QRect cell = Cell(N, Z).adjusted(1, 1, -1, -1);
                 bool text = false;
                 for (int y = cell.top(); y <= cell.bottom() && !text; ++y)
                     for (int x = cell.left(); x <= cell.right() && !text; ++x)
@@ -319,10 +311,6 @@ TEST(ChartPlotWindow, AnElementsNamesAreWrittenInAllItsCellsOrNone)
     }
     EXPECT_GT(written, 0); // some widths write names
     EXPECT_EQ(partial, 0) << where;
-    graph->building = false;
-    graph->close();
-    QApplication::processEvents();
-    delete graph.data();
 }
 
 // Picture: a window with the decay-class chart of the light nuclei and its
