@@ -284,8 +284,9 @@ void TMyPlot::DrawCurves(QPainter *painter)
     if (legendMode == 1 && !drawn.empty()) {
         // The box is measured with the font its names are painted in and lies
         // in the upper right corner of the frame, a margin off its lines and
-        // below the note where it would meet it. Rows that find no room below
-        // are left out; names wider than the frame are cut at the box.
+        // below the note where it would meet it. Where not every name finds
+        // room below, the last row says how many are left out; names wider
+        // than the frame are cut at the box.
         const QPointF margin = TextMargin(*painter);
         const double line = metrics.height();
         const double pen = std::max(10, L / 5);
@@ -316,7 +317,9 @@ void TMyPlot::DrawCurves(QPainter *painter)
             painter->save();
             painter->setClipRect(box, Qt::IntersectClip);
             const double middle = MarkedTextBounds(painter, "x").center().y();
-            for (int k = 0; k < rows; ++k) {
+            const int named = rows < static_cast<int>(drawn.size()) ? rows - 1 : rows;
+            const int unnamed = static_cast<int>(drawn.size()) - named;
+            for (int k = 0; k < named; ++k) {
                 const PlotCurve &entry = curves[drawn[k]];
                 const double t = top + padding + k * rowHeight + 0.05 * (inkBottom - inkTop) - inkTop;
                 painter->setPen(penOf(drawn[k], entry));
@@ -327,6 +330,12 @@ void TMyPlot::DrawCurves(QPainter *painter)
                 painter->setPen(text);
                 DrawMarkedText(painter, static_cast<int>(left + textLeft), static_cast<int>(t), entry.legend, 0, 0,
                                nullptr, nullptr);
+            }
+            if (unnamed > 0) {
+                const double t = top + padding + named * rowHeight + 0.05 * (inkBottom - inkTop) - inkTop;
+                painter->setPen(Qt::black);
+                DrawMarkedText(painter, static_cast<int>(left + c / 2.0), static_cast<int>(t),
+                               QStringLiteral("+ %1 more").arg(unnamed), 0, 0, nullptr, nullptr);
             }
             painter->restore();
         }

@@ -5,6 +5,7 @@
 #include "plot/plot_settings.h"
 #include "plot/tmyplot.h"
 #include "sample_plots.h"
+#include "text_recorder.h"
 
 #include "core/distributions/distribution2.h"
 #include "tests/support/screenshots.h"
@@ -204,6 +205,49 @@ TEST_F(PaintedPlot, MulticolourCurvesAndBoxedLegend)
     EXPECT_LE(outline.right(), bottomRight.x() - 3);
     EXPECT_GT(outline.right(), bottomRight.x() - 40);
     EXPECT_TRUE(Near(image, outline.topRight() + QPoint(-3, 3), Qt::white, 10));
+}
+
+// A boxed legend of more names than the frame holds: the box keeps inside
+// the frame, and its last row says how many names it leaves out, so that
+// every curve is either named or counted.
+TEST_F(PaintedPlot, BoxedLegendCountsTheNamesItLeavesOut)
+{
+    Frame(12);
+    std::vector<distribution> curves(60, distribution(0, 35, 35));
+    for (size_t k = 0; k < curves.size(); ++k)
+        for (int i = 0; i <= 35; ++i) curves[k].values[i] = 0.1 * double(k);
+    Curves(curves, 0, true, 1);
+    // The lines of text the plot paints at 500 x 400.
+    auto lines = [&] {
+        const QSize size(500, 400);
+        plot.SetTextScale(size.width() / 1000.0, size.height() / 1000.0);
+        text_recorder::Device device;
+        {
+            QPainter painter(&device);
+            painter.scale(size.width() / 1000.0, size.height() / 1000.0);
+            painter.setTransform(plot.transform(), true);
+            plot.paint(&painter, nullptr, nullptr);
+        }
+        return device.Lines();
+    };
+    int named = 0, counted = -1;
+    for (const auto &line : lines()) {
+        named += line.text == "legend";
+        if (line.text.startsWith('+') && line.text.endsWith("more")) counted = line.text.mid(1).chopped(4).toInt();
+    }
+    ASSERT_GT(named, 0);
+    ASSERT_LT(named, 60); // the frame holds fewer rows than curves
+    EXPECT_EQ(named + counted, 60) << named << " named, " << counted << " counted";
+
+    // All names fit: no count.
+    std::vector<distribution> few(curves.begin(), curves.begin() + 3);
+    Curves(few, 0, true, 1);
+    int shown = 0;
+    for (const auto &line : lines()) {
+        shown += line.text == "legend";
+        EXPECT_FALSE(line.text.endsWith("more")) << line.text.toStdString();
+    }
+    EXPECT_EQ(shown, 3);
 }
 
 TEST_F(PaintedPlot, HistogramEdgesLieMidwayAndMissingPointsBreakTheLine)
