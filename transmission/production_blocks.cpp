@@ -51,6 +51,9 @@ Pending &Taken()
     return p;
 }
 
+// The entry of the product carried alone (-1: every entry).
+thread_local int CarriedPart = -1;
+
 // Mean energy per nucleon of a momentum distribution and the energy its
 // mean plus one sigma adds.
 void EnergyAndSpread(const Ccalc &f, distribution *momentum, double &E, double &dE)
@@ -164,6 +167,7 @@ void TakeProductionExit(Ccalc &fragment, BLOCK *block)
 void RecordProductionPrimary(Ccalc &fragment, BLOCK *block, int stage)
 {
     ObserveStep(TransportStep::ProductionPrimary, block, fragment, stage);
+    if (CarriedPart >= 0) return;
     const Pending &p = Taken();
     const int k = ReactionMaterialIndex(block) - 1;
     const int mechanism = fragment.GetReaction();
@@ -247,7 +251,9 @@ void RecordProductionPrimary(Ccalc &fragment, BLOCK *block, int stage)
 // the places of the parent that gives most there: a mean over parents that
 // reach the block at different rigidities lies between their places, with
 // a spread that spans them, and its tail passed where neither parent's
-// products can.
+// products can. (The row of such a product comes from each parent's part
+// carried alone, see ProductionPartsCarriedApart; this set of all the
+// parts gives the distributions.)
 static void SpectrumOverEnergy(const D2calc &product, int across, DistributionSet &set)
 {
     const int other = across == ColumnX ? ColumnY : ColumnX;
@@ -260,7 +266,10 @@ static void SpectrumOverEnergy(const D2calc &product, int across, DistributionSe
         double Y, at, atOther, spread, E, down, up, along;
     };
     std::vector<Parent> parents;
+    int index = -1;
     for (const P2D &entry : product.entries) {
+        ++index;
+        if (CarriedPart >= 0 && index != CarriedPart) continue;
         const DistributionSet *s = entry.distributions.set.get();
         if (!s || !s->columns || !(entry.yield > 0)) continue;
         const distribution2 &I = s->Column(ColumnIntensity), &E = s->Column(ColumnEnergy);
@@ -460,4 +469,35 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
     block->MeanSpreads(set);
     block->SetToMomentum(fragment, 1);
     return ObserveStep(TransportStep::ProductionStart, block, fragment, 1.0) > 0;
+}
+
+std::vector<std::pair<int, double>> ProductionPartsCarriedApart(const Ccalc &fragment)
+{
+    std::vector<std::pair<int, double>> parts;
+    const int mechanism = fragment.GetReaction();
+    if (mechanism < 9 || mechanism > 11 || ProductionMaterialSettings.method != 2 || CarriedPart >= 0)
+        return parts;
+    const int k = mechanism - 9;
+    if (k >= ProductionBlockCount || !NthReactionMaterial(k)) return parts;
+    const D2calc *product = FindProductOf(ProductLists[k], fragment);
+    if (!product) return parts;
+    int index = -1;
+    for (const P2D &entry : product->entries) {
+        ++index;
+        const DistributionSet *s = entry.distributions.set.get();
+        if (s && s->columns && entry.yield > 0 && s->Column(ColumnIntensity).MaxValue() > 0)
+            parts.emplace_back(index, entry.yield);
+    }
+    if (parts.size() < 2) parts.clear();
+    return parts;
+}
+
+ProductionPartScope::ProductionPartScope(int entry) : saved(CarriedPart)
+{
+    CarriedPart = entry;
+}
+
+ProductionPartScope::~ProductionPartScope()
+{
+    CarriedPart = saved;
 }

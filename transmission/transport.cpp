@@ -295,6 +295,41 @@ void ZeroFrom(Ccalc &f, BLOCK *from)
     }
 }
 
+// The row of a product whose parents' parts were carried apart: the rows of
+// the parts summed by their yields. A block's transmission is what of the
+// summed parts reaching it passes it (so that the blocks' product is the
+// sum of the parts' transmissions); its factors are the parts' factors
+// weighted by what of each reaches it.
+void SumParts(Ccalc &f, const std::vector<std::pair<int, double>> &parts,
+              const std::vector<std::vector<double>> &rows)
+{
+    double yield = 0;
+    for (const auto &part : parts) yield += part.second;
+    if (!(yield > 0)) return;
+    for (const std::vector<double> &row : rows)
+        if (int(row.size()) < f.valueCount) return;
+    std::vector<double> reaching(parts.size());
+    for (size_t p = 0; p < parts.size(); ++p) reaching[p] = parts[p].second / yield;
+    for (BLOCK *b = FirstBlock; b; b = b->next) {
+        if (b != TargetBlock && b != StripperBlock && !b->enabled) continue;
+        const int first = b->firstColumn;
+        if (first < 0 || first >= f.valueCount) continue;
+        const int factors = std::min({b->columnCount, 8, f.valueCount - first});
+        double before = 0, after = 0;
+        std::vector<double> weighted(std::max(0, factors), 0.0);
+        for (size_t p = 0; p < parts.size(); ++p) {
+            const std::vector<double> &row = rows[p];
+            before += reaching[p];
+            for (int j = 1; j < factors; ++j) weighted[j] += reaching[p] * row[first + j];
+            reaching[p] *= row[first];
+            after += reaching[p];
+        }
+        f.values[first] = before > 0 ? after / before : 0.0;
+        if (before > 0)
+            for (int j = 1; j < factors; ++j) f.values[first + j] = weighted[j] / before;
+    }
+}
+
 } // namespace
 
 namespace {
@@ -331,6 +366,18 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
     BLOCK *stripper = StripperBlock;
     if (!target || !stripper || !OptionsRecord) return 0;
     EnsureResults();
+    // 0. A product of several parents: each parent's part carried on its own
+    // first, for its row alone (the walk below, of all the parts, gives the
+    // distributions).
+    const std::vector<std::pair<int, double>> parts =
+        withRate ? ProductionPartsCarriedApart(*this) : std::vector<std::pair<int, double>>{};
+    std::vector<std::vector<double>> partRows;
+    for (const auto &part : parts) {
+        Ccalc alone(*this);
+        const ProductionPartScope scope(part.first);
+        alone.Transport(nullptr, nullptr, unused, true, freshRow);
+        partRows.emplace_back(alone.values, alone.values + std::max(0, alone.valueCount));
+    }
     // The energy window is kept for this fragment until the transport ends.
     struct KeptWindow
     {
@@ -534,6 +581,7 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
         *this = setup.savedFragment;
         return Col(*this, TotalTransmissionColumn);
     }
+    if (walkIt && !partRows.empty()) SumParts(*this, parts, partRows);
     const double total = TotalTransmission();
     const double rate = total * setup.beamRate * w;
     values[RateColumn] = rate;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class BLOCK;
@@ -150,3 +151,25 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block);
 void TakeProductionEntrance(Ccalc &fragment, BLOCK *block);
 void TakeProductionExit(Ccalc &fragment, BLOCK *block);
 void RecordProductionPrimary(Ccalc &fragment, BLOCK *block, int stage);
+
+// A product of a production block made there by several parents, carried
+// under "Dispersion": each parent's part keeps its own places in the block,
+// which one set cannot hold for all of them (at an energy two parents give,
+// a point carries the places of one), so each part is carried on its own
+// and the rows are summed by the parts' yields. The entries (their index in
+// the product's list and their yield) whose parts are carried apart; empty
+// for a product of one parent or under another method.
+std::vector<std::pair<int, double>> ProductionPartsCarriedApart(const Ccalc &fragment);
+// While one lives, a product starts in its production block with the given
+// entry's part alone and records no primary on its way.
+class ProductionPartScope
+{
+public:
+    explicit ProductionPartScope(int entry);
+    ~ProductionPartScope();
+    ProductionPartScope(const ProductionPartScope &) = delete;
+    ProductionPartScope &operator=(const ProductionPartScope &) = delete;
+
+private:
+    int saved;
+};

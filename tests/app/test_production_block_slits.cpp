@@ -335,14 +335,20 @@ TEST_F(ProductionInWedge, EveryMethodCarriesWhatTheWedgeMakes)
     EXPECT_LT(share41, hand41 * 1.5);
     // 40S made by 42S, 4.9 % off and 7 widths out, passes 1e-11 by the same
     // estimate: the rate of 40S is that of its part made by 41S, whose share
-    // is 41S's by the hand estimates' ratio (0.87). Within a factor 5: where
-    // the part made by 42S (0.15 pps, with the wider spread of two nucleons
-    // removed) gives more at an energy, the carried set gives that energy the
-    // places of 42S, and the ions made by 41S there pass as if made in the
-    // middle of the wedge (0.28 of 41S's share here; 1.05e-3 pps, 1300 times
-    // the estimate, while the product's set merged both parents into one wide
-    // spectrum at each place).
+    // is 41S's by the hand estimates' ratio (0.87), within a factor 2 (the
+    // two products differ by one nucleon in the same wedge: what the
+    // estimates leave out changes both alike; 1.04 here), and its own hand
+    // estimate's within the factors above (0.31 here: 6.0e-7 against
+    // 1.9e-6). Each parent's part must be carried with its own places: with
+    // one set, where the part made by 42S (0.15 pps, with the wider spread
+    // of two nucleons removed) gave more at an energy, that energy took the
+    // places of 42S and the ions made by 41S there passed as if made in the
+    // middle of the wedge (0.28 of 41S's share, 0.095 of the hand
+    // estimate); merged into one wide spectrum at each place, 1.05e-3 pps,
+    // 1300 times the estimate.
     const double share40 = rates[2][1] / yields[2][1];
-    EXPECT_GT(share40, share41 * hand40 / hand41 / 5);
-    EXPECT_LT(share40, share41 * hand40 / hand41 * 5);
+    EXPECT_GT(share40, share41 * hand40 / hand41 / 2);
+    EXPECT_LT(share40, share41 * hand40 / hand41 * 2);
+    EXPECT_GT(share40, hand40 / 5);
+    EXPECT_LT(share40, hand40 * 1.5);
 }
