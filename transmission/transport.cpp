@@ -314,9 +314,10 @@ void SumParts(Ccalc &f, const std::vector<std::pair<int, double>> &parts,
         if (b != TargetBlock && b != StripperBlock && !b->enabled) continue;
         const int first = b->firstColumn;
         if (first < 0 || first >= f.valueCount) continue;
-        const int factors = std::min({b->columnCount, 8, f.valueCount - first});
+        constexpr int MostFactors = 8;
+        const int factors = std::min({b->columnCount, MostFactors, f.valueCount - first});
         double before = 0, after = 0;
-        std::vector<double> weighted(std::max(0, factors), 0.0);
+        double weighted[MostFactors] = {};
         for (size_t p = 0; p < parts.size(); ++p) {
             const std::vector<double> &row = rows[p];
             before += reaching[p];

@@ -586,7 +586,6 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
     // own may be stale) and that copy sampled on this grid.
     thread_local std::vector<Complex> product, spectrum;
     thread_local ScratchDistribution source, sampled;
-    thread_local std::vector<double> sourceLogs;
     // The spectra of real values are Hermitian and the inverse transform
     // rebuilds bins n - k (0 < k < n/2) as the conjugates of bins k, so only
     // the bins below that are multiplied (and kept).
@@ -602,15 +601,10 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
             sampled.TakeGrid(*this); // SampleOnGrid writes all its values
             // On a logarithmic scale each point's logarithm is taken once, and kept for the next
             // input of the same values.
-            double *logs = nullptr;
-            KeptLogarithms *keptLogs = nullptr;
-            if (log) {
-                keptLogs = &KeptLogarithms::For(KeptLogarithms::FoldInputs, source.values, source.n + 1);
-                sourceLogs.assign(keptLogs->logs.begin(), keptLogs->logs.end());
-                logs = sourceLogs.data();
-            }
+            double *const logs =
+                log ? KeptLogarithms::For(KeptLogarithms::FoldInputs, source.values, source.n + 1).logs.data()
+                    : nullptr;
             source.SampleOnGrid(sampled, mode, log, logs, sampled.values);
-            if (keptLogs) keptLogs->logs.assign(sourceLogs.begin(), sourceLogs.end());
             sampled.ResetStatistics();
             if (keepSmall == 2) sampled.SpreadIntoZeros();
             sampled.ForwardFFT(spectrum.data());

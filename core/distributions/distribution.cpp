@@ -110,6 +110,19 @@ double LogOfValue(const double *values, int i, double *logs)
     return logs[i];
 }
 
+// The cubic of a natural spline over interval e of a uniform grid: y_e + c (a u + 3 m0 u^2 + d u^3)
+// at u, the place in the interval over its width (m the second derivatives).
+struct SplineCubic
+{
+    double c = 0.0, m0 = 0.0, d = 0.0, a = 0.0;
+    SplineCubic() = default;
+    SplineCubic(const double *y, const double *m, double step, int e)
+        : c(step * step / 6.0), m0(m[e]), d(m[e + 1] - m[e]), a((y[e + 1] - y[e]) / c - 2.0 * m[e] - m[e + 1])
+    {
+    }
+    double At(double ye, double u) const { return ye + c * (a * u + 3.0 * m0 * u * u + d * u * u * u); }
+};
+
 // int(offset / step) for an offset of a point inside a grid (from its first point), through the
 // product with inverse = 1 / step: the product differs from the quotient by a few units in the last
 // place, so where it lies more than 1e-9 from an integer both fall in the same interval; nearer one the
@@ -439,10 +452,10 @@ void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, do
     if (!splineReady) distribution::PrepareSpline();
     const bool none = distribution::Direction() == 0;
     const double minX = distribution::MinX(), maxX = distribution::MaxX(), inverse = 1.0 / step;
-    // SplineInInterval(SplineInterval(x), x) with the terms of an interval taken once for the points in it.
-    const double h = std::fabs(step), c = step * step / 6.0;
+    // SplineInInterval(SplineInterval(x), x) with the cubic of an interval taken once for the points in it.
+    const double h = std::fabs(step);
     int e = -1;
-    double a = 0.0, d = 0.0, m0 = 0.0;
+    SplineCubic cubic;
     for (int j = 0; j < points; ++j) {
         const double x = grid.Abscissa(j);
         double r;
@@ -454,13 +467,9 @@ void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, do
             const int interval = std::min(std::max(IntervalOfOffset(x - first, step, inverse), 0), n - 1);
             if (interval != e) {
                 e = interval;
-                m0 = spline[e];
-                const double m1 = spline[e + 1];
-                a = (values[e + 1] - values[e]) / c - 2.0 * m0 - m1;
-                d = m1 - m0;
+                cubic = SplineCubic(values, spline, step, e);
             }
-            const double u = std::fabs(x - Abscissa(e)) / h;
-            r = values[e] + c * (a * u + 3.0 * m0 * u * u + d * u * u * u);
+            r = cubic.At(values[e], std::fabs(x - Abscissa(e)) / h);
         }
         out[j] = std::max(0.0, r);
     }
@@ -642,13 +651,7 @@ int distribution::SplineInterval(double x) const
 
 double distribution::SplineInInterval(int e, double x) const
 {
-    const double h = std::fabs(step);
-    const double u = std::fabs(x - Abscissa(e)) / h;
-    const double c = step * step / 6.0;
-    const double m0 = spline[e], m1 = spline[e + 1];
-    const double a = (values[e + 1] - values[e]) / c - 2.0 * m0 - m1;
-    const double d = m1 - m0;
-    return values[e] + c * (a * u + 3.0 * m0 * u * u + d * u * u * u);
+    return SplineCubic(values, spline, step, e).At(values[e], std::fabs(x - Abscissa(e)) / std::fabs(step));
 }
 
 double distribution::SplineValue(double x, int order, bool flatShortcut) const
@@ -663,10 +666,8 @@ double distribution::SplineValue(double x, int order, bool flatShortcut) const
     if (order == 0) return flatShortcut && delta == 0.0 ? values[e] : std::max(0.0, SplineInInterval(e, x));
     const double h = std::fabs(step);
     const double u = std::fabs(x - Abscissa(e)) / h;
-    const double c = step * step / 6.0;
-    const double m0 = spline[e], m1 = spline[e + 1];
-    const double a = delta / c - 2.0 * m0 - m1;
-    const double d = m1 - m0;
+    const SplineCubic cubic(values, spline, step, e);
+    const double c = cubic.c, m0 = cubic.m0, d = cubic.d, a = cubic.a;
     switch (order) {
     case 1:
         return c / h * (a + 6.0 * m0 * u + 3.0 * d * u * u);

@@ -679,7 +679,7 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
     enum : int8_t { PointOther = 0, PointInner, PointOnNode, PointLast };
     thread_local std::vector<Location> whereStore;
     thread_local std::vector<int8_t> sideStore, kindStore;
-    thread_local std::vector<double> sampledStore, logStore;
+    thread_local std::vector<double> sampledStore;
     // The work arrays only grow: a longer call after a shorter one does not fill them again.
     auto atLeast = [](auto &store, size_t size) {
         if (store.size() < size) store.resize(size);
@@ -688,7 +688,6 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
     Location *const where = atLeast(whereStore, points);
     int8_t *const side = atLeast(sideStore, points);
     int8_t *const kind = atLeast(kindStore, points);
-    double *const logOf = atLeast(logStore, n + 1);
     const double *const tx = target.x, *const sx = first.x;
     // On rising ordered abscissae the bracket of a rising run of target points is found by walking on
     // from the last one: the largest i <= n - 1 with sx[i] <= at, as the bisection finds it.
@@ -858,11 +857,8 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
         double *const out = sampled + size_t(c) * points;
         // On a logarithmic scale each point's logarithm is taken once (NaN: not yet taken), and kept
         // for the next columns of the same values.
-        KeptLogarithms *kept = nullptr;
-        if (log && m == 2) {
-            kept = &KeptLogarithms::For(KeptLogarithms::SetColumns, v, n + 1);
-            std::copy(kept->logs.begin(), kept->logs.end(), logOf);
-        }
+        double *const logOf = log && m == 2 ? KeptLogarithms::For(KeptLogarithms::SetColumns, v, n + 1).logs.data()
+                                            : nullptr;
         for (int j = 0; j < points; ++j) {
             const double at = tx[j];
             double r;
@@ -881,7 +877,6 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
                 r = lookup(c, j, g);
             out[j] = clamp ? std::max(r, 0.0) : r;
         }
-        if (kept) std::copy(logOf, logOf + n + 1, kept->logs.begin());
     }
     for (int c = 0; c < count; ++c) columns[c]->TakeResampled(target, sampled + size_t(c) * points);
 }

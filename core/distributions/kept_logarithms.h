@@ -11,6 +11,7 @@ struct KeptLogarithms
     enum Pool { FoldInputs = 0, SetColumns = 1 };
     std::vector<double> values, logs;
     // The entry of the pool for these values (where none is, the pool's oldest one taken over, all its
-    // logarithms untaken).
+    // logarithms untaken). Its logarithms are filled in place by the caller; the entry stays the
+    // caller's until the thread's next call.
     static KeptLogarithms &For(Pool pool, const double *values, int count);
 };
