@@ -341,10 +341,11 @@ QString DeclaredBlocksProblem(QIODevice &file)
         }
     }
     if (declared == -2) return "NumberOfBlocks is not a whole number";
-    // No line of a file is longer than the reader's line (the reader keeps
-    // the first 1023 letters of the structure): a longer structure (a
-    // damaged file's megabytes) is refused before its letters are looked at.
-    constexpr int LongestStructure = LineBufferSize - 1;
+    // No line of a file is longer than the reader's line, and the reader
+    // keeps a structure as long: a longer one (a damaged file's megabytes) is
+    // refused before its letters are looked at.
+    constexpr int LongestStructure = LongestBlockStructure;
+    static_assert(LongestStructure <= LineBufferSize - 1, "a block structure is read from one line");
     if (structure.size() > LongestStructure)
         return QString("its block structure \"%1\" names %2 blocks, more than a line of %3 characters can hold")
             .arg(QuotedValue(structure.constData(), structure.size()))

@@ -24,6 +24,8 @@
 #include "optics/rf_electrodes.h"
 #include "reactions/abrasion_fission_settings.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,12 +52,23 @@ namespace {
 QByteArray Print(const char *format, ...) __attribute__((format(printf, 1, 2)));
 QByteArray Print(const char *format, ...)
 {
+    // Whole, however long: a text value (a block structure of thousands of
+    // blocks) cut here would be written short of what the file declares.
     char buffer[512];
-    va_list args;
+    va_list args, again;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_copy(again, args);
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    return QByteArray(buffer);
+    QByteArray text;
+    if (length < int(sizeof buffer)) {
+        text = QByteArray(buffer, std::max(0, length));
+    } else {
+        text.resize(length);
+        std::vsnprintf(text.data(), size_t(length) + 1, format, again);
+    }
+    va_end(again);
+    return text;
 }
 
 // A number by format with trailing zeros of its fraction removed.

@@ -132,7 +132,10 @@ extern const char *KeyAccessWord;     // "Read" or "Write"
 extern QString CurrentProjectPath; // at most 199 characters
 extern QString ProjectDateText;
 extern QString ProjectTimeText;
-extern QString BlockStructureText; // at most 1023 characters
+// The letters of the blocks of a project, as long as a line of a file holds
+// (a TRANSPORT import's bound of elements and the blocks before them fit).
+constexpr int LongestBlockStructure = 4095;
+extern QString BlockStructureText; // at most LongestBlockStructure characters
 extern int32_t NumberOfBlocks;
 extern int32_t UserDiffCSCount;
 // Pending mass method digits (formula, base table, variant) read from a project.

@@ -88,7 +88,7 @@ std::vector<KeyEntry> GeneralKeys()
             TextEntry("Configuration", CurrentConfigurationName, 260),
             TextEntry("Optionsfile", CurrentOptionsFileName, 260),
             TextEntry("Title", ProjectTitle, 200),
-            TextEntry("BlockStructure", BlockStructureText, 1024),
+            TextEntry("BlockStructure", BlockStructureText, LongestBlockStructure + 1),
             E("NumberOfBlocks", Integer, &NumberOfBlocks, "%d")};
 }
 

@@ -1042,12 +1042,14 @@ TEST_F(TransportImportTest, BeamAndBendAgainstHandCalculations)
 }
 
 // A deck of more elements than the bound: the first ones are imported, the
-// message states the bound, and the set-up is renewed once.
+// message states the bound, and the set-up is renewed once. The project the
+// import writes opens again with all its blocks (its structure was cut at
+// 1023 letters when read).
 TEST_F(TransportImportTest, TheElementBoundIsStated)
 {
     QByteArray deck = "Long line\n0\n1.0 0.5 1.0 0.5 1.0 0.0 0.2 1.2 /BEAM/ ;\n";
     for (int i = 0; i < TransportMaxElements + 9; ++i) deck += "3.0 0.25 ;\n";
-    Import(deck);
+    Import(deck, Path("files/long.wpp"));
     int blocks = 0;
     for (BLOCK *b = StripperBlock->next; b; b = b->next) ++blocks;
     // The BEAM entry is an element (and adds the "tuning" dipole).
@@ -1058,6 +1060,13 @@ TEST_F(TransportImportTest, TheElementBoundIsStated)
                                                    "imported, the rest left out.")
                                                .arg(TransportMaxElements)))
         << gui.boxes[0].text.toStdString();
+    gui.boxes.clear();
+    MakeBlock(BLOCK::Drift, "before", nullptr);
+    Open(Path("files/long.wpp"));
+    EXPECT_TRUE(gui.boxes.empty()) << (gui.boxes.empty() ? std::string() : gui.boxes[0].text.toStdString());
+    int reopened = 0;
+    for (BLOCK *b = StripperBlock->next; b; b = b->next) ++reopened;
+    EXPECT_EQ(reopened, TransportMaxElements);
 }
 
 TEST_F(TransportImportTest, ElementsOfTheDeck)

@@ -922,7 +922,9 @@ TEST_F(ProjectFileTest, KeysMatchWholeAndSectionsMayComeInAnyOrder)
     // "settings" comes after "excitation_energy" in the file but before it in the list.
     EXPECT_DOUBLE_EQ(Projectile->energy, 77);
     EXPECT_EQ(ProjectTitle.size(), 199);
-    EXPECT_EQ(BlockStructureText.size(), 1023);
+    // A block structure is kept as long as a line holds (one cut at 1023
+    // letters dropped the blocks of a long imported beam line).
+    EXPECT_EQ(BlockStructureText.size(), 3000);
     EXPECT_EQ(StripperBlock->next, nullptr); // "Q" names no block kind
 }
 
