@@ -42,10 +42,6 @@ int OpenVersionedFile(QFile &file, int maxChars, MessageKind kind, const QString
     return 1;
 }
 
-// Whether the last OpenProjectFile opened its file: a refused file does not
-// become the project's (a Save would write the set-up over it).
-bool ProjectOpened = false;
-
 QString FolderOf(const QString &path)
 {
     return QFileInfo(path).absolutePath();
@@ -96,29 +92,28 @@ QString FileCommands::ResolvedOr(const QString &name, const QString &folder) con
 // Projects
 // ---------------------------------------------------------------------------
 
-void FileCommands::OpenProjectFile()
+bool FileCommands::OpenProjectFile()
 {
-    ProjectOpened = false;
     const QString name = ProjectFileName;
     QFile file(name);
     VersionNumber version;
     const int opened = OpenVersionedFile(file, 97, MessageKind::Critical, "WAVO++ File Open",
                                          "Unable to open:\n%1", version);
-    if (opened < 0) return;
+    if (opened < 0) return false;
     const auto notAProject = [&] {
         Gui().ShowMessage(MessageKind::Critical, "File Open",
                           QString("This is not WAVO++'s file!: %1.").arg(name));
     };
     if (opened == 0) {
         notAProject();
-        return;
+        return false;
     }
     // An old file is refused before anything of the current set-up is touched.
     if (version.major <= 5) {
         Gui().ShowMessage(
             MessageKind::Critical, "Old format!",
             QString("Sorry.. WAVO++ doesn't support more old versions (2-5)files!/n %1.").arg(name));
-        return;
+        return false;
     }
     // A file cut short (fewer blocks than it declares, a section missing) or
     // damaged is refused before anything of the current set-up is touched.
@@ -126,7 +121,7 @@ void FileCommands::OpenProjectFile()
     if (!blocks.isEmpty()) {
         Gui().ShowMessage(MessageKind::Warning, "File Open",
                           QString("%1 was not opened: %2. The set-up stays as it was.").arg(name, blocks));
-        return;
+        return false;
     }
     ClearResultTable();
     if (UserCrossSections) UserCrossSections->Clear();
@@ -137,7 +132,7 @@ void FileCommands::OpenProjectFile()
     file.close();
     if (result < 0) {
         notAProject();
-        return;
+        return false;
     }
     NoName = false;
     OpenedFromCommandLine = false;
@@ -186,7 +181,7 @@ void FileCommands::OpenProjectFile()
     Shell.ShowStatus("File loaded", 3000);
     Shell.AddRecentFile(QDir::toNativeSeparators(name));
     if (ProjectTitle.size() < 2) ProjectTitle = "***";
-    ProjectOpened = true;
+    return true;
 }
 
 void FileCommands::OpenFromDialog()
@@ -194,35 +189,35 @@ void FileCommands::OpenFromDialog()
     if (AskSaveChanges() == QuestionAnswer::Cancel) return;
     const QString name = Shell.OpenFileName("Open", DialogFolder(), "WAVO++ files (*.wpp);;All files (*.*)");
     if (name.isEmpty()) return;
-    const QString previous = ProjectFileName;
-    ProjectFileName = name;
-    FilesFolder = FolderOf(name);
-    OpenProjectFile();
-    if (!ProjectOpened) ProjectFileName = previous;
+    OpenProjectAt(name, FolderOf(name));
 }
 
 void FileCommands::OpenFromRecent(const QString &path)
 {
     if (AskSaveChanges() == QuestionAnswer::Cancel) return;
-    const QString previous = ProjectFileName;
-    ProjectFileName = path;
-    OpenProjectFile();
-    if (!ProjectOpened) ProjectFileName = previous;
+    OpenProjectAt(path);
 }
 
 void FileCommands::OpenExample()
 {
     if (AskSaveChanges() == QuestionAnswer::Cancel) return;
-    ProjectFileName = QDir(WorkDir).filePath("files/examples/s42_on_beryllium.wpp");
-    OpenProjectFile();
+    OpenProjectAt(QDir(WorkDir).filePath("files/examples/s42_on_beryllium.wpp"));
 }
 
 void FileCommands::OpenProjectFromCommandLine(const QString &path)
 {
-    NoName = false;
-    ProjectFileName = path;
     OpenedFromCommandLine = true;
-    OpenProjectFile();
+    OpenProjectAt(path);
+}
+
+void FileCommands::OpenProjectAt(const QString &path, const QString &folder)
+{
+    const QString previousName = ProjectFileName, previousFolder = FilesFolder;
+    ProjectFileName = path;
+    if (!folder.isEmpty()) FilesFolder = folder;
+    if (OpenProjectFile()) return;
+    ProjectFileName = previousName;
+    FilesFolder = previousFolder;
 }
 
 bool FileCommands::AskProjectFileName()

@@ -68,8 +68,9 @@ public:
     QString ResultsFileName;               // last results report
 
     // ---- projects ----
-    // Loads the project named by ProjectFileName.
-    void OpenProjectFile();
+    // Loads the project named by ProjectFileName; false where the file was
+    // refused or could not be read (the set-up is then as it was).
+    bool OpenProjectFile();
     // File->Open: asks to save changes, then a project file and opens it.
     void OpenFromDialog();
     // Open from the recent-files list, after the save-changes question.
@@ -77,6 +78,10 @@ public:
     // The ready-made example project of the working folder.
     void OpenExample();
     void OpenProjectFromCommandLine(const QString &path);
+    // Opens the project at path, its files' folder set to folder where one
+    // is given; a refused file becomes neither the project's file nor its
+    // folder (a Save would write the set-up over it).
+    void OpenProjectAt(const QString &path, const QString &folder = {});
     // The save-as dialog: true when a name was chosen.
     bool AskProjectFileName();
     void SaveProjectFile();

@@ -346,6 +346,22 @@ TEST_F(FileCommandsTest, FilesLackingASectionAreRefusedAndNotSavedOver)
     EXPECT_EQ(ChainNames(), chain);
     EXPECT_EQ(Projectile->Z, 16);
     EXPECT_EQ(Projectile->N, 26);
+
+    // Nor through the command line or the recent list, and the files' folder
+    // stays (the dialog's open set it to the refused file's).
+    const QString folder = FilesFolder;
+    ASSERT_TRUE(QDir().mkpath(Path("elsewhere")));
+    const QString refused = Path("elsewhere/version.wpp");
+    WriteText(refused, "Version 14.21.03\n");
+    gui.boxes.clear();
+    shell.openAnswers = QStringList{refused};
+    commands.OpenFromDialog();
+    commands.OpenProjectFromCommandLine(refused);
+    commands.OpenFromRecent(refused);
+    EXPECT_EQ(gui.boxes.size(), 3u) << gui.Titles().join(",").toStdString();
+    EXPECT_EQ(commands.ProjectFileName, project);
+    EXPECT_EQ(FilesFolder, folder);
+    EXPECT_EQ(ChainNames(), chain);
 }
 
 // File->Open with unsaved changes asks first; Cancel leaves everything as it
