@@ -263,23 +263,35 @@ void TMyPlot::DrawChartCells(QPainter *painter)
         // What a text centred on px with its top at y stands on: the cell's
         // box where it covers the text, else (beside or under a box scaled
         // down) the chart's background.
+        // Whether the cell lies on a background cell: looked for once, when
+        // a text first needs it.
+        int onBackground = -1;
         auto under = [&](const QString &text, double y) {
             const QRect ink = MarkedTextBounds(painter, text);
             if (box.contains(ink.translated(static_cast<int>(px - ink.center().x()), static_cast<int>(y))))
                 return colour;
-            if (backgroundBuilt)
-                for (const PlotCell &b : backgroundCells)
-                    if (std::abs(b.x - c.x) <= b.halfX && std::abs(b.y - c.y) <= b.halfY)
-                        return BgrColour(ChartBackgroundColour);
-            return QColor(Qt::white);
+            if (onBackground < 0) {
+                onBackground = 0;
+                if (backgroundBuilt)
+                    for (const PlotCell &b : backgroundCells)
+                        if (std::abs(b.x - c.x) <= b.halfX && std::abs(b.y - c.y) <= b.halfY) {
+                            onBackground = 1;
+                            break;
+                        }
+            }
+            return onBackground ? BgrColour(ChartBackgroundColour) : QColor(Qt::white);
         };
         if (label.shown) {
             const int d = value.shown ? -(H / 4) : static_cast<int>(-label.points / 2);
             const double labelTop = py + d - static_cast<int>(H * identLabelStyle.VShift) / 20;
             if (key > 0 && labelTop > areaY + 1) {
-                const QString name = nameOf(c);
-                if (elementWritten(key) && fits(label, identLabelStyle, name))
+                // The element's pass above measured this name in this font
+                // against this cell: written there, it fits.
+                if (elementWritten(key)) {
+                    const QString name = nameOf(c);
+                    painter->setFont(label.font);
                     DrawStyledText(painter, label, px, labelTop, name, under(name, labelTop), clip);
+                }
             }
         }
         if (value.shown) {

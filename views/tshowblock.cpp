@@ -380,7 +380,6 @@ TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)
     : QWidget(parent), block(block), enableBox(enableBox), plotIcon(ResourceIcon(":/plot_icon.png"))
 {
     variant = 0;
-    rowCount = 2;
     if (block) UpdateIcon();
     const QColor base = BlockWidgetColors[size_t(variant)];
 
@@ -501,7 +500,6 @@ QAction *TShowBlock::PlotAction(int index)
 void TShowBlock::UpdateIcon()
 {
     previousVariant = variant;
-    rowCount = 2;
     variant = BlockIconVariant(block);
     if (block->kind == BLOCK::Rotate) variant = 3;
     if (!block->enabled) variant = 5;

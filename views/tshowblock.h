@@ -32,7 +32,6 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QStyleOptionViewItem;
 
 // Background bases and text colours of the widgets, by colour variant.
 extern const std::vector<QColor> BlockWidgetColors;
@@ -230,7 +229,6 @@ private:
     QLabel *nameLabel = nullptr;
     QLabel *valueLabel = nullptr;
     BlockMarksTable *marks = nullptr;
-    int rowCount = 2;
     QLabel *letterLabel = nullptr;
     ClickableLabel *markerLabel = nullptr;
     QCheckBox *enableCheck = nullptr;
