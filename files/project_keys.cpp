@@ -252,8 +252,6 @@ bool NameValue(const KeyEntry &e, const QByteArray &text, int most, const char *
 // The order, output coordinate and coordinate factors of a high-order map
 // term (orders up to six; coordinates 0 to 5).
 const NumberRange MapOrders{0, 6}, MapCoordinates{0, 5};
-// The use and gate flags of a fit variable.
-const NumberRange FitFlags{0, 1};
 // A gate's condition (0 absent, 1 AND, 2 NOT) and a location's quantity code.
 const NumberRange GateConditions{0, 2}, GateCodes{0, 33};
 
@@ -1106,7 +1104,7 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         double read[4];
         int count = 0;
         static const char *const names[] = {"use", "gate", "lower bound", "upper bound"};
-        const NumberRange *const ranges[] = {&FitFlags, &FitFlags, &Ranges::Coefficient, &Ranges::Coefficient};
+        const NumberRange *const ranges[] = {&Ranges::Switch, &Ranges::Switch, &Ranges::Coefficient, &Ranges::Coefficient};
         for (; count < 4; ++count) {
             const char *start = f.p;
             double x = 0;

@@ -78,12 +78,16 @@ template <class T> SettingKey Key(QString key, T &variable, double fallback)
         return {std::move(key), KeyKind::Flag, &variable, fallback};
     }
 }
+// A key of any kind held to range (which lives as long as the program).
+inline SettingKey RangedKey(SettingKey key, const NumberRange &range)
+{
+    key.range = &range;
+    return key;
+}
 // A variable whose values lie in range (which lives as long as the program).
 template <class T> SettingKey Key(QString key, T &variable, double fallback, const NumberRange &range)
 {
-    SettingKey k = Key(std::move(key), variable, fallback);
-    k.range = &range;
-    return k;
+    return RangedKey(Key(std::move(key), variable, fallback), range);
 }
 // A number truncated toward zero.
 inline SettingKey TruncatedKey(QString key, int32_t &variable, double fallback)
@@ -95,12 +99,6 @@ inline SettingKey TruncatedKey(QString key, float &variable, double fallback)
     return {std::move(key), KeyKind::TruncatedFloat, &variable, fallback};
 }
 
-// A key of any kind held to range (which lives as long as the program).
-inline SettingKey RangedKey(SettingKey key, const NumberRange &range)
-{
-    key.range = &range;
-    return key;
-}
 
 // The default-constructed record, whose initialisers are the fallbacks of
 // its keys.

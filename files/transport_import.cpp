@@ -172,24 +172,26 @@ const CardValue FitValues[] = {{1, "first index", DeckNumber, false},
 const CardValue SpecialValues[] = {{1, "index", DeckNumber, false}, {2, "value", DeckNumber, false}};
 const CardValue RotationValues[] = {{1, "angle (degrees)", Ranges::Finite, true}};
 
-// The cards the import takes, with the values it checks.
+// The cards the import takes, with the values it checks, and whether a card
+// makes something of the set-up (the beam or a block).
 struct Card
 {
     int code;
     const char *name;
     const CardValue *values;
     size_t count;
+    bool makes;
 };
 const Card Cards[] = {
-    {1, "BEAM", BeamValues, std::size(BeamValues)},
-    {2, "pole-face rotation", FaceValues, std::size(FaceValues)},
-    {3, "drift", DriftValues, std::size(DriftValues)},
-    {4, "bend", BendValues, std::size(BendValues)},
-    {5, "quadrupole", MultipoleValues, std::size(MultipoleValues)},
-    {10, "fitting constraint", FitValues, std::size(FitValues)},
-    {16, "special parameter", SpecialValues, std::size(SpecialValues)},
-    {18, "sextupole", MultipoleValues, std::size(MultipoleValues)},
-    {20, "beam rotation", RotationValues, std::size(RotationValues)},
+    {1, "BEAM", BeamValues, std::size(BeamValues), true},
+    {2, "pole-face rotation", FaceValues, std::size(FaceValues), false},
+    {3, "drift", DriftValues, std::size(DriftValues), true},
+    {4, "bend", BendValues, std::size(BendValues), true},
+    {5, "quadrupole", MultipoleValues, std::size(MultipoleValues), true},
+    {10, "fitting constraint", FitValues, std::size(FitValues), true},
+    {16, "special parameter", SpecialValues, std::size(SpecialValues), false},
+    {18, "sextupole", MultipoleValues, std::size(MultipoleValues), true},
+    {20, "beam rotation", RotationValues, std::size(RotationValues), true},
 };
 
 const Card *FindCard(int code)
@@ -218,11 +220,6 @@ QString CardRefusal(const TransportEntry &e, const Card &card)
     return {};
 }
 
-// Entries that make something of the set-up: the beam or a block.
-bool MakesSomething(int code)
-{
-    return code == 1 || code == 3 || code == 4 || code == 5 || code == 10 || code == 18 || code == 20;
-}
 } // namespace
 
 int TransportEntry::Code() const
@@ -302,7 +299,7 @@ void FileCommands::ImportTransportDeck()
                 continue;
             }
             cards.push_back(&e);
-            anything = anything || MakesSomething(code);
+            anything = anything || (kind && kind->makes);
         }
         if (deck.cut)
             RefuseFile(QString("the deck holds more than %1 elements: the first %1 are imported, the rest "
@@ -387,7 +384,7 @@ void FileCommands::ImportTransportDeck()
             SlitsOff(d);
             d->SetConstructionMode(1);
             d->RemotePermission = 1;
-            const double L = std::max(a[1], 0.0);
+            const double L = a[1]; // refused when missing or negative
             const double B = Given(a[2]) ? a[2] : 0;
             d->SetLength(L, true);
             d->FieldIndex = Given(a[3]) ? a[3] : 0;
@@ -459,10 +456,8 @@ void FileCommands::ImportTransportDeck()
             break;
         case 20: { // beam rotation
             auto *r = static_cast<BLOCK_Rotate *>(MakeBlock(BLOCK::Rotate, label.constData(), nullptr));
-            if (a[1] == -90 || a[1] == 0 || a[1] == 90 || a[1] == 180) {
-                r->Angle = a[1];
-                r->CalcMatrix(false);
-            }
+            r->Angle = a[1]; // a quarter turn, a half turn or none: any other angle was refused
+            r->CalcMatrix(false);
             break;
         }
         default:
