@@ -149,19 +149,30 @@ void TMyPlot::resizeEvent(QGraphicsSceneResizeEvent *)
     Rescale();
 }
 
+namespace {
+// The formula's font size (points of the scene) for a sub-plot of item scale
+// x itemScale: it shrinks with the sub-plot, but not below 170.
+int FormulaFontPoints(double itemScale)
+{
+    const double t = PlotTextScale;
+    const int points = static_cast<int>(std::min(t / 4000 * 280, itemScale * t));
+    return points > 170 ? points : 170;
+}
+} // namespace
+
+double TMyPlot::FrameScale(int axis) const
+{
+    return std::max(1, frameRect[axis + 2] - frameRect[axis]) / 10000.0;
+}
+
 double TMyPlot::ScaledTextPixels(double sx, double sy) const
 {
-    const double ex = std::max(1, frameRect[2] - frameRect[0]) / 10000.0;
-    const double ey = std::max(1, frameRect[3] - frameRect[1]) / 10000.0;
-    const double t = PlotTextScale;
-    const int points = static_cast<int>(std::min(t / 4000 * 280, sx * ex * t));
-    return SmallestTextScale() * std::max(points, 170) * ScreenDpi() / 72.0 * sy * ey;
+    return SmallestTextScale() * FormulaFontPoints(sx * FrameScale(0)) * ScreenDpi() / 72.0 * sy * FrameScale(1);
 }
 
 void TMyPlot::Rescale()
 {
-    const double ex = std::max(1, frameRect[2] - frameRect[0]) / 10000.0;
-    const double ey = std::max(1, frameRect[3] - frameRect[1]) / 10000.0;
+    const double ex = FrameScale(0), ey = FrameScale(1);
     setTransform(QTransform::fromScale(ex, ey));
     itemScaleX = textScaleX * ex;
     itemScaleY = textScaleY * ey;
@@ -170,8 +181,7 @@ void TMyPlot::Rescale()
 
     const double t = PlotTextScale;
     const double m = itemScaleX * t;
-    const int points = static_cast<int>(std::min(t / 4000 * 280, m));
-    fontPoints = points > 170 ? points : 170;
+    fontPoints = FormulaFontPoints(itemScaleX);
     // The formula's fonts shrink with the sub-plot; where its smallest text
     // would fall below the readable size on the screen they are raised
     // together, keeping their proportions, but not so far that the margins

@@ -545,6 +545,8 @@ private:
     double ScreenDpi() const;
     // The smallest fraction of fontPoints among the texts the sub-plot paints.
     double SmallestTextScale() const;
+    // The scale of the scene along x (axis 0) or y (1): the frame's extent over 10000.
+    double FrameScale(int axis) const;
 
 public:
     // The height in pixels of the smallest text the sub-plot would paint by
