@@ -42,6 +42,18 @@ protected:
         ProductionMaterialSettings = savedSettings;
         StartedWindowTest::TearDown();
     }
+    // With the chain as it now is and the method, a rate run of the parent
+    // (Z, N) records it in production block 1, whose daughters reach down to
+    // lowestZ, lowestN.
+    void RecordParent(int method, int Z, int N, int lowestZ, int lowestN)
+    {
+        window->CmRenewBlocks();
+        ProductionMaterialSettings.method = method;
+        ProductionMaterialSettings.SetDaughterLimits(Z, N, lowestZ, lowestN);
+        CurrentFragment->Set(Z, N, -1);
+        window->tableCallTransmissionNoshow();
+        EXPECT_EQ(ParentLists[0].Size(), 1);
+    }
     // The row of the nucleus made by the mechanism; null when none.
     static const Ccalc *Row(int Z, int N, int mechanism)
     {
@@ -88,12 +100,7 @@ protected:
         foil = new BLOCK_M(BLOCK::Material, nullptr, 13, StripperBlock);
         foil->SetThickness(100, 3);
         foil->ReactionMaterial = 1;
-        window->CmRenewBlocks();
-        ProductionMaterialSettings.method = method;
-        ProductionMaterialSettings.SetDaughterLimits(20, 28, 14, 18);
-        CurrentFragment->Set(20, 28, -1);
-        window->tableCallTransmissionNoshow();
-        EXPECT_EQ(ParentLists[0].Size(), 1);
+        RecordParent(method, 20, 28, 14, 18);
         if (ParentLists[0].Empty()) return r;
         r.entrance = ParentLists[0][0].energy;
         CurrentFragment->Set(16, 26, -1);
@@ -226,12 +233,7 @@ protected:
     {
         window->ClearCalculation();
         wedge->ReactionMaterial = 1;
-        window->CmRenewBlocks();
-        ProductionMaterialSettings.method = method;
-        ProductionMaterialSettings.SetDaughterLimits(16, 26, 16, 22);
-        CurrentFragment->Set(16, 26, -1);
-        window->tableCallTransmissionNoshow();
-        EXPECT_EQ(ParentLists[0].Size(), 1);
+        RecordParent(method, 16, 26, 16, 22);
         for (int k = 0; k < 2; ++k) {
             CurrentFragment->Set(16, 25 - k, -1);
             window->tableCallTransmissionNoshow();
