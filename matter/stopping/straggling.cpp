@@ -519,12 +519,25 @@ void ThinStepPairFromEntrance(IonSlowingSteps &steps, MemoizedStraggling &memos,
 namespace {
 // The integral of the stepped straggling (above) for a layer the ion crosses keeping at least
 // KeptForQuadrature of its energy, on grids of at least QuadratureSlicesAtLeast slices, taken without the
-// steps: the integral of w / S^2 over the path by five-point Gauss-Legendre quadrature on each eighth of
-// the layer (fewer panels miss the bends of the rates below 2 MeV/u by up to a few 1e-4); each energy
-// along the path comes from the range table as a step's does, E - E(R) + E(R - x). Returns false where the layer has to be stepped (it
-// takes more of the energy, the grid is coarser, or a number is not finite).
+// steps: the integral of w / S^2 over the path by five-point Gauss-Legendre quadrature on panels of equal
+// length; each energy along the path comes from the range table as a step's does, E - E(R) + E(R - x).
+// Returns false where the layer has to be stepped (it takes more of the energy, the grid is coarser, or a
+// number is not finite).
 constexpr double KeptForQuadrature = 0.7;
 constexpr int QuadratureSlicesAtLeast = 32;
+
+// The panels of a layer from E to eOut: eight where the exit lies below 10 MeV/u (fewer miss the bends of
+// the rates below 2 MeV/u by up to a few 1e-4), else fewer the less of the energy the layer takes. The
+// integrand comes from the memos' piecewise cubics, whose interpolation error (a few 1e-5) is far above
+// the panels' error: over the all-nuclei run of 238U at 345 MeV/u (90 000 layers) the chosen panels keep
+// to eight panels within 3e-7 (one panel for a loss below 2 %: 1.3e-7; two below 10 %: 2.6e-7; four below
+// 20 %: 1.7e-7).
+int QuadraturePanels(double E, double eOut)
+{
+    if (!(eOut >= 10.0)) return 8;
+    const double kept = eOut / E;
+    return kept >= 0.98 ? 1 : kept >= 0.9 ? 2 : kept >= 0.8 ? 4 : 8;
+}
 
 template <class Rate, class Stopping>
 bool StraggleByQuadrature(IonSlowingSteps &steps, int Z, double m, double E, double t, Rate rate,
@@ -548,7 +561,7 @@ bool StraggleByQuadrature(IonSlowingSteps &steps, int Z, double m, double E, dou
         sigma = 0.0;
         return true;
     }
-    constexpr int Panels = 8;
+    const int Panels = QuadraturePanels(E, eOut);
     const double width = t / Panels;
     double integral = 0.0;
     for (int p = 0; p < Panels; ++p)
