@@ -299,13 +299,21 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     return 1.0;
 }
 
-// The Gaussian of width theta (over +-4 theta) folded into d (interpolation
+// The Gaussian g of width theta (over +-4 theta) folded into d (interpolation
 // mode and logarithmic scale as given); a downward distribution is turned
-// round before and after.
-void FoldAngle(distribution &d, const distribution &g, int mode, bool log)
+// round before and after. A width of at most half the distribution's step is
+// not resolved on its grid (sampled there, such a Gaussian keeps between a
+// hundredth and four fifths of its variance) and is left out: d is then only
+// trimmed, as a fold trims.
+void FoldAngle(distribution &d, const distribution &g, double theta, int mode, bool log)
 {
     const bool downward = d.Direction() < 0;
     if (downward) d.Reverse();
+    if (!(theta > 0.5 * std::fabs(d.step))) {
+        TrimAsAFold(d, mode, log);
+        if (downward) d.Reverse();
+        return;
+    }
     // The convolution moves its inputs: it works on copies, kept from call
     // to call so that their storage is reused.
     thread_local distribution result, input, gauss;
@@ -458,18 +466,18 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
                 oA->CopyFrom(*previous[plane]->Angle);
             if (theta <= 0) continue;
             if (distribution *currA = groups[plane]->Members[1])
-                if (currA->MaxValue() > 0 || initialAnglesRead()) FoldAngle(*currA, gauss, 2, true);
+                if (currA->MaxValue() > 0 || initialAnglesRead()) FoldAngle(*currA, gauss, theta, 2, true);
             if (distribution *gateA = groups[plane]->Members[2])
-                if (gateA->MaxX() - gateA->MinX() > 0.01) FoldAngle(*gateA, gauss, 3, true);
+                if (gateA->MaxX() - gateA->MinX() > 0.01) FoldAngle(*gateA, gauss, theta, 3, true);
             if (oA) {
-                FoldAngle(*oA, gauss, wide ? 2 : 3, true);
+                FoldAngle(*oA, gauss, theta, wide ? 2 : 3, true);
                 if (oA->step > 1e10) oA->SetGaussian(-1000, 1000, 0, 300);
             }
             // The map's fragments take the straggling through the angle
             // spread that is folded with its projections.
             if (ReactionProductMap *map = WideMap(fragment))
                 if (distribution *working = plane == 0 ? map->workingX.get() : map->workingY.get())
-                    if (working->MaxValue() > 0) FoldAngle(*working, gauss, 2, false);
+                    if (working->MaxValue() > 0) FoldAngle(*working, gauss, theta, 2, false);
         }
     }
     ObserveStep(TransportStep::MatterAngularSpread, this, fragment, 1.0);

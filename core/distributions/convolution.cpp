@@ -528,13 +528,12 @@ void distribution::InverseFFT(Complex *coefficients, int count)
     if (n < 1) return;
     thread_local std::vector<double> re;
     re.resize(n);
-    const bool halfLength = n > FinestFoldResolution && IsPowerOfTwo(n);
+    const bool halfLength = n >= 4 && IsPowerOfTwo(n);
     if (!halfLength)
         for (int k = 1; k < n / 2; ++k) coefficients[n - k] = ComplexConjugate(coefficients[k]);
     if (halfLength) {
-        // On fine grids through the transform of half the length (bins 0 to
-        // n/2 read), with 2 pi itself in its factors (the full transform below
-        // rounds it).
+        // Through the transform of half the length (bins 0 to n/2 read), the
+        // values being real.
         HalfLengthRealInverse(n, coefficients, re.data());
     } else if (IsPowerOfTwo(n)) {
         thread_local std::vector<Complex> twiddles, conjugates;
@@ -626,6 +625,16 @@ bool TrimMatters(const distribution &result)
     result.SignificantRange(a, b);
     const double range = result.last - result.first;
     return std::fabs(range - (b - a)) * SmallestFoldTrim > std::fabs(range);
+}
+
+void TrimAsAFold(distribution &d, int mode, bool log)
+{
+    double lo, hi;
+    if (d.NonZeroRange(lo, hi) == 0.0) d.SpreadIntoZeros();
+    if (TrimMatters(d)) d.TrimToSignificant(mode, log);
+    for (int i = 0; i <= d.n; ++i)
+        if (d.values[i] < 0.0) d.values[i] = 0.0;
+    d.ResetStatistics();
 }
 
 void ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,

@@ -91,6 +91,10 @@ void ConvolveSet(distribution &result, int count, distribution *const *inputs, i
 // the resolution of FinestFoldResolution intervals.
 constexpr int SmallestFoldTrim = 16;
 bool TrimMatters(const distribution &result);
+// What a fold leaves of d where every other input acts as a delta function at
+// 0 (ConvolveSet of d alone, without moving its grid): a single non-zero
+// point spread into its neighbours, the trim, the negative values set to 0.
+void TrimAsAFold(distribution &d, int mode, bool log);
 // The convolution of two inputs by direct summation (not trimmed); returns its Mean.
 double ConvolvePair(distribution &result, distribution *const *inputs, int mode, bool log, int keepSmall);
 // d.BroadenPointwise, except that on a grid of more than FinestFoldResolution

@@ -357,6 +357,43 @@ TEST_F(MatterBlockTest, AngularStragglingIsCappedAt15Milliradians)
     EXPECT_NEAR(currA.Sigma(), 14.99, 0.2);
 }
 
+// A matter block folds its angular straggling theta into the angles where their grid resolves it. On a
+// grid of +-10 theta (a step of theta / 3.2) a Gaussian of 2 theta becomes one of sqrt(5) theta (the
+// variances of a convolution of Gaussians add); on a grid of +-100 theta (a step of 3.1 theta) the
+// straggling is narrower than half a step, and a Gaussian of 30 theta is left as it was, point for point.
+TEST_F(MatterBlockTest, AngularStragglingIsFoldedWhereTheAngleGridResolvesIt)
+{
+    BLOCK_M *al = Layer(13, 20);
+    Layout();
+    const Ccalc s = Ion(16, 26, 100);
+    const double out = s.EnergyAfter(100, *al, 20);
+    const double p = s.MomentumFromEnergy(out);
+    const double entrance = IonSlowingSteps(s, *al).EnergyAfterSigned(out, -20);
+    const double theta = AngularStragglingAlongPath(s, entrance, *al, 20, -1);
+    ASSERT_GT(theta, 0.1);
+    distribution &currA = *Target()->GroupX.Members[1];
+    const struct
+    {
+        double halfRange, sigma, expected;
+    } cases[] = {{10 * theta, 2 * theta, std::sqrt(5.0) * theta}, {100 * theta, 30 * theta, 30 * theta}};
+    for (const auto &c : cases) {
+        al->MomentumOut->SetGaussian(-0.01 * p, 0.01 * p, p, p * 1e-3);
+        currA.SetRange(-c.halfRange, c.halfRange);
+        currA.SetGaussian(-c.halfRange, c.halfRange, 0, c.sigma);
+        const distribution before(currA);
+        TransportAlive = 1;
+        Ccalc f = s;
+        al->MatterAngularSpread(f);
+        EXPECT_NEAR(currA.Sigma(), c.expected, 0.01 * c.expected) << c.halfRange / theta;
+        if (c.sigma == c.expected) {
+            ASSERT_EQ(currA.n, before.n);
+            EXPECT_EQ(currA.first, before.first);
+            EXPECT_EQ(currA.last, before.last);
+            for (int i = 0; i <= currA.n; ++i) EXPECT_EQ(currA.values[i], before.values[i]) << i;
+        }
+    }
+}
+
 // Behind 1000 mg/cm2 of aluminium that 42S16+ enters at 100 MeV/u, a sharp angle takes the angular
 // straggling of the independent integration of the library's rates along the path
 // (tests/support/thick_layer_integration.h), within 2 %: the whole Gaussian at the energies of the path.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -80,13 +81,13 @@ TEST(FourierTransforms, ForwardMatchesTheDefiningSumAndInverseUndoesIt)
     }
 }
 
-// On grids of more than 64 intervals the inverse takes a complex transform of half the length, with 2 pi
-// itself in its factors, and reads only bins 0 to n/2 (the rest left as they are, here not a number): against
-// the defining sum x_j = sum_k X_k exp(2 pi i jk/n) of a Hermitian spectrum, to 1e-12 of the largest value,
-// which the full transform with its rounded 2 pi misses (checked at 64 intervals, to 1e-8).
-TEST(FourierTransforms, FineGridsInvertThroughHalfTheLength)
+// The inverse of a power-of-two length takes a complex transform of half the length, with 2 pi itself in its
+// factors, and reads only bins 0 to n/2 (the rest left as they are, here not a number): against the defining
+// sum x_j = sum_k X_k exp(2 pi i jk/n) of a Hermitian spectrum, to 1e-12 of the largest value on every grid
+// (the full transform with its rounded 2 pi that grids of up to 64 intervals took missed it by up to 1e-8).
+TEST(FourierTransforms, PowerOfTwoGridsInvertThroughHalfTheLength)
 {
-    for (int n : {64, 128, 256, 1024}) {
+    for (int n : {4, 8, 16, 32, 64, 128, 256, 1024}) {
         std::vector<Complex> spectrum(n), coefficients(n);
         for (int k = 0; k <= n / 2; ++k)
             spectrum[k] = {std::cos(0.3 * k) / (1 + 0.01 * k * k),
@@ -104,17 +105,56 @@ TEST(FourierTransforms, FineGridsInvertThroughHalfTheLength)
             largest = std::max(largest, std::fabs(sum));
         }
         coefficients = spectrum;
-        if (n > 64)
-            for (int k = n / 2 + 1; k < n; ++k) coefficients[k] = {std::nan(""), std::nan("")};
+        for (int k = n / 2 + 1; k < n; ++k) coefficients[k] = {std::nan(""), std::nan("")};
         distribution back(0, 1, n);
         back.InverseFFT(coefficients.data(), 1);
         double worst = 0;
         for (int j = 0; j < n; ++j) worst = std::max(worst, std::fabs(back.values[j] * n - exact[j]));
-        EXPECT_LE(worst, (n > 64 ? 1e-12 : 1e-8) * largest) << n;
-        if (n == 64) {
-            EXPECT_GT(worst, 1e-12 * largest); // the rounded 2 pi
-        }
+        EXPECT_LE(worst, 1e-12 * largest) << n;
     }
+}
+
+// A distribution trimmed as a fold trims it is the fold of that distribution alone, to the rounding of the
+// fold's move of its grid to 0 and back: a Gaussian with empty tails (trimmed to its significant range), a
+// single non-zero point (spread into its neighbours) and negative values (set to 0), each linear and logarithmic.
+TEST(Convolution, TrimAsAFoldIsTheFoldOfADistributionAlone)
+{
+    std::vector<std::function<void(distribution &)>> shapes = {
+        [](distribution &d) {
+            d.SetGaussian(2, 8, 5, 0.3);
+            for (int i = 0; i <= d.n; ++i)
+                if (d.values[i] < 1e-30) d.values[i] = 0;
+        },
+        [](distribution &d) {
+            d.Clear();
+            d.values[20] = 3;
+        },
+        [](distribution &d) {
+            d.SetGaussian(2, 8, 5, 1);
+            d.values[3] = -0.2;
+            d.values[60] = -1e-3;
+        },
+    };
+    for (const auto &shape : shapes)
+        for (bool log : {false, true}) {
+            distribution trimmed(2, 8, 64), alone(2, 8, 64), result(2, 8, 64);
+            shape(trimmed);
+            trimmed.ResetStatistics();
+            alone.CopyFrom(trimmed);
+            result.CopyFrom(trimmed);
+            distribution *inputs[1] = {&alone};
+            ConvolveSet(result, 1, inputs, 2, log, 0);
+            TrimAsAFold(trimmed, 2, log);
+            ASSERT_EQ(trimmed.n, result.n);
+            EXPECT_NEAR(trimmed.first, result.first, 1e-12);
+            EXPECT_NEAR(trimmed.last, result.last, 1e-12);
+            const double peak = result.MaxValue();
+            ASSERT_GT(peak, 0);
+            for (int i = 0; i <= result.n; ++i) {
+                EXPECT_NEAR(trimmed.values[i], result.values[i], 1e-12 * peak) << i << " log " << log;
+                EXPECT_GE(trimmed.values[i], 0) << i;
+            }
+        }
 }
 
 TEST(Convolution, TwoGaussiansGiveTheGaussianOfSummedCentresAndWidths)
