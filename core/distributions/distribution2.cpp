@@ -802,10 +802,10 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
             }
             return;
         }
-        // The commonest case: InterpolateLinear(x0, a, x1, b, at) with x0 != x1, no clamp. Two columns
-        // are taken at a time in the two lanes of a vector, each lane with the same operations (the same
-        // numbers): the divisions, which bound this loop, then go in pairs.
-        const double denominator = x0 - x1;
+        // The commonest case: InterpolateLinear(x0, a, x1, b, at) with x0 != x1, no clamp, from the
+        // point's one share of the interval. Two columns are taken at a time in the two lanes of a
+        // vector, each lane with the same operations (the same numbers).
+        const double share = LinearShare(x0, x1, at);
         const auto store = [&](int l, double a, double b, double r) __attribute__((always_inline)) {
             if (a != b || (a == 0.0) == (r == 0.0))
                 linearOut[l][j] = r;
@@ -817,14 +817,14 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
         for (; l + 2 <= to; l += 2) {
             const double *const v0 = linearValues[l], *const v1 = linearValues[l + 1];
             const DoublePair a = {v0[i], v1[i]}, b = {v0[i + 1], v1[i + 1]};
-            const DoublePair r = ((a - b) * at - x1 * a + x0 * b) / denominator;
+            const DoublePair r = a + (b - a) * share;
             store(l, a[0], b[0], r[0]);
             store(l + 1, a[1], b[1], r[1]);
         }
         for (; l < to; ++l) {
             const double *const v = linearValues[l];
             const double a = v[i], b = v[i + 1];
-            store(l, a, b, ((a - b) * at - x1 * a + x0 * b) / denominator);
+            store(l, a, b, InterpolateLinearAtShare(a, b, share));
         }
     };
     if (fullCount > 0)

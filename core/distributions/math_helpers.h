@@ -8,11 +8,21 @@
 #include <cmath>
 #include <cstdint>
 
-// Straight line through (x1, y1), (x2, y2) at x; y1 when x1 == x2.
+// Straight line through (x1, y1), (x2, y2) at x; y1 when x1 == x2. The share
+// t of the way from x1 to x2 is all that depends on the abscissae: values of
+// several columns at one point take one t (LinearShare) and the same numbers.
+inline double LinearShare(double x1, double x2, double x)
+{
+    return (x - x1) / (x2 - x1);
+}
+inline double InterpolateLinearAtShare(double y1, double y2, double t)
+{
+    return y1 + (y2 - y1) * t;
+}
 inline double InterpolateLinear(double x1, double y1, double x2, double y2, double x)
 {
     if (x1 == x2) return y1;
-    return ((y1 - y2) * x - x2 * y1 + x1 * y2) / (x1 - x2);
+    return InterpolateLinearAtShare(y1, y2, LinearShare(x1, x2, x));
 }
 // The cubic (Lagrange) through f[0..3] at the evenly spaced nodes -1, 0, 1,
 // 2, at u (in units of the spacing, from node 0). (Always inlined: the
