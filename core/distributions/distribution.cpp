@@ -626,15 +626,26 @@ void distribution::PrepareSpline() const
     }
     std::fill(spline, spline + n + 1, 0.0);
     if (n >= 2) {
+        // The natural spline's second derivatives m_i (m_0 = m_n = 0) solve
+        // h m_i-1 + 4 h m_i + h m_i+1 = 6 (y_i+1 - 2 y_i + y_i-1) / h. On a uniform
+        // grid the elimination's factors c_i = 1 / (4 - c_i-1) depend on n
+        // alone: they are kept per thread for the last n, and the sweep over
+        // the values takes no division.
+        thread_local std::vector<double> c, d;
+        thread_local int factorsOf = -1;
+        if (factorsOf != n) {
+            c.assign(n, 0.0);
+            for (int i = 1; i <= n - 1; ++i) c[i] = 1.0 / (4.0 - (i > 1 ? c[i - 1] : 0.0));
+            factorsOf = n;
+        }
+        d.resize(n);
         const double h = std::fabs(step);
-        thread_local std::vector<double> c, d; // kept between calls: no allocation once grown
-        c.assign(n, 0.0);
-        d.assign(n, 0.0);
+        const double scale = 6.0 / (h * h);
+        double previous = 0.0;
         for (int i = 1; i <= n - 1; ++i) {
-            const double rhs = 6.0 * ((values[i + 1] - values[i]) - (values[i] - values[i - 1])) / h;
-            const double denominator = 4.0 * h - (i > 1 ? h * c[i - 1] : 0.0);
-            c[i] = h / denominator;
-            d[i] = (rhs - (i > 1 ? h * d[i - 1] : 0.0)) / denominator;
+            const double curvature = (values[i + 1] - values[i]) - (values[i] - values[i - 1]);
+            previous = (scale * curvature - previous) * c[i];
+            d[i] = previous;
         }
         spline[n - 1] = d[n - 1];
         for (int i = n - 2; i >= 1; --i) spline[i] = d[i] - c[i] * spline[i + 1];
