@@ -299,14 +299,38 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     return 1.0;
 }
 
-// The Gaussian g of width theta (over +-4 theta) folded into d (interpolation
-// mode and logarithmic scale as given); a downward distribution is turned
-// round before and after. A width of at most half the distribution's step is
-// not resolved on its grid (sampled there, such a Gaussian keeps between a
-// hundredth and four fifths of its variance) and is left out: d is then only
-// trimmed, as a fold trims.
-void FoldAngle(distribution &d, const distribution &g, double theta, int mode, bool log)
+// The angular straggling's Gaussian of width theta over +-4 theta (the folded
+// spread is then the straggling's whole width; a cut at +-2 theta would leave
+// 0.88 of it), made when a fold first needs it.
+class StragglingKernel
 {
+public:
+    explicit StragglingKernel(double theta) : theta_(theta) {}
+    double Theta() const { return theta_; }
+    const distribution &Gaussian()
+    {
+        thread_local distribution gauss;
+        if (!made_) {
+            gauss.Renew(-4 * theta_, 4 * theta_, DistributionPointCount);
+            gauss.SetGaussian(-4 * theta_, 4 * theta_, 0, theta_);
+            made_ = true;
+        }
+        return gauss;
+    }
+
+private:
+    double theta_;
+    bool made_ = false;
+};
+
+// The straggling's Gaussian folded into d (interpolation mode and logarithmic
+// scale as given); a downward distribution is turned round before and after.
+// A width of at most half the distribution's step is not resolved on its grid
+// (sampled there, such a Gaussian keeps between a hundredth and four fifths of
+// its variance) and is left out: d is then only trimmed, as a fold trims.
+void FoldAngle(distribution &d, StragglingKernel &kernel, int mode, bool log)
+{
+    const double theta = kernel.Theta();
     const bool downward = d.Direction() < 0;
     if (downward) d.Reverse();
     if (!(theta > 0.5 * std::fabs(d.step))) {
@@ -319,7 +343,7 @@ void FoldAngle(distribution &d, const distribution &g, double theta, int mode, b
     thread_local distribution result, input, gauss;
     result.CopyFrom(d);
     input.CopyFrom(d);
-    gauss.CopyFrom(g);
+    gauss.CopyFrom(kernel.Gaussian());
     distribution *inputs[2] = {&input, &gauss};
     ConvolveSet(result, 2, inputs, mode, log, 0);
     d.CopyFrom(result);
@@ -448,11 +472,7 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
                         : fragment.AngularStraggling(E, *layer, thickness);
             theta = std::min(theta, MaximumStragglingAngle);
         }
-        thread_local distribution gauss;
-        // Over +-4 theta: the folded spread is the straggling's whole width (a cut at +-2 theta
-        // would leave 0.88 of it).
-        gauss.Renew(-4 * theta, 4 * theta, DistributionPointCount);
-        if (theta > 0) gauss.SetGaussian(-4 * theta, 4 * theta, 0, theta);
+        StragglingKernel kernel(theta);
         // The last block that reads the initial angles carried from the
         // target empties them; the plain matter behind it leaves them so (a
         // gas-filled separator reads them itself after this step).
@@ -466,18 +486,18 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
                 oA->CopyFrom(*previous[plane]->Angle);
             if (theta <= 0) continue;
             if (distribution *currA = groups[plane]->Members[1])
-                if (currA->MaxValue() > 0 || initialAnglesRead()) FoldAngle(*currA, gauss, theta, 2, true);
+                if (currA->MaxValue() > 0 || initialAnglesRead()) FoldAngle(*currA, kernel, 2, true);
             if (distribution *gateA = groups[plane]->Members[2])
-                if (gateA->MaxX() - gateA->MinX() > 0.01) FoldAngle(*gateA, gauss, theta, 3, true);
+                if (gateA->MaxX() - gateA->MinX() > 0.01) FoldAngle(*gateA, kernel, 3, true);
             if (oA) {
-                FoldAngle(*oA, gauss, theta, wide ? 2 : 3, true);
+                FoldAngle(*oA, kernel, wide ? 2 : 3, true);
                 if (oA->step > 1e10) oA->SetGaussian(-1000, 1000, 0, 300);
             }
             // The map's fragments take the straggling through the angle
             // spread that is folded with its projections.
             if (ReactionProductMap *map = WideMap(fragment))
                 if (distribution *working = plane == 0 ? map->workingX.get() : map->workingY.get())
-                    if (working->MaxValue() > 0) FoldAngle(*working, gauss, theta, 2, false);
+                    if (working->MaxValue() > 0) FoldAngle(*working, kernel, 2, false);
         }
     }
     ObserveStep(TransportStep::MatterAngularSpread, this, fragment, 1.0);
