@@ -529,14 +529,15 @@ constexpr int QuadratureSlicesAtLeast = 32;
 // The panels of a layer from E to eOut: eight where the exit lies below 10 MeV/u (fewer miss the bends of
 // the rates below 2 MeV/u by up to a few 1e-4), else fewer the less of the energy the layer takes. The
 // integrand comes from the memos' piecewise cubics, whose interpolation error (a few 1e-5) is far above
-// the panels' error: over the all-nuclei run of 238U at 345 MeV/u (90 000 layers) the chosen panels keep
-// to eight panels within 3e-7 (one panel for a loss below 2 %: 1.3e-7; two below 10 %: 2.6e-7; four below
-// 20 %: 1.7e-7).
+// the panels' error: against eight panels, for H, He, C, Ar, Sn and U ions in Be, C, Al, Si, Pb and water
+// at 10 to 3000 MeV/u and both rates, one panel differs by at most 1e-7 where the layer takes less than 2 %
+// of the energy, three by 1.5e-6 up to 10 %, four by 6e-7 up to 20 % (two panels would differ by 7e-6 at
+// 10 %, four by 1.6e-5 at 30 %).
 int QuadraturePanels(double E, double eOut)
 {
     if (!(eOut >= 10.0)) return 8;
     const double kept = eOut / E;
-    return kept >= 0.98 ? 1 : kept >= 0.9 ? 2 : kept >= 0.8 ? 4 : 8;
+    return kept > 0.98 ? 1 : kept > 0.9 ? 3 : kept > 0.8 ? 4 : 8;
 }
 
 template <class Rate, class Stopping>
