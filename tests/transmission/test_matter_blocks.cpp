@@ -87,6 +87,22 @@ protected:
         m->SetThicknessError(0, true);
         return m;
     }
+    // An ion entering a layer of element layerZ (t mg/cm2, laid out behind the stripper) at E MeV/u: the
+    // layer, the ion, and its energy and momentum behind the layer.
+    struct Crossing
+    {
+        BLOCK_M *layer;
+        Ccalc ion;
+        double exit, momentum; // MeV/u, MeV/c
+    };
+    Crossing Cross(int Z, int N, int layerZ, double t, double E)
+    {
+        BLOCK_M *m = Layer(layerZ, t);
+        Layout();
+        const Ccalc ion = Ion(Z, N, E);
+        const double exit = ion.EnergyAfter(E, *m, t);
+        return {m, ion, exit, ion.MomentumFromEnergy(exit)};
+    }
     static const DistributionSet &Set() { return Target()->CurrentSet; }
     static double At(int column, double x) { return Set().Column(column).Interpolate(x, 2, false, false); }
 };
@@ -363,12 +379,11 @@ TEST_F(MatterBlockTest, AngularStragglingIsCappedAt15Milliradians)
 // straggling is narrower than half a step, and a Gaussian of 30 theta is left as it was, point for point.
 TEST_F(MatterBlockTest, AngularStragglingIsFoldedWhereTheAngleGridResolvesIt)
 {
-    BLOCK_M *al = Layer(13, 20);
-    Layout();
-    const Ccalc s = Ion(16, 26, 100);
-    const double out = s.EnergyAfter(100, *al, 20);
-    const double p = s.MomentumFromEnergy(out);
-    const double entrance = IonSlowingSteps(s, *al).EnergyAfterSigned(out, -20);
+    const Crossing crossing = Cross(16, 26, 13, 20, 100);
+    BLOCK_M *al = crossing.layer;
+    const Ccalc &s = crossing.ion;
+    const double p = crossing.momentum;
+    const double entrance = IonSlowingSteps(s, *al).EnergyAfterSigned(crossing.exit, -20);
     const double theta = AngularStragglingAlongPath(s, entrance, *al, 20, -1);
     ASSERT_GT(theta, 0.1);
     distribution &currA = *Target()->GroupX.Members[1];
@@ -399,11 +414,10 @@ TEST_F(MatterBlockTest, AngularStragglingIsFoldedWhereTheAngleGridResolvesIt)
 // (tests/support/thick_layer_integration.h), within 2 %: the whole Gaussian at the energies of the path.
 TEST_F(MatterBlockTest, AngleBehindAThickLayerTakesTheStragglingAlongThePath)
 {
-    BLOCK_M *al = Layer(13, 1000);
-    Layout();
-    const Ccalc s = Ion(16, 26, 100);
-    const double out = s.EnergyAfter(100, *al, 1000);
-    const double p = s.MomentumFromEnergy(out);
+    const Crossing crossing = Cross(16, 26, 13, 1000, 100);
+    BLOCK_M *al = crossing.layer;
+    const Ccalc &s = crossing.ion;
+    const double out = crossing.exit, p = crossing.momentum;
     al->MomentumOut->SetGaussian(-0.01 * p, 0.01 * p, p, p * 1e-4);
     distribution &currA = *Target()->GroupX.Members[1];
     currA.SetRange(-0.01, 0.01);
