@@ -13,8 +13,6 @@
 
 namespace {
 constexpr double TwoPi = 6.283185307179586;
-// The complex transform's twiddles are built with this rounded value of 2 pi.
-constexpr double TwoPiTwiddle = 6.283185307;
 
 // 2 sigma^2, with sigma taken as at least 1e-6 (the Gaussian shapes' floor).
 double TwoSigmaSquared(double sigma)
@@ -332,50 +330,6 @@ int IntLog2(int m)
 // Transforms
 // ---------------------------------------------------------------------------
 
-void FFTTwiddles(int n, Complex *twiddles, Complex *conjugates)
-{
-    for (int k = 0; k < n; ++k) {
-        const double angle = TwoPiTwiddle * k / n;
-        twiddles[k] = {std::cos(angle), -std::sin(angle)};
-        conjugates[k] = ComplexConjugate(twiddles[k]);
-    }
-}
-
-void ComplexTransform(int n, Complex *data, const Complex *conjugates)
-{
-    if (!IsPowerOfTwo(n) || n < 2) return;
-    // The factors of each stage in the order they are used (conjugates[k *
-    // stride], k < half), kept per thread for the last table and length.
-    thread_local std::vector<Complex> stageFactors, kept;
-    if (int(kept.size()) != n || std::memcmp(conjugates, kept.data(), sizeof(Complex) * n) != 0) {
-        kept.assign(conjugates, conjugates + n);
-        stageFactors.clear();
-        for (int length = n; length >= 2; length >>= 1) {
-            const int half = length / 2, stride = n / length;
-            for (int k = 0; k < half; ++k) stageFactors.push_back(conjugates[k * stride]);
-        }
-    }
-    // Decimation in frequency: butterflies from the full length down to pairs.
-    const Complex *factors = stageFactors.data();
-    for (int length = n; length >= 2; length >>= 1) {
-        const int half = length / 2;
-        for (int start = 0; start < n; start += length) {
-            Complex *const __restrict low = data + start, *const __restrict high = data + start + half;
-            for (int k = 0; k < half; ++k) {
-                const Complex a = low[k], b = high[k];
-                low[k] = ComplexAdd(a, b);
-                high[k] = ComplexMultiply(ComplexSubtract(a, b), factors[k]);
-            }
-        }
-        factors += half;
-    }
-    const int *reversed = BitReversedIndices(n);
-    for (int i = 0; i < n; ++i) {
-        const int j = reversed[i];
-        if (j > i) std::swap(data[i], data[j]);
-    }
-}
-
 void RealFFTTables(int n, double *cosines, double *sines, int *stages)
 {
     for (int j = 0; j <= n / 4; ++j) {
@@ -535,18 +489,7 @@ void distribution::InverseFFT(Complex *coefficients, int count)
         // Through the transform of half the length (bins 0 to n/2 read), the
         // values being real.
         HalfLengthRealInverse(n, coefficients, re.data());
-    } else if (IsPowerOfTwo(n)) {
-        thread_local std::vector<Complex> twiddles, conjugates;
-        thread_local int tableLength = 0;
-        if (tableLength != n) {
-            twiddles.resize(n);
-            conjugates.resize(n);
-            FFTTwiddles(n, twiddles.data(), conjugates.data());
-            tableLength = n;
-        }
-        ComplexTransform(n, coefficients, conjugates.data());
-        for (int j = 0; j < n; ++j) re[j] = coefficients[j].re;
-    } else {
+    } else { // the defining sum (other lengths, and one or two intervals)
         for (int j = 0; j < n; ++j) {
             double sum = 0.0;
             for (int k = 0; k < n; ++k) {

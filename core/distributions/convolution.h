@@ -55,12 +55,6 @@ int BitReverse(int i, int k);
 int IntLog2(int m);
 
 // ---- transforms ----
-// Twiddles of the complex transform of length n: twiddles[k] = (cos 2pi k/n,
-// -sin 2pi k/n) and conjugates[k] their conjugates, k = 0..n-1.
-void FFTTwiddles(int n, Complex *twiddles, Complex *conjugates);
-// In place x_j = sum_k X_k exp(+2 pi i jk/n) for n a power of two: radix-2
-// butterflies over log2(n) stages, then the bit-reversal reordering.
-void ComplexTransform(int n, Complex *data, const Complex *conjugates);
 // Quarter-wave tables cos(2pi j/n), sin(2pi j/n), j = 0..n/4 (n/4 + 1 entries
 // each) and the stage sizes 1, 2, 4, ... 2^log2(n) (log2(n) + 1 entries).
 void RealFFTTables(int n, double *cosines, double *sines, int *stages);

@@ -83,8 +83,7 @@ TEST(FourierTransforms, ForwardMatchesTheDefiningSumAndInverseUndoesIt)
 
 // The inverse of a power-of-two length takes a complex transform of half the length, with 2 pi itself in its
 // factors, and reads only bins 0 to n/2 (the rest left as they are, here not a number): against the defining
-// sum x_j = sum_k X_k exp(2 pi i jk/n) of a Hermitian spectrum, to 1e-12 of the largest value on every grid
-// (the full transform with its rounded 2 pi that grids of up to 64 intervals took missed it by up to 1e-8).
+// sum x_j = sum_k X_k exp(2 pi i jk/n) of a Hermitian spectrum, to 1e-12 of the largest value on every grid.
 TEST(FourierTransforms, PowerOfTwoGridsInvertThroughHalfTheLength)
 {
     for (int n : {4, 8, 16, 32, 64, 128, 256, 1024}) {
