@@ -570,14 +570,29 @@ bool TrimMatters(const distribution &result)
     return std::fabs(range - (b - a)) * SmallestFoldTrim > std::fabs(range);
 }
 
-void TrimAsAFold(distribution &d, int mode, bool log)
+namespace {
+// A fold's input whose only non-zero value is a single point is spread into its neighbours.
+void SpreadLonePoint(distribution &d)
 {
     double lo, hi;
     if (d.NonZeroRange(lo, hi) == 0.0) d.SpreadIntoZeros();
+}
+
+// The end of every fold: the trim to the significant range and the negative values set to 0. The
+// statistics are left to the callers that ask for them (most do not).
+void FinishFold(distribution &d, int mode, bool log)
+{
     if (TrimMatters(d)) d.TrimToSignificant(mode, log);
     for (int i = 0; i <= d.n; ++i)
         if (d.values[i] < 0.0) d.values[i] = 0.0;
     d.ResetStatistics();
+}
+} // namespace
+
+void TrimAsAFold(distribution &d, int mode, bool log)
+{
+    SpreadLonePoint(d);
+    FinishFold(d, mode, log);
 }
 
 void ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
@@ -589,10 +604,8 @@ void ConvolveSet(distribution &result, int count, distribution *const *inputs, i
     double widest = 0.0;
     for (int i = 0; i < count; ++i)
         if (inputs[i] && inputs[i]->step > widest) widest = inputs[i]->step;
-    for (int i = 0; i < count; ++i) {
-        double lo, hi;
-        if (inputs[i] && inputs[i]->NonZeroRange(lo, hi) == 0.0) inputs[i]->SpreadIntoZeros();
-    }
+    for (int i = 0; i < count; ++i)
+        if (inputs[i]) SpreadLonePoint(*inputs[i]);
 
     // Inputs narrower than the result's resolution act as delta functions at
     // their centres (already counted in the total shift and the grid). A fold
@@ -626,11 +639,7 @@ void ConvolveSet(distribution &result, int count, distribution *const *inputs, i
         result.CopyFrom(*wide[0]);
 
     MoveBack(result, total, count, inputs, centres);
-    if (TrimMatters(result)) result.TrimToSignificant(mode, log);
-    // The statistics are left to the callers that ask for them (most do not).
-    for (int i = 0; i <= result.n; ++i)
-        if (result.values[i] < 0.0) result.values[i] = 0.0;
-    result.ResetStatistics();
+    FinishFold(result, mode, log);
 }
 
 double distribution::ConvolveDirect(distribution *const *inputs, int mode, bool log, int keepSmall)
