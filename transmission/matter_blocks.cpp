@@ -499,6 +499,11 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
                 if (distribution *working = plane == 0 ? map->workingX.get() : map->workingY.get())
                     if (working->MaxValue() > 0) FoldAngle(*working, kernel, 2, false);
         }
+        // The stripper's angle width, which the plots' titles show, is this
+        // fragment's once its angles are complete.
+        if (this == StripperBlock)
+            for (BlockAperture *a : apertures)
+                if (a->Angle) a->AngleWidth = a->Angle->SigmaFromFWHM(nullptr);
     }
     ObserveStep(TransportStep::MatterAngularSpread, this, fragment, 1.0);
 }

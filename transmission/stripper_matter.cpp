@@ -306,11 +306,10 @@ double Ccalc::StripperMatter()
         SpreadPositions(*target, *stripper, LateralStraggling(meanOut, *stripper, ts), "Stripper Strag Lateral, mm");
     }
 
-    // 12. The widths at the stripper.
-    for (BlockAperture *a : apertures) {
+    // 12. The position widths at the stripper (its angle width is taken
+    // by its angle step, which fills its angles after this one).
+    for (BlockAperture *a : apertures)
         if (a->PositionCut) a->PositionWidth = a->PositionCut->SigmaFromFWHM(nullptr);
-        if (a->Angle) a->AngleWidth = a->Angle->SigmaFromFWHM(nullptr);
-    }
 
     // 13. The carried set.
     StartCarriedSet(*this, *target, *exit, wide);

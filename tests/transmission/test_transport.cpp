@@ -384,6 +384,42 @@ TEST_F(TransportRateTest, ADistributionRequestEndsAtItsBlock)
     EXPECT_TRUE(StepsAt(dipole).empty());
 }
 
+// The angle width a request at the stripper publishes for the plots' titles
+// is the transported fragment's: the sigma of its angles at the stripper as
+// this transport leaves them, the same whichever fragment went before (the
+// width was taken before the stripper's angle step filled the angles, so the
+// first transport showed the flat +-1000 mrad the angles start with, 849
+// mrad, and every later one its predecessor's).
+TEST_F(TransportRateTest, TheStrippersAngleWidthIsTheTransportedFragments)
+{
+    Stripper()->SetThickness(100, 1);
+    Layout();
+    struct Shown
+    {
+        double published, own;
+    };
+    auto transport = [this](int Z, int N) {
+        DistributionSet request;
+        request.block = StripperBlock;
+        Ccalc f = Fragment(Z, N, 10);
+        f.Transport(nullptr, &request, 0, true, false);
+        EXPECT_TRUE(request.HasContent()) << Z << " " << N;
+        return Shown{DeliveredValues.AngleWidth[0], StripperBlock->ApertureX.Angle->SigmaFromFWHM(nullptr)};
+    };
+    const Shown light = transport(10, 14); // 24Ne first
+    const Shown heavy = transport(16, 26); // then 42S
+    const Shown again = transport(10, 14); // 24Ne behind 42S
+    for (const Shown &s : {light, heavy, again}) {
+        EXPECT_GT(s.own, 1);
+        EXPECT_LT(s.own, 200); // far below the flat start's 849 mrad
+        EXPECT_NEAR(s.published, s.own, 1e-9 * s.own);
+    }
+    // The lighter fragment takes more of the beam's transverse momentum
+    // per unit of its own: its angles are wider.
+    EXPECT_GT(light.own, 1.05 * heavy.own);
+    EXPECT_NEAR(again.published, light.published, 1e-9 * light.published);
+}
+
 TEST_F(TransportRateTest, ThePlotSourceSeesEveryOpticalAndMatterBlock)
 {
     struct Source : TransportPlotSource
