@@ -128,10 +128,82 @@ TEST_F(InstalledShellFiles, EffectiveChargesAreSlaters)
     }
 }
 
+// Non-radiative capture into the K shell of the projectile by the
+// relativistic eikonal approximation (J. Eichler, Phys. Rev. A 32 (1985)
+// 112; with its magnetic and spin terms as in W.E. Meyerhof et al., Phys.
+// Rev. A 32 (1985) 3291, eq. 2), in atomic units (c = 1/alpha): a target
+// shell n of effective charge Z holds n^2 orbitals of two electrons, each
+// taken as a 1s orbital of charge Z/n (scaled hydrogenic), captured into
+// the projectile's 1s of charge Zp (its two vacancies of a bare ion). The
+// relativistic prefactor (gamma + 1) / (2 gamma^2) and q, the minimum
+// momentum transfer from the Dirac 1s energies, (eps_P / gamma - eps_T) / v,
+// make it the OBK cross section 2^18 pi a0^2 Zp^5 Zt^5 v^8 / 5 [(v^2 + (Zt -
+// Zp)^2)(v^2 + (Zt + Zp)^2)]^5 at low velocity, times the eikonal factor.
+namespace {
+
+double EikonalOneS(double Zt, double Zp, double E)
+{
+    const double alpha = 7.2973525693e-3, c = 1 / alpha, a0 = 5.29177210903e-9; // cm (CODATA 2018)
+    const double gamma = 1 + E / 931.494, beta = std::sqrt(1 - 1 / (gamma * gamma)), v = beta * c;
+    const double q =
+        c * c * (std::sqrt(1 - std::pow(alpha * Zp, 2)) / gamma - std::sqrt(1 - std::pow(alpha * Zt, 2))) / v;
+    const double eta = Zt / v, tau = eta * q / Zt;
+    const double obk = M_PI * a0 * a0 * 256 / (5 * v * v) * (gamma + 1) / (2 * gamma * gamma) *
+                       std::pow(Zp * Zt / (Zt * Zt + q * q), 5);
+    const double eikonal = M_PI * eta / std::sinh(M_PI * eta) * std::exp(-2 * eta * std::atan(-q / Zt));
+    const double xi2 = (gamma - 1) / (gamma + 1), xi = std::sqrt(xi2), kappa = gamma / (gamma + 1);
+    const double h = 1 - xi2 / 2, a = 1.0 / 137;
+    const double S = 1 + 1.25 * tau + 5.0 / 12 * tau * tau + eta * eta / 6 +
+                     xi2 * (eta * eta / 4 - 1 + 0.625 * kappa) + xi2 * xi2 * (0.3125 + 5.0 / 48 * eta * eta) +
+                     5 * M_PI * a * xi *
+                         ((Zt + Zp) * h / 18 - eta * Zt * h / (8 * M_PI) - kappa * Zp / 18 +
+                          kappa * kappa * Zp / 28 - kappa * ((Zt + Zp) - Zp * xi2) / 28);
+    return obk * eikonal * S;
+}
+
+} // namespace
+
+// The capture cross section of a bare projectile that the equilibrium
+// thickness takes from the installed files, against the eikonal capture
+// summed by hand over the target's shells with Slater's effective charges
+// (J.C. Slater, Phys. Rev. 36 (1930) 57, worked as in the case above): a
+// stripper of carbon, aluminium and copper for beams of uranium, xenon and
+// krypton at 300, 100 and 1000 MeV/u. Within 1e-5: the program's constants
+// (a0, alpha, the atomic mass unit) are older than the CODATA 2018 ones
+// taken here by a few 1e-8, which the fifth powers carry to about 1e-6.
+TEST_F(InstalledShellFiles, CaptureIsTheEikonalSumOverSlatersShells)
+{
+    struct Case
+    {
+        int Zp, Zt;
+        double E;
+        std::vector<double> charges; // by Slater's rules, K shell first
+    };
+    const Case cases[] = {
+        // C 1s2 2s2 2p2: 6 - 0.30; 6 - (3 x 0.35 + 2 x 0.85)
+        {92, 6, 300, {5.70, 3.25}},
+        // Al 1s2 2s2 2p6 3s2 3p1: 13 - 0.30; 13 - (7 x 0.35 + 2 x 0.85); 13 - (2 x 0.35 + 8 x 0.85 + 2)
+        {54, 13, 100, {12.70, 8.85, 3.50}},
+        // Cu [Ar] 3d10 4s1: 29 - 0.30; 29 - 4.15; 3s2 3p6 29 - 11.25 = 17.75 and 3d10 29 - (9 x 0.35
+        // + 18) = 7.85, mean by electrons (8 x 17.75 + 10 x 7.85) / 18 = 12.25; 4s1 29 - (18 x 0.85 + 10)
+        {36, 29, 1000, {28.70, 24.85, 12.25, 3.70}},
+    };
+    for (const Case &c : cases) {
+        double bare = 0;
+        for (size_t i = 0; i < c.charges.size(); ++i) {
+            const double n = double(i + 1);
+            bare += 2 * n * n * EikonalOneS(c.charges[i] / n, c.Zp, c.E);
+        }
+        double first = -1, second = -1;
+        ASSERT_EQ(ShellCaptureFromFile(c.Zp, c.Zt, c.E, first, second, InstalledFolder()), 1) << c.Zt;
+        EXPECT_NEAR(first, bare, 1e-5 * bare) << c.Zp << " on " << c.Zt;
+    }
+}
+
 // The estimate by cross sections against GLOBAL's equilibrium thickness for
-// heavy beams in the usual strippers: the two are different physics (a
-// bare/H-like balance against GLOBAL's full charge-state evolution), but they
-// stay within a factor of 5 of each other.
+// heavy beams in the usual strippers, a loose sanity band only: the two are
+// different physics (a bare/H-like balance against GLOBAL's full
+// charge-state evolution); method 1 is held to its own physics above.
 TEST_F(InstalledShellFiles, EstimateWithinFiveOfGlobal)
 {
     const Celement beams[] = {Celement(92, 146), Celement(54, 78), Celement(36, 50)};
