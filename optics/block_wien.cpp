@@ -151,7 +151,11 @@ int BLOCK_Wien::CalcMatrix(bool request)
 {
     SelectedBeta();
     if (!request) return 0;
-    return TransportMatrix(Maps.Own, DiC, false);
+    const int made = TransportMatrix(Maps.Own, DiC, false);
+    // The setting fragment is set to this block's charge state, as the other
+    // optical blocks set it when their map is made.
+    if (made && SettingFragment) SettingFragment->q = SettingCharge();
+    return made;
 }
 
 void BLOCK_Wien::WriteDispersion(double d)

@@ -89,7 +89,10 @@ TEST_F(WienTest, ShortFilterDispersionIsTheParabolicDeflection)
     const double rho = p / (299.792458 * 16) / 0.02;
     const double L = 0.05 * rho * g;
     w->length = L / w->ActiveFraction;
+    SettingFragment->q = 3;
     ASSERT_EQ(w->CalcMatrix(true), 1);
+    // The map is the setting fragment's at the block's charge: 42S16+ with Z - q = 0.
+    EXPECT_EQ(SettingFragment->q, 16);
     OPTICAL_MATRIX &R = w->Maps.Own; // cm, mrad, %: (y|delta) cm/% = m per unit
     EXPECT_NEAR(R(2, 5), -L * L / (2 * rho * g * g), 0.01 * L * L / (2 * rho * g * g));
     EXPECT_EQ(R(0, 5), 0);
@@ -101,6 +104,11 @@ TEST_F(WienTest, ShortFilterDispersionIsTheParabolicDeflection)
     EXPECT_NEAR(w->CalcDispersion(SettingFragment->IonMass(16), 16, false), d * 10, 1e-9 * std::fabs(d));
     // Half the charge: twice the rigidity, half the dispersion.
     EXPECT_NEAR(w->CalcDispersion(SettingFragment->IonMass(8), 8, false), d * 10 / 2, 1e-3 * std::fabs(d));
+    // Two electrons kept by the block: the setting fragment becomes 42S14+.
+    w->electrons = 2;
+    ASSERT_EQ(w->CalcMatrix(true), 1);
+    EXPECT_EQ(SettingFragment->q, 14);
+    SettingFragment->q = 16;
 }
 
 TEST_F(WienTest, StoredDispersionAndDispersionHeldTuning)
