@@ -398,10 +398,18 @@ double Celement::TransverseMomentumWidth(const Celement &fragment, bool skip, do
     switch (Mechanism()) {
     case 0: {
         const Cproj &beam = *Projectile;
-        if (fragment.A == beam.A) return parallel;
+        // The transverse momentum is not changed by the boost along the beam: it takes the width the
+        // reaction makes in the projectile's frame. The Goldhaber and Morrissey widths are that width;
+        // the convolution model's parallel width is the laboratory one, with the Lorentz factor, the
+        // square root of beta and the exponential tail of its parallel shape, so it gives its
+        // Gaussian's width in the projectile's frame.
+        const double own = OptionsRecord->MomentumMethod == 3 && !skip
+                               ? ConvolutionFrameWidth(fragment, beam.energy)
+                               : parallel;
+        if (fragment.A == beam.A) return own;
         const double Mf = IonMassOf(fragment), Mb = IonMassOf(beam);
         const double m = beam.A > 1 && fragment.A > 1 ? (Mf - 1) / (Mb - 1) : 1;
-        return std::sqrt(SigmaD * SigmaD * (Mf / Mb) * m + parallel * parallel);
+        return std::sqrt(SigmaD * SigmaD * (Mf / Mb) * m + own * own);
     }
     case 1:
         return parallel * 1.4142135623730951;
@@ -483,7 +491,46 @@ bool SameKey(const double *a, const double *b)
                       [](double x, double y) { return x == y || (x != x && y != y); });
 }
 
+// The prefragment of the convolution model (the fragment before its evaporation) into prefragment, and
+// its mass: the beam's for the beam itself.
+double ConvolutionPrefragmentMass(const Cproj &beam, const Celement &fragment, Celement &prefragment)
+{
+    prefragment = fragment;
+    if (fragment.IsSameNucleus(beam)) return IonMassOf(beam);
+    PrefragmentModel *reference = ReferencePrefragmentModel;
+    if (!reference) return fragment.A;
+    if (!reference->IsValid()) reference->Rebuild();
+    return reference->FindPrefragment(fragment, prefragment);
+}
+
+// The width of the convolution model's Gaussian in the projectile's frame (MeV/c) for a prefragment of
+// mass t made by a beam of mass Mb at E: SigmaConv sqrt(w t / (Mb - 1)), w the nucleons the beam lost,
+// with the square root of the Coulomb factor of the fragment in the target at E.
+double ConvolutionGaussianWidth(const Celement &fragment, double E, double Mb, double t)
+{
+    const double w = std::max(1.0, std::fabs(Mb - t));
+    const Compound *material = TargetMaterial();
+    const double c = material ? fragment.CoulombFactor(*material, E) : 0;
+    const double g = c > 0 ? std::sqrt(c) : 0.1;
+    return SigmaConvol * std::sqrt(w * t / std::max(1.0, Mb - 1)) * g;
+}
+
 } // namespace
+
+double ConvolutionFrameWidth(const Celement &fragment, double E)
+{
+    if (!Projectile || !OptionsRecord) return 0;
+    const Cproj &beam = *Projectile;
+    // Picked-up nucleons: the core's width scaled in mass, as its distribution is.
+    int dN, dZ;
+    if (PickupApplies(beam, fragment, dN, dZ)) {
+        const Celement core(fragment.Z - dZ, fragment.N - dN);
+        return ConvolutionFrameWidth(core, E) * fragment.A / core.A;
+    }
+    Celement prefragment;
+    const double t = ConvolutionPrefragmentMass(beam, fragment, prefragment);
+    return ConvolutionGaussianWidth(fragment, E, IonMassOf(beam), t);
+}
 
 distribution &Celement::ParallelMomentumDistribution(const Celement &fragment, double E, int mode, double v)
 {
@@ -523,13 +570,10 @@ distribution &ConvolutionMomentumDistribution(const Celement &fragment, double E
     // Prefragment and excitation measure.
     PrefragmentModel *reference = ReferencePrefragmentModel;
     const bool isBeam = fragment.IsSameNucleus(beam);
-    double t = isBeam ? Mb : fragment.A, f = 0;
     Celement prefragment(fragment);
-    if (!isBeam && reference) {
-        if (!reference->IsValid()) reference->Rebuild();
-        t = reference->FindPrefragment(fragment, prefragment);
-    }
+    const double t = ConvolutionPrefragmentMass(beam, fragment, prefragment);
     const double w = std::max(1.0, std::fabs(Mb - t));
+    double f = 0;
     const int cm = std::clamp(o.ConvolutionMethod, 0, 2);
     if (!isBeam) {
         switch (o.ConvolutionMethod) {
@@ -555,10 +599,7 @@ distribution &ConvolutionMomentumDistribution(const Celement &fragment, double E
         l = 1;
         beta = 1e-5;
     }
-    const Compound *material = TargetMaterial();
-    const double c = material ? fragment.CoulombFactor(*material, E) : 0;
-    const double g = c > 0 ? std::sqrt(c) : 0.1;
-    const double I = SigmaConvol * std::sqrt(w * t / std::max(1.0, Mb - 1)) * g * GammaFromEnergy(E);
+    const double I = ConvolutionGaussianWidth(fragment, E, Mb, t) * GammaFromEnergy(E);
 
     // Everything the shape below is made from.
     const double key[KeptConvolutionShape::KeyLength] = {double(d.n), fragment.IonMass(fragment.q), E,     p0,

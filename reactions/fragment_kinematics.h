@@ -39,6 +39,10 @@ extern distribution *ParallelMomentumDist;
 // ConvolutionResults), which saves the smoothing and spline refinement of
 // the peak when only the shape, the sigma or the ratio at the mean is read.
 distribution &ConvolutionMomentumDistribution(const Celement &fragment, double E, int mode, double v, bool peak);
+// The width of the convolution model's Gaussian in the projectile's frame (MeV/c) at the beam energy E:
+// the laboratory Gaussian without its Lorentz factor and its square root of beta, without the tail
+// (picked-up nucleons: the core's width scaled by A / A_core, as the distribution is).
+double ConvolutionFrameWidth(const Celement &fragment, double E);
 
 // Velocity ratio with the options' velocity model, the two-body cap and the
 // target block's material; skip gives 1.

@@ -642,11 +642,11 @@ const MCtransmission::ReactionAtEnergy &MCtransmission::ReactionAt(double E)
     if (OptionsRecord) OptionsRecord->Reaction = reactionCode_;
     if (ConvolutionMomentum()) {
         // The transverse width is the one of the other width models: the
-        // model's width at the beam's energy with the orbital dispersion,
+        // model's width in the projectile's frame with the orbital dispersion,
         // sigma_D^2 (mf / mp) (mf - 1) / (mp - 1). The transverse momentum is
         // not changed by the boost along the beam, and its parts belong to the
         // fragmentation in the projectile's frame: it does not follow the
-        // model's parallel width down as the beam slows in the target. Taken
+        // model's parallel width as the beam slows in the target. Taken
         // before the shape, which shares the model's distribution.
         if (transverseWidth_ < 0) {
             double parallel = 0;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -171,6 +172,48 @@ TEST_F(KinematicsTest, GoldhaberMorrisseyFriedmanAndTransverseWidths)
     const double perp = Celement::TransverseMomentumWidth(fragment, false, parallel);
     EXPECT_NEAR(parallel, 87 * std::sqrt(Mb - Mf), 1e-9);
     EXPECT_NEAR(perp * perp, parallel * parallel + 200.0 * 200 * (Mf / Mb) * (Mf - 1) / (Mb - 1), 1e-6);
+}
+
+// The transverse momentum is not changed by the boost along the beam, and
+// the convolution model's Lorentz factor, its square root of beta and its
+// exponential tail (the momentum the excitation takes, going as 1 / beta)
+// shape the parallel distribution only: the transverse width of the model is
+// the same at every beam energy. The independent estimate: Goldhaber's width
+// (Phys. Lett. 53B (1974) 306; sigma0 = 90 MeV/c) with the orbital dispersion
+// of Van Bibber et al. (Phys. Rev. Lett. 43 (1979) 840; sigma_D = 200 MeV/c),
+// sigma_perp^2 = sigma0^2 Af (Ap - Af) / (Ap - 1) + sigma_D^2 Af (Af - 1) / (Ap (Ap - 1)):
+// 271.7 MeV/c for 42S from 48Ca, 442.3 for 216Pb from 238U. For 216Pb the
+// model's Gaussian follows the prefragment's abraded nucleons (8 of the 22
+// removed, the rest evaporated) and comes out 13 % below it, 15 % at 50 MeV/u
+// where the Coulomb factor of the model takes 6 % off its Gaussian. With the
+// laboratory width the transverse width went from 230 to 431 MeV/c (42S) and
+// from 384 to 715 MeV/c (216Pb) between 50 and 1000 MeV/u.
+TEST_F(KinematicsTest, ConvolutionTransverseWidthIsTheSameAtEveryBeamEnergy)
+{
+    struct Case
+    {
+        int beamZ, beamN, Z, N;
+        double estimate, tolerance; // MeV/c, relative
+    };
+    auto vanBibber = [](double Ap, double Af) {
+        return std::sqrt(90.0 * 90 * Af * (Ap - Af) / (Ap - 1) + 200.0 * 200 * Af * (Af - 1) / (Ap * (Ap - 1)));
+    };
+    const Case cases[] = {{20, 28, 16, 26, vanBibber(48, 42), 0.10}, {92, 146, 82, 134, vanBibber(238, 216), 0.16}};
+    OptionsRecord->MomentumMethod = 3;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Z + c.N);
+        const Celement fragment(c.Z, c.N);
+        double lowest = 1e300, highest = 0;
+        for (double E : {50.0, 140.0, 345.0, 1000.0}) {
+            *Projectile = Cproj(c.beamZ, c.beamN, c.beamZ, E, 1, 1);
+            double parallel = 0;
+            const double perp = Celement::TransverseMomentumWidth(fragment, false, parallel);
+            lowest = std::min(lowest, perp);
+            highest = std::max(highest, perp);
+            EXPECT_NEAR(perp, c.estimate, c.tolerance * c.estimate) << E;
+        }
+        EXPECT_LT(highest / lowest, 1.05);
+    }
 }
 
 TEST_F(KinematicsTest, ConvolutionAgreesWithADirectFoldOfTailAndGaussian)

@@ -10,6 +10,7 @@
 #include "core/distributions/distribution2.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/fragment_kinematics.h"
+#include "reactions/prefragment_model.h"
 #include "reactions/production_cs.h"
 #include "reactions/production_records.h"
 #include "reactions/two_body_reaction.h"
@@ -435,17 +436,20 @@ TEST_F(OriginsTest, ConvolutionModelGivesTheProductMomentaItsOwnShape)
 // The independent figure: the transverse width of Van Bibber et al., Phys.
 // Rev. Lett. 43 (1979) 840, sigma_perp^2 = sigma_par^2 + sigma_D^2 A_F (A_F -
 // 1) / (A_P (A_P - 1)), sigma_D = 200 MeV/c, with the ions' masses (u) for
-// the mass numbers and sigma_par the model's laboratory width at the beam's
-// energy. The transverse momentum is not changed by the boost along the beam,
+// the mass numbers and sigma_par the model's width in the projectile's frame:
+// its Gaussian, 120 MeV/c sqrt(w t / (A_P - 1)) with the prefragment's mass t
+// and the w = A_P - t nucleons it lost, times the square root of the Coulomb
+// factor. The transverse momentum is not changed by the boost along the beam,
 // and both its parts (the Fermi motion of the removed nucleons, the orbital
 // motion) belong to the fragmentation in the projectile's frame: the same at
-// every depth, while the model's parallel width, a laboratory width with its
-// low-momentum tail, falls as the beam slows. y' rms = sigma_perp sqrt(<1/p^2>),
-// integrated here over the reaction depths (uniform, 400 of them; the beam
-// slowed to each by the energy-loss library) and over the model's momenta at
-// the beam energy there. Thin targets agreed before; behind 1000 mg/cm2 the
-// tracer, which took the transverse width from the model's parallel width at
-// each depth, came out 2.9 % narrower (14.59 against 15.02 mrad).
+// every depth and every beam energy, without the model's Lorentz factor, its
+// square root of beta and its tail, which shape the parallel distribution.
+// y' rms = sigma_perp sqrt(<1/p^2>), integrated here over the reaction depths
+// (uniform, 400 of them; the beam slowed to each by the energy-loss library)
+// and over the model's momenta at the beam energy there. Without a
+// prefragment model, as here, the fragment is its own prefragment (w = 6):
+// 275 MeV/c, 326 with the orbital dispersion (taken from the model's
+// laboratory width at 140 MeV/u it was 300, and it grew with the energy).
 TEST_F(OriginsTest, ConvolutionModelGivesTheTransverseWidthOfTheOrbitalDispersion)
 {
     struct Case
@@ -453,17 +457,22 @@ TEST_F(OriginsTest, ConvolutionModelGivesTheTransverseWidthOfTheOrbitalDispersio
         double thickness; // mg/cm2 of beryllium
         double expected;  // y' rms of the integration, mrad (a check of the integration itself)
     };
-    const Case cases[] = {{1, 13.66}, {300, 13.99}, {1000, 15.02}};
+    const Case cases[] = {{1, 14.83}, {300, 15.19}, {1000, 16.30}};
     delete Projectile;
     Projectile = new Cproj(20, 28, 20, 140, 1, 1);
     Fragmentation();
     OptionsRecord->MomentumMethod = 3;
     const Creglage calcium(20, 28, 20), sulphur(16, 26, 16);
     const double mf = sulphur.IonMass(16), mp = calcium.IonMass(20);
-    ConvolutionMomentumDistribution(sulphur, 140, -1, 1, false);
-    const double sigmaPar = ConvolutionResults[ConvolutionSigma];
+    Celement prefragment;
+    // (without a prefragment model the fragment is its own prefragment)
+    const double made =
+        ReferencePrefragmentModel ? ReferencePrefragmentModel->FindPrefragment(sulphur, prefragment) : 42;
+    const double coulomb = sulphur.CoulombFactor(*Layer(TargetBlock)->material, 140);
+    const double sigmaPar = 120 * std::sqrt((mp - made) * made / (mp - 1)) * std::sqrt(coulomb);
     const double sigmaPerp = std::sqrt(sigmaPar * sigmaPar + 200.0 * 200.0 * mf * (mf - 1) / (mp * (mp - 1)));
-    EXPECT_NEAR(sigmaPerp, 300.35, 1.5); // (about 244 MeV/c of the model in quadrature with 175)
+    double parallel = 0;
+    EXPECT_NEAR(Celement::TransverseMomentumWidth(sulphur, false, parallel), sigmaPerp, 1e-6 * sigmaPerp);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.thickness);
         Layer(TargetBlock)->SetThickness(c.thickness, 3);
