@@ -111,6 +111,39 @@ double MadeInStripper(Celement &fragment, double E, bool beamFlag)
     return EnergyFromVelocityRatio(E, VelocityRatioByModel(*Projectile, fragment, E, model));
 }
 
+// The angle p_perp / p is made where the fragment is made, with the momentum the beam makes it with at
+// the depth of the reaction (uniform in depth), not the lower one it leaves a thick target with. Its
+// variance goes as the mean of 1 / p^2 over the depths from which the fragment leaves; the kinetic
+// energy (MeV) of the momentum with that 1 / p^2. The mean is Simpson's over the entrance, the middle
+// and the exit of the target, whose momenta the energy window behind the target has made (1 / p^2 is
+// smooth in the depth where the fragment leaves from every depth); a depth from which the fragment does
+// not leave is left out. midProduction and low as EnergyWindowAfterTarget gives them.
+double AngleEnergyOverDepths(Creglage &fragment, const BeamInTarget &beam, const Compound *target, double t,
+                             double mass, double midProduction, double low)
+{
+    const double Mc2 = mass * 931.494061;
+    auto inverseSquare = [Mc2, mass](double e) {
+        const double T = e * mass;
+        return 1 / (T * (T + 2 * Mc2));
+    };
+    const double E0 = Projectile ? Projectile->energy : 0;
+    double sum = 0, weights = 0;
+    auto add = [&](double weight, double e) {
+        if (!(e > 0)) return;
+        sum += weight * inverseSquare(e);
+        weights += weight;
+    };
+    // A fragment made at the entrance leaves when the lowest exit energy is positive; else, one made in
+    // the middle when it keeps some energy through the second half.
+    if (low > 0) add(1, Made(fragment, E0, false));
+    if (low > 0 || !target || fragment.EnergyAfter(midProduction, *target, t / 2) > 0) add(4, midProduction);
+    add(1, Made(fragment, beam.wholeTarget, false));
+    if (!(weights > 0) || !(sum > 0)) return midProduction * mass;
+    // T (T + 2 M c^2) = p^2.
+    const double p2 = weights / sum;
+    return std::sqrt(Mc2 * Mc2 + p2) - Mc2;
+}
+
 } // namespace
 
 void ReactionAngleFromMomentumWidths(distribution &d, double mass, double sPar, double sPerp, double energy)
@@ -329,14 +362,13 @@ double Ccalc::ReactionInTarget()
             return observed(0);
         }
         const double mass = IonMass(Z);
-        // The angle p_perp / p is made where the fragment is made: its momentum at production (in the
-        // middle of the target), not the lower one it leaves a thick target with.
-        const double energy = midProduction * mass;
         if (!GetBeamFlag()) {
             if (mechanism == 0 || mechanism == 1) {
                 double parallel = 0;
                 const double perp = TransverseMomentumWidth(*this, false, parallel);
                 const double gamma = 1 + midProduction / 931.494061;
+                const double energy =
+                    AngleEnergyOverDepths(*this, beam, material, thickness, mass, midProduction, low);
                 ReactionAngleFromMomentumWidths(beam.reaction, mass, Square(gamma * parallel), Square(perp), energy);
                 withReactionAngle = true;
             } else if (mechanism >= 2 && mechanism <= 7) {

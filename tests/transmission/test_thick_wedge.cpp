@@ -219,9 +219,12 @@ TEST_F(StartUpChainTest, TracerAndAnalyticalAgreeBehindAThickWedge)
 // of beryllium, no straggling, a beam without angular spread: the angle's
 // r.m.s. in a plane is sigma_perp sqrt(<1/p^2>) over the depths of the
 // reaction (uniform), p the fragment's momentum made by the beam at that
-// depth (the velocity model of both methods); the analytical angle at the
-// stripper and the traced one keep within 2 % of it, while the momentum
-// behind the target would make the angles some 8 % wider.
+// depth (the velocity model of both methods), integrated here over 400
+// depths; the analytical angle at the stripper keeps within 0.3 % of it
+// (taken at the momentum made in the middle of the target it was 1 %
+// narrow) and the traced one within 2 % (its statistics and its momentum
+// drawn from the model's shape), while the momentum behind the target would
+// make the angles some 8 % wider.
 TEST_F(StartUpChainTest, AnglesBehindAThickTargetAreTheReactionsOwn)
 {
     Compound &be = *TargetBlock->material;
@@ -260,7 +263,7 @@ TEST_F(StartUpChainTest, AnglesBehindAThickTargetAreTheReactionsOwn)
     row.SetReaction(0);
     row.Transport(nullptr, nullptr, 0, false, false);
     ASSERT_NE(StripperBlock->ApertureY.Angle, nullptr);
-    EXPECT_NEAR(StripperBlock->ApertureY.Angle->Sigma(), expected, 0.02 * expected);
+    EXPECT_NEAR(StripperBlock->ApertureY.Angle->Sigma(), expected, 0.003 * expected);
 
     BLOCK *S = StripperBlock;
     MCtransmission run(Ccalc(16, 26), 0, MClocation(1, S, S, S), MClocation(3, S, S, S), nullptr, false,
