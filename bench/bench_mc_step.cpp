@@ -76,11 +76,11 @@ void McSubStep(benchmark::State &state)
     MCparticle p;
     RandomState = 12345;
     Start(p, 300);
-    p.StepThroughMatter(ion, aluminium, 2000.0, true, true); // tables and memos
+    p.MatterPassage(ion, aluminium, 2000.0, true, true); // tables and memos
     const int substeps = p.SubStepsTaken;
     for (auto _ : state) {
         Start(p, 300);
-        benchmark::DoNotOptimize(p.StepThroughMatter(ion, aluminium, 2000.0, true, true));
+        benchmark::DoNotOptimize(p.MatterPassage(ion, aluminium, 2000.0, true, true));
     }
     state.counters["substeps"] = substeps;
     state.counters["per_substep"] = benchmark::Counter(double(state.iterations()) * substeps,
@@ -101,11 +101,11 @@ void McPassage(benchmark::State &state)
     MCparticle p;
     RandomState = 12345;
     Start(p, 200);
-    p.StepThroughMatter(ion, layer, t, false, true); // tables and memos
+    p.MatterPassage(ion, layer, t, false, true); // tables and memos
     const int substeps = p.SubStepsTaken;
     for (auto _ : state) {
         Start(p, 200);
-        benchmark::DoNotOptimize(p.StepThroughMatter(ion, layer, t, false, true));
+        benchmark::DoNotOptimize(p.MatterPassage(ion, layer, t, false, true));
     }
     state.counters["substeps"] = substeps;
 }
@@ -134,7 +134,7 @@ void TraceChain(benchmark::State &state, std::vector<Compound> &chain)
     auto trace = [&] {
         Start(p, 300);
         for (Compound &layer : chain)
-            if (p.StepThroughMatter(ion, layer, layer.Thickness(3), 0, true) < 0) break;
+            if (p.MatterPassage(ion, layer, layer.Thickness(3), 0, true) < 0) break;
         return p.Energy;
     };
     for (int i = 0; i < 10; ++i) trace(); // tables and memos
@@ -144,7 +144,7 @@ void TraceChain(benchmark::State &state, std::vector<Compound> &chain)
         const double t = layer.Thickness(3);
         MCparticle q;
         Start(q, E);
-        q.StepThroughMatter(ion, layer, t, false, false);
+        q.MatterPassage(ion, layer, t, false, false);
         substeps += q.SubStepsTaken;
         E = ion.EnergyAfter(E, layer, t);
     }

@@ -424,7 +424,7 @@ double IsolCatcherTracker::StepThroughLayer(const Creglage &ion, Compound &mater
     LayerSwitches switches;
     Depth = DepthMm / 1000;
     Position.Set(PositionMm.X() / 1000, PositionMm.Y() / 1000, PositionMm.Z() / 1000);
-    const double result = StepThroughMatter(ion, material, thickness, 0, true);
+    const double result = MatterPassage(ion, material, thickness, 0, true);
     PositionMm.Set(Position.X() * 1000, Position.Y() * 1000, Position.Z() * 1000);
     DepthMm = Depth * 1000;
     return result;
@@ -488,13 +488,13 @@ void IsolCatcherTracker::ReactionKinematics(double E)
         transverse = Celement::TransverseMomentumWidth(nucleus_, false, parallel);
         parallel *= GammaFromEnergy(Energy);
     }
-    ParallelWidth = parallel;
-    TransverseWidth = transverse;
+    sigmaPar = parallel;
+    sigmaPerp = transverse;
     const double p = RandomGauss(nucleus_.MomentumFromEnergy(Energy), parallel);
     Energy = p > 0 ? nucleus_.EnergyFromMomentum(p) : 0;
     if (Energy <= 0) return;
     SetSpeedFromEnergy();
-    Deflect(ReactionAngle(nucleus_, Energy, 0));
+    ScatterRandomAzimuth(DrawProductAngle(nucleus_, Energy, 0));
 }
 
 int IsolCatcherTracker::Record(double &a, double &b)

@@ -287,7 +287,7 @@ void MCparticle::ScatterAtSpeed(double speed, double angle, double azimuth)
                  speed * (u0 * e12 + u1 * e22 + c * v2));
 }
 
-void MCparticle::Deflect(double angle)
+void MCparticle::ScatterRandomAzimuth(double angle)
 {
     Scatter(angle, RandomAzimuth());
 }
@@ -315,18 +315,18 @@ void MCparticle::BuildProductAngles(const Celement &ion, double energy, double s
         shape.values[i] = std::max(0.0, std::sin(t) * weight(t));
     }
     shape.ResetStatistics();
-    AngularSampler = std::make_unique<distribution2P>(n, 0, last, 3, false, shape);
+    angleSampler = std::make_unique<distribution2P>(n, 0, last, 3, false, shape);
 }
 
-double MCparticle::ReactionAngle(const Celement &ion, double energy, bool reuse)
+double MCparticle::DrawProductAngle(const Celement &ion, double energy, bool reuse)
 {
-    if (!reuse || !AngularSampler) BuildProductAngles(ion, energy, ParallelWidth, TransverseWidth);
-    return AngularSampler ? AngularSampler->Random() : 0;
+    if (!reuse || !angleSampler) BuildProductAngles(ion, energy, sigmaPar, sigmaPerp);
+    return angleSampler ? angleSampler->Random() : 0;
 }
 
 int MCparticle::HasProductSampler() const
 {
-    return AngularSampler ? 1 : NoSampler;
+    return angleSampler ? 1 : NoSampler;
 }
 
 double MCparticle::RangeWithStraggling(const Creglage &ion, const Compound &material) const
@@ -479,7 +479,7 @@ int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime
     return 1;
 }
 
-double MCparticle::StepThroughMatter(const Creglage &ion, Compound &material, double thickness, bool fine,
+double MCparticle::MatterPassage(const Creglage &ion, Compound &material, double thickness, bool fine,
                                      bool countTime)
 {
     SubStepsTaken = 0;

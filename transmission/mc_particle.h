@@ -28,7 +28,7 @@ class SubStepStraggling;
 class MCparticle
 {
 public:
-    // Results of StepThroughMatter besides the energy lost (>= 0).
+    // Results of MatterPassage besides the energy lost (>= 0).
     static constexpr int LostByReaction = -777;
     static constexpr int NotMoving = -776;     // speed below 1e-20
     static constexpr int MovesBackwards = -377; // vz <= 0 behind the layer
@@ -42,16 +42,16 @@ public:
     // HasProductSampler without a sampler.
     static constexpr int NoSampler = -102;
 
-    double ParallelWidth = 0;   // sigma of the parallel momentum of a reaction product, MeV/c
-    double TransverseWidth = 0; // sigma of the transverse momentum, MeV/c
+    double sigmaPar = 0;  // sigma of the parallel momentum of a reaction product, MeV/c
+    double sigmaPerp = 0; // sigma of the transverse momentum, MeV/c
     double Energy = 0;          // MeV/u; 0 once the ion has stopped
     double Time = 0;            // ns
     double Length = 0;          // path length, m
     double Depth = 0;           // m along the beam axis
     Vector3 Position;           // m
     Vector3 Velocity;           // m/ns
-    std::unique_ptr<distribution2P> AngularSampler; // polar angle of a reaction product, rad
-    // Sub-steps taken by the last StepThroughMatter (Step calls, the one that
+    std::unique_ptr<distribution2P> angleSampler; // polar angle of a reaction product, rad
+    // Sub-steps taken by the last MatterPassage (Step calls, the one that
     // failed included).
     int SubStepsTaken = 0;
 
@@ -82,8 +82,7 @@ public:
     // ion whose tail draw leaves it no energy gives StoppedStraggled.
     // countTime adds path length and time of flight to Length and Time;
     // position and depth always follow the ion.
-    double StepThroughMatter(const Creglage &ion, Compound &material, double thickness, bool fine,
-                             bool countTime);
+    double MatterPassage(const Creglage &ion, Compound &material, double thickness, bool fine, bool countTime);
     // One sub-step of the thickness: energy loss, single scattering (fine,
     // "Scattering" and angular straggling on), energy straggling (Gaussian,
     // "EnerStrag_shape" 0), the move along the path, and angular straggling
@@ -106,7 +105,7 @@ public:
     // the azimuth (rad) and returns the speed (kept).
     double Scatter(double angle, double azimuth);
     // Scatter at a uniform random azimuth.
-    void Deflect(double angle);
+    void ScatterRandomAzimuth(double angle);
 
     // Fills the sampler of a reaction product's polar angle (rad) from the
     // momentum-space Gaussian of the two widths ((MeV/c), not squared) at the
@@ -114,9 +113,9 @@ public:
     // 0.01 rad to the first angle where it falls below a thousandth of its
     // largest value so far (4.0 rad when it never does).
     void BuildProductAngles(const Celement &ion, double energy, double sigmaPar, double sigmaPerp);
-    // Unless reuse, builds the sampler from the energy and ParallelWidth and
-    // TransverseWidth; then draws a polar angle (rad) (0 without a sampler).
-    double ReactionAngle(const Celement &ion, double energy, bool reuse);
+    // Unless reuse, builds the sampler from the energy and sigmaPar and
+    // sigmaPerp; then draws a polar angle (rad) (0 without a sampler).
+    double DrawProductAngle(const Celement &ion, double energy, bool reuse);
     // 1 with a sampler, else NoSampler.
     int HasProductSampler() const;
 

@@ -441,8 +441,8 @@ void MCtransmission::BuildVelocitySampler()
     if (OptionsRecord) OptionsRecord->reaction_mom = 0;
     React(true);
     if (OptionsRecord) OptionsRecord->reaction_mom = savedMom;
-    refSigmaPar = ParallelWidth;
-    refSigmaPerp = TransverseWidth;
+    refSigmaPar = sigmaPar;
+    refSigmaPerp = sigmaPerp;
     refEnergy = Energy;
     const int bins = DistributionPointCount;
     const double p0 = ion->MomentumFromEnergy(refEnergy);
@@ -515,22 +515,22 @@ void MCtransmission::React(bool prepareOnly)
         }
         Energy = e;
         SetSpeedFromEnergy();
-        if (!prepareOnly) Deflect(lab);
+        if (!prepareOnly) ScatterRandomAzimuth(lab);
         return;
     }
     if (o.reaction_mom == 1 && velocitySampler) {
         Energy = EnergyFromVelocityRatio(Energy, velocitySampler->Random());
         if (Energy > 0) {
             SetSpeedFromEnergy();
-            const double angle = ReactionAngle(*ion, Energy, o.reaction_ang == 1 && AngularSampler);
-            if (!prepareOnly) Deflect(angle);
+            const double angle = DrawProductAngle(*ion, Energy, o.reaction_ang == 1 && angleSampler);
+            if (!prepareOnly) ScatterRandomAzimuth(angle);
         }
         return;
     }
     if (Energy <= 0) return;
     const ReactionAtEnergy &r = ReactionAt(Energy);
-    ParallelWidth = r.sigmaPar;
-    TransverseWidth = r.sigmaPerp;
+    sigmaPar = r.sigmaPar;
+    sigmaPerp = r.sigmaPerp;
     const double a = reactionCode_ == 0 ? o.Asymmetry / 100 : 0;
     if (prepareOnly) {
         Energy = ion->EnergyFromMomentum(r.momentum);
@@ -543,7 +543,7 @@ void MCtransmission::React(bool prepareOnly)
     if (Energy > 0) {
         SetSpeedFromEnergy();
         const double angle = ProductAngle(Energy, r.sigmaPar, r.sigmaPerp);
-        if (!prepareOnly) Deflect(angle);
+        if (!prepareOnly) ScatterRandomAzimuth(angle);
     }
 }
 
@@ -627,7 +627,7 @@ void MCtransmission::FillReactionGrids()
         std::unique_ptr<distribution2P> &entry = productAngles_.At(E, Ek);
         if (!entry) {
             BuildProductAngles(*ion, Ek, r.sigmaPar, r.sigmaPerp);
-            entry = std::move(AngularSampler);
+            entry = std::move(angleSampler);
         }
     }
 }
@@ -674,13 +674,13 @@ const MCtransmission::ReactionAtEnergy &MCtransmission::ReactionAt(double E)
 double MCtransmission::ProductAngle(double E, double sigmaPar, double sigmaPerp)
 {
     // With "reaction_ang" 1 one sampler serves every event.
-    if (Options().reaction_ang == 1 && AngularSampler) return AngularSampler->Random();
+    if (Options().reaction_ang == 1 && angleSampler) return angleSampler->Random();
     double Ek;
     std::unique_ptr<distribution2P> &entry = productAngles_.At(E, Ek);
     if (!entry) {
         BuildProductAngles(*ion, Ek, sigmaPar, sigmaPerp);
-        entry = std::move(AngularSampler);
-        if (Options().reaction_ang == 1) AngularSampler = std::make_unique<distribution2P>(*entry);
+        entry = std::move(angleSampler);
+        if (Options().reaction_ang == 1) angleSampler = std::make_unique<distribution2P>(*entry);
     }
     return entry->Random();
 }
@@ -993,7 +993,7 @@ int MCtransmission::TraceBlock(BLOCK *K)
         const double t = gfs->Gas().Thickness(3);
         if (gfs->GasMode && t > 0) {
             if (K == depositionBlock) {
-                if (EnergyDeposition(K, gfs->Gas(), t) < 0) return Lost(K, 6, MatterPassage);
+                if (EnergyDeposition(K, gfs->Gas(), t) < 0) return Lost(K, 6, MatterBlockPassage);
             } else {
                 const double r = PassMatter(*ion, gfs->Gas(), t, ChargeChangeFlags(K), false);
                 if (r < 0 || ionCharge == -1) return LostInPassage(K, r, GasPassage);
@@ -1062,20 +1062,20 @@ int MCtransmission::MatterBlock(BLOCK *K)
     lastBlockReached = K;
     auto *layer = static_cast<BLOCK_Compound *>(K);
     double H = layer->GetThickness(Position.X() * 1000, Position.Y() * 1000);
-    if (K == depositionBlock) return EnergyDeposition(K, *layer, H) < 0 ? Lost(K, 6, MatterPassage) : 1;
+    if (K == depositionBlock) return EnergyDeposition(K, *layer, H) < 0 ? Lost(K, 6, MatterBlockPassage) : 1;
     if (Options().defect && H > 0) H = RandomGauss(H, layer->ThicknessError(3));
     blockRange = RangeWithStraggling(*ion, *layer);
     const double before = Energy;
     const double r = PassMatter(*ion, *layer, H, ChargeChangeFlags(K), false);
     blockEnergyLoss = r;
-    if (r == LostByReaction) return Lost(K, 5, MatterPassage);
+    if (r == LostByReaction) return Lost(K, 5, MatterBlockPassage);
     if (r < 0) {
-        if (K != intoBlock) return Lost(K, 6, MatterPassage);
+        if (K != intoBlock) return Lost(K, 6, MatterBlockPassage);
         blockEnergyLoss = before * ion->IonMass(StageCharge());
         Energy = 0;
         return 1;
     }
-    if (ionCharge == -1) return Lost(K, 7, MatterPassage);
+    if (ionCharge == -1) return Lost(K, 7, MatterBlockPassage);
     return 1;
 }
 
@@ -1136,7 +1136,7 @@ int MCtransmission::EnergyDeposition(BLOCK *K, Compound &material, double thickn
 double MCtransmission::PassMatter(const Creglage &nucleus, Compound &material, double thickness, int flags,
                                   bool fine)
 {
-    const double r = StepThroughMatter(nucleus, material, thickness, fine, false);
+    const double r = MatterPassage(nucleus, material, thickness, fine, false);
     if (r > 0 && flags > 0 && thickness > 0) {
         if (flags & 1) ionCharge = nucleus.RandomChargeState(Energy, material, ionCharge, !equilibriumDraw);
         if ((flags & 2) && ionCharge != StageCharge()) ionCharge = -1;

@@ -67,7 +67,7 @@ public:
         NoEnergy = -10,              // energy <= 0 (Target 6 at a production origin; else the block 6)
         GasAcceptance = -17,         // gas-filled separator: angular acceptance (2)
         GasPassage = -22,            // gas-filled separator: the gas (5 / 6 / 7)
-        MatterPassage = -23,         // matter block: passage (5 / 6 / 7); deposition block: charge (6)
+        MatterBlockPassage = -23,         // matter block: passage (5 / 6 / 7); deposition block: charge (6)
         GasOptics = -33,             // gas-filled separator: optics (3)
         GasSlits = -18,              // gas-filled separator: slits (4)
         WrongCharge = -341,          // selecting block: charge differs from the stage's (7)

@@ -109,7 +109,7 @@ TEST_F(OriginsTest, BeamItselfCrossesTheTargetInFineSteps)
     plain.Energy = 100;
     plain.Velocity.Set(0, 0, 1);
     plain.SetSpeedFromEnergy();
-    plain.StepThroughMatter(Creglage(6, 6, 6), *Layer(StripperBlock), 500, false, false);
+    plain.MatterPassage(Creglage(6, 6, 6), *Layer(StripperBlock), 500, false, false);
     EXPECT_EQ(traced, 2 * plain.SubStepsTaken);
     EXPECT_NEAR(x, Creglage(6, 6, 6).EnergyAfter(100, *Layer(StripperBlock), 500), 1e-3);
 }

@@ -61,9 +61,9 @@ TEST_F(McParticleTest, LayerWithoutStragglingFollowsTheEnergyLoss)
     Compound carbon(6, 100, 3);
     MCparticle p;
     Start(p, 100);
-    EXPECT_EQ(p.StepThroughMatter(ion, carbon, 0, 0, true), 0);
+    EXPECT_EQ(p.MatterPassage(ion, carbon, 0, 0, true), 0);
     const double expected = ion.EnergyAfter(100, carbon, 100);
-    const double lost = p.StepThroughMatter(ion, carbon, 100, 0, true);
+    const double lost = p.MatterPassage(ion, carbon, 100, 0, true);
     EXPECT_NEAR(p.Energy, expected, 1e-3 * (100 - expected));
     EXPECT_NEAR(lost, (100 - p.Energy) * ion.IonMass(18), 1e-9); // the stripped ion's mass
     // 100 mg/cm2 of carbon at its density, in m.
@@ -75,12 +75,12 @@ TEST_F(McParticleTest, LayerWithoutStragglingFollowsTheEnergyLoss)
     // A layer beyond the range: the ion stops at the end of its range.
     Start(p, 10);
     const double range = ion.Range(10, carbon);
-    EXPECT_EQ(p.StepThroughMatter(ion, carbon, 3 * range, 0, true), MCparticle::Stopped);
+    EXPECT_EQ(p.MatterPassage(ion, carbon, 3 * range, 0, true), MCparticle::Stopped);
     EXPECT_EQ(p.Energy, 0);
     EXPECT_NEAR(p.Depth / (range / (1e5 * carbon.density)), 1, 0.02);
 
     // An ion at rest does not move.
-    EXPECT_EQ(p.StepThroughMatter(ion, carbon, 10, 0, true), MCparticle::NotMoving);
+    EXPECT_EQ(p.MatterPassage(ion, carbon, 10, 0, true), MCparticle::NotMoving);
 }
 
 // 12C at 200 MeV/u through 2 g/cm2 of carbon: the share lost by nuclear
@@ -101,7 +101,7 @@ TEST_F(McParticleTest, ReactionLossesFollowTheSurvival)
     MCparticle p;
     for (int i = 0; i < n; ++i) {
         Start(p, 200);
-        const double r = p.StepThroughMatter(ion, carbon, 2000, 0, true);
+        const double r = p.MatterPassage(ion, carbon, 2000, 0, true);
         if (r == MCparticle::LostByReaction) {
             ++lost;
             EXPECT_LE(p.Depth, 2000 / (1e5 * carbon.density) + 1e-12);
@@ -117,21 +117,21 @@ TEST_F(McParticleTest, ReactionAngleAndDeflection)
 {
     MCparticle p;
     p.Velocity.Set(0, 0, 0.1);
-    p.Deflect(0.1);
+    p.ScatterRandomAzimuth(0.1);
     EXPECT_NEAR(p.Velocity.Length(), 0.1, 1e-15);
     EXPECT_NEAR(std::acos(p.Velocity.Z() / 0.1), 0.1, 1e-12);
 
     // The polar angle of a product with transverse momentum width s at
     // momentum p is Rayleigh-distributed with sigma s / p: mean sigma sqrt(pi / 2).
     const Celement fragment(6, 8);
-    p.TransverseWidth = 90;
-    p.ParallelWidth = 90;
+    p.sigmaPerp = 90;
+    p.sigmaPar = 90;
     const double E = 50;
     const double pm = std::sqrt(E * 14 * (E * 14 + 2 * 14 * AtomicMassUnitMeV));
     RandomState = 99;
     double sum = 0;
     const int n = 4000;
-    for (int i = 0; i < n; ++i) sum += p.ReactionAngle(fragment, E, 0);
+    for (int i = 0; i < n; ++i) sum += p.DrawProductAngle(fragment, E, 0);
     const double expected = 90 / pm * std::sqrt(M_PI / 2);
     EXPECT_NEAR(sum / n / expected, 1, 0.03);
 }
@@ -156,7 +156,7 @@ TEST_F(McParticleTest, AThinLayerNeverGivesEnergy)
     int atEntrance = 0;
     for (int i = 0; i < 2000; ++i) {
         Start(p, 35);
-        const double lost = p.StepThroughMatter(proton, be, t, 0, true);
+        const double lost = p.MatterPassage(proton, be, t, 0, true);
         ASSERT_GE(lost, 0) << "ion " << i;
         ASSERT_LE(p.Energy, 35);
         EXPECT_NEAR(lost, (35 - p.Energy) * proton.IonMass(1), 1e-12);
@@ -186,12 +186,12 @@ TEST_F(McParticleTest, ReactionsOfEarlierLayersDoNotLeak)
                     const double t = 0.4 * ion->Range(300, *m);
                     RandomState = 1 + 40000000 * i;
                     Start(seasoned, 300);
-                    const double r = seasoned.StepThroughMatter(*ion, *m, t, 0, true);
+                    const double r = seasoned.MatterPassage(*ion, *m, t, 0, true);
                     if (pass == 1) after.push_back(r);
                     MCparticle fresh;
                     RandomState = 1 + 40000000 * i;
                     Start(fresh, 300);
-                    if (pass == 1) before.push_back(fresh.StepThroughMatter(*ion, *m, t, 0, true));
+                    if (pass == 1) before.push_back(fresh.MatterPassage(*ion, *m, t, 0, true));
                 }
     EXPECT_EQ(after, before);
     // Both ions lose some events and keep others in both materials.
@@ -256,16 +256,26 @@ TEST_F(McParticleTest, AnglesBehindALayerFollowRayleigh)
     const int n = 4000;
     double meanSquare = 0;
     int beyond = 0;
+    double projected2 = 0, projected4 = 0;
     for (int i = 0; i < n; ++i) {
         Start(p, 100);
-        ASSERT_GT(p.StepThroughMatter(ion, carbon, 50, 0, true), 0);
+        ASSERT_GT(p.MatterPassage(ion, carbon, 50, 0, true), 0);
         const double theta = std::acos(p.Velocity.Z() / p.Velocity.Length());
         meanSquare += theta * theta / n;
         if (theta > 2 * sigma) ++beyond;
+        for (const double x : {p.Velocity.X() / p.Velocity.Z(), p.Velocity.Y() / p.Velocity.Z()}) {
+            projected2 += x * x;
+            projected4 += x * x * x * x;
+        }
     }
     // Standard errors: 1/sqrt(n) = 1.6 % of the mean square, 0.54 % of the share.
     EXPECT_NEAR(meanSquare / (2 * sigma * sigma), 1, 0.05);
     EXPECT_NEAR(beyond / double(n), std::exp(-2.0), 0.02);
+    // Multiple scattering's projected angles are Gaussian: kurtosis 3
+    // (standard error sqrt(24 / 2n) = 0.055). A polar angle drawn as
+    // |Gauss(0, sqrt(2) sigma)| would give 4.5.
+    const double kurtosis = projected4 / (2 * n) / std::pow(projected2 / (2 * n), 2);
+    EXPECT_NEAR(kurtosis, 3, 0.25);
 }
 
 namespace {
@@ -295,24 +305,24 @@ TEST_F(McParticleTest, EdgesOfAPassage)
     Start(p, 100);
     p.Position.Set(1e-3, -2e-3, 0);
     const std::vector<double> before = StateOf(p);
-    EXPECT_EQ(p.StepThroughMatter(ion, carbon, 0, true, true), 0);
+    EXPECT_EQ(p.MatterPassage(ion, carbon, 0, true, true), 0);
     EXPECT_EQ(StateOf(p), before);
 
     // Moving across the axis: the first sub-step refuses it.
     p.Velocity.Set(0.1, 0, 0);
-    EXPECT_EQ(p.StepThroughMatter(ion, carbon, 100, false, true), MCparticle::NotForward);
+    EXPECT_EQ(p.MatterPassage(ion, carbon, 100, false, true), MCparticle::NotForward);
     EXPECT_EQ(p.Step(ion, carbon, 100, false, true), MCparticle::NotForward);
     // Slower than 1e-20 m/ns: nothing happens.
     p.Velocity.Set(0, 0, 1e-21);
     const std::vector<double> slow = StateOf(p);
-    EXPECT_EQ(p.StepThroughMatter(ion, carbon, 100, false, true), MCparticle::NotMoving);
+    EXPECT_EQ(p.MatterPassage(ion, carbon, 100, false, true), MCparticle::NotMoving);
     EXPECT_EQ(StateOf(p), slow);
 
     // Backwards through 100 mg/cm2: the entrance energy is the energy whose
     // range is 100 mg/cm2 longer; the result is the (positive) loss that the
     // ion would have had going forward.
     Start(p, 100);
-    const double result = p.StepThroughMatter(ion, carbon, -100, false, true);
+    const double result = p.MatterPassage(ion, carbon, -100, false, true);
     EXPECT_EQ(p.SubStepsTaken, 1);
     EXPECT_GT(p.Energy, 100);
     EXPECT_NEAR(ion.Range(p.Energy, carbon) / (ion.Range(100, carbon) + 100), 1, 1e-4); // table inversion
@@ -353,7 +363,7 @@ TEST_F(McParticleTest, SubStepCountsFollowPathAndRange)
         for (const bool fine : {false, true}) {
             c.m->SetThickness(c.thickness, 3);
             Start(p, E);
-            ASSERT_GT(p.StepThroughMatter(ion, *c.m, c.thickness, fine, true), 0);
+            ASSERT_GT(p.MatterPassage(ion, *c.m, c.thickness, fine, true), 0);
             EXPECT_EQ(p.SubStepsTaken, c.steps * (fine ? 2 : 1))
                 << c.m->ingredients[0].Z << " " << c.thickness << " fine " << fine;
         }
@@ -375,7 +385,7 @@ TEST_F(McParticleTest, SubStepsAddUpToTheLayer)
         const double t = share * R;
         aluminium.SetThickness(t, 3);
         Start(p, E);
-        ASSERT_GT(p.StepThroughMatter(ion, aluminium, t, false, true), 0);
+        ASSERT_GT(p.MatterPassage(ion, aluminium, t, false, true), 0);
         EXPECT_NEAR(p.Energy / ion.EnergyAfter(E, aluminium, t), 1, 1e-6) << share;
         const double metres = t / (1e5 * aluminium.density);
         EXPECT_NEAR(p.Length, metres, 1e-12 * metres);
@@ -409,7 +419,7 @@ TEST_F(McParticleTest, RangeStragglingAroundTheMeanRange)
         int stopped = 0;
         for (int i = 0; i < 1000; ++i) {
             Start(p, 100);
-            const double r = p.StepThroughMatter(ion, aluminium, share * R, false, true);
+            const double r = p.MatterPassage(ion, aluminium, share * R, false, true);
             if (r < 0) {
                 EXPECT_TRUE(r == MCparticle::Stopped || r == MCparticle::StoppedStraggled) << r;
                 EXPECT_EQ(p.Energy, 0);
@@ -445,7 +455,7 @@ TEST_F(McParticleTest, TailShapeAndReactionSwitch)
     MCparticle p;
     for (int i = 0; i < 2000; ++i) {
         Start(p, 35);
-        ASSERT_GE(p.StepThroughMatter(proton, be, be.Thickness(3), false, true), 0);
+        ASSERT_GE(p.MatterPassage(proton, be, be.Thickness(3), false, true), 0);
         ASSERT_LE(p.Energy, 35);
     }
     Compound carbon(6, 1, 3);
@@ -455,7 +465,7 @@ TEST_F(McParticleTest, TailShapeAndReactionSwitch)
         OptionsRecord->EnerStrag_shape = shape;
         for (int i = 0; i < 500; ++i) {
             Start(p, 200);
-            ASSERT_NE(p.StepThroughMatter(carbonIon, carbon, t, i % 2 == 1, true), MCparticle::LostByReaction);
+            ASSERT_NE(p.MatterPassage(carbonIon, carbon, t, i % 2 == 1, true), MCparticle::LostByReaction);
         }
     }
 }
@@ -487,7 +497,7 @@ TEST_F(McParticleTest, ReactionLossesOfAThinLayer)
     const double depth = t / (1e5 * carbon.density);
     for (int i = 0; i < ions; ++i) {
         Start(p, 100);
-        const double r = p.StepThroughMatter(ion, carbon, t, false, true);
+        const double r = p.MatterPassage(ion, carbon, t, false, true);
         if (r == MCparticle::LostByReaction) {
             ++lost;
             const double step = depth / steps;
@@ -563,7 +573,7 @@ TEST_F(McParticleTest, AngularStragglingAddsInQuadrature)
         double xx = 0, yy = 0, xy = 0;
         for (int i = 0; i < n; ++i) {
             Start(p, E);
-            ASSERT_GT(p.StepThroughMatter(ion, carbon, c.t, false, true), 0);
+            ASSERT_GT(p.MatterPassage(ion, carbon, c.t, false, true), 0);
             ASSERT_EQ(p.SubStepsTaken, c.steps);
             const double x = std::atan(p.Velocity.X() / p.Velocity.Z());
             const double y = std::atan(p.Velocity.Y() / p.Velocity.Z());
@@ -588,7 +598,7 @@ TEST_F(McParticleTest, ProductAnglesSmallAngleLimit)
     const double M = fragment.IonMass(20) * 931.494061, T = E * fragment.IonMass(20);
     const double pc = std::sqrt(T * (T + 2 * M));
     MCparticle p;
-    p.ParallelWidth = p.TransverseWidth = sigma;
+    p.sigmaPar = p.sigmaPerp = sigma;
     EXPECT_EQ(p.HasProductSampler(), MCparticle::NoSampler);
     RandomState = 8080;
     RandomDrawCounter = 0;
@@ -596,7 +606,7 @@ TEST_F(McParticleTest, ProductAnglesSmallAngleLimit)
     double xx = 0;
     for (int i = 0; i < n; ++i) {
         p.Velocity.Set(0, 0, 0.2);
-        p.Deflect(p.ReactionAngle(fragment, E, i > 0));
+        p.ScatterRandomAzimuth(p.DrawProductAngle(fragment, E, i > 0));
         const double x = std::atan(p.Velocity.X() / p.Velocity.Z());
         xx += x * x;
     }
@@ -604,8 +614,8 @@ TEST_F(McParticleTest, ProductAnglesSmallAngleLimit)
     EXPECT_NEAR(std::sqrt(xx / n) / (sigma / pc), 1, 0.03);
 
     p.BuildProductAngles(fragment, 1, 1e12, 1e12);
-    ASSERT_TRUE(p.AngularSampler);
-    EXPECT_DOUBLE_EQ(p.AngularSampler->high, 4.0);
+    ASSERT_TRUE(p.angleSampler);
+    EXPECT_DOUBLE_EQ(p.angleSampler->high, 4.0);
 }
 
 namespace {
@@ -644,7 +654,7 @@ TEST_F(McParticleTest, SingleScatteringOnlyInFinePassages)
         std::vector<double> angles;
         for (int i = 0; i < 400; ++i) {
             Start(p, 100);
-            ASSERT_GT(p.StepThroughMatter(ion, gold, 10, fine, true), 0);
+            ASSERT_GT(p.MatterPassage(ion, gold, 10, fine, true), 0);
             ASSERT_EQ(p.SubStepsTaken, fine ? 2 : 1);
             angles.push_back(std::fabs(1000 * std::atan(p.Velocity.X() / p.Velocity.Z())));
         }
@@ -718,7 +728,7 @@ TEST_F(McParticleTest, ReactionLossesFollowTheCrossSectionAlongAThickLayer)
     int survived = 0;
     for (int i = 0; i < ions; ++i) {
         Start(p, E);
-        const double r = p.StepThroughMatter(ion, carbon, t, false, true);
+        const double r = p.MatterPassage(ion, carbon, t, false, true);
         if (r != MCparticle::LostByReaction) {
             ASSERT_GT(r, 0);
             ASSERT_EQ(p.SubStepsTaken, 50);

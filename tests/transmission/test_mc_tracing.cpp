@@ -149,7 +149,7 @@ TEST_F(TracingTest, IonStoppingInTheObservedDetectorIsNotLost)
     run = BeamRun(MClocation(0, after, after, after), MClocation(2, after, after, after));
     ASSERT_EQ(run->Prepare(), 2);
     const Tally lost = Run(*run, 100);
-    EXPECT_EQ(lost.codes.at(MCtransmission::MatterPassage), 100);
+    EXPECT_EQ(lost.codes.at(MCtransmission::MatterBlockPassage), 100);
     EXPECT_EQ(detector->McCounters.Losses[6], 100);
     EXPECT_EQ(after->McCounters.Stages[0], 0);
     ExpectBalancedCounters();
@@ -294,8 +294,8 @@ TEST_F(TracingTest, EveryLossOnItsBlockWithItsReason)
              SetSlitsX(m, -3, 3);
              return m;
          }},
-        {"matter block: stopped", MCtransmission::MatterPassage, 6, [] { return Matter(10000); }},
-        {"matter block: nuclear reaction", MCtransmission::MatterPassage, 5,
+        {"matter block: stopped", MCtransmission::MatterBlockPassage, 6, [] { return Matter(10000); }},
+        {"matter block: nuclear reaction", MCtransmission::MatterBlockPassage, 5,
          [] {
              OptionsRecord->loss_reaction = 1;
              return Matter(1000);

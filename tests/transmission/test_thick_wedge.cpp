@@ -148,7 +148,7 @@ TEST_F(ThickLayerTest, SpreadsBehindAThickLayerFollowTheRatesAlongThePath)
             p.Position.Set(0, 0, 0);
             p.Velocity.Set(0, 0, 1);
             p.SetSpeedFromEnergy();
-            ASSERT_GT(p.StepThroughMatter(ion, al, t, false, false), 0);
+            ASSERT_GT(p.MatterPassage(ion, al, t, false, false), 0);
             s1 += p.Energy;
             s2 += p.Energy * p.Energy;
             const double x = 1000 * std::atan(p.Velocity.X() / p.Velocity.Z());
