@@ -527,22 +527,23 @@ constexpr double KeptForQuadrature = 0.7;
 constexpr int QuadratureSlicesAtLeast = 32;
 
 // The panels of a layer from E to eOut: eight where the exit lies below 10 MeV/u (fewer miss the bends of
-// the rates below 2 MeV/u by up to a few 1e-4), else fewer the less of the energy the layer takes. The
-// integrand comes from the memos' piecewise cubics, whose interpolation error (a few 1e-5) is far above
-// the panels' error: against eight panels, for H, He, C, Ar, Sn and U ions in Be, C, Al, Si, Pb and water
-// at 10 to 3000 MeV/u and both rates, one panel differs by at most 1e-7 where the layer takes less than 2 %
-// of the energy, three by 1.5e-6 up to 10 %, four by 6e-7 up to 20 % (two panels would differ by 7e-6 at
-// 10 %, four by 1.6e-5 at 30 %).
+// the rates below 2 MeV/u by up to a few 1e-4), else fewer the less of the energy the layer takes, and
+// more below 50 MeV/u, where the integrand (the memos' piecewise cubics, whose interpolation error of a few
+// 1e-5 is far above the panels' error) bends more. Against eight panels, for H, He, C, Ar, Sn and U ions
+// in Be, C, Al, Si, Pb and water at 10 to 3000 MeV/u and both rates, the chosen panels keep within
+// 1.5e-6 (the test holds it); one panel where the layer takes 2 to 10 % would differ by up to 8e-6, and
+// the panels of 50 MeV/u and above taken at 30 MeV/u by 1.6e-6.
 int QuadraturePanels(double E, double eOut)
 {
     if (!(eOut >= 10.0)) return 8;
     const double kept = eOut / E;
+    if (eOut < 50.0) return kept > 0.98 ? 2 : kept > 0.9 ? 4 : kept > 0.8 ? 6 : 8;
     return kept > 0.98 ? 1 : kept > 0.9 ? 3 : kept > 0.8 ? 4 : 8;
 }
 
 template <class Rate, class Stopping>
 bool StraggleByQuadrature(IonSlowingSteps &steps, int Z, double m, double E, double t, Rate rate,
-                          Stopping stopping, double &sigma)
+                          Stopping stopping, double &sigma, int panels = 0)
 {
     const int n = LayerSliceCount();
     if (n < QuadratureSlicesAtLeast || Z <= 0 || !(E > 0) || !(t > 0) || !std::isfinite(E) || !std::isfinite(t))
@@ -562,7 +563,7 @@ bool StraggleByQuadrature(IonSlowingSteps &steps, int Z, double m, double E, dou
         sigma = 0.0;
         return true;
     }
-    const int Panels = QuadraturePanels(E, eOut);
+    const int Panels = panels > 0 ? panels : QuadraturePanels(E, eOut);
     const double width = t / Panels;
     double integral = 0.0;
     for (int p = 0; p < Panels; ++p)
@@ -590,6 +591,20 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
     double sigma;
     if (StraggleByQuadrature(steps, ion.Z, m, E, t, rate, stopping, sigma)) return sigma;
     return StraggleStepwise(steps, m, E, t, rate, stopping);
+}
+
+double IonEnergyStragglingByQuadrature(const Celement &ion, double E, const Compound &target, double t,
+                                       int method, int panels)
+{
+    const double m = IonMassStripped(ion);
+    IonSlowingSteps steps(ion, m, target);
+    MemoizedStraggling memos(ion, m, target, method, steps);
+    const auto rate = [&](double x) { return memos.Rate(x); };
+    const auto stopping = [&](double x) { return memos.Stopping(x); };
+    double sigma;
+    return StraggleByQuadrature(steps, ion.Z, m, E, t, rate, stopping, sigma, panels)
+               ? sigma
+               : std::numeric_limits<double>::quiet_NaN();
 }
 
 double IonEnergyStragglingOfThinStep(const Celement &ion, IonSlowingSteps &steps, double E,

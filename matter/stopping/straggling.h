@@ -45,6 +45,10 @@ int LayerSliceCount();
 // the steps in the tests).
 double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
                                    int method);
+// The quadrature of IonEnergyStragglingStepwise on the given number of panels (0: the layer's own choice);
+// NaN where that layer is stepped instead.
+double IonEnergyStragglingByQuadrature(const Celement &ion, double E, const Compound &target, double t,
+                                       int method, int panels);
 // The same with every step's rate computed.
 double IonEnergyStragglingStepwiseExact(const Celement &ion, double E, const Compound &target, double t,
                                         int method);

@@ -355,6 +355,40 @@ TEST_F(Straggling, LayersKeepingMostOfTheEnergyTakeTheStepsSumByQuadrature)
     std::printf("largest relative differences: 64 slices %.3g, 32 slices %.3g\n", worst[0], worst[1]);
 }
 
+// The quadrature's panels are chosen from the share of energy the layer takes and the exit energy; against
+// the same quadrature on eight panels (the integrand's own interpolation error is a few 1e-5) they keep
+// within 1.5e-6, for light to heavy ions in light, heavy and compound layers that take 0.1 to 20 % of the
+// energy at 10 to 3000 MeV/u, with both rates (across the bands' edges at 2, 10 and 20 % and at 50 MeV/u).
+// A single panel where the layer takes 2 to 10 % errs by up to 8e-6 (slow heavy ions).
+TEST_F(Straggling, QuadraturePanelsKeepToEightPanels)
+{
+    struct Ion
+    {
+        int Z, N;
+    };
+    const Ion ions[] = {{1, 0}, {2, 2}, {6, 6}, {18, 22}, {50, 82}, {92, 146}};
+    const Compound materials[] = {Element(4), Element(6), Element(13), Element(14), Element(82), Water()};
+    const double kept[] = {0.999, 0.99, 0.981, 0.979, 0.95, 0.901, 0.899, 0.85, 0.801};
+    ASSERT_GE(LayerSliceCount(), 32);
+    double worst = 0;
+    for (const Ion &i : ions)
+        for (const Compound &m : materials)
+            for (int method : {0, 1})
+                for (double e : {10.5, 15.0, 20.0, 30.0, 50.5, 60.0, 100.0, 345.0, 1000.0, 3000.0})
+                    for (double k : kept) {
+                        const Creglage ion(i.Z, i.N, i.Z);
+                        const double t = ion.Range(e, m) - ion.Range(k * e, m);
+                        const double chosen = IonEnergyStragglingByQuadrature(ion, e, m, t, method, 0);
+                        const double eight = IonEnergyStragglingByQuadrature(ion, e, m, t, method, 8);
+                        ASSERT_TRUE(std::isfinite(chosen) && std::isfinite(eight)) << e << " " << t;
+                        worst = std::max(worst, std::fabs(chosen / eight - 1));
+                        EXPECT_NEAR(chosen / eight, 1.0, 1.5e-6)
+                            << "Z " << i.Z << " in " << m.ingredients[0].Z << ", method " << method << ", E "
+                            << e << ", kept " << k;
+                    }
+    std::printf("largest relative difference from eight panels: %.3g\n", worst);
+}
+
 // A layer's stepped straggling takes one slice per interval of the distributions up to 64, and 64 on finer
 // grids. Against the integral along the path taken here with 2048 slices at their midpoints (the same
 // variance rate w and stopping powers S, the energies from the range tables): a deviation of the energy
