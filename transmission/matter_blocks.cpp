@@ -299,61 +299,10 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     return 1.0;
 }
 
-// The angular straggling's Gaussian of width theta over +-4 theta (the folded
-// spread is then the straggling's whole width; a cut at +-2 theta would leave
-// 0.88 of it), made when a fold first needs it.
-class StragglingKernel
-{
-public:
-    explicit StragglingKernel(double theta) : theta_(theta) {}
-    double Theta() const { return theta_; }
-    const distribution &Gaussian()
-    {
-        thread_local distribution gauss;
-        if (!made_) {
-            gauss.Renew(-4 * theta_, 4 * theta_, DistributionPointCount);
-            gauss.SetGaussian(-4 * theta_, 4 * theta_, 0, theta_);
-            made_ = true;
-        }
-        return gauss;
-    }
-
-private:
-    double theta_;
-    bool made_ = false;
-};
-
-// The straggling's Gaussian folded into d (interpolation mode and logarithmic
-// scale as given); a downward distribution is turned round before and after.
-// A width of at most half the distribution's step is not resolved on its grid
-// (sampled there, such a Gaussian keeps between a hundredth and four fifths of
-// its variance) and is left out: d is then only trimmed, as a fold trims.
-void FoldAngle(distribution &d, StragglingKernel &kernel, int mode, bool log)
-{
-    const double theta = kernel.Theta();
-    const bool downward = d.Direction() < 0;
-    if (downward) d.Reverse();
-    if (!(theta > 0.5 * std::fabs(d.step))) {
-        TrimAsAFold(d, mode, log);
-        if (downward) d.Reverse();
-        return;
-    }
-    // The convolution moves its inputs: it works on copies, kept from call
-    // to call so that their storage is reused.
-    thread_local distribution result, input, gauss;
-    result.CopyFrom(d);
-    input.CopyFrom(d);
-    gauss.CopyFrom(kernel.Gaussian());
-    distribution *inputs[2] = {&input, &gauss};
-    ConvolveSet(result, 2, inputs, mode, log, 0);
-    d.CopyFrom(result);
-    d.ResetStatistics();
-    if (downward) d.Reverse();
-}
-
 } // namespace
 
-double SliceCrossSectionSum(ReactionCSOfMaterial &cs, const double *energies, int slices, bool gas, bool exactAll)
+double SliceCrossSectionSum(ReactionCSOfMaterial &cs, const double *energies, int slices, bool gas,
+                            bool exactAll)
 {
     auto at = [&](int k) {
         const double e = energies[k];
@@ -472,11 +421,12 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
                         : fragment.AngularStraggling(E, *layer, thickness);
             theta = std::min(theta, MaximumStragglingAngle);
         }
-        StragglingKernel kernel(theta);
         // The last block that reads the initial angles carried from the
         // target empties them; the plain matter behind it leaves them so (a
         // gas-filled separator reads them itself after this step).
-        auto initialAnglesRead = [this] { return kind == GasFilledSeparator || TargetPlanesReadBehind(this); };
+        auto initialAnglesRead = [this] {
+            return kind == GasFilledSeparator || TargetPlanesReadBehind(this);
+        };
         TargetDistributionGroup *groups[2] = {&target->GroupX, &target->GroupY};
         BlockAperture *apertures[2] = {&ApertureX, &ApertureY};
         BlockAperture *previous[2] = {prev ? &prev->ApertureX : nullptr, prev ? &prev->ApertureY : nullptr};
@@ -486,18 +436,21 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
                 oA->CopyFrom(*previous[plane]->Angle);
             if (theta <= 0) continue;
             if (distribution *currA = groups[plane]->Members[1])
-                if (currA->MaxValue() > 0 || initialAnglesRead()) FoldAngle(*currA, kernel, 2, true);
+                if (currA->MaxValue() > 0 || initialAnglesRead()) FoldGaussianExactly(*currA, theta, 2, true);
             if (distribution *gateA = groups[plane]->Members[2])
-                if (gateA->MaxX() - gateA->MinX() > 0.01) FoldAngle(*gateA, kernel, 3, true);
+                if (gateA->MaxX() - gateA->MinX() > 0.01) FoldGaussianExactly(*gateA, theta, 3, true);
             if (oA) {
-                FoldAngle(*oA, kernel, wide ? 2 : 3, true);
+                FoldGaussianExactly(*oA, theta, wide ? 2 : 3, true);
                 if (oA->step > 1e10) oA->SetGaussian(-1000, 1000, 0, 300);
             }
             // The map's fragments take the straggling through the angle
-            // spread that is folded with its projections.
+            // spread that is folded with its projections (a copy of the
+            // beam's angles, folded as they are: linear on a logarithmic
+            // scale; on a linear scale the resampling widened it by up to a
+            // sixth of a step squared at each fold).
             if (ReactionProductMap *map = WideMap(fragment))
                 if (distribution *working = plane == 0 ? map->workingX.get() : map->workingY.get())
-                    if (working->MaxValue() > 0) FoldAngle(*working, kernel, 2, false);
+                    if (working->MaxValue() > 0) FoldGaussianExactly(*working, theta, 2, true);
         }
         // The stripper's angle width, which the plots' titles show, is this
         // fragment's once its angles are complete.

@@ -587,12 +587,148 @@ void FinishFold(distribution &d, int mode, bool log)
         if (d.values[i] < 0.0) d.values[i] = 0.0;
     d.ResetStatistics();
 }
+
+// The kernel of FoldGaussianExactly on a grid of step h, its values at 0, h, 2h, ... (the same at -h, -2h,
+// ...): the Gaussian of width sigma less its value at 4 sigma (so that a point entering at the cut enters
+// with 0, and the kernel moves continuously with sigma), normalised, plus c (1, -2, 1) at -h, 0, h, which
+// keeps the sum and adds 2 c h^2 to the variance, c chosen so that the variance is sigma^2 - less exactly (as
+// far as no value turns negative). A Gaussian of a few steps sampled on the grid has nearly its variance
+// and c is small; one narrower than the step keeps little of it, and the three points carry it
+// (a, 1 - 2a, a with a = sigma^2 / (2 h^2)).
+void ExactVarianceKernel(double sigma, double less, double h, std::vector<double> &kernel)
+{
+    const double reach = 4.0 * sigma;
+    const double cut = std::exp(-8.0);
+    const int K = std::max(1, int(std::min(reach / h, 1e6)));
+    kernel.assign(K + 1, 0.0);
+    double sum = 0.0, moment = 0.0;
+    for (int j = 0; j <= K; ++j) {
+        const double x = j * h;
+        if (x >= reach) break;
+        const double w = std::exp(-x * x / (2.0 * sigma * sigma)) - cut;
+        kernel[j] = w;
+        sum += j == 0 ? w : 2.0 * w;
+        moment += 2.0 * w * x * x;
+    }
+    for (double &k : kernel) k /= sum;
+    double c = (sigma * sigma - less - moment / sum) / (2.0 * h * h);
+    // Never a negative value (a kernel sampled on a grid of a few steps per width may hold a little more than
+    // sigma^2, and c sharpens it by far less than its neighbours' values).
+    c = std::min(c, kernel[0] / 2.0);
+    c = std::max(c, -kernel[1]);
+    kernel[0] -= 2.0 * c;
+    kernel[1] += c;
+}
+
+// out = the values folded with the symmetric kernel (kernel[j] at +-j points), by direct sums; the values
+// beyond the grid are 0.
+void FoldWithKernelDirectly(const double *values, int n, const std::vector<double> &kernel, double *out)
+{
+    const int K = int(kernel.size()) - 1;
+    for (int i = 0; i <= n; ++i) {
+        double sum = kernel[0] * values[i];
+        const int reach = std::min(K, std::max(i, n - i));
+        for (int j = 1; j <= reach; ++j) {
+            const double left = i - j >= 0 ? values[i - j] : 0.0;
+            const double right = i + j <= n ? values[i + j] : 0.0;
+            sum += kernel[j] * (left + right);
+        }
+        out[i] = sum;
+    }
+}
+
+// The same through transforms of the n points (n a power of two), for kernels of many points: the values'
+// support lies at least the kernel's reach inside the grid's ends, so the circular fold is the plain one.
+void FoldWithKernelByTransforms(distribution &d, const std::vector<double> &kernel)
+{
+    const int n = d.n, K = int(kernel.size()) - 1;
+    thread_local std::vector<Complex> a, b;
+    thread_local ScratchDistribution k;
+    a.resize(n);
+    b.resize(n);
+    k.TakeGrid(d);
+    std::fill(k.values, k.values + n + 1, 0.0);
+    for (int j = 0; j <= std::min(K, n / 2); ++j) {
+        k.values[j] += kernel[j];
+        if (j > 0) k.values[n - j] += kernel[j];
+    }
+    d.values[n] = 0.0;
+    d.ForwardFFT(a.data());
+    k.ForwardFFT(b.data());
+    for (int i = 0; i < n; ++i) a[i] = ComplexMultiply(a[i], b[i]);
+    d.InverseFFT(a.data(), 1); // scaled by 1/n, which the normalisation to the peak takes away
+    d.values[n] = 0.0;
+}
+
+// The variance of d over its points (as Sigma takes it), 0 where it holds nothing.
+double VarianceOverPoints(const distribution &d)
+{
+    double total = 0.0, first = 0.0;
+    for (int i = 0; i <= d.n; ++i) {
+        const double v = std::max(0.0, d.values[i]);
+        total += v;
+        first += v * d.Abscissa(i);
+    }
+    if (!(total > 0.0)) return 0.0;
+    const double mean = first / total;
+    double second = 0.0;
+    for (int i = 0; i <= d.n; ++i) {
+        const double x = d.Abscissa(i) - mean;
+        second += std::max(0.0, d.values[i]) * x * x;
+    }
+    return second / total;
+}
 } // namespace
 
-void TrimAsAFold(distribution &d, int mode, bool log)
+void FoldGaussianExactly(distribution &d, double sigma, int mode, bool log)
 {
+    if (!(sigma > 0.0) || !std::isfinite(sigma) || d.n < 4) return;
+    const bool downward = d.Direction() < 0;
+    if (downward) d.Reverse();
     SpreadLonePoint(d);
-    FinishFold(d, mode, log);
+    const int n = d.n;
+    // The fold's result spans d's range above 1e-12 of its peak (below, a fold sets values to 0), with one
+    // point beyond on either side, grown by the kernel's reach, at least one step of the new grid: no
+    // trim follows, which would resample the result again.
+    const double peak = d.MaxValue();
+    if (!(peak > 0.0)) { // nothing to fold: what a fold leaves of it
+        FinishFold(d, mode, log);
+        if (downward) d.Reverse();
+        return;
+    }
+    int lo = 0, hi = n;
+    const double small = 1e-12 * peak;
+    while (lo < n && !(d.values[lo + 1] >= small)) ++lo;
+    while (hi > lo && !(d.values[hi - 1] >= small)) --hi;
+    const double a = d.Abscissa(lo), b = d.Abscissa(hi);
+    const double margin = std::max(4.0 * sigma, (b - a) / (n - 2));
+    thread_local ScratchDistribution grid, source;
+    source.Take(d);
+    grid.Take(d);
+    grid.distribution::SetRange(a - margin, b + margin);
+    double *const logs =
+        log ? KeptLogarithms::For(KeptLogarithms::FoldInputs, source.values, source.n + 1).logs.data()
+            : nullptr;
+    source.SampleOnGrid(grid, mode, log, logs, grid.values);
+    // The kernel takes what the resampling changed of d's variance in its own, so that the fold adds
+    // sigma^2 to it.
+    const double resampled = VarianceOverPoints(grid) - VarianceOverPoints(source);
+    thread_local std::vector<double> kernel;
+    ExactVarianceKernel(sigma, resampled, grid.step, kernel);
+    const bool byTransforms = (n & (n - 1)) == 0 && n > FinestFoldResolution && kernel.size() > 33;
+    d.distribution::SetRange(grid.first, grid.last); // d keeps its name and unit
+    if (byTransforms) {
+        std::copy(grid.values, grid.values + n + 1, d.values);
+        FoldWithKernelByTransforms(d, kernel);
+    } else {
+        FoldWithKernelDirectly(grid.values, n, kernel, d.values);
+    }
+    d.ResetStatistics();
+    d.NormalizeToMax(false);
+    for (int i = 0; i <= d.n; ++i)
+        if (d.values[i] < 0.0) d.values[i] = 0.0;
+    d.ResetStatistics();
+    if (downward) d.Reverse();
 }
 
 void ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,

@@ -85,10 +85,18 @@ void ConvolveSet(distribution &result, int count, distribution *const *inputs, i
 // the resolution of FinestFoldResolution intervals.
 constexpr int SmallestFoldTrim = 16;
 bool TrimMatters(const distribution &result);
-// What a fold leaves of d where every other input acts as a delta function at
-// 0 (ConvolveSet of d alone, without moving its grid): a single non-zero
-// point spread into its neighbours, the trim, the negative values set to 0.
-void TrimAsAFold(distribution &d, int mode, bool log);
+// d folded with a centred Gaussian of width sigma (a matter layer's angular
+// straggling), so that the variance of d over its points grows by sigma^2
+// however narrow sigma is against the step, and moves continuously with it (a
+// Gaussian sampled on the grid keeps between nothing and four fifths of its
+// variance below about half a step). d is resampled (interpolation mode and
+// scale as given) onto its range above 1e-12 of its peak grown by 4 sigma on
+// either side, at least one step; the Gaussian is taken on that grid with the
+// variance sigma^2 less what the resampling changed of d's (as far as its
+// values stay non-negative), folded in, and the result normalised to its peak
+// (values below 1e-12 of it set to 0). A downward d is turned round before and
+// after; nothing happens for sigma <= 0 or fewer than four intervals.
+void FoldGaussianExactly(distribution &d, double sigma, int mode, bool log);
 // The convolution of two inputs by direct summation (not trimmed); returns its Mean.
 double ConvolvePair(distribution &result, distribution *const *inputs, int mode, bool log, int keepSmall);
 // d.BroadenPointwise, except that on a grid of more than FinestFoldResolution

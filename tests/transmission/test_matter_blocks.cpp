@@ -373,11 +373,13 @@ TEST_F(MatterBlockTest, AngularStragglingIsCappedAt15Milliradians)
     EXPECT_NEAR(currA.Sigma(), 14.99, 0.2);
 }
 
-// A matter block folds its angular straggling theta into the angles where their grid resolves it. On a
-// grid of +-10 theta (a step of theta / 3.2) a Gaussian of 2 theta becomes one of sqrt(5) theta (the
-// variances of a convolution of Gaussians add); on a grid of +-100 theta (a step of 3.1 theta) the
-// straggling is narrower than half a step, and a Gaussian of 30 theta is left as it was, point for point.
-TEST_F(MatterBlockTest, AngularStragglingIsFoldedWhereTheAngleGridResolvesIt)
+// A matter block folds its angular straggling theta into the angles however narrow it is against their
+// grid: the variances of a convolution add. On a grid of +-10 theta (a step of theta / 3.2) a Gaussian of
+// 2 theta becomes one of sqrt(5) theta; on a grid of +-100 theta (a step of 3.1 theta) a Gaussian of
+// 30 theta becomes one of sqrt(901) theta. A chain of 20 such layers, each of 0.4 of the grid's step (a
+// straggling a sampled Gaussian would lose: at most half a step), widens a Gaussian by sqrt(20) theta
+// in quadrature, within 5 %.
+TEST_F(MatterBlockTest, AngularStragglingIsFoldedAtAnyWidthAgainstTheAngleGrid)
 {
     const Crossing crossing = Cross(16, 26, 13, 20, 100);
     BLOCK_M *al = crossing.layer;
@@ -387,26 +389,37 @@ TEST_F(MatterBlockTest, AngularStragglingIsFoldedWhereTheAngleGridResolvesIt)
     const double theta = AngularStragglingAlongPath(s, entrance, *al, 20, -1);
     ASSERT_GT(theta, 0.1);
     distribution &currA = *Target()->GroupX.Members[1];
-    const struct
-    {
-        double halfRange, sigma, expected;
-    } cases[] = {{10 * theta, 2 * theta, std::sqrt(5.0) * theta}, {100 * theta, 30 * theta, 30 * theta}};
-    for (const auto &c : cases) {
+    auto spread = [&] {
         al->MomentumOut->SetGaussian(-0.01 * p, 0.01 * p, p, p * 1e-3);
-        currA.SetRange(-c.halfRange, c.halfRange);
-        currA.SetGaussian(-c.halfRange, c.halfRange, 0, c.sigma);
-        const distribution before(currA);
         TransportAlive = 1;
         Ccalc f = s;
         al->MatterAngularSpread(f);
+    };
+    const struct
+    {
+        double halfRange, sigma, expected;
+    } cases[] = {{10 * theta, 2 * theta, std::sqrt(5.0) * theta},
+                 {100 * theta, 30 * theta, std::sqrt(901.0) * theta}};
+    for (const auto &c : cases) {
+        currA.SetRange(-c.halfRange, c.halfRange);
+        currA.SetGaussian(-c.halfRange, c.halfRange, 0, c.sigma);
+        currA.ResetStatistics(); // the width of the points, not the shape's
+        const double before = currA.Sigma();
+        spread();
+        const double added = currA.Sigma() * currA.Sigma() - before * before;
+        EXPECT_NEAR(added, theta * theta, 0.05 * theta * theta) << c.halfRange / theta;
         EXPECT_NEAR(currA.Sigma(), c.expected, 0.01 * c.expected) << c.halfRange / theta;
-        if (c.sigma == c.expected) {
-            ASSERT_EQ(currA.n, before.n);
-            EXPECT_EQ(currA.first, before.first);
-            EXPECT_EQ(currA.last, before.last);
-            for (int i = 0; i <= currA.n; ++i) EXPECT_EQ(currA.values[i], before.values[i]) << i;
-        }
     }
+    // The chain: a step of theta / 0.4 on 64 intervals, a Gaussian of 8 steps.
+    const double step = theta / 0.4, half = 32 * step;
+    currA.SetRange(-half, half);
+    currA.SetGaussian(-half, half, 0, 8 * step);
+    currA.ResetStatistics();
+    ASSERT_NEAR(currA.step, step, 1e-12 * step);
+    const double before = currA.Sigma();
+    for (int layer = 0; layer < 20; ++layer) spread();
+    const double widened = std::sqrt(currA.Sigma() * currA.Sigma() - before * before);
+    EXPECT_NEAR(widened, std::sqrt(20.0) * theta, 0.05 * std::sqrt(20.0) * theta);
 }
 
 // Behind 1000 mg/cm2 of aluminium that 42S16+ enters at 100 MeV/u, a sharp angle takes the angular

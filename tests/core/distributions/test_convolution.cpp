@@ -113,47 +113,67 @@ TEST(FourierTransforms, PowerOfTwoGridsInvertThroughHalfTheLength)
     }
 }
 
-// A distribution trimmed as a fold trims it is the fold of that distribution alone, to the rounding of the
-// fold's move of its grid to 0 and back: a Gaussian with empty tails (trimmed to its significant range), a
-// single non-zero point (spread into its neighbours) and negative values (set to 0), each linear and logarithmic.
-TEST(Convolution, TrimAsAFoldIsTheFoldOfADistributionAlone)
+// A Gaussian folded into a distribution adds its variance (the variances of a convolution add) however
+// narrow it is against the grid's step: from a quarter of a step to twelve steps, in every interpolation the
+// program folds angles with, within 5 % of sigma^2 (the distribution's own resampling onto the wider grid
+// is taken into account); the grid grows by 4 sigma on either side, at least one step. A Gaussian and two
+// unlike Gaussians side by side, on grids of 64, 256 and 1024 intervals (where a kernel of many points is
+// folded through transforms). The step is that of the grid before the fold.
+TEST(Convolution, AFoldedGaussianAddsItsVarianceAtAnyWidth)
 {
-    std::vector<std::function<void(distribution &)>> shapes = {
-        [](distribution &d) {
-            d.SetGaussian(2, 8, 5, 0.3);
-            for (int i = 0; i <= d.n; ++i)
-                if (d.values[i] < 1e-30) d.values[i] = 0;
-        },
-        [](distribution &d) {
-            d.Clear();
-            d.values[20] = 3;
-        },
-        [](distribution &d) {
-            d.SetGaussian(2, 8, 5, 1);
-            d.values[3] = -0.2;
-            d.values[60] = -1e-3;
-        },
-    };
-    for (const auto &shape : shapes)
-        for (bool log : {false, true}) {
-            distribution trimmed(2, 8, 64), alone(2, 8, 64), result(2, 8, 64);
-            shape(trimmed);
-            trimmed.ResetStatistics();
-            alone.CopyFrom(trimmed);
-            result.CopyFrom(trimmed);
-            distribution *inputs[1] = {&alone};
-            ConvolveSet(result, 1, inputs, 2, log, 0);
-            TrimAsAFold(trimmed, 2, log);
-            ASSERT_EQ(trimmed.n, result.n);
-            EXPECT_NEAR(trimmed.first, result.first, 1e-12);
-            EXPECT_NEAR(trimmed.last, result.last, 1e-12);
-            const double peak = result.MaxValue();
-            ASSERT_GT(peak, 0);
-            for (int i = 0; i <= result.n; ++i) {
-                EXPECT_NEAR(trimmed.values[i], result.values[i], 1e-12 * peak) << i << " log " << log;
-                EXPECT_GE(trimmed.values[i], 0) << i;
-            }
-        }
+    const struct
+    {
+        int mode;
+        bool log;
+    } modes[] = {{2, true}, {3, true}, {4, false}};
+    for (int n : {64, 256, 1024})
+        for (int shape = 0; shape < 2; ++shape)
+            for (const auto &m : modes)
+                for (double steps : {0.25, 0.4, 0.5, 0.6, 1.0, 2.0, 5.0, 12.0}) {
+                    distribution d(-8, 8, n);
+                    if (shape == 0) {
+                        d.SetGaussian(-8, 8, 0, 2);
+                    } else {
+                        for (int i = 0; i <= d.n; ++i) {
+                            const double x = d.Abscissa(i);
+                            d.values[i] = std::exp(-(x + 2) * (x + 2) / 2) +
+                                          0.5 * std::exp(-(x - 2.5) * (x - 2.5) / 4.5);
+                        }
+                    }
+                    d.ResetStatistics();
+                    const double before = d.Sigma() * d.Sigma();
+                    const double sigma = steps * d.step;
+                    FoldGaussianExactly(d, sigma, m.mode, m.log);
+                    const double added = d.Sigma() * d.Sigma() - before;
+                    EXPECT_NEAR(added / (sigma * sigma), 1.0, 0.05)
+                        << n << " intervals, shape " << shape << ", mode " << m.mode << (m.log ? " log" : "")
+                        << ", sigma " << steps << " steps";
+                    if (shape == 0) {
+                        EXPECT_NEAR(d.Mean(), 0.0, 1e-9);
+                    }
+                }
+}
+
+// The folded width moves continuously with sigma: across half a step (where a sampled Gaussian starts
+// to be resolved) and across the points where the kernel reaches one more point, the second differences of
+// the variance over 400 widths from 0.05 to 3 steps stay within a few times their neighbours'.
+TEST(Convolution, AFoldedGaussianMovesContinuouslyWithItsWidth)
+{
+    std::vector<double> variances;
+    const double step = 16.0 / 64;
+    for (int k = 0; k < 400; ++k) {
+        distribution d(-8, 8, 64);
+        d.SetGaussian(-8, 8, 0, 2);
+        FoldGaussianExactly(d, step * (0.05 + 2.95 * k / 399.0), 2, true);
+        variances.push_back(d.Sigma() * d.Sigma());
+    }
+    std::vector<double> second;
+    for (size_t k = 1; k + 1 < variances.size(); ++k)
+        second.push_back(std::fabs(variances[k + 1] - 2 * variances[k] + variances[k - 1]));
+    for (size_t k = 2; k + 2 < second.size(); ++k) {
+        const double around = std::max({second[k - 2], second[k - 1], second[k + 1], second[k + 2]});
+        EXPECT_LE(second[k], 5 * around + 1e-9 * variances[k]) << k;
+    }
 }
 
 TEST(Convolution, TwoGaussiansGiveTheGaussianOfSummedCentresAndWidths)
