@@ -45,6 +45,8 @@ bool SameSettings(const QSettings &wanted, const QSettings &found)
 
 bool WriteSettingsFile(const QString &path, const std::function<void(QSettings &)> &write)
 {
+    // A pipe would hold the read of the old contents for ever.
+    if (!SaveTargetProblem(path).isEmpty()) return false;
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!QDir().mkpath(folder)) return false;

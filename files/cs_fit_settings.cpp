@@ -1,5 +1,6 @@
 #include "files/cs_fit_settings.h"
 
+#include "core/checked_commit.h"
 #include "core/distributions/text_tokens.h"
 #include "core/state/globals.h"
 #include "files/checked_keys.h"
@@ -164,7 +165,7 @@ bool SaveFitSettingsFile(const QString &path, int lineKind, int lineValue, QStri
     const QByteArray bytes = written.readAll();
     written.close();
     QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !CommitChecked(target))
         return fail("the disk refused the data");
     return true;
 }

@@ -35,7 +35,12 @@ int OpenVersionedFile(QFile &file, int maxChars, MessageKind kind, const QString
         Gui().ShowMessage(kind, title, text.arg(file.fileName()));
         return -1;
     }
-    QByteArray line = file.readLine(maxChars + 1);
+    // A UTF-8 byte-order mark, which some editors put before the first
+    // line, is no part of the text.
+    const QByteArray mark = "\xEF\xBB\xBF";
+    QByteArray line = file.readLine(maxChars + 1 + mark.size());
+    if (line.startsWith(mark)) line.remove(0, mark.size());
+    line.truncate(maxChars);
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
     if (!line.startsWith("Version ")) return 0;
     version = VersionNumber(line.mid(8));
@@ -60,9 +65,12 @@ QString Cut199(QString text)
 
 // Writes the project (mode 0) or configuration (mode 1) through a save file:
 // the old file is replaced only after a complete, checked write. 1 written,
-// 0 the file could not be opened, -1 the write failed.
-int SaveThroughTemporary(const QString &path, int mode)
+// 0 the file could not be opened, -1 the write failed, -2 the path names
+// something that is not a regular file (problem says why; nothing written).
+int SaveThroughTemporary(const QString &path, int mode, QString &problem)
 {
+    problem = SaveTargetProblem(path);
+    if (!problem.isEmpty()) return -2;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return 0;
     if (WriteProjectFile(file, path, mode) < 0) {
@@ -235,7 +243,12 @@ void FileCommands::SaveProjectFile()
 {
     if (NoName && !AskProjectFileName()) return;
     const QString name = ProjectFileName;
-    const int written = SaveThroughTemporary(name, 0);
+    QString problem;
+    const int written = SaveThroughTemporary(name, 0, problem);
+    if (written == -2) {
+        Gui().ShowMessage(MessageKind::Warning, "Save file", QString("Not saved:\n%1\n%2.").arg(name, problem));
+        return;
+    }
     if (written == 0) {
         Gui().ShowMessage(MessageKind::Warning, "Save file", QString("Can't open WAVO file!\n%1").arg(name));
         return;
@@ -476,8 +489,11 @@ void FileCommands::SaveConfiguration()
                                             "WAVO++ Configuration (*.wcn);;All files (*.*)");
     if (name.isEmpty()) return;
     ConfigFileName = name;
-    const int written = SaveThroughTemporary(name, 1);
-    if (written == 0)
+    QString problem;
+    const int written = SaveThroughTemporary(name, 1, problem);
+    if (written == -2)
+        Gui().ShowMessage(MessageKind::Information, "Not saved", QString("%1\n%2.").arg(name, problem));
+    else if (written == 0)
         Gui().ShowMessage(MessageKind::Information, "Can't open configuration file!", name);
     else if (written < 0)
         Gui().ShowMessage(MessageKind::Information, "Writing Error!", name);

@@ -1,5 +1,6 @@
 #include "plot/plot_contour.h"
 
+#include "core/checked_commit.h"
 #include "core/value_checks.h"
 
 #include "core/distributions/paths.h"
@@ -165,7 +166,7 @@ int PlotContour::Save(const char *path, const char *comment)
         std::snprintf(buffer, sizeof buffer, "%-10.5g %-10.5g", points[i].x, points[i].y);
         text += buffer;
     }
-    if (file.write(text) != text.size() || !file.commit()) return -2;
+    if (file.write(text) != text.size() || !CommitChecked(file)) return -2;
     name = NameOfPath(path);
     hasFile = true;
     return 1;

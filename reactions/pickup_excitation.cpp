@@ -1,5 +1,6 @@
 #include "reactions/pickup_excitation.h"
 
+#include "core/checked_commit.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
@@ -155,5 +156,5 @@ bool WritePickupFile(const QString &path, const std::vector<PickupCombination> &
             text += QString::asprintf("%d\t%d\t%.3g\t0\tR0\t%.3f\t%.3f\n", beam.Z + c.dZ, beam.N + c.dN, c.CS,
                                          c.ExLow, c.ExHigh)
                         .toLatin1();
-    return file.write(text) == text.size() && file.commit();
+    return file.write(text) == text.size() && CommitChecked(file);
 }

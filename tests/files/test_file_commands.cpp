@@ -10,6 +10,7 @@
 #include "core/nuclei/kinematics.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "files/checked_save.h"
 #include "files/global_state.h"
 #include "files/ini_settings.h"
 #include "files/project_file.h"
@@ -40,8 +41,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QSettings>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 // A report with its date and time line's clock blanked: two reports written
@@ -257,6 +260,37 @@ TEST_F(FileCommandsTest, OpenRefusesFilesThatAreNoProjectOrTooOld)
     EXPECT_EQ(UserCrossSections->count, entries);
     EXPECT_TRUE(commands.NoName);
     EXPECT_TRUE(shell.recent.isEmpty());
+}
+
+// A project saved by an editor that puts a UTF-8 byte-order mark before the
+// first line opens as the same project: the set-up it holds comes back
+// (blocks and beam) and it becomes the current file. A configuration and
+// Append Blocks read it alike.
+TEST_F(FileCommandsTest, AByteOrderMarkBeforeTheFirstLineIsNoDamage)
+{
+    MakeBlock(BLOCK::Drift, "A", nullptr);
+    MakeBlock(BLOCK::Drift, "B", nullptr);
+    Projectile->Set(16, 26, 16);
+    const QString chain = ChainNames();
+    const QString plain = WriteProject("plain.wpp");
+    WriteText(Path("marked.wpp"), "\xEF\xBB\xBF" + ReadAll(plain));
+    WriteText(Path("marked.wcn"), "\xEF\xBB\xBF" + ReadAll(WriteProject("plain.wcn", {}, 1)));
+
+    MakeBlock(BLOCK::Drift, "C", nullptr);
+    Projectile->Set(8, 10, 8);
+    Open(Path("marked.wpp"));
+    EXPECT_TRUE(gui.boxes.empty()) << gui.Titles().join(",").toStdString();
+    EXPECT_EQ(ChainNames(), chain);
+    EXPECT_EQ(Projectile->Z, 16);
+    EXPECT_EQ(Projectile->N, 26);
+    EXPECT_FALSE(commands.NoName);
+    EXPECT_EQ(commands.ProjectFileName, Path("marked.wpp"));
+
+    MakeBlock(BLOCK::Drift, "C", nullptr);
+    shell.openAnswers = QStringList{Path("marked.wcn")};
+    commands.OpenConfigurationCommand();
+    EXPECT_TRUE(gui.boxes.empty()) << gui.Titles().join(",").toStdString();
+    EXPECT_EQ(ChainNames(), chain);
 }
 
 // A project or configuration cut before its block sections (it declares its
@@ -584,6 +618,67 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsTheOldFile)
     commands.SaveProjectFile();
     EXPECT_EQ(ReadAll(path).size(), size);
     EXPECT_FALSE(ProjectModified);
+}
+
+// A save through a symbolic link replaces the file the link names: a link to
+// a pipe or a folder (a device alike) is refused with a message naming the
+// file and why, before anything is written: the pipe stays a pipe, no scratch
+// file is left, the project stays modified and does not join the recent files.
+// Root too (a pipe in the scratch folder stands for a device such as /dev/null,
+// which root could otherwise replace).
+TEST_F(FileCommandsTest, ASaveThroughALinkToAPipeOrFolderWritesNothing)
+{
+    ASSERT_TRUE(QDir().mkpath(Path("odd/folder")));
+    const QByteArray pipe = QFile::encodeName(Path("odd/pipe"));
+    ASSERT_EQ(mkfifo(pipe.constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(Path("odd/pipe"), Path("odd/to_pipe.wpp")));
+    ASSERT_TRUE(QFile::link(Path("odd/folder"), Path("odd/to_folder.wpp")));
+    commands.NoName = false;
+    struct Case
+    {
+        const char *name;
+        const char *why;
+    };
+    for (const Case &c : {Case{"odd/to_pipe.wpp", "it is not a regular file (a device, a pipe or a socket)"},
+                          Case{"odd/pipe", "it is not a regular file (a device, a pipe or a socket)"},
+                          Case{"odd/to_folder.wpp", "it is a folder, not a regular file"}}) {
+        SCOPED_TRACE(c.name);
+        gui.boxes.clear();
+        shell.recent.clear();
+        commands.ProjectFileName = Path(c.name);
+        ProjectModified = true;
+        commands.SaveProjectFile();
+        ASSERT_EQ(gui.boxes.size(), 1u);
+        EXPECT_EQ(gui.boxes[0].title, "Save file");
+        EXPECT_EQ(gui.boxes[0].text, "Not saved:\n" + Path(c.name) + "\n" + c.why + ".");
+        EXPECT_TRUE(ProjectModified);
+        EXPECT_TRUE(shell.recent.isEmpty());
+        EXPECT_FALSE(shell.status.contains("File saved"));
+    }
+    EXPECT_FALSE(QFileInfo(Path("odd/pipe")).isFile());
+    EXPECT_TRUE(QFileInfo(Path("odd/pipe")).exists());
+    EXPECT_TRUE(QFileInfo(Path("odd/to_pipe.wpp")).isSymLink());
+    EXPECT_EQ(QDir(Path("odd")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"folder", "pipe", "to_folder.wpp", "to_pipe.wpp"}));
+    EXPECT_TRUE(QDir(Path("odd/folder")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+
+    // The configuration save alike, and the lower savers that every other file
+    // goes through (the preferences' settings writer would wait on the pipe).
+    gui.boxes.clear();
+    shell.saveAnswers = QStringList{Path("odd/to_pipe.wpp")};
+    commands.SaveConfiguration();
+    ASSERT_EQ(gui.boxes.size(), 1u);
+    EXPECT_EQ(gui.boxes[0].title, "Not saved");
+    EXPECT_FALSE(SaveChecked(Path("odd/to_pipe.wpp"), "text"));
+    EXPECT_FALSE(WriteSettingsFile(Path("odd/to_pipe.wpp"), [](QSettings &ini) { ini.setValue("a/b", 1); }));
+    QSaveFile late(Path("odd/to_pipe.wpp"));
+    if (late.open(QIODevice::WriteOnly)) {
+        late.write("text");
+        EXPECT_FALSE(CommitChecked(late));
+    }
+    EXPECT_EQ(QDir(Path("odd")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"folder", "pipe", "to_folder.wpp", "to_pipe.wpp"}));
+    EXPECT_FALSE(QFileInfo(Path("odd/pipe")).isFile());
 }
 
 TEST_F(FileCommandsTest, CommentsAndViewers)

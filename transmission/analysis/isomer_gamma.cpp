@@ -1,6 +1,8 @@
 // The isomeric gamma spectrum and its ".gamma" table.
 #include "transmission/analysis/isomer_gamma.h"
 
+#include "core/checked_commit.h"
+
 #include "core/nuclei/gamma_detector_efficiency.h"
 #include "optics/block.h"
 #include "optics/calculated_fragment.h"
@@ -149,5 +151,5 @@ bool WriteIsomerGammaFile(const QString &path)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitChecked(file);
 }
