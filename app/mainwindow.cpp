@@ -295,8 +295,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
     ShowStartupSplash();
     files.OptionFileName = DefaultOptionFile;
     files.ConfigFileName = DefaultConfigurationFile;
-    if (AllocateChartMaps() < 0) {
-        Gui().ShowMessage(MessageKind::Critical, "Error!", "Isotope's file is absent!");
+    if (const int maps = AllocateChartMaps(); maps < 0) {
+        // A damaged map has been named with its line.
+        if (maps == -1) Gui().ShowMessage(MessageKind::Critical, "Error!", "Isotope's file is absent!");
         ReleaseGlobalObjects();
         ReleaseGlobalRecords();
         CloseNuclearDataBases();

@@ -58,9 +58,7 @@ void ReadFontSizes()
             QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
         path = documents + "/WAVOcute/wavopp.ini";
     }
-    QSettings ini(path, QSettings::IniFormat);
-    AppFontSize = ini.value("font/size", 8).toInt();
-    ChartFontSize = ini.value("font/table", 0).toInt();
+    ReadFontSizesFrom(path);
 }
 
 void ReleaseOffscreenScreens()

@@ -208,8 +208,21 @@ void AllocateGlobalRecords()
 int AllocateChartMaps()
 {
     InitLevel = std::max(InitLevel, 2);
-    if (LoadDecayModeMap() < 0) return -1;
-    LoadDiscoveryMap();
+    // The chart of nuclides decides which nuclei exist: the program does not
+    // start with a damaged one. The discovery map only marks nuclei.
+    QString problem;
+    const int decayModes = LoadDecayModeMap(&problem);
+    if (decayModes == -1) return -1;
+    if (decayModes == -2) {
+        Gui().ShowMessage(MessageKind::Critical, "Error!",
+                          QString("The chart of nuclides %1 is damaged: %2.\nWAVO++ cannot start without it.")
+                              .arg(ConfigFilePath(DecayModeMapFile), problem));
+        return -2;
+    }
+    if (LoadDiscoveryMap(&problem) == -2)
+        Gui().ShowMessage(MessageKind::Warning, "The discovery map is damaged.",
+                          QString("%1: %2.\nNo nucleus is marked as discovered.")
+                              .arg(ConfigFilePath("discovery.iso"), problem));
     return 1;
 }
 
@@ -230,13 +243,20 @@ void CreateNuclearTables()
     // leaves its table empty.
     const bool newBranchingTable = !BranchingRatioTable, newAlphaTable = !AlphaHalfLifeTable;
     CreateDecayValueTables();
-    int outOfRange = 0;
-    if (newBranchingTable && LoadBranchingRatioTable(&outOfRange) == 1 && outOfRange > 0)
-        Gui().ShowMessage(MessageKind::Warning, "Branching ratios outside 0..1 were skipped.",
-                          QString("%1: %2 line(s)").arg(BranchingRatioFile).arg(outOfRange));
-    if (newAlphaTable && LoadAlphaHalfLifeTable(&outOfRange) == 1 && outOfRange > 0)
-        Gui().ShowMessage(MessageKind::Warning, "Alpha half-lives not above 0 s were skipped.",
-                          QString("%1: %2 line(s)").arg(AlphaHalfLifeFile).arg(outOfRange));
+    // A line that is not used (a branch outside 0..1, a half-life not above
+    // 0 s, a value that is no number, a nucleus off the chart, a file cut
+    // short) is named with its file and line; the others are used.
+    const auto tell = [](const char *what, const QString &file, const NuclideValueTable &table) {
+        if (table.refusedLines == 0) return;
+        Gui().ShowMessage(MessageKind::Warning, QString("Lines of %1 were not used.").arg(what),
+                          QString("%1, %2; %3 line(s) not used, the others are.")
+                              .arg(file, table.firstRefusal)
+                              .arg(table.refusedLines));
+    };
+    if (newBranchingTable && LoadBranchingRatioTable() == 1)
+        tell("the branching-ratio file", BranchingRatioFile, *BranchingRatioTable);
+    if (newAlphaTable && LoadAlphaHalfLifeTable() == 1)
+        tell("the alpha half-life file", AlphaHalfLifeFile, *AlphaHalfLifeTable);
     if (!IonizationEnergyTable) {
         QString path = IonizationFile;
         MakeAbsolutePath(path, RootFolder);

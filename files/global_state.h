@@ -167,7 +167,9 @@ bool SetDistributionPointCount(int32_t count);
 void AllocateGlobalRecords();
 
 // Stage 2: loads the decay-mode map (and the discovery map); -1 when the
-// decay-mode map cannot be loaded (the start-up then ends the program), else 1.
+// decay-mode map cannot be opened, -2 when it is damaged (told with its
+// line; the start-up then ends the program), else 1. A damaged discovery map
+// is told and left empty.
 int AllocateChartMaps();
 
 // The objects the ini reader makes at level 5: the mass-table set (data base,

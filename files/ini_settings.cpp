@@ -5,6 +5,7 @@
 #include "core/state/options_record.h"
 #include "files/checked_save.h"
 #include "files/global_state.h"
+#include "files/setting_ranges.h"
 #include "files/settings_keys.h"
 #include "files/value_checks.h"
 #include "files/version.h"
@@ -44,6 +45,26 @@ int32_t AppFontSize = 8;
 int32_t ChartFontSize = 0;
 
 namespace {
+// The ranges of the preferences: every value the dialogs that set them can
+// give, and no more. A value outside is refused with the usual message and
+// the preference keeps its value (at start-up its default).
+namespace Prefs {
+using Ranges::OneOf3;
+using Ranges::OneOf4;
+using Ranges::OneOf6;
+using Ranges::Switch;
+// The cluster chooser's nuclei.
+const NumberRange ClusterZ{1, 200}, ClusterA{1, 700};
+// The decay-analysis limits as the isotope dialogs bound them.
+const NumberRange UnboundThreshold{1e-20, 1e10}, StableThreshold{1e6, 1e20}, BranchRatio{1e-5, 50};
+// The fusion plots' point counts (16 to 1024).
+const NumberRange FusionPoints{16, 1024};
+// The label steps of the identification dialog's lists.
+const NumberRange LabelStep{-3, 6};
+// The block dialogs' tweak step: above 0, below 50 per cent.
+const NumberRange Tweak{0, 50, true};
+} // namespace Prefs
+
 // Version texts of the calculation codes and the date of the last revision.
 constexpr const char *AbrasionAblationVersion = "6.4";
 constexpr const char *FusionCodeVersion = "4.0";
@@ -55,37 +76,37 @@ KeyTable OptionKeys()
     OptionsRecordType &o = *OptionsRecord;
     const OptionsRecordType &f = FreshRecord<OptionsRecordType>(); // absent keys: the record's initialisers
     return {
-        Key("Mechanism/ionization_energy", o.ionization_energy, f.ionization_energy),
-        Key("ProtonDecay/Code", o.ProtonDecayCode, f.ProtonDecayCode),
+        Key("Mechanism/ionization_energy", o.ionization_energy, f.ionization_energy, Prefs::Switch),
+        Key("ProtonDecay/Code", o.ProtonDecayCode, f.ProtonDecayCode, Prefs::Switch),
         Key("ProtonDecay/Use", o.ProtonDecayUse, f.ProtonDecayUse),
         Key("ProtonDecay/L_1p", o.L_1p, f.L_1p),
         Key("ProtonDecay/L_2p", o.L_2p, f.L_2p),
         Key("AlphaDecay/Model", o.AlphaDecayModel, f.AlphaDecayModel),
         Key("SpontaneousFission/Model", o.SpontaneousFissionModel, f.SpontaneousFissionModel),
-        Key("ClusterEmission/Code", o.ClusterEmissionCode, f.ClusterEmissionCode),
-        Key("ClusterEmission/Z_cluster", o.Z_cluster, f.Z_cluster),
-        Key("ClusterEmission/A_cluster", o.A_cluster, f.A_cluster),
-        Key("Display/3d-animation", o.Animation3d, f.Animation3d),
-        Key("Display/navigation", o.navigation, f.navigation),
-        Key("Display/SchemeLocation", o.SchemeLocation, f.SchemeLocation),
-        Key("Display/ShowLab", o.ShowLab, f.ShowLab),
-        Key("Display/sound", o.sound, f.sound),
-        Key("Display/ShowFit", o.ShowFit, f.ShowFit),
-        Key("Display/ShowUnbound", o.ShowUnbound, f.ShowUnbound),
-        Key("Display/ShowUnknown", o.ShowUnknown, f.ShowUnknown),
-        Key("Display/DiscoveryHistory", o.DiscoveryHistory, f.DiscoveryHistory),
-        Key("Display/IncludeUnbound", o.IncludeUnbound, f.IncludeUnbound),
-        Key("MatrixEnvelope/XY", o.EnvelopeXY, f.EnvelopeXY),
-        Key("MatrixEnvelope/L", o.EnvelopeL, f.EnvelopeL),
-        Key("MatrixEnvelope/Matrix", o.EnvelopeMatrix, f.EnvelopeMatrix),
-        Key("MatrixEnvelope/Dimension", o.EnvelopeDimension, f.EnvelopeDimension),
-        Key("MatrixEnvelope/Diagonal", o.EnvelopeDiagonal, f.EnvelopeDiagonal),
-        Key("MatrixEnvelope/PlotQuads", o.EnvelopePlotQuads, f.EnvelopePlotQuads),
+        Key("ClusterEmission/Code", o.ClusterEmissionCode, f.ClusterEmissionCode, Prefs::Switch),
+        Key("ClusterEmission/Z_cluster", o.Z_cluster, f.Z_cluster, Prefs::ClusterZ),
+        Key("ClusterEmission/A_cluster", o.A_cluster, f.A_cluster, Prefs::ClusterA),
+        Key("Display/3d-animation", o.Animation3d, f.Animation3d, Prefs::Switch),
+        Key("Display/navigation", o.navigation, f.navigation, Prefs::Switch),
+        Key("Display/SchemeLocation", o.SchemeLocation, f.SchemeLocation, Prefs::OneOf4),
+        Key("Display/ShowLab", o.ShowLab, f.ShowLab, Prefs::Switch),
+        Key("Display/sound", o.sound, f.sound, Prefs::Switch),
+        Key("Display/ShowFit", o.ShowFit, f.ShowFit, Prefs::Switch),
+        Key("Display/ShowUnbound", o.ShowUnbound, f.ShowUnbound, Prefs::Switch),
+        Key("Display/ShowUnknown", o.ShowUnknown, f.ShowUnknown, Prefs::Switch),
+        Key("Display/DiscoveryHistory", o.DiscoveryHistory, f.DiscoveryHistory, Prefs::Switch),
+        Key("Display/IncludeUnbound", o.IncludeUnbound, f.IncludeUnbound, Prefs::Switch),
+        Key("MatrixEnvelope/XY", o.EnvelopeXY, f.EnvelopeXY, Prefs::OneOf3),
+        Key("MatrixEnvelope/L", o.EnvelopeL, f.EnvelopeL, Prefs::Switch),
+        Key("MatrixEnvelope/Matrix", o.EnvelopeMatrix, f.EnvelopeMatrix, Prefs::OneOf3),
+        Key("MatrixEnvelope/Dimension", o.EnvelopeDimension, f.EnvelopeDimension, Prefs::Switch),
+        Key("MatrixEnvelope/Diagonal", o.EnvelopeDiagonal, f.EnvelopeDiagonal, Prefs::OneOf3),
+        Key("MatrixEnvelope/PlotQuads", o.EnvelopePlotQuads, f.EnvelopePlotQuads, Prefs::Switch),
         Key("ProtonDecay/Radius", o.ProtonDecayRadius, f.ProtonDecayRadius),
         Key("ClusterEmission/Radius", o.ClusterEmissionRadius, f.ClusterEmissionRadius),
-        Key("Display/HalflifeThresholdUnbound", o.HalflifeThresholdUnbound, f.HalflifeThresholdUnbound),
-        Key("Display/HalflifeThresholdStable", o.HalflifeThresholdStable, f.HalflifeThresholdStable),
-        Key("Display/DecayBranchRatio", o.DecayBranchRatio, f.DecayBranchRatio),
+        Key("Display/HalflifeThresholdUnbound", o.HalflifeThresholdUnbound, f.HalflifeThresholdUnbound, Prefs::UnboundThreshold),
+        Key("Display/HalflifeThresholdStable", o.HalflifeThresholdStable, f.HalflifeThresholdStable, Prefs::StableThreshold),
+        Key("Display/DecayBranchRatio", o.DecayBranchRatio, f.DecayBranchRatio, Prefs::BranchRatio),
     };
 }
 
@@ -93,33 +114,33 @@ KeyTable OptionKeys()
 KeyTable GlobalKeys()
 {
     return {
-        Key("Plot/NP_fusion_plot", FusionPlotPointCount, 32),
-        Key("RDG_main/Dim", RdgPlotSettings.Dim, 1),
-        Key("RDG_main/Sec", RdgPlotSettings.Sec, 1),
-        Key("RDG_main/SecS", RdgPlotSettings.SecS, 0),
-        Key("RDG_main/CellBorder", RdgPlotSettings.CellBorder, 0),
-        Key("RDG_main/Grid", RdgPlotSettings.Grid, 1),
-        Key("RDG_main/Slits", RdgPlotSettings.Slits, 1),
-        Key("RDG_Ident/Width", RdgPlotSettings.ident.Width, 0),
-        Key("RDG_Ident/Height", RdgPlotSettings.ident.Height, 1),
-        Key("RDG_Ident/Italic", RdgPlotSettings.ident.Italic, 0),
-        Key("RDG_Ident/Bold", RdgPlotSettings.ident.Bold, 1),
-        Key("RDG_Ident/Under", RdgPlotSettings.ident.Under, 0),
-        Key("RDG_Ident/Show", RdgPlotSettings.ident.Show, 1),
-        Key("RDG_Ident/Color", RdgPlotSettings.ident.Color, 0),
-        Key("RDG_Ident/VShift", RdgPlotSettings.ident.VShift, 0),
-        Key("RDG_Value/Width", RdgPlotSettings.value.Width, -2),
-        Key("RDG_Value/Height", RdgPlotSettings.value.Height, -2),
-        Key("RDG_Value/Italic", RdgPlotSettings.value.Italic, 1),
-        Key("RDG_Value/Bold", RdgPlotSettings.value.Bold, 0),
-        Key("RDG_Value/Under", RdgPlotSettings.value.Under, 0),
-        Key("RDG_Value/Show", RdgPlotSettings.value.Show, 1),
-        Key("RDG_Value/Color", RdgPlotSettings.value.Color, 0),
-        Key("RDG_Value/VShift", RdgPlotSettings.value.VShift, 0),
+        Key("Plot/NP_fusion_plot", FusionPlotPointCount, 32, Prefs::FusionPoints),
+        Key("RDG_main/Dim", RdgPlotSettings.Dim, 1, Prefs::Switch),
+        Key("RDG_main/Sec", RdgPlotSettings.Sec, 1, Prefs::Switch),
+        Key("RDG_main/SecS", RdgPlotSettings.SecS, 0, Prefs::Switch),
+        Key("RDG_main/CellBorder", RdgPlotSettings.CellBorder, 0, Prefs::Switch),
+        Key("RDG_main/Grid", RdgPlotSettings.Grid, 1, Prefs::Switch),
+        Key("RDG_main/Slits", RdgPlotSettings.Slits, 1, Prefs::Switch),
+        Key("RDG_Ident/Width", RdgPlotSettings.ident.Width, 0, Prefs::LabelStep),
+        Key("RDG_Ident/Height", RdgPlotSettings.ident.Height, 1, Prefs::LabelStep),
+        Key("RDG_Ident/Italic", RdgPlotSettings.ident.Italic, 0, Prefs::Switch),
+        Key("RDG_Ident/Bold", RdgPlotSettings.ident.Bold, 1, Prefs::Switch),
+        Key("RDG_Ident/Under", RdgPlotSettings.ident.Under, 0, Prefs::Switch),
+        Key("RDG_Ident/Show", RdgPlotSettings.ident.Show, 1, Prefs::OneOf3),
+        Key("RDG_Ident/Color", RdgPlotSettings.ident.Color, 0, Prefs::OneOf6),
+        Key("RDG_Ident/VShift", RdgPlotSettings.ident.VShift, 0, Prefs::LabelStep),
+        Key("RDG_Value/Width", RdgPlotSettings.value.Width, -2, Prefs::LabelStep),
+        Key("RDG_Value/Height", RdgPlotSettings.value.Height, -2, Prefs::LabelStep),
+        Key("RDG_Value/Italic", RdgPlotSettings.value.Italic, 1, Prefs::Switch),
+        Key("RDG_Value/Bold", RdgPlotSettings.value.Bold, 0, Prefs::Switch),
+        Key("RDG_Value/Under", RdgPlotSettings.value.Under, 0, Prefs::Switch),
+        Key("RDG_Value/Show", RdgPlotSettings.value.Show, 1, Prefs::OneOf3),
+        Key("RDG_Value/Color", RdgPlotSettings.value.Color, 0, Prefs::OneOf6),
+        Key("RDG_Value/VShift", RdgPlotSettings.value.VShift, 0, Prefs::LabelStep),
         Key("Q5800_printout/Flags", PrintoutApplyMask, 507),
-        Key("Q5800_printout/Factors", UseQuadFudgeFactors, 1),
-        Key("Q5800_printout/WAVOfactor_use", UseManualQuadFactor, 1),
-        Key("Calculation/Tweak", TweakPercent, 1.0),
+        Key("Q5800_printout/Factors", UseQuadFudgeFactors, 1, Prefs::Switch),
+        Key("Q5800_printout/WAVOfactor_use", UseManualQuadFactor, 1, Prefs::Switch),
+        Key("Calculation/Tweak", TweakPercent, 1.0, Prefs::Tweak),
         Key("Q5800_printout/WAVOfactor_value", ManualQuadFactor, 0.9707),
     };
 }
@@ -185,7 +206,8 @@ void ReadIniSettings()
 
     ReadKeys(ini, OptionKeys());
     ChartBackgroundColour = ReadColour(ini, "Display/TOI_background", 15658734, ChartBackgroundColour);
-    const int32_t schemeWork = ini.value("Display/SchemeWork", 1).toInt();
+    int32_t schemeWork = SchemeSettings ? SchemeSettings->SchemeWork : 1;
+    ReadKey(ini, Key("Display/SchemeWork", schemeWork, 1, Prefs::Switch));
     if (SchemeSettings) SchemeSettings->SchemeWork = schemeWork;
 
     // The fission-barrier file names are kept absolute in DataFolder.
@@ -199,6 +221,17 @@ void ReadIniSettings()
     for (const ColourGroup &g : ColourGroups)
         for (int code = 0; code < DecayModeCount; ++code)
             g.colours[code] = ReadColour(ini, ColourKey(g, code), g.defaults[code], g.colours[code]);
+}
+
+void ReadFontSizesFrom(const QString &path)
+{
+    static const NumberRange sizes{SmallestFontSize, LargestFontSize}, steps{-ChartFontSteps, ChartFontSteps};
+    QSettings ini(path, QSettings::IniFormat);
+    const FileValueScope checks(path);
+    AppFontSize = 8;
+    ChartFontSize = 0;
+    ReadKey(ini, Key("font/size", AppFontSize, 8, sizes));
+    ReadKey(ini, Key("font/table", ChartFontSize, 0, steps));
 }
 
 bool WriteIniSettings()

@@ -83,6 +83,15 @@ extern int32_t UseManualQuadFactor;
 extern double ManualQuadFactor;
 extern int32_t AppFontSize;            // main font size, points ("font/size")
 extern int32_t ChartFontSize;          // size change of the chart-of-nuclides font, points ("font/table")
+// The sizes the font dialog gives, and the only ones read back: 3 to 32
+// points (a larger one makes a main window wider than any screen), and a
+// chart font change of -3 to +3 points.
+constexpr int SmallestFontSize = 3, LargestFontSize = 32;
+constexpr int ChartFontSteps = 3;
+// Reads "font/size" and "font/table" of the ini file at path: a value that is
+// no whole number in its range is refused with the usual message and the
+// default (8, 0) holds.
+void ReadFontSizesFrom(const QString &path);
 
 // Reads the working copy once at start-up (InitLevel 5 first) and creates the
 // mass-table set, the half-life, branching and ionisation tables. Needs the

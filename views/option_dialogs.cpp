@@ -8,6 +8,7 @@
 #include "widgets/platform.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QIcon>
 #include <QRadioButton>
 
@@ -38,7 +39,7 @@ d_Option_size::~d_Option_size() = default;
 void d_Option_size::CmOk()
 {
     const int size = form->leSize->text().trimmed().toInt();
-    AppFontSize = size < 3 ? 3 : size;
+    AppFontSize = std::clamp(size, SmallestFontSize, LargestFontSize);
     ChartFontSize = form->cbSize->currentIndex() - 3;
     accept();
 }

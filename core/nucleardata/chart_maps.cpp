@@ -1,5 +1,6 @@
 #include "core/nucleardata/chart_maps.h"
 
+#include "core/checked_commit.h"
 #include "core/crosssections/user_cross_sections.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
@@ -8,7 +9,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,19 +97,11 @@ bool SaveChartMapFile(const char *map, const QString &path)
     // Through a temporary file in the same folder that replaces the old file
     // only when every row is written: a full disk or a size limit leaves the
     // old map as it was.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
     QByteArray text;
     text.reserve(201 * (ChartRowLength + 1));
     text.append(ChartRowLength, '0').append('\n');
     for (int Z = 1; Z <= 200; ++Z) text.append(map + Z * ChartRowLength, ChartRowLength).append('\n');
-    // QSaveFile::commit() misses a failure of its own last flush: flush and
-    // check first.
-    if (out.write(text) != text.size() || !out.flush() || out.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return SaveChecked(path, text);
 }
 
 int ReadIsomerFileList(const QString &path)
@@ -141,14 +134,62 @@ int ReadIsomerFileList(const QString &path)
     return int(IsomerFileList.size());
 }
 
-int LoadDecayModeMap()
+QString ChartMapFileProblem(const QString &path)
 {
-    return LoadChartMapFile(DecayModeMap, ConfigFilePath(DecayModeMapFile)) < 0 ? -1 : 1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    // A sound map is 201 lines of 501 characters and a line end: a larger
+    // file is damaged whatever it holds, and is not read further.
+    constexpr qint64 Longest = 201 * (ChartRowLength + 2);
+    const QByteArray text = file.read(Longest + 1);
+    const QByteArray highest(1, char('0' + DecayModeCount - 1));
+    int line = 0;
+    for (int start = 0; start < text.size();) {
+        ++line;
+        int end = text.indexOf('\n', start);
+        const bool ended = end >= 0;
+        if (!ended) end = text.size();
+        QByteArray row = text.mid(start, end - start);
+        start = end + 1;
+        if (row.endsWith('\r')) row.chop(1);
+        if (line > 201) return QString("line %1: a map has 201 lines").arg(line);
+        for (int i = 0; i < row.size(); ++i) {
+            const char c = row[i];
+            if (c < '0' || c > highest[0])
+                return QString("line %1, column %2: '%3' is no code character ('0' to '%4')")
+                    .arg(line)
+                    .arg(i + 1)
+                    .arg(c >= 32 && c < 127 ? QString(QChar(c)) : QString("\\x%1").arg(uchar(c), 2, 16, QChar('0')))
+                    .arg(QString::fromLatin1(highest));
+        }
+        if (row.size() != ChartRowLength)
+            return QString("line %1: %2 code characters, a row has %3").arg(line).arg(row.size()).arg(ChartRowLength);
+        if (!ended) return QString("line %1: the file ends inside it (cut short?)").arg(line);
+    }
+    if (line < 201) return QString("the file ends after line %1 (a map has 201 lines; cut short?)").arg(line);
+    return QString();
 }
 
-int LoadDiscoveryMap()
+namespace {
+// Reads the map file at path unless it is damaged (map then unchanged).
+int LoadCheckedMap(char *map, const QString &path, QString *problem)
 {
-    return LoadChartMapFile(DiscoveryMap, ConfigFilePath("discovery.iso")) < 0 ? -1 : 1;
+    if (!QFileInfo(path).isFile()) return -1;
+    const QString found = ChartMapFileProblem(path);
+    if (problem) *problem = found;
+    if (!found.isEmpty()) return -2;
+    return LoadChartMapFile(map, path) < 0 ? -1 : 1;
+}
+} // namespace
+
+int LoadDecayModeMap(QString *problem)
+{
+    return LoadCheckedMap(DecayModeMap, ConfigFilePath(DecayModeMapFile), problem);
+}
+
+int LoadDiscoveryMap(QString *problem)
+{
+    return LoadCheckedMap(DiscoveryMap, ConfigFilePath("discovery.iso"), problem);
 }
 
 int LoadNuclideMapFile(const QString &path)

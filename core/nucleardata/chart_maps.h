@@ -61,9 +61,15 @@ int LoadChartMapFile(char *map, const QString &path);
 // when complete; false (the old file unchanged) when it cannot be written.
 bool SaveChartMapFile(const char *map, const QString &path);
 
-// 1, or -1 when the file cannot be opened.
-int LoadDecayModeMap();
-int LoadDiscoveryMap();
+// Why the map file at path is damaged: "line N: why" for the first line
+// that is not 501 code characters ('0' to 'B') with its line end, or for
+// fewer or more than 201 lines; empty for a sound file (or one that cannot
+// be opened).
+QString ChartMapFileProblem(const QString &path);
+// 1; -1 when the file cannot be opened; -2 when it is damaged (problem, when
+// given, says where and why; the map is then not changed).
+int LoadDecayModeMap(QString *problem = nullptr);
+int LoadDiscoveryMap(QString *problem = nullptr);
 // The number of code characters taken, or -1.
 int LoadNuclideMapFile(const QString &path);
 // Write the maps to their files; false when a file cannot be written (the

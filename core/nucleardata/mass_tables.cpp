@@ -2,11 +2,13 @@
 
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
+#include "core/gui_services.h"
 #include "core/nucleardata/chart_maps.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "core/numerics/polynomial_fit.h"
 #include "core/state/globals.h"
+#include "core/value_quotes.h"
 
 #include <QFile>
 
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 MassTableSet *MassTables = nullptr;
 unsigned NuclearDataGeneration = 0;
@@ -393,6 +396,8 @@ int NuclideValueTable::SaveUserFile(const QString &path) const
 
 int NuclideValueTable::ReadUserFile(const QString &path)
 {
+    refusedLines = 0;
+    firstRefusal.clear();
     FILE *in = std::fopen(QFile::encodeName(path).constData(), "rt");
     if (!in) return 0;
     Clear();
@@ -410,6 +415,8 @@ int NuclideValueTable::ReadUserFile(const QString &path)
 int NuclideValueTable::ReadAll(const QString &path, double low, double high, int *outOfRange)
 {
     if (outOfRange) *outOfRange = 0;
+    refusedLines = 0;
+    firstRefusal.clear();
     FILE *in = std::fopen(QFile::encodeName(path).constData(), "rt");
     if (!in) return 0;
     Clear();
@@ -419,29 +426,109 @@ int NuclideValueTable::ReadAll(const QString &path, double low, double high, int
     return 1;
 }
 
+namespace {
+// The whitespace- or comma-separated words of a line.
+std::vector<std::string> Words(const char *line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char *c = line; *c && *c != '\n' && *c != '\r'; ++c) {
+        if (*c == ' ' || *c == '\t' || *c == ',') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += *c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+// A word that is wholly a number (strtod with the '.' decimal point).
+bool WholeNumber(const std::string &word, double &x)
+{
+    char *end = nullptr;
+    x = StrtodC(word.c_str(), &end);
+    return end && end != word.c_str() && *end == '\0';
+}
+} // namespace
+
 int NuclideValueTable::ReadValueLines(FILE *in, double low, double high)
 {
     int outOfRange = 0;
+    refusedLines = 0;
+    firstRefusal.clear();
     char line[200];
+    int lineNumber = 0;
+    const auto refuse = [&](const QString &why) {
+        if (refusedLines++ == 0)
+            firstRefusal = QString("line %1 \"%2\": %3")
+                               .arg(lineNumber)
+                               .arg(QuotedValue(line, int(std::strcspn(line, "\r\n")), QuotedLineCharacters), why);
+    };
     while (std::fgets(line, sizeof line, in)) {
+        ++lineNumber;
         // A line longer than the buffer is read as one line: skip its rest.
+        // The writer ends every line: a last line without its end was cut.
         if (!std::strchr(line, '\n')) {
+            if (std::feof(in)) {
+                if (line[0] != '!') refuse("the file ends inside this line (cut short?)");
+                break;
+            }
             int c;
             while ((c = std::fgetc(in)) != EOF && c != '\n') {
             }
+            refuse("longer than any line of the table");
+            continue;
         }
         if (line[0] == '!') continue;
+        // Each line: the key Z * 1000 + N, the value and an optional error,
+        // every one of them a number.
+        const std::vector<std::string> words = Words(line);
+        double number = 0;
+        // A blank line ends the table, as a key of 0 does; it is told.
+        if (words.empty()) {
+            refuse("an empty line: the lines after it are not read");
+            break;
+        }
+        if (!WholeNumber(words[0], number) || number != std::floor(number)) {
+            refuse("no nucleus key (Z * 1000 + N) first");
+            break;
+        }
         int32_t key = -777;
         const char *pos = ReadIntToken(key, line);
-        if (key <= 0) break;
+        // A key of 0 ends the table.
+        if (key <= 0) {
+            if (key < 0) refuse("a negative nucleus key");
+            break;
+        }
         const int Z = key / 1000, N = key % 1000;
-        if (Z < 1 || Z > 200 || N < 0 || N > 500) continue;
+        if (Z < 1 || Z > 200 || N < 0 || N > 500) {
+            refuse(QString("Z = %1, N = %2 is off the chart").arg(Z).arg(N));
+            continue;
+        }
         double value = -777, error = -777;
         pos = ReadDoubleToken(value, pos);
         if (pos && NextToken(pos)) ReadDoubleToken(error, pos);
-        if (value == -777) continue;
+        if (words.size() < 2) {
+            refuse("no value after the key");
+            continue;
+        }
+        if (!WholeNumber(words[1], number)) {
+            refuse("the value is no number");
+            continue;
+        }
+        if (value == -777) {
+            refuse(std::isfinite(number) ? "the value -777 (no value)" : "the value is no finite number");
+            continue;
+        }
+        if (words.size() > 2 && !WholeNumber(words[2], number)) {
+            refuse("the error is no number");
+            continue;
+        }
         if (!FitsFloat(value) || value < low || value > high) {
             ++outOfRange;
+            refuse(QString("the value is outside %1 .. %2").arg(low).arg(high));
             continue;
         }
         if (!FitsFloat(error)) error = -777;
@@ -580,9 +667,22 @@ void MassTableSet::LoadDataBaseMasses()
         }
     }
     dataBaseTable.FillEmptyRows();
+    userFileCreated = false;
     if (userTable.ReadUserFile(userMassFilePath)) {
-        userTable.FillEmptyRows();
-        userFileCreated = false;
+        if (userTable.refusedLines == 0) {
+            userTable.FillEmptyRows();
+            return;
+        }
+        // A damaged file (cut short, a value that is no number ...) would
+        // give part of the masses from the file and the rest extrapolated:
+        // the data base's masses are taken instead, and the file is left as
+        // it is for the user to mend.
+        Gui().ShowMessage(MessageKind::Warning, "The user mass file is damaged.",
+                          QString("%1, %2; %3 line(s) not used.\nThe masses of the nuclide data base are used "
+                                  "instead; the file is left as it is.")
+                              .arg(userMassFilePath, userTable.firstRefusal)
+                              .arg(userTable.refusedLines));
+        userTable.CopyFrom(dataBaseTable);
     } else {
         userTable.CopyFrom(dataBaseTable);
         userFileCreated = userTable.SaveUserFile(userMassFilePath) == 1;

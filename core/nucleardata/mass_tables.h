@@ -39,6 +39,13 @@ public:
     std::vector<int16_t> sourceFlags; // 1 read from data, 0 computed; empty when not kept
     int entryCount;
     bool extrapolate; // an empty cell is extrapolated when read
+    // The lines the last ReadUserFile or ReadAll did not use although they
+    // are no comment: a line that is not a key, a value and an optional
+    // error, each a number, a nucleus off the chart, a value outside the
+    // range, a line too long, a last line cut short. firstRefusal names the
+    // first ("line N "text": why"); 0 and empty for a sound file.
+    int refusedLines = 0;
+    QString firstRefusal;
 
     NuclideValueTable(MassTableSet *owner, int kind, bool keepSourceFlags);
 

@@ -18,6 +18,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 // A working folder and a root folder in a temporary folder, with the records
 // the reader fills.
@@ -246,8 +248,9 @@ TEST_F(IniSettingsTest, StartUpReadsTheSavedBranchingFile)
     EXPECT_FLOAT_EQ(float(BranchingRatioTable->Value(40, 19)), 0.8928f);
     EXPECT_EQ(BranchingRatioTable->Value(212, 84), -777);
     ASSERT_EQ(gui.messages.size(), 1);
-    EXPECT_TRUE(gui.messages[0].startsWith("Branching ratios outside 0..1 were skipped.|"));
-    EXPECT_TRUE(gui.messages[0].contains(BranchingRatioFile + ": 1 line(s)"));
+    EXPECT_EQ(gui.messages[0], "Lines of the branching-ratio file were not used.|" + BranchingRatioFile +
+                                   ", line 3 \"84128 1.5\": the value is outside 0 .. 1; 1 line(s) not used, the "
+                                   "others are.");
 
     BranchingRatioTable->SetValue(212, 83, 0.5, -777);
     ReadIniSettings();
@@ -310,9 +313,122 @@ TEST_F(IniSettingsTest, StartUpSkipsAlphaHalfLivesNotAboveZero)
     EXPECT_EQ(AlphaHalfLifeTable->Value(212, 83), -777);
     EXPECT_EQ(AlphaHalfLifeTable->Value(238, 92), -777);
     ASSERT_EQ(gui.messages.size(), 1);
-    EXPECT_TRUE(gui.messages[0].startsWith("Alpha half-lives not above 0 s were skipped.|"));
-    EXPECT_TRUE(gui.messages[0].contains(AlphaHalfLifeFile + ": 2 line(s)"));
+    EXPECT_TRUE(gui.messages[0].startsWith("Lines of the alpha half-life file were not used.|" + AlphaHalfLifeFile +
+                                           ", line 2 \"83129 -1.0\": the value is outside "))
+        << gui.messages[0].toStdString();
+    EXPECT_TRUE(gui.messages[0].endsWith("; 2 line(s) not used, the others are."));
     AlphaHalfLifeFile = savedAlpha;
+}
+
+// Every preference has its range: a value outside it (or no number) is
+// refused with the usual message naming the file and the key, and the
+// default holds; the values at the ends of each range, which the dialogs
+// give, are read without a word and come back through the writer.
+TEST_F(IniSettingsTest, EveryPreferenceHasItsRange)
+{
+    struct Case
+    {
+        const char *key, *refused, *end;
+        std::function<double()> value;
+        double byDefault, atEnd;
+    };
+    OptionsRecordType &o = *OptionsRecord;
+    const Case cases[] = {
+        {"Display/SchemeLocation", "4", "3", [&] { return o.SchemeLocation; }, 2, 3},
+        {"Display/sound", "2", "1", [&] { return o.sound; }, 0, 1},
+        {"Display/SchemeWork", "7", "0", [] { return SchemeSettings->SchemeWork; }, 1, 0},
+        {"MatrixEnvelope/XY", "3", "0", [&] { return o.EnvelopeXY; }, 2, 0},
+        {"MatrixEnvelope/Diagonal", "-1", "2", [&] { return o.EnvelopeDiagonal; }, 0, 2},
+        {"Mechanism/ionization_energy", "5", "0", [&] { return o.ionization_energy; }, 1, 0},
+        {"ProtonDecay/Code", "2", "0", [&] { return o.ProtonDecayCode; }, 1, 0},
+        {"ClusterEmission/Z_cluster", "0", "200", [&] { return o.Z_cluster; }, 6, 200},
+        {"ClusterEmission/A_cluster", "701", "1", [&] { return o.A_cluster; }, 12, 1},
+        {"Display/HalflifeThresholdUnbound", "0", "1e-20", [&] { return o.HalflifeThresholdUnbound; }, 1e-9, 1e-20},
+        {"Display/HalflifeThresholdStable", "inf", "1e20", [&] { return o.HalflifeThresholdStable; }, 1e14, 1e20},
+        {"Display/DecayBranchRatio", "1e9", "50", [&] { return o.DecayBranchRatio; }, 5, 50},
+        {"Plot/NP_fusion_plot", "5000", "1024", [] { return FusionPlotPointCount; }, 32, 1024},
+        {"Calculation/Tweak", "0", "49.5", [] { return TweakPercent; }, 1, 49.5},
+        {"RDG_Value/Color", "6", "5", [] { return RdgPlotSettings.value.Color; }, 0, 5},
+        {"RDG_Ident/Show", "3", "2", [] { return RdgPlotSettings.ident.Show; }, 1, 2},
+        {"RDG_Ident/Width", "7", "-3", [] { return RdgPlotSettings.ident.Width; }, 0, -3},
+        {"RDG_Value/VShift", "nan", "6", [] { return RdgPlotSettings.value.VShift; }, 0, 6},
+        {"RDG_main/Grid", "abc", "0", [] { return RdgPlotSettings.Grid; }, 1, 0},
+        {"Q5800_printout/Factors", "2", "0", [] { return UseQuadFudgeFactors; }, 1, 0},
+    };
+    const auto write = [&](bool refused) {
+        QByteArray text;
+        for (const Case &c : cases) {
+            const QByteArray key = c.key;
+            const int slash = key.indexOf('/');
+            text += "[" + key.left(slash) + "]\n" + key.mid(slash + 1) + "=" + (refused ? c.refused : c.end) + "\n";
+        }
+        WriteIni(IniFilePath, text);
+    };
+    write(true);
+    {
+        MessageRecorder gui;
+        ReadIniSettings();
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_TRUE(gui.messages[0].contains(IniFilePath));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_TRUE(gui.messages[0].contains(QString("\"%1\" = \"%2\" is not").arg(c.key, c.refused)))
+                << gui.messages[0].toStdString();
+            EXPECT_DOUBLE_EQ(c.value(), c.byDefault);
+        }
+    }
+    ReleaseGlobalObjects();
+    InitLevel = 0;
+    write(false);
+    MessageRecorder gui;
+    ReadIniSettings();
+    EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join("\n").toStdString();
+    for (const Case &c : cases) EXPECT_DOUBLE_EQ(c.value(), c.atEnd) << c.key;
+    // Written and read again: the same values, no message.
+    ASSERT_TRUE(WriteIniSettings());
+    ReleaseGlobalObjects();
+    InitLevel = 0;
+    ReadIniSettings();
+    EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join("\n").toStdString();
+    for (const Case &c : cases) EXPECT_DOUBLE_EQ(c.value(), c.atEnd) << c.key;
+}
+
+// The font keys: a size of 500 points (it made the main window 8453 x 2796
+// pixels) or 2, a chart font change of 9 are refused with the usual message
+// naming the file and the key, and the defaults hold; the ends of the font
+// dialog's ranges are read without a word.
+TEST_F(IniSettingsTest, FontSizesOutsideTheFontDialogsRangeAreRefused)
+{
+    const struct
+    {
+        const char *text;
+        int size, table;
+        const char *refused;
+    } cases[] = {
+        {"size=500\ntable=0\n", 8, 0, "\"font/size\" = \"500\""},
+        {"size=2\ntable=-1\n", 8, -1, "\"font/size\" = \"2\""},
+        {"size=abc\n", 8, 0, "\"font/size\" = \"abc\""},
+        {"size=12\ntable=9\n", 12, 0, "\"font/table\" = \"9\""},
+        {"size=32\ntable=3\n", 32, 3, ""},
+        {"size=3\ntable=-3\n", 3, -3, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteIni(IniFilePath, QByteArray("[font]\n") + c.text);
+        MessageRecorder gui;
+        AppFontSize = 11;
+        ChartFontSize = 1;
+        ReadFontSizesFrom(IniFilePath);
+        EXPECT_EQ(AppFontSize, c.size);
+        EXPECT_EQ(ChartFontSize, c.table);
+        ASSERT_EQ(gui.messages.size(), *c.refused ? 1 : 0);
+        if (*c.refused) {
+            EXPECT_TRUE(gui.messages[0].contains(IniFilePath)) << gui.messages[0].toStdString();
+            EXPECT_TRUE(gui.messages[0].contains(c.refused)) << gui.messages[0].toStdString();
+        }
+    }
+    AppFontSize = 8;
+    ChartFontSize = 0;
 }
 
 // Without the file the table starts empty.

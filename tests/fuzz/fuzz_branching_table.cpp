@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     BranchingRatioTable = &table;
     int outOfRange = 0;
     if (!table.ReadAll(QString::fromStdString(path), 0, 1, &outOfRange)) return 0;
+    // Every value out of range is a refused line, and a refusal is named.
+    if (outOfRange > table.refusedLines || (table.refusedLines > 0) != !table.firstRefusal.isEmpty()) std::abort();
     for (int Z = 1; Z <= 200; Z += 3)
         for (int N = 0; N <= 500; N += 11) {
             const double b = FirstBranchShare(Celement(Z, N));

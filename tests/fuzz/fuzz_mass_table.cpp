@@ -3,6 +3,8 @@
 // the table: values, extrapolation of empty cells and filling empty rows.
 #include "fuzz_support.h"
 
+#include <cstdlib>
+
 #include "core/nucleardata/mass_tables.h"
 #include "core/state/globals.h"
 
@@ -13,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static NuclideValueTable table(nullptr, 1, true);
     table.extrapolate = true;
     if (!table.ReadUserFile(QString::fromStdString(path))) return 0;
+    // A refusal is always named, and only then.
+    if ((table.refusedLines > 0) != !table.firstRefusal.isEmpty()) std::abort();
     double error = 0;
     for (int Z = 0; Z <= 200; Z += 7)
         for (int A = Z; A <= Z + 300; A += 13) (void)table.Value(A, Z, &error);

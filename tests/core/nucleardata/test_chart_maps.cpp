@@ -208,6 +208,61 @@ TEST_F(ChartMapTest, FileRoundTripAndShortRows)
     EXPECT_EQ(LoadDecayModeMap(), -1);
 }
 
+// The start-up check of a map file: the installed maps and one the program
+// writes are sound; a map of random bytes, one cut short (inside a line or
+// after one), with a character that is no code, a row of another length or
+// a line too many is named with its line and why, and the decay-mode map in
+// memory stays as it was.
+TEST_F(ChartMapTest, ADamagedMapIsNamedWithItsLineAndNotRead)
+{
+    EXPECT_EQ(ChartMapFileProblem(kCfg + "/table2016.iso"), "");
+    EXPECT_EQ(ChartMapFileProblem(kCfg + "/discovery.iso"), "");
+    WorkDir = dir.path() + "/";
+    QDir(dir.path()).mkdir("wavocfg");
+    ASSERT_TRUE(QFile::copy(kCfg + "/table2016.iso", dir.filePath("wavocfg/table2016.iso")));
+    ASSERT_EQ(LoadDecayModeMap(), 1);
+    ASSERT_TRUE(SaveDecayModeMap());
+    EXPECT_EQ(ChartMapFileProblem(dir.filePath("wavocfg/table2016.iso")), "");
+
+    const std::string row(501, '1'), zero(501, '0');
+    std::string whole = zero + "\n";
+    for (int Z = 1; Z <= 200; ++Z) whole += row + "\n";
+    std::string noise(4096, ' ');
+    unsigned state = 191;
+    for (char &c : noise) c = char((state = state * 1664525u + 1013904223u) >> 24);
+    const struct
+    {
+        const char *name;
+        std::string text, why;
+    } cases[] = {
+        {"random bytes", noise, "line 1, column "},
+        {"cut inside a line", whole.substr(0, 120 * 502 + 200), "line 121: 200 code characters, a row has 501"},
+        {"cut after a line", whole.substr(0, 120 * 502), "the file ends after line 120 (a map has 201 lines; cut short?)"},
+        {"no code", zero + "\n" + row.substr(0, 40) + "C" + row.substr(41) + "\n",
+         "line 2, column 41: 'C' is no code character ('0' to 'B')"},
+        {"short row", zero + "\n1111\n", "line 2: 4 code characters, a row has 501"},
+        {"a line too many", whole + row + "\n", "line 202: a map has 201 lines"},
+        {"no last line end", whole.substr(0, whole.size() - 1), "line 201: the file ends inside it (cut short?)"},
+    };
+    const std::vector<char> before(DecayModeMap, DecayModeMap + ChartMapSize);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(dir.filePath("wavocfg/table2016.iso"), c.text);
+        const QString problem = ChartMapFileProblem(dir.filePath("wavocfg/table2016.iso"));
+        EXPECT_TRUE(problem.startsWith(QString::fromStdString(c.why))) << problem.toStdString();
+        QString told;
+        EXPECT_EQ(LoadDecayModeMap(&told), -2);
+        EXPECT_EQ(told, problem);
+        EXPECT_EQ(std::vector<char>(DecayModeMap, DecayModeMap + ChartMapSize), before);
+    }
+    // Line ends of either kind are sound.
+    std::string crlf;
+    for (size_t at = 0; at < whole.size(); ++at) crlf += whole[at] == '\n' ? std::string("\r\n") : std::string(1, whole[at]);
+    WriteText(dir.filePath("wavocfg/table2016.iso"), crlf);
+    EXPECT_EQ(LoadDecayModeMap(), 1);
+    EXPECT_EQ(DecayModeCode(26, 30), 1);
+}
+
 // A map that cannot be written whole leaves the old file byte for byte, says
 // so, and keeps the change in memory; both maps go through the same writer.
 TEST_F(ChartMapTest, FailedSaveKeepsTheOldFileAndTheChange)

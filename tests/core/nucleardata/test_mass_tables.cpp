@@ -407,6 +407,9 @@ TEST_F(MassTableTest, UserFileLines)
                                          "29030 1\n");
     ASSERT_EQ(t.ReadUserFile(dir.filePath("lines.wme")), 1);
     EXPECT_EQ(t.entryCount, 4);
+    // Every line not used is counted, the first named with why.
+    EXPECT_EQ(t.refusedLines, 6);
+    EXPECT_EQ(t.firstRefusal, "line 4 \"201000 -1\": Z = 201, N = 0 is off the chart");
     t.extrapolate = false;
     struct Case
     {
@@ -423,6 +426,35 @@ TEST_F(MassTableTest, UserFileLines)
     }
     EXPECT_EQ(t.highestA[99], -777);
     EXPECT_EQ(t.highestA[0], -777);
+}
+
+// What a damaged user mass file gives: each fault counted, the first named
+// with its line; a sound file has none.
+TEST_F(MassTableTest, DamagedLinesOfAValueFileAreNamed)
+{
+    NuclideValueTable t(nullptr, 1, true);
+    const struct
+    {
+        const char *text;
+        int refused;
+        const char *first;
+    } cases[] = {
+        {"26030 -6.0e+01 1e-3\n26031 -5.9e+01\n", 0, ""},
+        {"26030 nan\n", 1, "line 1 \"26030 nan\": the value is no finite number"},
+        {"26030 -6.0e+01\n26031 -5.", 1, "line 2 \"26031 -5.\": the file ends inside this line (cut short?)"},
+        {"26030 -6.0e+01\n26031\n", 1, "line 2 \"26031\": no value after the key"},
+        {"26030 -6.0e+01 x\n", 1, "line 1 \"26030 -6.0e+01 x\": the error is no number"},
+        {"26030 -6.0e+01abc\n", 1, "line 1 \"26030 -6.0e+01abc\": the value is no number"},
+        {"\x93\x01garbage\n26030 1\n", 1, "line 1 \"\x93\x01garbage\": no nucleus key (Z * 1000 + N) first"},
+        {"26030 1\n\n26031 1\n", 1, "line 2 \"\": an empty line: the lines after it are not read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteText(dir.filePath("damaged.wme"), c.text);
+        ASSERT_EQ(t.ReadUserFile(dir.filePath("damaged.wme")), 1);
+        EXPECT_EQ(t.refusedLines, c.refused);
+        EXPECT_EQ(t.firstRefusal.toLatin1(), QByteArray(c.first));
+    }
 }
 
 // Empty rows before the first row with values stay empty; after it every
