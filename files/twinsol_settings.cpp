@@ -144,9 +144,9 @@ bool ReadTwinSolSettings(QString &path, TwinSolSystem &system, TwinSolPlotOption
     if (!QFileInfo(path).isFile()) return false;
     QSettings s(path, QSettings::IniFormat);
     // An empty file, or one without "twinsol" (the last group written: also
-    // a file cut short) or the absorber (whose material would become the
-    // material reader's default gas), changes nothing.
-    const QString incomplete = IncompleteSettingsFile(s, {"twinsol", "absorber"});
+    // a file cut short), changes nothing. Any other group may be missing:
+    // its values stay as they are.
+    const QString incomplete = IncompleteSettingsFile(s, {"twinsol"});
     if (!incomplete.isEmpty()) {
         if (problems) *problems << incomplete;
         return false;
@@ -186,7 +186,9 @@ bool ReadTwinSolSettings(QString &path, TwinSolSystem &system, TwinSolPlotOption
     options = TwinSolPlotOptions();
     ReadRecordKeys(r.keys, PlotOptionKeys, options, Fraction::Truncated);
     ReadRecordKeys(r.keys, AbsorberKeys, system, Fraction::Truncated);
-    ReadMaterialSettings(s, "absorber", system.Absorber);
+    // Without its group the absorber keeps its material (the material reader
+    // would make every missing line its default).
+    if (s.childGroups().contains("absorber")) ReadMaterialSettings(s, "absorber", system.Absorber);
 
     system.UpdatePositions();
     return true;

@@ -32,9 +32,10 @@ QString TwinSolSettingsPath(const QString &name);
 
 // Reads path (made absolute in place against FilesFolder) into system and
 // options. No regular file of that name, or a file that is empty or lacks
-// the group "twinsol" (the last one written: also a file cut short) or
-// "absorber": false, nothing changed (the reason in problems). A missing
-// key keeps the value in memory; the plot options take their defaults
+// the group "twinsol" (the last one written: also a file cut short): false,
+// nothing changed (the reason in problems). A missing group or key keeps the
+// value in memory (a missing "absorber" the whole absorber); the plot
+// options take their defaults
 // (0, 1, 1, 0, 0). A value that is not a number in its range is named in
 // problems and the value in memory stays. A step below TwinSolMinimumStep is
 // raised to it. The ion is made anew from Z, N, Q, energy and intensity

@@ -147,11 +147,18 @@ TEST_F(TwinSolFileTest, EveryKeyOfAChangedSetUpReadsBack)
 
 TEST_F(TwinSolFileTest, OnlyTheTwinsolGroupLeavesTheRestAndResetsThePlotOptions)
 {
-    WriteText(Path("only.twnsl"), "[absorber]\ndetector=1,2,10,2.699,0,0\ningradient1=13,1,26.982\n"
-                                  "[twinsol]\nMiddleAbsorber=true\nEdgeCorrection=false\nMaxDistance=2.5\n"
+    // The file holds the group "twinsol" alone: the four values change and
+    // the plot options reset; the absorber, whose group is missing, stays
+    // as it was (aluminium, 0.3 m, Z - q 2), as do the solenoids and rays.
+    WriteText(Path("only.twnsl"), "[twinsol]\nMiddleAbsorber=true\nEdgeCorrection=false\nMaxDistance=2.5\n"
                                   "Step=0\n");
     TwinSolSystem s;
     SetTwinSolWindowBeams(s);
+    s.Absorber.SetIngredientZ(0, 13, true);
+    s.Absorber.SetThickness(5, 2);
+    s.AbsorberPosition = 0.3;
+    s.ZmQAfterAbsorber = 2;
+    const double thickness = s.Absorber.Thickness(2);
     TwinSolPlotOptions opts{1, 0, 0, 1, 3};
     QString name = "only.twnsl";
     ASSERT_TRUE(ReadTwinSolSettings(name, s, opts, nullptr));
@@ -165,6 +172,10 @@ TEST_F(TwinSolFileTest, OnlyTheTwinsolGroupLeavesTheRestAndResetsThePlotOptions)
     EXPECT_EQ(opts.RayTrace, 1);
     EXPECT_EQ(opts.ScratchFileData, 0);
     EXPECT_EQ(opts.SelectedPlot, 0);
+    EXPECT_EQ(s.Absorber.ingredients[0].Z, 13);
+    EXPECT_DOUBLE_EQ(s.Absorber.Thickness(2), thickness);
+    EXPECT_DOUBLE_EQ(s.AbsorberPosition, 0.3);
+    EXPECT_EQ(s.ZmQAfterAbsorber, 2);
     // Untouched: the solenoid defaults (current derived from 2 T), the rays.
     EXPECT_NEAR(s.Solenoids[0].Current, 33.843, 5e-4);
     EXPECT_DOUBLE_EQ(s.Solenoids[1].Current, 41);
@@ -216,8 +227,8 @@ TEST_F(TwinSolFileTest, NoFileOrAFolderChangesNothingAndTheNameComesBackAbsolute
     EXPECT_DOUBLE_EQ(s.MaxDistance, 1);
     EXPECT_EQ(opts.SelectedPlot, 2);
 
-    // An empty file, one cut before its last group "twinsol", and one
-    // without the absorber change nothing and say why.
+    // An empty file and one cut before its last group "twinsol" change
+    // nothing and say why.
     const struct
     {
         const char *text;
@@ -225,7 +236,6 @@ TEST_F(TwinSolFileTest, NoFileOrAFolderChangesNothingAndTheNameComesBackAbsolute
     } refused[] = {
         {"", "empty"},
         {"[absorber]\ndetector=1,2,10,2.699,0,0\n[solenoid_1]\nCurrent=5\n", "[twinsol]"},
-        {"[twinsol]\nMaxDistance=3\n", "[absorber]"},
     };
     for (const auto &r : refused) {
         WriteText(Path("cut.twnsl"), r.text);
