@@ -62,13 +62,11 @@ IsotopeLine ParseIsotopeLine(const char *line, int stages, Ccalc &fragment, int 
     return IsotopeLine::Good;
 }
 
-IsotopeListReading ReadIsotopeListFile(const QString &path)
+namespace {
+// Reads every line of the open file into r's counters; with keep, each
+// isotope joins the list.
+void ReadIsotopeLines(std::FILE *file, IsotopeListReading &r, bool keep)
 {
-    ReleaseResultSnapshot();
-    IsotopeListReading r;
-    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "r");
-    if (!file) return r;
-    r.result = 1;
     const int stages = IsotopeListStageCount();
     Ccalc fragment(1, 0);
     char line[IsotopeListLineSize];
@@ -94,7 +92,30 @@ IsotopeListReading ReadIsotopeListFile(const QString &path)
             ++r.good;
         }
         ++r.reactions[reaction];
-        AddToResultSnapshot(fragment);
+        if (keep) AddToResultSnapshot(fragment);
+    }
+}
+} // namespace
+
+IsotopeListReading ReadIsotopeListFile(const QString &path)
+{
+    IsotopeListReading r;
+    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "r");
+    if (!file) {
+        ReleaseResultSnapshot();
+        return r;
+    }
+    // The lines are counted first: a file without one usable isotope (empty,
+    // another encoding, every line out of range) leaves the list as it is.
+    ReadIsotopeLines(file, r, false);
+    if (r.good + r.trouble == 0) {
+        r.result = 0;
+    } else {
+        r = IsotopeListReading();
+        r.result = 1;
+        ReleaseResultSnapshot();
+        std::rewind(file);
+        ReadIsotopeLines(file, r, true);
     }
     std::fclose(file);
     return r;

@@ -20,7 +20,7 @@ constexpr int IsotopeListReactions = 9;
 // What a reading found.
 struct IsotopeListReading
 {
-    int result = -1; // 1 the file was read, -1 it could not be opened
+    int result = -1; // 1 the file was read, 0 it holds no usable isotope, -1 it could not be opened
     int total = 0;   // every line: comments + good + bad + trouble
     int good = 0;    // isotopes with every stage charge
     int bad = 0;     // lines passed over: Z, N or the reaction missing or out of range
@@ -43,7 +43,9 @@ class Ccalc;
 IsotopeLine ParseIsotopeLine(const char *line, int stages, Ccalc &fragment, int &reaction, bool &reactionAbsent);
 
 // Empties the list, then reads the file into it (at most the snapshot's
-// capacity; the counters count every line).
+// capacity; the counters count every line). A file that opens but holds no
+// usable isotope leaves the list as it was (result 0); one that does not
+// open empties it (result -1).
 IsotopeListReading ReadIsotopeListFile(const QString &path);
 
 // The one warning a reading calls for, empty when none: the short charges

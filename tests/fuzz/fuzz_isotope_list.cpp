@@ -25,12 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         delete OptionsRecord;
         OptionsRecord = new OptionsRecordType();
         if (stages > 0) OptionsRecord->ResizeStageChargeChoices(stages);
+        // A list that a file without a usable isotope must leave as it is.
+        ReleaseResultSnapshot();
+        AddToResultSnapshot(Ccalc(6, 6));
         const IsotopeListReading r = ReadIsotopeListFile(name);
-        if (r.result != 1) std::abort();
         int comments = r.total - r.good - r.bad - r.trouble;
         if (comments < 0) std::abort();
         const int listed = r.good + r.trouble;
-        if (ResultSnapshotLast + 1 != std::min(listed, ResultSnapshotCapacity)) std::abort();
+        if (r.result != (listed > 0 ? 1 : 0)) std::abort();
+        if (r.result == 0 && (ResultSnapshotLast != 0 || ResultSnapshot[0]->Z != 6)) std::abort();
+        if (r.result == 1 && ResultSnapshotLast + 1 != std::min(listed, ResultSnapshotCapacity)) std::abort();
         for (int i = 0; i <= ResultSnapshotLast; ++i) {
             const Ccalc &c = *ResultSnapshot[i];
             if (c.Z < 1 || c.Z > 200 || c.N < 0 || c.N > 200) std::abort();
