@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <cctype>
 #include <memory>
 
 namespace {
@@ -29,7 +30,19 @@ bool ParseDataLine(const char *line, int &Z, int &N, double &binding, double &pr
     p = ReadDoubleToken(protonGap, p);
     if (!p) return false;
     ReadDoubleToken(neutronGap, p);
-    return neutronGap != kEmpty;
+    // The binding energy is negative; the gaps are a few MeV. Anything else
+    // (a non-number among them) is no data line.
+    const auto within = [](double x, double low, double high) { return x >= low && x <= high; };
+    return binding != kEmpty && within(binding, -10000, 0) && within(protonGap, 0, 50) &&
+           within(neutronGap, 0, 50);
+}
+
+// A line that is blank or begins (after blanks) with a letter: a heading.
+bool BlankOrHeading(const char *line)
+{
+    while (*line == ' ' || *line == '\t') ++line;
+    const unsigned char c = static_cast<unsigned char>(*line);
+    return c == '\0' || c == '\n' || c == '\r' || (c < 128 && std::isalpha(c));
 }
 
 // Cell (Z, N); a cell beyond the table (a neighbour past N = 500 or Z = 200)
@@ -103,7 +116,7 @@ int ReadFacilityMassTable(const QString &path, MassTableCounts &counts, NuclideV
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
-    counts = MassTableCounts{0, 0, 0};
+    counts = MassTableCounts{0, 0, 0, 0, 0};
     const bool store = binding && protonGap && neutronGap;
     char line[1000];
     while (file.readLine(line, sizeof line) > 0) {
@@ -114,7 +127,10 @@ int ReadFacilityMassTable(const QString &path, MassTableCounts &counts, NuclideV
         }
         int Z, N;
         double e, p, g;
-        if (!ParseDataLine(line, Z, N, e, p, g)) continue;
+        if (!ParseDataLine(line, Z, N, e, p, g)) {
+            if (!BlankOrHeading(line) && counts.damaged++ == 0) counts.firstDamaged = counts.total;
+            continue;
+        }
         ++counts.data;
         if (store) {
             Put(*binding, Z, N, e, 0);

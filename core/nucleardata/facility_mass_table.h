@@ -17,13 +17,18 @@ struct MassTableCounts
     int comments = -1;
     int data = -1;
     int total = -1;
+    // Lines that are neither data, comments, blank nor a heading (text that
+    // begins with a letter), and the number of the first of them (0: none).
+    int damaged = -1;
+    int firstDamaged = 0;
 };
 
 // Reads a facility mass table: every read takes at most 999 characters, a
 // line beginning with '!' or ';' is a comment, a line with the five fields
-// Z (1..200), N (0..500), binding energy, proton gap and neutron gap is data
-// (separated by blanks, tabs or commas; text after the fifth field is
-// ignored), anything else is skipped. With the three tables given, each data
+// Z (1..200), N (0..500), binding energy (finite, -10000..0 MeV), proton gap
+// and neutron gap (finite, 0..50 MeV) is data (separated by blanks, tabs or
+// commas; text after the fifth field is ignored), anything else is skipped
+// (and counted as damaged unless blank or a heading). With the three tables given, each data
 // line stores its values (a later line of the same nucleus wins). Returns the
 // number of data lines, or -1 (counts unchanged) when the file cannot be opened.
 int ReadFacilityMassTable(const QString &path, MassTableCounts &counts, NuclideValueTable *binding = nullptr,

@@ -74,6 +74,13 @@ TEST(FacilityMassTable, LinesAreDataCommentsOrSkipped)
         {"26 30 -492 1.2 gap", false, false}, // a word reads as missing
         {"1 0 -1 1 1", true, false},
         {"200 300 -1000 1 1", true, false},
+        // A binding energy that is no number or not negative, a gap that is
+        // no number or beyond 50 MeV: no data.
+        {"26 30 nan 1.2 1.3", false, false},
+        {"26 30 -777 1.2 1.3", false, false},
+        {"26 30 492 1.2 1.3", false, false},
+        {"26 30 -492 inf 1.3", false, false},
+        {"26 30 -492 1.2 1e6", false, false},
     };
     QTemporaryDir dir;
     for (const LineCase &c : cases) {
@@ -83,6 +90,10 @@ TEST(FacilityMassTable, LinesAreDataCommentsOrSkipped)
         EXPECT_EQ(counts.data, c.data ? 1 : 0) << c.line;
         EXPECT_EQ(counts.comments, c.comment ? 1 : 0) << c.line;
         EXPECT_EQ(counts.total, 1) << c.line;
+        // Neither data, comment, blank nor a heading: damaged, and told.
+        const bool heading = c.line[0] == 'Z' || c.line[0] == '\0';
+        EXPECT_EQ(counts.damaged, c.data || c.comment || heading ? 0 : 1) << c.line;
+        EXPECT_EQ(counts.firstDamaged, counts.damaged) << c.line;
     }
     MassTableCounts counts;
     EXPECT_EQ(ReadFacilityMassTable(dir.filePath("missing.dat"), counts), -1);
