@@ -1,4 +1,5 @@
 #include "databases/tproton_ra_dlg.h"
+#include "files/setting_ranges.h"
 
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
@@ -142,7 +143,7 @@ TProtonRADlg::TProtonRADlg(QWidget *parent, int mode)
             halfLives[e][i] = findChild<QLabel *>(QString("label_PRA_T%1%2").arg(e + 1).arg(i));
         }
     }
-    SetNumberValidator(form->edit_PRA_RADIUS, 0, 1000, 4);
+    SetNumberValidator(form->edit_PRA_RADIUS, 0, Ranges::EmissionRadius.high, 4); // as the preferences keep it
     for (int e = 0; e < 2; ++e) {
         boundLabels[e] = new QLabel("bound", this);
         boundLabels[e]->setStyleSheet("background-color: rgb(210, 255, 229)");
@@ -251,7 +252,7 @@ void TProtonRADlg::CmValidateRadius()
     if (!ready) return;
     // A cell being typed (empty, or no radius yet) keeps the radius in use.
     double r = 0;
-    if (!EditNumberInRange(form->edit_PRA_RADIUS, 0, 1000, &r) || r <= 0) return;
+    if (!EditNumberInRange(form->edit_PRA_RADIUS, 0, Ranges::EmissionRadius.high, &r) || r <= 0) return;
     RadioactivitySettings().ProtonDecayRadius = r;
     NucleusChanged();
 }

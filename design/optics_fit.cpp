@@ -5,6 +5,7 @@
 #include "design/cs_fit.h"
 #include "design/levmar/levmar.h"
 #include "design/minimiser_examples.h"
+#include "files/setting_ranges.h"
 #include "optics/block.h"
 #include "optics/block_drift.h"
 #include "optics/block_optic.h"
@@ -218,8 +219,11 @@ void OpticsFit::Collect()
                 const double start = known ? ParameterValue(m) : 0;
                 record.Values[0] = record.Values[1] = start;
                 p.push_back(start);
-                lb.push_back(record.Gate ? record.Lower : -1e99);
-                ub.push_back(record.Gate ? record.Upper : 1e99);
+                // The fit keeps a field (kG) or voltage (kV) within what a
+                // project keeps, and within the gate when one is set.
+                const NumberRange &kept = group == 2 ? Ranges::Voltage : Ranges::KiloGauss;
+                lb.push_back(record.Gate ? std::clamp(record.Lower, kept.low, kept.high) : kept.low);
+                ub.push_back(record.Gate ? std::clamp(record.Upper, kept.low, kept.high) : kept.high);
             }
             ++m;
             parameterLines << QString::fromStdString(

@@ -41,8 +41,15 @@ KeyEntry E(const NumberRange &range, const char *key, int32_t type, void *variab
 // on; polynomial orders of a wedge; drift sub-types; fit constraints and
 // second-order codes; a solenoid's direction.
 const NumberRange HighOrderLines{0, 100000}, AcceptanceRange{0, 1e4}, KickerPositions{0, 5},
-    PolynomialOrders{0, 4}, DriftModes{0, 4}, FitConstraints{0, 41}, SecondOrderCodes{0, 9999},
+    PolynomialOrders{0, 4}, DriftModes{0, 4}, FitConstraints{0, BLOCK_Fit::SecondOrderConstraint},
+    SecondOrderCodes{0, 9999},
     Directions{-1, 1};
+// The mass numbers that bound the efficiency regions of a delay block: the
+// three digits of the window's cells (the third region's, 500 by default,
+// is never consulted).
+const NumberRange RegionBoundaries{0, 999};
+// A solenoid's field (T), as strong as a coil is set.
+const NumberRange CoilFields{-o_solenoid::MostField, o_solenoid::MostField};
 
 BLOCK_Optic *AsOptic(BLOCK *b)
 {
@@ -200,7 +207,7 @@ std::vector<KeyEntry> D6Keys(BLOCK_D6 *d)
 
 std::vector<KeyEntry> ElectricDipoleKeys(BLOCK_ED *d)
 {
-    return {E(Ranges::ElectricField, "E_F", Real, &d->ElectricField, "%f", "KV/m", "electric field"),
+    return {E(Ranges::DeflectorField, "E_F", Real, &d->ElectricField, "%f", "KV/m", "electric field"),
             E(Ranges::Length, "gap", Real, &d->Gap, "%f", "m", "distance between plates"),
             E(Ranges::Degrees, "Angle", Real, &d->Angle, "%.2f", "degrees"),
             E("Radius", Real, &d->Radius, "%.3f", "m"),
@@ -219,7 +226,7 @@ std::vector<KeyEntry> WienKeys(BLOCK_Wien *w)
             E(Ranges::Coefficient, "DiC", Real, &w->DiC, "%.7e", "mm/%", "dispersion coefficient"),
             E(Ranges::Coefficient, "EB_LenEff", Real, &w->LengthRatio, "%f", "m",
               "effect. elec/magnet length relations"),
-            E(Ranges::Switch, "KeepB", Integer, &w->KeepB, "%d"),
+            E(Ranges::OneOf3, "KeepB", Integer, &w->KeepB, "%d", nullptr, "0 E, 1 B, 2 dispersion held"),
             E(Ranges::Coefficient, "LengthJustFilter", Real, &w->ActiveFraction, "%f", nullptr,
               "coefficient of length"),
             E(Ranges::Switch, "Bending", Integer, &w->Bending, "%d", nullptr,
@@ -296,7 +303,7 @@ std::vector<KeyEntry> SolenoidKeys(BLOCK_Sol *s)
             E(Ranges::Switch, "Drift_mode", Integer, &s->DriftMode, "%d", nullptr,
               "0-non_drift, modern, 1-with drift, classic"),
             E(Ranges::Current, "Current", Real, &c.Current, "%.12g", "A"),
-            E(Ranges::Tesla, "BfieldMax", Real, &c.Field, "%.12g", "T"),
+            E(CoilFields, "BfieldMax", Real, &c.Field, "%.12g", "T"),
             E(Ranges::Length, "CoilLength", Real, &c.CoilLength, "%.12g", "m"),
             E(Ranges::Length, "EffRadius", Real, &c.EffRadius, "%.12g", "m"),
             E(Ranges::Length, "LengthDraw", Real, &c.DrawLength, "%.12g", "m"),
@@ -388,7 +395,7 @@ std::vector<KeyEntry> EfficiencyKeys(EffStruct &r)
         {"Reg0_A", "Reg0_v", "Reg0_f"}, {"Reg1_A", "Reg1_v", "Reg1_f"}, {"Reg2_A", "Reg2_v", "Reg2_f"}};
     for (int i = 0; i < 3; ++i) {
         EfficiencyTerm &t = r.Terms[i];
-        keys.push_back(E(Ranges::NucleonCount, names[i][0], Integer, &t.A, "%d", nullptr, "A-Mass "));
+        keys.push_back(E(RegionBoundaries, names[i][0], Integer, &t.A, "%d", nullptr, "A-Mass "));
         keys.push_back(
             E(Ranges::NonNegative, names[i][1], Real, &t.v, "%g", "sec or %", "Drift time or efficiency"));
         keys.push_back(E(names[i][2], EfficiencyFileName, &t.File.FileName, "%s"));
@@ -398,7 +405,7 @@ std::vector<KeyEntry> EfficiencyKeys(EffStruct &r)
 
 std::vector<KeyEntry> FitKeys(BLOCK_Fit *f)
 {
-    return {E(FitConstraints, "Constraint", Integer, &f->Constraint, "%d", nullptr, "0-41"),
+    return {E(FitConstraints, "Constraint", Integer, &f->Constraint, "%d", nullptr, "0-43"),
             E(Ranges::OneOf3, "Operand", Integer, &f->Operator, "%d", nullptr, "0-2"),
             E(Ranges::MatrixElement, "Value", Real, &f->Value, "%f"),
             E(Ranges::NonNegative, "Precision", Real, &f->Precision, "%f"),

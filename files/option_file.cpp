@@ -17,7 +17,12 @@
 #include "files/version.h"
 #include "matter/stopping/charge_states.h"
 #include "optics/chain_queries.h"
+#include "core/nuclei/element_tables.h"
+#include "files/project_keys.h"
 #include "reactions/evaporation_cascade.h"
+#include "reactions/fission_barrier.h"
+#include "reactions/model_choices.h"
+#include "reactions/secondary_reaction_views.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reaction_settings.h"
 
@@ -52,21 +57,32 @@ using Ranges::OneOf5;
 using Ranges::OneOf6;
 const NumberRange &OneOf2 = Ranges::Switch;
 const NumberRange &ChargeNumber = Ranges::NucleonCount;
-const NumberRange ReactionIndex{0, 31};
+// The mechanisms and the reactions of the production blocks the engine
+// computes (ReactionCodeCount); the models of the fragment velocity, the
+// fission barrier, the excitation of prefragments, the cross sections of
+// secondary reactions and the production distributions of a secondary
+// target, each as many as the engine has cases for.
+const NumberRange ReactionIndex{0, ReactionCodeCount - 1};
+const NumberRange VelocityModels{0, VelocityModelCount - 1};
+const NumberRange BarrierModels{0, FissionBarrierModelCount - 1};
+const NumberRange ExcitationMethods{0, ExcitationMethodCount - 1};
+const NumberRange SecondaryModels{0, SecondaryCrossSectionCount - 1};
+const NumberRange ProductionMethods{0, ProductionMethodCount - 1};
 // Evaporation: the barrier's radius term (fm), the mean kinetic energy of
 // an emitted particle in units of the temperature, pairing parameters,
 // limiting temperatures and diffuseness (MeV), the reduced dissipation
 // coefficient (1e21/s) and the surface coefficient (MeV/fm2).
-const NumberRange RadiusTerm{-20, 20}, EnergyInT{0, 100}, EvaporationMeV{0, 100}, Dissipation{0, 1000},
+const NumberRange &RadiusTerm = Ranges::EvaporationRadius;
+const NumberRange EnergyInT{0, 100}, EvaporationMeV{0, 100}, Dissipation{0, 1000},
     SurfaceCoefficient{0, 100};
 // Monte Carlo: the highest order of the optics (up to six) and the radial
 // sign choice.
 const NumberRange OpticsOrders{0, 6};
 // The ray file: its modes, the written fields (1 to 15) and their codes
 // (0 to 34), the locations (1 to 12) and the blocks they name (a block
-// structure holds at most 1023), the rays (1 to a million), the plotted
+// structure holds at most LongestBlockStructure letters), the rays (1 to a million), the plotted
 // quantities (0 to 11).
-const NumberRange RayFields{1, 15}, RayFieldCodes{0, 34}, RayLocations{1, 12}, RayBlocks{0, 1023},
+const NumberRange RayFields{1, 15}, RayFieldCodes{0, 34}, RayLocations{1, 12}, RayBlocks{0, LongestBlockStructure},
     RayCount{1, 1000000}, PlotQuantities{0, 11};
 
 // Group "Mechanism", the keys written with block 7.
@@ -220,7 +236,7 @@ KeyTable VelocityKeys()
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
     return {
-        Key(QStringLiteral("Method"), o.VelocityMethod, f.VelocityMethod, OneOf5),
+        Key(QStringLiteral("Method"), o.VelocityMethod, f.VelocityMethod, VelocityModels),
         Key(QStringLiteral("V0"), V0, 1),
         Key(QStringLiteral("VelocityExceed"), VelocityExceed, 1),
         Key(QStringLiteral("ShiftVV0"), ShiftVV0, 0),
@@ -355,7 +371,7 @@ KeyTable ExcitationKeys()
 {
     AAOptions &a = ExcitationPolynomial;
     ExcitationSettings &e = MainExcitationSettings;
-    return {Key(QStringLiteral("Method"), EvapMethod, 2),
+    return {Key(QStringLiteral("Method"), EvapMethod, 2, ExcitationMethods),
             Key(QStringLiteral("Thermalization"), e.Thermalization, 0),
             Key(QStringLiteral("ThermaTimeCoef"), e.ThermaTimeCoef, 3),
             Key(QStringLiteral("SigmaCoef_A"), e.Ev_A_SigmaCoef, 9.6),
@@ -472,7 +488,7 @@ KeyTable FissionBarrierKeys()
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
     return {Key(QStringLiteral("Factor"), o.FissionBarrierFactor, f.FissionBarrierFactor),
-            TruncatedKey(QStringLiteral("Mode"), o.FissionBarrierMode, f.FissionBarrierMode),
+            RangedKey(TruncatedKey(QStringLiteral("Mode"), o.FissionBarrierMode, f.FissionBarrierMode), BarrierModels),
             Key(QStringLiteral("OddEven"), o.OddEvenCorrections, f.OddEvenCorrections, OneOf2),
             Key(QStringLiteral("Shell"), o.ShellCorrections, f.ShellCorrections, OneOf2),
             Key(QStringLiteral("InOutMax"), o.FB_InOutMax, f.FB_InOutMax, OneOf3),
@@ -501,7 +517,8 @@ KeyTable SecReactionsKeys()
     KeyTable keys = {Key(QStringLiteral("NPsecondary_reactions"), SecondaryReactionPoints, 32),
                      Key(QStringLiteral("SecondaryReactions"), SecondaryReactions, 0),
                      Key(QStringLiteral("CrossSectionSR"), OptionsRecord->CrossSectionSR,
-                         OptionsRecord->CrossSection > 1 ? OptionsRecord->CrossSection - 1 : 0, OneOf6)};
+                         std::clamp(OptionsRecord->CrossSection - 1, 0, SecondaryCrossSectionCount - 1),
+                         SecondaryModels)};
     AddFilterKeys(keys, "fiss_", FissionReactionFilter, {5, 0, 0, 25, 20, {1, 1, 1}});
     AddFilterKeys(keys, "frag_", FragmentationReactionFilter, {4, 5, 5, 6, 6, {3, 3, 3}});
     return keys;
@@ -581,7 +598,7 @@ KeyTable SecTargetKeys()
 {
     ProductionMaterialRecord &p = ProductionMaterialSettings;
     const ProductionMaterialRecord &f = FreshRecord<ProductionMaterialRecord>();
-    return {Key(QStringLiteral("NPforST"), p.NP2, f.NP2), Key(QStringLiteral("tertiary"), p.tertiary, f.tertiary), Key(QStringLiteral("method"), p.method, f.method),
+    return {Key(QStringLiteral("NPforST"), p.NP2, f.NP2), Key(QStringLiteral("tertiary"), p.tertiary, f.tertiary), Key(QStringLiteral("method"), p.method, f.method, ProductionMethods),
             Key(QStringLiteral("threshold"), p.threshold, f.threshold)};
 }
 

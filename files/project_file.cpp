@@ -764,7 +764,7 @@ void TakeReplacedValues(KeySection &section)
     for (const auto &p : pending)
         for (KeyEntry &e : section.entries)
             if (e.key && p.first == e.key) {
-                ReadKeyValue(e, p.second.constData(), version);
+                RestoreKeyValue(e, p.second.constData(), version);
                 break;
             }
     Replaced->pending.clear();

@@ -158,6 +158,14 @@ BLOCK_Wedge *Wedge(void *v)
     return static_cast<BLOCK_Wedge *>(static_cast<BLOCK *>(v));
 }
 
+// While RestoreKeyValue gives a block back what it held, the ranges of the
+// keys are waived (the numbers are still checked to be finite).
+bool Restoring = false;
+const NumberRange &Bound(const NumberRange &range)
+{
+    return Restoring ? Ranges::Finite : range;
+}
+
 // Parsing helpers over a value text: each reads one field and moves past
 // the "," or blank that ends it.
 struct Fields
@@ -172,7 +180,7 @@ struct Fields
         char *end = nullptr;
         const double v = std::strtod(p, &end);
         if (end == p) return false;
-        if (!range.Holds(v)) {
+        if (!Bound(range).Holds(v)) {
             const QString name = QString::fromLatin1(key);
             RefuseValue(field ? name + " (" + field + ")" : name, QString::fromLatin1(p, int(end - p)), range.Text());
             refused = true;
@@ -222,7 +230,7 @@ const char *KeyText(const KeyEntry &e)
 }
 bool RealValue(const KeyEntry &e, const char *value, double &out, const NumberRange &range)
 {
-    return ReadCheckedNumber(value, range, KeyText(e), out);
+    return ReadCheckedNumber(value, Bound(range), KeyText(e), out);
 }
 bool RealValue(const KeyEntry &e, const char *value, double &out)
 {
@@ -231,7 +239,7 @@ bool RealValue(const KeyEntry &e, const char *value, double &out)
 bool IntValue(const KeyEntry &e, const char *value, int &out, const NumberRange &range)
 {
     double x = 0;
-    if (!ReadCheckedNumber(value, range, KeyText(e), x)) return false;
+    if (!ReadCheckedNumber(value, Bound(range), KeyText(e), x)) return false;
     out = TruncateToInt(x);
     return true;
 }
@@ -241,7 +249,9 @@ bool IntValue(const KeyEntry &e, const char *value, int &out)
 }
 const NumberRange Int16Range{-32768, 32767};
 // Block names and file names: the longest the reader keeps.
-constexpr int LongestBlockName = 255, LongestFileName = 259, LongestUnitName = 40;
+// A file name as long as a path may be (the file dialogs give whole paths).
+constexpr int LongestBlockName = Ranges::LongestBlockName, LongestFileName = 4095,
+              LongestUnitName = Ranges::LongestUnitName;
 // A text value of key (a name or a file name) checked: at most most
 // characters, no control character.
 bool NameValue(const KeyEntry &e, const QByteArray &text, int most, const char *field = nullptr)
@@ -605,6 +615,14 @@ int FormatKeyLine(const KeyEntry &e, QByteArray &line)
     if (unitLength == 0 && commentLength == 0) return 1;
     // Columns are 1-based: the unit from column 49, "; " and the comment from 66.
     line.append(' ');
+    if (line.size() > (unitLength > 0 ? 48 : 63)) {
+        // A value reaching those columns (a long name) keeps its whole text:
+        // the unit and the comment follow it.
+        if (unitLength > 0) line.append(unit, unitLength).append(' ');
+        if (commentLength > 0) line.append("; ", 2).append(comment, commentLength);
+        else line.chop(1);
+        return 1;
+    }
     if (line.size() < 65) line.append(65 - line.size(), ' ');
     if (unitLength > 0) line.replace(48, unitLength, unit, unitLength);
     if (commentLength > 0) {
@@ -620,6 +638,13 @@ int FormatKeyLine(const KeyEntry &e, QByteArray &line)
 // ---------------------------------------------------------------------------
 // Reading
 // ---------------------------------------------------------------------------
+
+void RestoreKeyValue(KeyEntry &e, const char *value, int version)
+{
+    Restoring = true;
+    ReadKeyValue(e, value, version);
+    Restoring = false;
+}
 
 void ReadKeyValue(KeyEntry &e, const char *value, int version)
 {
@@ -817,10 +842,8 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         QByteArray unit;
         const bool named = f.Skip(',');
         if (named) {
-            const char *start = f.p;
-            const char *end = start;
-            while (*end && *end != ' ' && *end != '\r' && *end != '\n') ++end;
-            unit = QByteArray(start, int(end - start));
+            // The rest of the value, blanks inside kept ("dE MeV").
+            unit = QByteArray(f.p).trimmed();
             if (!NameValue(e, unit, LongestUnitName, "dimension")) return;
         }
         if (direction == 1)
@@ -887,7 +910,8 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     }
     case BlockName: {
         BLOCK *b = static_cast<BLOCK *>(v);
-        const char *comma = std::strchr(value, ',');
+        // The name may hold commas: the flag follows the last one.
+        const char *comma = std::strrchr(value, ',');
         if (!comma) break;
         const QByteArray name(value, int(comma - value));
         if (!IntValue(e, comma + 1, n, Ranges::Switch) || (n != 0 && !NameValue(e, name, LongestBlockName)))
@@ -970,7 +994,7 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         break;
     case CrossSectionFile:
         if (!IsNullOrLineFeed(value)) {
-            const QByteArray text = QByteArray(value).trimmed().left(259);
+            const QByteArray text = QByteArray(value).trimmed().left(LongestFileName);
             CrossSectionList *l = static_cast<CrossSectionList *>(v);
             l->SetFileName(text.constData(), l->comment);
         }
@@ -1109,7 +1133,7 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
             const char *start = f.p;
             double x = 0;
             if (!f.Number(x) || x == -777) break;
-            if (!CheckNumber(x, *ranges[count], KeyName(e) + " (" + names[count] + ")",
+            if (!CheckNumber(x, Bound(*ranges[count]), KeyName(e) + " (" + names[count] + ")",
                              QString::fromLatin1(start, int(f.p - start))))
                 return;
             read[count] = x;

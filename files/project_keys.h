@@ -156,6 +156,10 @@ int FormatKeyLine(const KeyEntry &entry, QByteArray &line);
 // Converts value (already cut at ";" and trimmed at its start) by the entry's
 // type code and stores it; version is the file's version number.
 void ReadKeyValue(KeyEntry &entry, const char *value, int version);
+// The same for a value a block held before it was replaced (written by
+// this program from the block itself): every number is taken if it is
+// finite, whatever the key's range, so the block keeps what it held.
+void RestoreKeyValue(KeyEntry &entry, const char *value, int version);
 
 // An entry of a key table.
 KeyEntry MakeKeyEntry(const char *key, int32_t type, void *variable, const char *format = nullptr,

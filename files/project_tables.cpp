@@ -183,7 +183,7 @@ std::vector<KeyEntry> MechanismKeys()
             "0 - fragm, 1 - fusion-resid, 2 - fusion-fission"),
         E("CalcOther", Integer, &ReactionSet, "%1d", nullptr, "calculate other reactions"),
         Opt("V calculation", "Velocity", "Method", "%1d", nullptr,
-            "0 - constant, 1 - Borrel, 2 - Rami, 3-convolution, 4-two body reaction"),
+            "0 - constant, 1 - Borrel, 2 - Rami, 3-convolution, 4-two body reaction, 5-Morrissey"),
         Opt("V_opt/Vbeam", "Velocity", "V0", "%.3f", nullptr, "default 1"),
         Opt("Velocity_exceed", "Velocity", "VelocityExceed", "%1d", nullptr,
             "0 - without, 1-with - two-body recations velocity corrections"),
@@ -232,7 +232,7 @@ std::vector<KeyEntry> MechanismKeys()
         Opt("Charge method", "Mechanism", "ChargeState", "%d", nullptr, "charge calculations method  0-5"),
         Opt("EPAX Cross Section", "Mechanism", "CrossSection", "%d", nullptr,
             "cross section calculations method 0-4"),
-        E("SR Cross Section", Integer, &o.CrossSectionSR, "%d", nullptr, "EPAX for SR  0-2"),
+        Opt("SR Cross Section", "SecReactions", "CrossSectionSR", "%d", nullptr, "EPAX for SR  0-2"),
         Opt("Energy Loss", "Mechanism", "EnergyLoss", "%d", nullptr, "energy loss calculation method 0-3"),
         Opt("Anglular straggling", "Mechanism", "AngularStraggling", "%d", nullptr, "0-WAVO, 1-ATIMA"),
         Opt("StragglingCoef1", "Mechanism", "CoefStraggK1", "%.3f"),
@@ -355,7 +355,7 @@ std::vector<KeyEntry> EvaporationKeys()
 std::vector<KeyEntry> FissionBarrierKeys()
 {
     return {Opt("FissionBarrierFactor", "FissionBarrier", "Factor", "%.3f"),
-            Opt("FissionBarrierMode", "FissionBarrier", "Mode", "%1d", nullptr, "#0-4"),
+            Opt("FissionBarrierMode", "FissionBarrier", "Mode", "%1d", nullptr, "#0-6"),
             Opt("OddEvenCorrections", "FissionBarrier", "OddEven", "%1d", nullptr, "1-Yes, 0-No"),
             Opt("ShellCorrections", "FissionBarrier", "Shell", "%1d", nullptr, "1-Yes, 0-No"),
             Opt("FB_InOutMax", "FissionBarrier", "InOutMax", "%1d", nullptr, "#0-2 - in/out/max"),

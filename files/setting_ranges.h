@@ -6,12 +6,29 @@
 #include "core/value_checks.h"
 
 namespace Ranges {
+// The longest block name and calibration dimension a project keeps (bytes);
+// neither may hold a ';' (it begins a line's comment).
+constexpr int LongestBlockName = 255, LongestUnitName = 40;
 // A switch (0 or 1) and the indexes of a choice among 3 to 6.
 extern const NumberRange Switch, OneOf3, OneOf4, OneOf5, OneOf6;
-// Magnetic rigidity (T m): 0 to 100.
+// Magnetic rigidity (T m): 0 to 1e7, what the tuning gives an ion of A/Q up
+// to 400 (Ranges::NucleonCount) at the highest energy read (1e6 MeV/u gives
+// 3.34 T m per nucleon and charge, 1.3e6 T m at A/Q 400).
 extern const NumberRange Rigidity;
-// Electric rigidity (J/C): 0 to 1e12.
+// Electric rigidity (J/C): 0 to 1e16, the highest magnetic rigidity times
+// the speed of light.
 extern const NumberRange ElectricRigidity;
+// The field of an electrostatic deflector tuned to a rigidity (kV/m): the
+// electric rigidity over the smallest radius the deflector takes (0.1 mm).
+extern const NumberRange DeflectorField;
+// An energy per nucleon below which something is done (MeV/u): 0 (never)
+// to the highest energy read.
+extern const NumberRange EnergyThreshold;
+// The barrier's radius term of evaporation (fm): -20 to 20.
+extern const NumberRange EvaporationRadius;
+// The radius parameter of proton and cluster emission (fm): above 0, at
+// most 10.
+extern const NumberRange EmissionRadius;
 // Angles: degrees -360 to 360, milliradians -10000 to 10000.
 extern const NumberRange Degrees, Milliradians;
 // Offsets, edges and half-widths (mm): -1e4 to 1e4.
@@ -19,7 +36,9 @@ extern const NumberRange Offset;
 // Magnetic fields: T -100 to 100, kG -1000 to 1000, G -1e6 to 1e6.
 extern const NumberRange Tesla, KiloGauss, Gauss;
 // Electric fields (kV/m) -1e6 to 1e6; voltages (kV) -1e5 to 1e5; currents
-// (A) -1e7 to 1e7; frequencies (MHz) 0 to 1e6.
+// (A) -1e30 to 1e30 (a solenoid's current follows its field through the
+// coil's constant, which may be as small as 1e-10 T/A); frequencies (MHz) 0
+// to 1e6.
 extern const NumberRange ElectricField, Voltage, Current, Frequency;
 // Dimensionless coefficients, field indexes, curvatures (1/m): -1e6 to 1e6.
 extern const NumberRange Coefficient;

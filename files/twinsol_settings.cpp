@@ -48,7 +48,7 @@ QString SolenoidGroup(int i)
 }
 
 const ProjectileFormat ProjectileKeys{
-    "projectile", 2, {1, 130}, {0, 300}, {1, 130}, {1e-6, 1e6}, {0, 1e30}, Fraction::Truncated};
+    "projectile", 2, {1, 130}, {0, 300}, {1, 130}, Ranges::Energy, {0, 1e30}, Fraction::Truncated};
 const NumberRange Unbounded{-1e30, 1e30};
 const NumberRange Integers{-1000000, 1000000};
 using P = TwinSolPlotOptions;
@@ -62,7 +62,8 @@ const RecordKey<P> PlotOptionKeys[] = {
 // The absorber's place and charge; its material follows in its group.
 const RecordKey<TwinSolSystem> AbsorberKeys[] = {
     {"absorber", "Distance", nullptr, &TwinSolSystem::AbsorberPosition, Unbounded},
-    {"absorber", "ZmQ", &TwinSolSystem::ZmQAfterAbsorber, nullptr, {-130, 130}},
+    {"absorber", "ZmQ", &TwinSolSystem::ZmQAfterAbsorber, nullptr,
+     {-TwinSolSystem::MostZmQ, TwinSolSystem::MostZmQ}},
 };
 
 // Reads keys of the current group; a refused value names the group and key.

@@ -6,12 +6,15 @@
 
 namespace Ranges {
 const NumberRange Switch{0, 1}, OneOf3{0, 2}, OneOf4{0, 3}, OneOf5{0, 4}, OneOf6{0, 5};
-const NumberRange Rigidity{0, 100};
-const NumberRange ElectricRigidity{0, 1e12};
+const NumberRange Rigidity{0, 1e7};
+const NumberRange ElectricRigidity{0, 1e16};
+const NumberRange DeflectorField{-1e17, 1e17};
+const NumberRange EnergyThreshold{0, 1e6};
+const NumberRange EvaporationRadius{-20, 20}; // the top of Ranges::Energy
 const NumberRange Degrees{-360, 360}, Milliradians{-1e4, 1e4};
 const NumberRange Offset{-1e4, 1e4};
 const NumberRange Tesla{-100, 100}, KiloGauss{-1000, 1000}, Gauss{-1e6, 1e6};
-const NumberRange ElectricField{-1e6, 1e6}, Voltage{-1e5, 1e5}, Current{-1e7, 1e7}, Frequency{0, 1e6};
+const NumberRange ElectricField{-1e6, 1e6}, Voltage{-1e5, 1e5}, Current{-1e30, 1e30}, Frequency{0, 1e6};
 const NumberRange Coefficient{-1e6, 1e6};
 const NumberRange SmallCount{0, 100};
 const NumberRange MatrixElement{-1e9, 1e9}, MapCoefficient{-1e20, 1e20};
@@ -23,10 +26,11 @@ const NumberRange ProtonCases{0, 2};
 const NumberRange OrbitalIndex{0, 25};
 const NumberRange EmissionRadius{0, 10, true};
 // The abrasion-fission excitation classes: the classes shown (three bits)
-// and the boundaries, 15 <= low <= 150 <= high <= 1000 MeV.
+// and the boundaries, 15 <= low <= 150 and low <= high <= 1000 MeV (the
+// high one anywhere from the least low one).
 const NumberRange ClassBits{0, 7};
 const NumberRange LowBoundary{15, 150};
-const NumberRange HighBoundary{150, 1000};
+const NumberRange HighBoundary{15, 1000};
 // Points of an axis of the target-wedge scan and of the data-fit matrix.
 const NumberRange ScanPoints{1, 999};
 // Results-grid points of the radiation residues: during irradiation and
@@ -64,8 +68,8 @@ const KeyRangeEntry KeyRanges[] = {
     {"NPforOptimalTargetPlot", &Ranges::OtherPoints},
     // Energies per nucleon.
     {"Energy", &Ranges::Energy},
-    {"EnergyValueAuto", &Ranges::Energy},
-    {"EnergyValueForChargeAuto", &Ranges::Energy},
+    {"EnergyValueAuto", &Ranges::EnergyThreshold},
+    {"EnergyValueForChargeAuto", &Ranges::EnergyThreshold},
     {"UB_Global", &Ranges::Energy},
     // The beam: time structure, emittance and its optics sigma vector.
     {"RF frequency", &Ranges::NonNegative},

@@ -44,6 +44,9 @@ public:
     // beam size X, T, Y, P, L, D or the radius R; 43 and above the
     // second-order element of SecondOrderCode.
     int32_t Constraint = 1;
+    // The code the constraint on a second-order element is given (the
+    // highest a file holds).
+    static constexpr int32_t SecondOrderConstraint = 43;
     int32_t Operator = 0;          // 0 "=", 1 ">", 2 "<"
     int32_t Active = 1;            // "Use 1/0"
     int32_t SecondOrderCode = 111; // 111 + 100 i + 10 j + k, 0-based, j <= k

@@ -173,7 +173,8 @@ void BLOCK_Sol::TuneToMomentum(double p)
         high = 1;
     } else {
         low = Coil.Field / 10;
-        high = Coil.Field * 10;
+        high = std::min(Coil.Field * 10, o_solenoid::MostField);
+        low = std::min(low, high / 10);
     }
     std::vector<double> x(GridLast + 1);
     for (int i = 0; i <= GridLast; ++i) x[size_t(i)] = low * std::pow(high / low, double(i) / GridLast);

@@ -46,6 +46,8 @@ public:
 class o_solenoid
 {
 public:
+    // The strongest field a coil is set to, by hand or by the tuning (T).
+    static constexpr double MostField = 100;
     uint8_t Use = 1;   // "UseSolenoid"
     int Direction = 1; // "Direct": sign of the field, +1 or -1
     SolenoidElectrode Electrode;
@@ -124,7 +126,8 @@ public:
     Cproj *Ion = nullptr;        // 40Ar 18+, 10 MeV/u
     OPTICAL_MATRIX SystemMatrix;
     BEAM *Beams[2] = {nullptr, nullptr}; // [1] the start ray (x, theta, y, phi in mm and mrad)
-    int ZmQAfterAbsorber = 0;            // Z - q of the ion behind the absorber
+    int ZmQAfterAbsorber = 0;            // Z - q of the ion behind the absorber (within +-MostZmQ)
+    static constexpr int MostZmQ = 130;
 
     TwinSolSystem();
     TwinSolSystem(const TwinSolSystem &other);

@@ -1,4 +1,5 @@
 #include "plots/channel_calibration_dlg.h"
+#include "files/setting_ranges.h"
 
 #include "core/distributions/text_tokens.h"
 #include "widgets/platform.h"
@@ -8,6 +9,7 @@
 
 #include <QDoubleValidator>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,7 +34,7 @@ double CellNumber(const QLineEdit *edit)
 
 void SetCoefficientValidator(QLineEdit *edit)
 {
-    auto *validator = new QDoubleValidator(-1e20, 1e20, 6, edit);
+    auto *validator = new QDoubleValidator(Ranges::CalibrationFactor.low, Ranges::CalibrationFactor.high, 6, edit);
     validator->setLocale(QLocale::c());
     edit->setValidator(validator);
 }
@@ -53,6 +55,10 @@ TChannelCalibrationDlg::TChannelCalibrationDlg(QWidget *parent, PhysValue *calib
     connect(ui->edit_CHANBR_EDIT_BCH, &QLineEdit::textChanged, this, &TChannelCalibrationDlg::ValidPV);
     connect(ui->edit_CHANBR_EDIT_AV, &QLineEdit::textChanged, this, &TChannelCalibrationDlg::ValidCH);
     connect(ui->edit_CHANBR_EDIT_BV, &QLineEdit::textChanged, this, &TChannelCalibrationDlg::ValidCH);
+    // The dimension as a project keeps it: at most its longest, no ';'.
+    ui->edit_CHANBR_EDIT_PHYSVALUE->setMaxLength(Ranges::LongestUnitName);
+    ui->edit_CHANBR_EDIT_PHYSVALUE->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[^;]*"), ui->edit_CHANBR_EDIT_PHYSVALUE));
     connect(ui->edit_CHANBR_EDIT_PHYSVALUE, &QLineEdit::textChanged, this, &TChannelCalibrationDlg::ValidEditPV);
     connect(ui->rB_CHANBR_RB_PV, &QRadioButton::clicked, this, &TChannelCalibrationDlg::RB);
     connect(ui->rB_CHANBR_RB_CH, &QRadioButton::clicked, this, &TChannelCalibrationDlg::RB);
@@ -122,7 +128,7 @@ void TChannelCalibrationDlg::ValidCH()
 void TChannelCalibrationDlg::ValidEditPV()
 {
     if (!ready) return;
-    working.name = ui->edit_CHANBR_EDIT_PHYSVALUE->text();
+    working.name = ui->edit_CHANBR_EDIT_PHYSVALUE->text().trimmed();
     ui->label_CHANBR_STATIC_PV->setText(working.name);
 }
 

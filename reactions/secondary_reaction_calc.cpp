@@ -12,6 +12,7 @@
 #include "reactions/fusion.h"
 #include "reactions/production_cs.h"
 #include "reactions/reaction_settings.h"
+#include "reactions/secondary_reaction_views.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -177,7 +178,11 @@ int SecondaryReactionCache::Calculate(QObject *parent, const Compound &material,
     ProductionCS calculator(parent);
     SecondaryStepContext context;
     context.calculator = &calculator;
-    context.model = OptionsRecord->CrossSectionSR == 1 ? 2 : OptionsRecord->CrossSectionSR == 2 ? 4 : 1;
+    // The models of the window's list, in the numbering of the production
+    // cross sections: EPAX 1.00, EPAX 2.15, EPAX 3.1a and FRACS.
+    static const int productionModels[SecondaryCrossSectionCount] = {1, 2, 4, 5};
+    const int sr = OptionsRecord->CrossSectionSR;
+    context.model = sr >= 0 && sr < SecondaryCrossSectionCount ? productionModels[sr] : 1;
     context.filter = type == 1 ? &filter : nullptr;
     context.beamZ = Zb;
     context.beamN = Nb;

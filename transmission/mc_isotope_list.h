@@ -5,6 +5,8 @@
 // replaces the snapshot by the file's isotopes and counts the lines.
 #pragma once
 
+#include "core/nuclei/element_tables.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,8 +16,9 @@ extern QString MCIsotopeListFile;
 // Lines are read into a buffer of this size; a longer line is read in
 // parts, each handled as a line of its own.
 constexpr int IsotopeListLineSize = 1000;
-// Reaction codes a list line may carry (0 "ProjFrag" .. 8 "ISOL").
-constexpr int IsotopeListReactions = 9;
+// Reaction codes a list line may carry: those of the result table the list
+// is saved from (0 "ProjFrag" .. 8 "ISOL", 9 to 11 the production blocks).
+constexpr int IsotopeListReactions = ReactionCodeCount;
 
 // What a reading found.
 struct IsotopeListReading

@@ -39,7 +39,13 @@ double CellNumber(const QLineEdit *edit)
 {
     bool ok = false;
     const double x = edit->text().trimmed().toDouble(&ok);
-    return ok && std::isfinite(x) ? x : 0.0;
+    if (!ok || !std::isfinite(x)) return 0.0;
+    // A number typed beyond the cell's range (the validator lets it stand
+    // while it is typed) is taken at the nearest end, as a spin box does:
+    // what a block holds stays within what a project keeps.
+    if (const auto *v = qobject_cast<const QDoubleValidator *>(edit->validator()))
+        return std::clamp(x, v->bottom(), v->top());
+    return x;
 }
 
 int LoadBlockCalibration(QWidget *parent, const BLOCK_Optic *block, CalibrationTable &table)

@@ -1,4 +1,5 @@
 #include "dialogs/blocks/tblock_option_dlg.h"
+#include "files/setting_ranges.h"
 
 #include "core/distributions/text_tokens.h"
 #include "optics/block.h"
@@ -128,6 +129,16 @@ void TBlockOptionDlg::CmOk()
                             {editBlockSetStart, 0, 100, "Quadrupoles in the beginning (0 to 100)"},
                             {editBlockSetEnd, 0, 100, "Quadrupoles at the end (0 to 100)"},
                             {editBlockOptionsWien, 0, 100, "Length coefficient (0 to 100)"}};
+    // A name of the user's is kept by a project as typed: at most its
+    // longest, without a ';' (a line's comment begins there).
+    const QByteArray typed = editBlockSetName->text().trimmed().toUtf8();
+    if (!cbBlockSet->isChecked() && (typed.size() > Ranges::LongestBlockName || typed.contains(';'))) {
+        QMessageBox::warning(this, "Wrong value!",
+                             QString("Block name: at most %1 characters, without ';': \"%2\"")
+                                 .arg(Ranges::LongestBlockName)
+                                 .arg(editBlockSetName->text()));
+        return;
+    }
     for (const Check &c : checks) {
         if (!c.cell->isVisibleTo(this) || !c.cell->isEnabled()) continue;
         bool number = false;
@@ -168,7 +179,7 @@ void TBlockOptionDlg::CmCB()
         editBlockSetName->setText(QString::fromUtf8(block->name ? block->name : ""));
     } else {
         editBlockSetName->setReadOnly(false);
-        const QByteArray name = editBlockSetName->text().toUtf8();
+        const QByteArray name = editBlockSetName->text().trimmed().toUtf8();
         block->SetName(name.constData(), true);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
+#include "files/setting_ranges.h"
 #include "optics/block_dipole.h"
 
 #include "ui_tbrho_base_dlg.h"
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 TBrhoBaseDlg::TBrhoBaseDlg(QWidget *parent, BLOCK_D *block, int kind)
@@ -48,7 +50,8 @@ TBrhoBaseDlg::TBrhoBaseDlg(QWidget *parent, BLOCK_D *block, int kind)
     const int decimals[3] = {5, 5, 3};
     for (int i = 0; i < rowCount; ++i) {
         rows[i].spin->setDecimals(decimals[i]);
-        rows[i].spin->setRange(0, 100000);
+        // The rigidity within what a project keeps.
+        rows[i].spin->setRange(0, i == 0 ? Ranges::Rigidity.high : 100000);
         rows[i].spin->setSingleStep(0.1);
         connect(rows[i].spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 &TBlockBaseDlg::CmValueSelection);
@@ -121,7 +124,7 @@ void TBrhoBaseDlg::RecalculateRows(int row)
         rows[i].spin->setValue(rows[i].value);
     }
     ScheduleTweakRefresh();
-    dipole->SetBrho(rows[0].value);
+    dipole->SetBrho(std::min(rows[0].value, Ranges::Rigidity.high));
     ready = true;
 }
 
@@ -131,7 +134,7 @@ void TBrhoBaseDlg::ValidRadius()
     bool number = false;
     double radius = edit_Radius->text().toDouble(&number);
     if (!number || !std::isfinite(radius)) radius = 0;
-    if (radius < 0.001) {
+    if (radius < 0.001 || radius > Ranges::Length.high) {
         cellError = true;
         ShowArcLength(-1);
     } else {
@@ -148,7 +151,8 @@ void TBrhoBaseDlg::ValidAngle()
     if (!ready) return;
     bool number = false;
     const double angle = edit_Angle->text().toDouble(&number);
-    if (number && !std::isfinite(angle)) return; // the block keeps its angle
+    // An angle beyond a full turn is not taken: the block keeps its angle.
+    if (number && !Ranges::Degrees.Holds(angle)) return;
     dipole->Angle = number ? angle : 0;
     ShowArcLength(0);
 }

@@ -1,4 +1,5 @@
 #include "dialogs/blocks/tdipole_transport_dlg.h"
+#include "files/setting_ranges.h"
 
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
@@ -192,8 +193,9 @@ bool TDipoleTransportDlg::ReadEdits(bool store)
         double bound; // the value must lie within +-bound (exclusive for the angles)
         const char *what;
     };
+    // The half-aperture is a length a project keeps (0 to 10 km).
     const Field fields[] = {
-        {ui->edit_TRANS_DIP_E1, &block->HalfGap, 1e6, "g/2, vertical half-aperture"},
+        {ui->edit_TRANS_DIP_E1, &block->HalfGap, Ranges::Length.high, "g/2, vertical half-aperture"},
         {ui->edit_TRANS_DIP_E2, &block->K1, 1e6, "K1, fringing-field integral"},
         {ui->edit_TRANS_DIP_E3, &block->K2, 1e6, "K2, second fringing-field integral"},
         {ui->edit_TRANS_DIP_E4, &block->EntranceCurvature, 1e6, "1/R1, curvature of the entrance face"},
@@ -209,9 +211,14 @@ bool TDipoleTransportDlg::ReadEdits(bool store)
         bool number = text.isEmpty();
         values[i] = number ? 0 : text.toDouble(&number);
         const double bound = fields[i].bound;
-        const bool inRange = bound == 90 ? std::fabs(values[i]) < bound : std::fabs(values[i]) <= bound;
+        const bool gap = fields[i].target == &block->HalfGap;
+        const bool inRange = bound == 90 ? std::fabs(values[i]) < bound
+                             : gap       ? Ranges::Length.Holds(values[i])
+                                         : std::fabs(values[i]) <= bound;
         if (!number || !std::isfinite(values[i]) || !inRange) {
-            const QString range = bound == 90 ? "between -90 and 90 degrees" : "from -1000000 to 1000000";
+            const QString range = bound == 90 ? "between -90 and 90 degrees"
+                                  : gap       ? "from 0 to " + QString::number(Ranges::Length.high)
+                                              : "from -1000000 to 1000000";
             QMessageBox::warning(this, "Wrong value!",
                                  QString("%1: \"%2\"\nThe value must be a number %3.")
                                      .arg(fields[i].what, fields[i].edit->text(), range));

@@ -4,6 +4,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/kinematics.h"
 #include "dialogs/blocks/tdipole_transport_dlg.h"
+#include "files/setting_ranges.h"
 #include "optics/block_ed.h"
 #include "widgets/image_viewer.h"
 #include "widgets/list_windows.h"
@@ -168,7 +169,7 @@ TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK_ED *block)
         connect(rows[i].selector, &QRadioButton::clicked, this, &TElecDipoleDlg::RB2);
     }
     for (QLineEdit *e : {form->edit_Rad, form->edit_Angle, form->edit_GAP, form->edit_RadiusTOR}) {
-        auto *v = new QDoubleValidator(0, 1000, 4, e);
+        auto *v = new QDoubleValidator(0, e == form->edit_Angle ? Ranges::Degrees.high : 1000, 4, e);
         v->setNotation(QDoubleValidator::StandardNotation);
         v->setLocale(QLocale::c());
         e->setValidator(v);
@@ -325,7 +326,10 @@ void TElecDipoleDlg::ValidRadius()
 void TElecDipoleDlg::ValidAngle()
 {
     if (!ready) return;
-    deflector->Angle = CellNumber(form->edit_Angle);
+    // An angle beyond a full turn is not taken: the block keeps its angle.
+    const double angle = CellNumber(form->edit_Angle);
+    if (!Ranges::Degrees.Holds(angle)) return;
+    deflector->Angle = angle;
     ShowLength(0);
 }
 

@@ -1,4 +1,5 @@
 #include "dialogs/matter/thick_dlg.h"
+#include "core/value_checks.h"
 
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
@@ -502,8 +503,10 @@ void ThickDlg::on_lineEdit_DENSITY_textChanged(const QString &)
 void ThickDlg::on_lineEdit_ANGLE_textChanged(const QString &)
 {
     double angle = 0;
-    // A tilt of 90 degrees or more has no finite path through the layer.
-    if (!ready || mode == 1 || mode == 2 || !ReadCell(form->lineEdit_ANGLE, 0, 89.999, angle)) return;
+    // A tilt near 90 degrees has no sensible path through the layer: the
+    // tilt stays within what a project keeps.
+    if (!ready || mode == 1 || mode == 2 || !ReadCell(form->lineEdit_ANGLE, 0, Ranges::TiltAngle.high, angle))
+        return;
     material->SetAngle(angle);
     ShowThickness(CurrentEdit());
     ShowFormula();
@@ -597,7 +600,8 @@ QString ThickDlg::CellError() const
     if (mode != 2 && !ReadCell(form->lineEdit_DENSITY, 1e-30, 30, v))
         return "Density: a number above 0 and up to 30 g/cm3";
     if (mode != 1 && mode != 2) {
-        if (!ReadCell(form->lineEdit_ANGLE, 0, 89.999, v)) return "Angle: a number from 0 to below 90 degrees";
+        if (!ReadCell(form->lineEdit_ANGLE, 0, Ranges::TiltAngle.high, v))
+            return QString("Angle: a number from 0 to %1 degrees").arg(Ranges::TiltAngle.high);
         if (!ReadCell(lE_dim[CurrentEdit()], 0, 100000, v)) return "Thickness: a number from 0 to 100000";
     }
     return {};

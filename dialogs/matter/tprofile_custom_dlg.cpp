@@ -1,4 +1,5 @@
 #include "dialogs/matter/tprofile_custom_dlg.h"
+#include "files/setting_ranges.h"
 
 #include "core/distributions/distribution.h"
 #include "core/distributions/paths.h"
@@ -58,7 +59,8 @@ TProfileCustomDlg::TProfileCustomDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
         coefLabel[k] = findChild<QLabel *>(QString("label_customp_a%1_st").arg(k));
         coefUnit[k] = findChild<QLabel *>(QString("label_customp_a%1_mm").arg(k));
         if (!coefEdit[k] || !coefLabel[k] || !coefUnit[k]) qDebug("coefficient row %d not found", k);
-        if (coefEdit[k]) coefEdit[k]->setValidator(new QDoubleValidator(-1e9, 1e9, 4, coefEdit[k]));
+        if (coefEdit[k]) coefEdit[k]->setValidator(
+                new QDoubleValidator(Ranges::Coefficient.low, Ranges::Coefficient.high, 4, coefEdit[k]));
     }
     form->edit_curved_X0->setValidator(new QDoubleValidator(-1000, 1000, 4, form->edit_curved_X0));
     form->edit_customp_left->setValidator(new QDoubleValidator(-1000, 1000, 4, form->edit_customp_left));
@@ -319,8 +321,10 @@ void TProfileCustomDlg::PolynomialShape()
 {
     const char *names[5] = {"a0", "a1", "a2", "a3", "a4"};
     for (int k = 1; k <= polynom.order; ++k)
-        if (coefEdit[k] && ConfirmEdit(coefEdit[k], names[k], -1e9, 1e9, polynom.coef[k], 4))
-            EditNumber(coefEdit[k], -1e9, 1e9, polynom.coef[k]);
+        // The coefficients within what a project keeps.
+        if (coefEdit[k] && ConfirmEdit(coefEdit[k], names[k], Ranges::Coefficient.low, Ranges::Coefficient.high,
+                                       polynom.coef[k], 4))
+            EditNumber(coefEdit[k], Ranges::Coefficient.low, Ranges::Coefficient.high, polynom.coef[k]);
     if (!workProfile->Thickness) workProfile->Create(NPwedge, profileX0, profileL, true);
     if (PolynomialShapeOf(*workProfile, polynom))
         Gui().ShowMessage(MessageKind::Critical, "Polynom shape calculation", NegativeText);

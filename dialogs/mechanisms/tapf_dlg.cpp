@@ -1,6 +1,7 @@
 #include "dialogs/mechanisms/tapf_dlg.h"
 
 #include "core/distributions/run_control.h"
+#include "files/setting_ranges.h"
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/element_tables.h"
@@ -116,7 +117,9 @@ bool ChooseIsotope(Celement &chosen)
 
 // Limits of the edits that hold numbers, as the validators and the checks of
 // OK know them.
-constexpr double RadiusTop = 100, DeltaTop = 100, BreakupTop = 100, BetaTop = 1000;
+// The radius term within what a project keeps.
+const double RadiusTop = Ranges::EvaporationRadius.high;
+constexpr double DeltaTop = 100, BreakupTop = 100, BetaTop = 1000;
 
 } // namespace
 

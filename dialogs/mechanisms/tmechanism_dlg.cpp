@@ -593,6 +593,20 @@ void TMechanismDlg::CmOk()
         QMessageBox::information(this, "\"WAVO++\" -  Attention!", "Coefficients for Leon's distribution are wrong!");
         return; // still open: the flag stays raised
     }
+    // An emptied or half-typed cell would go in as 0, which the option has
+    // no meaning for: it is refused, as a number beyond the cell's range.
+    const std::pair<QLineEdit *, const char *> ranged[] = {
+        {form->edit_PM_GLOBAL_UB_EDIT, "Upper boundary of \"mixed\" region"},
+        {form->edit_MC_EDIT_ENERGY_CHARGE, "Energy for the automatic charge states"}};
+    for (const auto &[cell, caption] : ranged) {
+        QString text = cell->text();
+        int position = 0;
+        if (cell->validator() && cell->validator()->validate(text, position) == QValidator::Acceptable) continue;
+        QMessageBox::warning(this, "\"WAVO++\" -  Attention!",
+                             QString("%1: \"%2\" is not a number in the cell's range.").arg(caption, cell->text()));
+        cell->setFocus();
+        return; // still open: the flag stays raised
+    }
     MechanismDialogOpen = false;
     WriteOptionTabs();
     ProjectModified = true;

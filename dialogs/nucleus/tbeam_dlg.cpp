@@ -1,4 +1,5 @@
 #include "dialogs/nucleus/tbeam_dlg.h"
+#include "core/value_checks.h"
 
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
@@ -260,6 +261,14 @@ bool TBeamDlg::CellsReadable()
         if (phaseCopy && rows[k].beam) cells.push_back({rows[k].beam, QString("Beam card %1").arg(names[k])});
         if (axisCopy && rows[k].ray && k < 4)
             cells.push_back({rows[k].ray, QString("Axis offset d %1").arg(names[k])});
+    }
+    // The energy as every file that keeps a beam reads it.
+    if (!Ranges::Energy.Holds(projectile->energy)) {
+        QMessageBox::warning(this, windowTitle(),
+                             QString("Energy: %1 MeV/u; it must be %2 MeV/u.")
+                                 .arg(projectile->energy)
+                                 .arg(Ranges::Energy.Text()));
+        return false;
     }
     for (const Checked &c : cells) {
         if (!c.cell->isEnabled()) continue; // blank cells read as 0

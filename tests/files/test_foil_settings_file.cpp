@@ -207,3 +207,35 @@ TEST_F(FoilFileTest, FailedSaveLeavesThePreviousFile)
         f.close();
     }
 }
+
+// The values the windows give at the ends of their cells come back from a
+// save without a word: the k11 coefficient (-100 to 100), the flux share of
+// the spot (0 to 100 per cent) and the beam's energy (the beam window: up to
+// the highest energy read).
+TEST_F(FoilFileTest, TheWindowsValuesAtTheEndsOfTheirCellsComeBack)
+{
+    struct Case
+    {
+        double k11, percent, energy;
+    };
+    const Case cases[] = {{-100, 0, 1e-9}, {0, 63.2, 12.5}, {100, 100, 1e6}};
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.k11);
+        const double spot[6] = {1.5, 2, 0.75, 3, 4, 0.5};
+        FoilLifetimeModel written(Cproj(18, 22, 16, c.energy, 250, 1), Compound(6, 2.5, 2), spot);
+        FoilSettings = FoilSettingsRecord();
+        FoilSettings.foil_k11 = c.k11;
+        FoilSettings.procent = c.percent;
+        const QString path = dir.filePath(QString("ends%1.foil").arg(serial++));
+        ASSERT_TRUE(WriteFoilSettingsFile(path, written));
+        FoilSettings = FoilSettingsRecord();
+        FoilLifetimeModel read = Model();
+        QStringList problems;
+        ReadFoilSettingsFile(path, read, &problems);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+        EXPECT_DOUBLE_EQ(FoilSettings.foil_k11, c.k11);
+        EXPECT_DOUBLE_EQ(FoilSettings.procent, c.percent);
+        EXPECT_DOUBLE_EQ(read.Beam.energy, c.energy);
+    }
+}

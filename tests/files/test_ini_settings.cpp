@@ -7,6 +7,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "files/global_state.h"
+#include "files/setting_ranges.h"
 
 #include "tests/support/message_recorder.h"
 #include "tests/support/file_size_limit.h"
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 
 #include <functional>
 
@@ -551,4 +554,50 @@ TEST_F(IniSettingsTest, AFailedWriteLeavesTheOldFileAsItWas)
         EXPECT_EQ(file.readAll(), before);
         file.close();
     }
+}
+
+// Every value the half-life windows give the preferences comes back through
+// a write and a fresh read, without a word: the radius cells (above 0 up to
+// their top), the orbital momenta (0, from the shell, to 25), the proton
+// cases and the alpha and fission models of the windows' lists.
+TEST_F(IniSettingsTest, EveryHalfLifeModelSettingTheWindowsGiveComesBack)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(double)> set;
+        std::function<double()> get;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"ProtonDecay/Radius", [](double x) { OptionsRecord->ProtonDecayRadius = x; }, [] { return OptionsRecord->ProtonDecayRadius; },
+         {1e-4, 1.17, Ranges::EmissionRadius.high}},
+        {"ClusterEmission/Radius", [](double x) { OptionsRecord->ClusterEmissionRadius = x; },
+         [] { return OptionsRecord->ClusterEmissionRadius; }, {1e-4, 1.02, Ranges::EmissionRadius.high}},
+        {"ProtonDecay/L_1p", [](double x) { OptionsRecord->L_1p = int(x); }, [&] { return double(OptionsRecord->L_1p); }, {0, 25}},
+        {"ProtonDecay/L_2p", [](double x) { OptionsRecord->L_2p = int(x); }, [&] { return double(OptionsRecord->L_2p); }, {0, 25}},
+        {"ProtonDecay/Use", [](double x) { OptionsRecord->ProtonDecayUse = int(x); }, [&] { return double(OptionsRecord->ProtonDecayUse); },
+         {0, 1, 2}},
+        {"AlphaDecay/Model", [](double x) { OptionsRecord->AlphaDecayModel = int(x); },
+         [&] { return double(OptionsRecord->AlphaDecayModel); }, {0, 1, 2, 3, 4}},
+        {"SpontaneousFission/Model", [](double x) { OptionsRecord->SpontaneousFissionModel = int(x); },
+         [&] { return double(OptionsRecord->SpontaneousFissionModel); }, {0, 1, 2, 3, 4, 5}},
+    };
+    MessageRecorder gui;
+    int serial = 0;
+    for (const Case &c : cases)
+        for (double x : c.values) {
+            SCOPED_TRACE(std::string(c.what) + " = " + std::to_string(x));
+            // Qt keeps a parsed ini file by name: a file for each case.
+            IniFilePath = work + QString("wavopp%1.ini").arg(serial++);
+            ReadIniSettings();
+            c.set(x);
+            ASSERT_TRUE(WriteIniSettings());
+            delete OptionsRecord; // a fresh start
+            OptionsRecord = new OptionsRecordType();
+            gui.messages.clear();
+            ReadIniSettings();
+            EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+            EXPECT_DOUBLE_EQ(c.get(), x);
+        }
 }

@@ -195,3 +195,24 @@ TEST_F(IsolCatcherFileTest, RefusedValuesAreNamedAndStay)
     for (const char *key : {"Target_Radius", "Catcher_Radius1", "place", "plot", "Energy", "Z"})
         EXPECT_TRUE(all.contains(key)) << key;
 }
+
+// The beam's energy at the ends the beam window gives (above 0, up to the
+// highest energy read) comes back from a save without a word.
+TEST_F(IsolCatcherFileTest, TheBeamEnergiesTheWindowGivesComeBack)
+{
+    int serial = 0;
+    for (double energy : {1e-9, 45.5, 1e6}) {
+        SCOPED_TRACE(energy);
+        IsolCatcherSetup a;
+        a.Projectile = Cproj(20, 28, 19, energy, 2.5, 1);
+        const QString file = QString("energy%1.isol").arg(serial++);
+        ASSERT_TRUE(WriteIsolCatcherFile(a, QDir(FilesFolder).filePath(file)));
+        IsolCatcherSetup b;
+        QString path = file;
+        int code = 1;
+        messages.messages.clear();
+        ASSERT_TRUE(ReadIsolCatcherFile(b, path, code));
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+        EXPECT_DOUBLE_EQ(b.Projectile.energy, energy);
+    }
+}

@@ -761,16 +761,18 @@ TEST_F(OptionFileTest, ConversionsOfTruncatedNumbersColoursSizesFlagsAndNames)
     {
         const char *text;
         int32_t expected;
+        int32_t barrier; // the fission-barrier model: one of its 7 models, else refused
     };
     // A number beyond the integers and a word are refused (see
     // ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey): the value
     // read before stays.
-    for (const Case &c : {Case{"2.9", 2}, Case{"-2.9", -2}, Case{"1e30", -2}, Case{"abc", -2}}) {
+    for (const Case &c : {Case{"2.9", 2, 2}, Case{"-2.9", -2, 2}, Case{"1e30", -2, 2}, Case{"abc", -2, 2},
+                          Case{"5.9", 5, 5}}) {
         SCOPED_TRACE(c.text);
         const QString name = QString("t%1.wopt").arg(c.text);
         WriteText(name, QByteArray("[FissionBarrier]\nMode=") + c.text + "\n[DataTW]\ndP=" + c.text + "\n");
         ReadOptionsFile(Path(name));
-        EXPECT_EQ(OptionsRecord->FissionBarrierMode, c.expected);
+        EXPECT_EQ(OptionsRecord->FissionBarrierMode, c.barrier);
         EXPECT_EQ(TargetWedgeSettings->dP, c.expected);
         WriteAll(name);
         EXPECT_TRUE(ReadText(name).contains("\ndP=" + QByteArray::number(c.expected) + "\n"));

@@ -264,3 +264,38 @@ TEST_F(TwinSolFileTest, AFailedSaveKeepsTheOldFile)
 }
 
 } // namespace
+
+namespace {
+// The values the window gives the absorber's charge (its cell, within the
+// file's range) and the beam's energy (the beam window: above 0, up to the
+// highest energy read) come back from a save without a word.
+TEST_F(TwinSolFileTest, TheWindowsValuesAtTheEndsOfTheirCellsComeBack)
+{
+    struct Case
+    {
+        int zmq;
+        double energy;
+    };
+    const Case cases[] = {{-TwinSolSystem::MostZmQ, 1e-9}, {0, 12.5}, {TwinSolSystem::MostZmQ, 1e6}};
+    int serial = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.zmq);
+        TwinSolSystem a;
+        SetTwinSolWindowBeams(a);
+        a.ZmQAfterAbsorber = c.zmq;
+        delete a.Ion;
+        a.Ion = new Cproj(36, 50, 30, c.energy, 2e9, 2);
+        TwinSolPlotOptions opts{1, 0, 0, 1, 4};
+        const QString file = QString("ends%1.twnsl").arg(serial++);
+        ASSERT_TRUE(WriteTwinSolSettings(Path(file.toLatin1().constData()), a, opts));
+        TwinSolSystem b;
+        TwinSolPlotOptions got;
+        QString name = file;
+        QStringList problems;
+        ASSERT_TRUE(ReadTwinSolSettings(name, b, got, &problems));
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        EXPECT_EQ(b.ZmQAfterAbsorber, c.zmq);
+        EXPECT_DOUBLE_EQ(b.Ion->energy, c.energy);
+    }
+}
+} // namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -80,7 +82,9 @@ TEST_F(IsotopeListTest, LineRules)
         {1, "6 6 6+ R2", IsotopeLine::Trouble, 6, 6, 2, {6}, false},     // R2 decides, no charge after it
         {1, "6 201 R0 6+", IsotopeLine::Bad, 0, 0, 0, {}, false},
         {1, "0 6 R0 6+", IsotopeLine::Bad, 0, 0, 0, {}, false},
-        {1, "6 6 R9 6+", IsotopeLine::Bad, 0, 0, 0, {}, false},
+        {1, "6 6 R9 6+", IsotopeLine::Good, 6, 6, 9, {6}, false},   // a production block's reaction
+        {1, "6 6 R11 6+", IsotopeLine::Good, 6, 6, 11, {6}, false}, // the last code the table carries
+        {1, "6 6 R12 6+", IsotopeLine::Bad, 0, 0, 0, {}, false},
         {1, "6 6", IsotopeLine::Bad, 0, 0, 0, {}, false}, // N ends the line
         {1, "6 6 ", IsotopeLine::Bad, 0, 0, 0, {}, true},  // no reaction token
         {1, "6", IsotopeLine::Bad, 0, 0, 0, {}, false},
@@ -185,7 +189,11 @@ TEST_F(IsotopeListTest, WrittenListsReadBack)
         {
             int Z, N, reaction, q1, q2;
         };
-        const Row rows[] = {{6, 6, 0, 6, 5}, {26, 30, 1, 26, 24}, {92, 146, 8, 92, 90}, {50, 82, 3, 48, 50}};
+        // Reactions of the mechanisms and of the three production blocks
+        // (9 to 11), every code a result row carries.
+        const Row rows[] = {{6, 6, 0, 6, 5},     {26, 30, 1, 26, 24}, {92, 146, 8, 92, 90}, {50, 82, 3, 48, 50},
+                            {16, 26, 9, 16, 15}, {16, 27, 10, 16, 16}, {16, 28, 11, 15, 16}};
+        constexpr int count = int(std::size(rows));
         for (const Row &row : rows) {
             auto *c = new Ccalc(row.Z, row.N);
             c->SetReaction(row.reaction);
@@ -200,10 +208,10 @@ TEST_F(IsotopeListTest, WrittenListsReadBack)
         if (stages > 0) EXPECT_TRUE(text.contains("\n26\t30\tR1\t26+\t24+\n"));
         else EXPECT_TRUE(text.contains("\n26\t30\tR1\n"));
         const IsotopeListReading r = ReadIsotopeListFile(Write(text.toStdString()));
-        EXPECT_EQ(r.good, 4);
+        EXPECT_EQ(r.good, count);
         EXPECT_EQ(r.bad + r.trouble, 0);
-        ASSERT_EQ(ResultSnapshotLast, 3);
-        for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(ResultSnapshotLast, count - 1);
+        for (int i = 0; i < count; ++i) {
             const Ccalc &back = *ResultSnapshot[i];
             EXPECT_EQ(back.Z, rows[i].Z);
             EXPECT_EQ(back.N, rows[i].N);

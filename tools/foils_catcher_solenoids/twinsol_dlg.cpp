@@ -494,7 +494,9 @@ void TwinsolDlg::CmChangeStep()
 void TwinsolDlg::CmEnChangeAbsorber()
 {
     if (!ready) return;
-    system->ZmQAfterAbsorber = form->edit_TWIN_CHARGE->text().trimmed().toInt();
+    // Within what a settings file keeps, as a spin box does.
+    system->ZmQAfterAbsorber = std::clamp(form->edit_TWIN_CHARGE->text().trimmed().toInt(), -TwinSolSystem::MostZmQ,
+                                          TwinSolSystem::MostZmQ);
     system->AbsorberPosition = EditNumber(form->edit_TWIN_ABSORBER_DISTANCE);
     Invalidate();
 }

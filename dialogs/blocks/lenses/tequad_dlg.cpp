@@ -1,4 +1,5 @@
 #include "dialogs/blocks/lenses/tequad_dlg.h"
+#include "files/setting_ranges.h"
 
 #include "core/distributions/text_tokens.h"
 #include "dialogs/blocks/block_base_dlg.h"
@@ -36,7 +37,9 @@ TEQuadDlg::TEQuadDlg(QWidget *parent, BLOCK_Drift *block)
     setWindowTitle(QString("E-quadrupole: %1").arg(QString::fromLocal8Bit(block->name)));
     for (QLineEdit *e : {ui->edit_QUAD_L_BLOCK, ui->edit_QUAD_R, ui->edit_QUAD_LEFF, ui->edit_QUAD_BRHO_SET})
         SetNumberValidator(e, 0, 1000);
-    for (QLineEdit *e : {ui->edit_QUAD_B, ui->edit_QUAD_BOUNDL, ui->edit_QUAD_BOUNDU})
+    // The voltage within what a project keeps (kV).
+    SetNumberValidator(ui->edit_QUAD_B, Ranges::Voltage.low, Ranges::Voltage.high);
+    for (QLineEdit *e : {ui->edit_QUAD_BOUNDL, ui->edit_QUAD_BOUNDU})
         SetNumberValidator(e, -1000000, 1000000);
     updateButtons[0] = ui->rB_QUAD_RECALC_NOACTION;
     updateButtons[1] = ui->rB_QUAD_RECALC_KEEP_MATRIX;

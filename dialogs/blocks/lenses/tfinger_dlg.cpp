@@ -1,4 +1,5 @@
 #include "dialogs/blocks/lenses/tfinger_dlg.h"
+#include "files/setting_ranges.h"
 
 #include "core/distributions/distribution2.h"
 #include "core/distributions/run_control.h"
@@ -56,7 +57,7 @@ TFingerDlg::TFingerDlg(QWidget *parent, BLOCK_Drift *block)
         r.width = findChild<QLineEdit *>("edit_Finger_WID_" + n);
         r.left = findChild<QLabel *>("label_Finger_ST_L" + n);
         r.right = findChild<QLabel *>("label_Finger_ST_R" + n);
-        SetRange(r.centre, -1000000, 1000000);
+        SetRange(r.centre, Ranges::Offset.low, Ranges::Offset.high); // what a project keeps (mm)
         SetRange(r.width, 0, 1000);
         connect(r.use, &QCheckBox::clicked, this, [this, i] { SetFingerUse(i); });
         connect(r.centre, &QLineEdit::textChanged, this, [this, i] { ReadFinger(i); });

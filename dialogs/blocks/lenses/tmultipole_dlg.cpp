@@ -1,4 +1,5 @@
 #include "dialogs/blocks/lenses/tmultipole_dlg.h"
+#include "files/setting_ranges.h"
 
 #include "core/distributions/text_tokens.h"
 #include "dialogs/blocks/block_base_dlg.h"
@@ -38,8 +39,10 @@ TMultipoleDlg::TMultipoleDlg(QWidget *parent, BLOCK_Drift *block)
     setWindowTitle(QString("Multipole: %1").arg(QString::fromLocal8Bit(block->name)));
 
     SetNumberValidator(ui->edit_QUAD_LEFF, 0, 1000);
-    for (QLineEdit *e : {ui->edit_QUAD_B, ui->edit_SEXT_B, ui->edit_QUAD_BOUNDL, ui->edit_QUAD_BOUNDU,
-                         ui->edit_QUAD_BOUNDL_S, ui->edit_QUAD_BOUNDU_S})
+    // The fields within what a project keeps (kG).
+    for (QLineEdit *e : {ui->edit_QUAD_B, ui->edit_SEXT_B})
+        SetNumberValidator(e, Ranges::KiloGauss.low, Ranges::KiloGauss.high);
+    for (QLineEdit *e : {ui->edit_QUAD_BOUNDL, ui->edit_QUAD_BOUNDU, ui->edit_QUAD_BOUNDL_S, ui->edit_QUAD_BOUNDU_S})
         SetNumberValidator(e, -1000000, 1000000);
     for (QLineEdit *e : {ui->edit_QUAD_R, ui->edit_SEXT_R, ui->edit_QUAD_L_BLOCK, ui->edit_QUAD_BRHO_SET})
         SetNumberValidator(e, 0, 1000);

@@ -87,9 +87,11 @@ TSolDlg::TSolDlg(QWidget *parent, BLOCK_Sol *block)
 
     rows[0] = {form->rB_BW_B, form->sb_BW_B, 0};
     rows[1] = {form->rB_BW_I, form->sb_BW_I, 0};
+    // The field (T) and the current (A) within what a project keeps.
+    form->sb_BW_B->setRange(0, o_solenoid::MostField);
+    form->sb_BW_I->setRange(0, 1000000);
     for (Row &r : rows) {
         r.spin->setDecimals(3);
-        r.spin->setRange(0, 1000000);
         r.spin->setSingleStep(0.1);
         connect(r.spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 &TSolDlg::CmValueSelection);
@@ -233,6 +235,17 @@ void TSolDlg::RecalculateRows(int row)
     else
         c.Current = rows[1].value;
     c.Update();
+    if (row == 1 && std::fabs(c.Field) > o_solenoid::MostField) {
+        // The current asks a field beyond what a project keeps: the field
+        // is taken at its end, as a spin box takes a number, and the
+        // current follows it.
+        const int mode = c.Mode;
+        c.Field = std::copysign(o_solenoid::MostField, c.Field);
+        c.Mode = 0;
+        c.Update();
+        c.Mode = mode;
+        rows[1].spin->setValue(c.Current);
+    }
     const int other = 1 - row;
     rows[other].value = row == 0 ? c.Current : c.Field;
     rows[other].spin->setValue(rows[other].value);

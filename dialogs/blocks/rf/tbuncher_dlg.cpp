@@ -6,6 +6,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "files/setting_ranges.h"
 #include "optics/block.h"
 #include "optics/block_buncher.h"
 #include "plot/tgraph.h"
@@ -71,9 +72,10 @@ TBuncherDlg::TBuncherDlg(QWidget *parent, BLOCK_Buncher *block)
         lengthCells[i] = findChild<QLineEdit *>(lengthNames[i]);
         SetRfCellValidator(lengthCells[i], 0, 100);
     }
-    SetRfCellValidator(form->edit_RF_PHASE, 0, 1000);
+    // The phase and the transit-time factor within what a project keeps.
+    SetRfCellValidator(form->edit_RF_PHASE, 0, Ranges::Degrees.high);
     SetRfCellValidator(form->edit_RF_Manually, 0, 1000);
-    SetRfCellValidator(form->edit_Buncher_TTF_Man, -1000, 1000);
+    SetRfCellValidator(form->edit_Buncher_TTF_Man, Ranges::Fraction.low, Ranges::Fraction.high);
 
     SetUpValueRows(form->rB_BW_E, form->sB_E, form->label_dimE, form->rB_BW_U, form->sB_U, form->label_dimU);
     FindPanelLabels(valueLabels, "");

@@ -256,7 +256,7 @@ void TFitDlg::ApplyElementChoice()
     else if (choice == 7)
         block->Constraint = 6 * form->combo11->currentIndex() + form->combo12->currentIndex();
     else
-        block->Constraint = 43;
+        block->Constraint = BLOCK_Fit::SecondOrderConstraint;
     ShowConstraint();
 }
 

@@ -9,6 +9,7 @@
 #include "core/state/globals.h"
 #include "dialogs/blocks/rf/trfopt_dlg.h"
 #include "files/global_state.h"
+#include "files/setting_ranges.h"
 #include "optics/block.h"
 #include "optics/block_kicker.h"
 #include "plot/tgraph.h"
@@ -89,7 +90,7 @@ TKickerDlg::TKickerDlg(QWidget *parent, BLOCK_Kicker *block)
 
     SetRfCellValidator(form->edit_BAFF, 0, 1000);
     for (QLineEdit *e : {form->edit_RF_LA, form->edit_RF_L, form->edit_RF_LB}) SetRfCellValidator(e, 0, 100);
-    SetRfCellValidator(form->edit_RF_PHASE, 0, 1000);
+    SetRfCellValidator(form->edit_RF_PHASE, 0, Ranges::Degrees.high);
     SetRfCellValidator(form->edit_RF_Manually, 0, 1000);
 
     SetUpValueRows(form->rB_BW_E, form->sB_E, form->label_dimE, form->rB_BW_U, form->sB_U, form->label_dimU);
@@ -523,7 +524,19 @@ void TKickerDlg::CmOptimizaton()
     make_static();
 }
 
-void TKickerDlg::CmOk() { TBlockBaseDlg::CmOk(); }
+void TKickerDlg::CmOk()
+{
+    // A cell left empty or half-typed went into the block as 0, and a
+    // number beyond the cell's range as typed: refused.
+    if (!RfCellsAcceptable({{form->edit_RF_LA, "La"},
+                            {form->edit_RF_L, "L (electrodes)"},
+                            {form->edit_RF_LB, "Lb"},
+                            {form->edit_BAFF, "Gap"},
+                            {form->edit_RF_PHASE, "Phase shift"},
+                            {form->edit_RF_Manually, "RF (MHz), manually"}}))
+        return;
+    TBlockBaseDlg::CmOk();
+}
 
 void TKickerDlg::CmCancel()
 {

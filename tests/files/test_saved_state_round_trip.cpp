@@ -1,0 +1,425 @@
+// Every state the program saves comes back: each key set to the values the
+// program itself can give it (the ends of the dialogs' cells, each choice,
+// each enumeration value the engine assigns, what the tuning gives), written
+// by the program's writer and read by its reader after a fresh start, holds
+// the same value, and the reader says nothing. One table per file kind:
+// projects and configurations (the block sections and the calculation
+// keys), option files. The preferences, the utilities' settings files and
+// the Monte-Carlo isotope list have their tables beside their own tests.
+#include "files/option_file.h"
+#include "files/project_file.h"
+
+#include "core/nuclei/element.h"
+#include "core/nuclei/element_tables.h"
+#include "core/nuclei/material.h"
+#include "core/numerics/phys_value.h"
+#include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "files/global_state.h"
+#include "files/project_keys.h"
+#include "files/setting_ranges.h"
+#include "optics/block.h"
+#include "optics/block_buncher.h"
+#include "optics/block_delay.h"
+#include "optics/block_dipole.h"
+#include "optics/block_drift.h"
+#include "optics/block_ed.h"
+#include "optics/block_factory.h"
+#include "optics/block_kicker.h"
+#include "optics/block_matter.h"
+#include "optics/block_optic.h"
+#include "optics/block_rotate_shift_fit.h"
+#include "optics/block_sol.h"
+#include "optics/block_wedge.h"
+#include "optics/block_wien.h"
+#include "reactions/fission_barrier.h"
+#include "reactions/model_choices.h"
+#include "reactions/reaction_settings.h"
+#include "reactions/secondary_reaction_settings.h"
+#include "reactions/secondary_reaction_views.h"
+#include "transmission/ray_file_settings.h"
+#include "transmission/result_table.h"
+
+#include "tests/support/message_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+QDateTime FixedClock()
+{
+    return QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2));
+}
+
+void FreshStart()
+{
+    ClearResultTable();
+    ReleaseGlobalObjects();
+    ReleaseGlobalRecords();
+    InitLevel = 0;
+    AllocateGlobalRecords();
+    InitGlobalObjects();
+    InitKeyChoicesAndGates();
+}
+
+QByteArray WriteProject(int mode)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_EQ(WriteProjectFile(buffer, "/data/run.wpp", mode), 1);
+    return buffer.data();
+}
+
+void ReadProject(const QByteArray &text, int mode)
+{
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    ReadProjectFile(buffer, mode, 1421003, 0);
+}
+
+// Equal, or within the writer's printed digits (relative 1e-6; absolute
+// 1e-5 near 0, the five decimals of the narrowest format).
+void ExpectKept(double read, double written)
+{
+    EXPECT_NEAR(read, written, std::max(1e-5, std::fabs(written) * 1e-6));
+}
+
+class SavedStateTest : public ::testing::Test
+{
+protected:
+    int32_t savedLevel = InitLevel;
+    void SetUp() override
+    {
+        InitLevel = 0;
+        ProjectTitle.clear();
+        AllocateGlobalRecords();
+        InitGlobalObjects();
+        InitKeyChoicesAndGates();
+        SetProjectClock(FixedClock);
+    }
+    void TearDown() override
+    {
+        SetProjectClock(nullptr);
+        ClearResultTable();
+        ReleaseGlobalObjects();
+        ReleaseGlobalRecords();
+        InitLevel = savedLevel;
+    }
+};
+
+// A number of a block: the block's kind, how the program sets it, how it is
+// read off the block, and the values the program gives it.
+struct BlockNumber
+{
+    const char *what;
+    int kind;
+    std::function<void(BLOCK *, double)> set;
+    std::function<double(BLOCK *)> get;
+    std::vector<double> values;
+};
+
+template <class T> T *As(BLOCK *b)
+{
+    return static_cast<T *>(b);
+}
+
+// Rigidities the tuning gives at 20000 MeV/u, an energy the project reader
+// takes: 167.4 T m for 48Ca20+ by hand (gamma = 1 + 20000/931.494 = 22.47,
+// p = 48 x 0.931494 x 22.45 GeV/c = 1003.8 GeV/c, 3.3356 T m per GeV/c and
+// charge), and 182.95 T m the tuning of a dipole gave in a review.
+constexpr double RigidityAt20GeV = 167.4, TunedRigidityAt20GeV = 182.95;
+
+const std::vector<BlockNumber> &BlockNumbers()
+{
+    static const std::vector<BlockNumber> table = {
+        // The Wien filter's held quantity: E, B, the dispersion.
+        {"Wien KeepB", BLOCK::Wien, [](BLOCK *b, double x) { As<BLOCK_Wien>(b)->KeepB = int(x); },
+         [](BLOCK *b) { return double(As<BLOCK_Wien>(b)->KeepB); }, {0, 1, 2}},
+        // The fit's constraints: matrix elements, beam sizes, the envelope
+        // radius and a second-order element.
+        {"Fit Constraint", BLOCK::Fit, [](BLOCK *b, double x) { As<BLOCK_Fit>(b)->Constraint = int(x); },
+         [](BLOCK *b) { return double(As<BLOCK_Fit>(b)->Constraint); },
+         {0, 35, 36, 41, 42, double(BLOCK_Fit::SecondOrderConstraint)}},
+        {"Buncher ttf_manual", BLOCK::RfBuncher,
+         [](BLOCK *b, double x) { As<BLOCK_Buncher>(b)->GivenTransitFactor = x; },
+         [](BLOCK *b) { return As<BLOCK_Buncher>(b)->GivenTransitFactor; }, {0, 1}},
+        {"Buncher PhaseShift", BLOCK::RfBuncher, [](BLOCK *b, double x) { As<BLOCK_Buncher>(b)->Phase = x; },
+         [](BLOCK *b) { return As<BLOCK_Buncher>(b)->Phase; }, {0, 359.999, 360}},
+        {"Kicker PhaseShift", BLOCK::RfSeparator, [](BLOCK *b, double x) { As<BLOCK_Kicker>(b)->Phase = x; },
+         [](BLOCK *b) { return As<BLOCK_Kicker>(b)->Phase; }, {0, 360}},
+        {"Dipole Brho", BLOCK::Dipole, [](BLOCK *b, double x) { As<BLOCK_D>(b)->SetBrho(x); },
+         [](BLOCK *b) { return As<BLOCK_D>(b)->GetBrho(); },
+         {0, 100, RigidityAt20GeV, TunedRigidityAt20GeV, Ranges::Rigidity.high}},
+        {"Dipole Angle", BLOCK::Dipole, [](BLOCK *b, double x) { As<BLOCK_D>(b)->Angle = x; },
+         [](BLOCK *b) { return As<BLOCK_D>(b)->Angle; }, {-360, 0, 360}},
+        {"Dipole Radius", BLOCK::Dipole, [](BLOCK *b, double x) { As<BLOCK_D>(b)->Radius = x; },
+         [](BLOCK *b) { return As<BLOCK_D>(b)->Radius; }, {0.001, Ranges::Length.high}},
+        {"Dipole GapVert", BLOCK::Dipole, [](BLOCK *b, double x) { As<BLOCK_D>(b)->HalfGap = x; },
+         [](BLOCK *b) { return As<BLOCK_D>(b)->HalfGap; }, {0, Ranges::Length.high}},
+        // The deflector's field: its spin box's top, and what a rigidity
+        // of 1e7 T m asks of a 0.1 mm radius.
+        {"ED E_F", BLOCK::ElectrostaticDipole, [](BLOCK *b, double x) { As<BLOCK_ED>(b)->ElectricField = x; },
+         [](BLOCK *b) { return As<BLOCK_ED>(b)->ElectricField; }, {0, 1e7, Ranges::DeflectorField.high}},
+        {"ED Angle", BLOCK::ElectrostaticDipole, [](BLOCK *b, double x) { As<BLOCK_ED>(b)->Angle = x; },
+         [](BLOCK *b) { return As<BLOCK_ED>(b)->Angle; }, {0, 360}},
+        {"Solenoid BfieldMax", BLOCK::Solenoid, [](BLOCK *b, double x) { As<BLOCK_Sol>(b)->Coil.Field = x; },
+         [](BLOCK *b) { return As<BLOCK_Sol>(b)->Coil.Field; }, {0, o_solenoid::MostField}},
+        // A current of the field's top through the least coil constant.
+        {"Solenoid Current", BLOCK::Solenoid, [](BLOCK *b, double x) { As<BLOCK_Sol>(b)->Coil.Current = x; },
+         [](BLOCK *b) { return As<BLOCK_Sol>(b)->Coil.Current; }, {0, 1e6, 1e12}},
+        {"Multipole MagneticField", BLOCK::Drift,
+         [](BLOCK *b, double x) { As<BLOCK_Drift>(b)->QuadField = x; },
+         [](BLOCK *b) { return As<BLOCK_Drift>(b)->QuadField; }, {-1000, 1000}},
+        {"Multipole sextMagnField", BLOCK::Drift,
+         [](BLOCK *b, double x) { As<BLOCK_Drift>(b)->SextField = x; },
+         [](BLOCK *b) { return As<BLOCK_Drift>(b)->SextField; }, {-1000, 1000}},
+        {"Multipole CorrespondBrho", BLOCK::Drift,
+         [](BLOCK *b, double x) { As<BLOCK_Drift>(b)->CorrespondBrho = x; },
+         [](BLOCK *b) { return As<BLOCK_Drift>(b)->CorrespondBrho; }, {0, 1000, TunedRigidityAt20GeV}},
+        {"E-quadrupole Voltage", BLOCK::Drift, [](BLOCK *b, double x) { As<BLOCK_Drift>(b)->Voltage = x; },
+         [](BLOCK *b) { return As<BLOCK_Drift>(b)->Voltage; }, {-1e5, 1e5}},
+        {"Finger1 centre", BLOCK::Drift,
+         [](BLOCK *b, double x) {
+             As<BLOCK_Drift>(b)->SetDriftKind(BLOCK_Drift::Fingers);
+             As<BLOCK_Drift>(b)->FingerSlits[0].Centre = x;
+         },
+         [](BLOCK *b) { return As<BLOCK_Drift>(b)->FingerSlits[0].Centre; }, {-1e4, 0, 1e4}},
+        {"Delay Reg0_A", BLOCK::Delay,
+         [](BLOCK *b, double x) { As<BLOCK_Delay>(b)->TimeRecord.Terms[0].A = int(x); },
+         [](BLOCK *b) { return double(As<BLOCK_Delay>(b)->TimeRecord.Terms[0].A); }, {0, 400, 999}},
+        {"Wedge coef1", BLOCK::Wedge, [](BLOCK *b, double x) { As<BLOCK_Wedge>(b)->Polynom.coef[1] = x; },
+         [](BLOCK *b) { return As<BLOCK_Wedge>(b)->Polynom.coef[1]; }, {-1e6, 1e6}},
+        // The material window's tilt: 0 to its top.
+        {"Material tilt", BLOCK::Material, [](BLOCK *b, double x) { As<BLOCK_M>(b)->SetAngle(x); },
+         [](BLOCK *b) { return As<BLOCK_M>(b)->angle; }, {0, Ranges::TiltAngle.high}},
+        {"Calibration dE factor", BLOCK::Material,
+         [](BLOCK *b, double x) { As<BLOCK_M>(b)->Calibrations[1].SetForward(x, -x); },
+         [](BLOCK *b) { return As<BLOCK_M>(b)->Calibrations[1].factor; },
+         {Ranges::CalibrationFactor.low, 1, Ranges::CalibrationFactor.high}},
+    };
+    return table;
+}
+
+// Each number of the table through a project and a configuration.
+TEST_F(SavedStateTest, EveryBlockNumberTheProgramGivesComesBack)
+{
+    MessageRecorder gui;
+    for (const BlockNumber &n : BlockNumbers())
+        for (double x : n.values)
+            for (int mode : {0, 1}) {
+                SCOPED_TRACE(std::string(n.what) + " = " + std::to_string(x) + (mode ? " (configuration)" : ""));
+                FreshStart();
+                while (StripperBlock->next) delete StripperBlock->next;
+                BLOCK *b = MakeBlock(n.kind, nullptr, nullptr);
+                ASSERT_NE(b, nullptr);
+                n.set(b, x);
+                const double written = n.get(b);
+                const QByteArray text = WriteProject(mode);
+                FreshStart();
+                gui.messages.clear();
+                ReadProject(text, mode);
+                EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+                BLOCK *read = BLOCK::FindOfKind(n.kind, 1);
+                ASSERT_NE(read, nullptr);
+                ExpectKept(n.get(read), written);
+            }
+}
+
+// Texts of a block: a name with a comma or blanks, or as long as the name
+// cell takes; a calibration dimension with a blank or of the cell's length;
+// a file name as long as a path.
+TEST_F(SavedStateTest, BlockNamesDimensionsAndFileNamesComeBackWhole)
+{
+    MessageRecorder gui;
+    const QByteArray longName(Ranges::LongestBlockName, 'n');
+    for (const QByteArray &name : {QByteArray("Q1,Q2"), QByteArray("Q 1, Q 2"), QByteArray("Dipole 9"), longName}) {
+        SCOPED_TRACE(name.left(20).toStdString());
+        FreshStart();
+        while (StripperBlock->next) delete StripperBlock->next;
+        BLOCK *b = MakeBlock(BLOCK::Dipole, nullptr, nullptr);
+        b->SetName(name.constData(), true);
+        const QByteArray text = WriteProject(0);
+        FreshStart();
+        gui.messages.clear();
+        ReadProject(text, 0);
+        EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+        BLOCK *read = BLOCK::FindOfKind(BLOCK::Dipole, 1);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(QByteArray(read->name), name);
+        EXPECT_EQ(read->userNamed, 1);
+    }
+    const QString longUnit(Ranges::LongestUnitName, 'u');
+    for (const QString &unit : {QString("dE MeV"), QString("ch / 10 ns"), longUnit, QString()}) {
+        SCOPED_TRACE(unit.toStdString());
+        FreshStart();
+        while (StripperBlock->next) delete StripperBlock->next;
+        auto *m = static_cast<BLOCK_M *>(MakeBlock(BLOCK::Material, nullptr, nullptr));
+        m->Calibrations[1].SetNameText(unit);
+        const QByteArray text = WriteProject(0);
+        FreshStart();
+        gui.messages.clear();
+        ReadProject(text, 0);
+        EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+        auto *read = static_cast<BLOCK_M *>(BLOCK::FindOfKind(BLOCK::Material, 1));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->Calibrations[1].name, unit);
+    }
+    QByteArray path = "/data";
+    while (path.size() < 1000) path += "/a folder of the user";
+    path += "/matrix.txt";
+    FreshStart();
+    while (StripperBlock->next) delete StripperBlock->next;
+    auto *d = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, nullptr, nullptr));
+    d->SetMatrixFile(path.data());
+    d->SetCalibrationFile(path.data());
+    const QByteArray text = WriteProject(0);
+    FreshStart();
+    gui.messages.clear();
+    ReadProject(text, 0);
+    EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+    auto *read = static_cast<BLOCK_D *>(BLOCK::FindOfKind(BLOCK::Dipole, 1));
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->MatrixFile, nullptr);
+    ASSERT_NE(read->CalibrationFile, nullptr);
+    EXPECT_EQ(QByteArray(read->MatrixFile), path);
+    EXPECT_EQ(QByteArray(read->CalibrationFile), path);
+}
+
+// A calculation setting shared by the project and the option file: how it
+// is set and read, and every value the program gives it (the choices of its
+// dialog, the ends of its cell).
+struct SettingValues
+{
+    const char *what;
+    std::function<void(double)> set;
+    std::function<double()> get;
+    std::vector<double> values;
+};
+
+std::vector<double> Indexes(int count)
+{
+    std::vector<double> v;
+    for (int i = 0; i < count; ++i) v.push_back(i);
+    return v;
+}
+
+std::vector<SettingValues> SharedSettings()
+{
+    return {
+        {"mechanism", [](double x) { OptionsRecord->Reaction = int(x); },
+         [] { return double(OptionsRecord->Reaction); }, Indexes(ReactionCodeCount)},
+        {"velocity model", [](double x) { OptionsRecord->VelocityMethod = int(x); },
+         [] { return double(OptionsRecord->VelocityMethod); }, Indexes(VelocityModelCount)},
+        {"fission barrier model", [](double x) { OptionsRecord->FissionBarrierMode = int(x); },
+         [] { return double(OptionsRecord->FissionBarrierMode); }, Indexes(FissionBarrierModelCount)},
+        {"excitation method", [](double x) { EvapMethod = int(x); }, [] { return double(EvapMethod); },
+         Indexes(ExcitationMethodCount)},
+        {"secondary cross sections", [](double x) { OptionsRecord->CrossSectionSR = int(x); },
+         [] { return double(OptionsRecord->CrossSectionSR); }, Indexes(SecondaryCrossSectionCount)},
+        {"secondary target method", [](double x) { ProductionMaterialSettings.method = int(x); },
+         [] { return double(ProductionMaterialSettings.method); }, Indexes(ProductionMethodCount)},
+        // The mechanism window's cells: the charge-state energy (0 to 1000,
+        // 0 for never) and the upper boundary of the mixed region (35 to 200).
+        {"charge-state energy", [](double x) { OptionsRecord->EnergyValueForChargeAuto = x; },
+         [] { return OptionsRecord->EnergyValueForChargeAuto; }, {0, 1000}},
+        {"GLOBAL upper boundary", [](double x) { OptionsRecord->UB_Global = x; },
+         [] { return OptionsRecord->UB_Global; }, {35, 200}},
+        // The abrasion-fission boundaries: low 15 to 150, high from low up.
+        {"abrasion-fission low boundary", [](double x) { OptionsRecord->Eboundary1 = x; },
+         [] { return OptionsRecord->Eboundary1; }, {15, 150}},
+        {"abrasion-fission high boundary", [](double x) { OptionsRecord->Eboundary2 = x; },
+         [] { return OptionsRecord->Eboundary2; }, {15, 120, 1000}},
+        // The evaporation window's radius term: 0 to its cell's top.
+        {"evaporation radius term", [](double x) { R_Evaporation = x; }, [] { return R_Evaporation; },
+         {0, Ranges::EvaporationRadius.high}},
+    };
+}
+
+TEST_F(SavedStateTest, EveryCalculationChoiceComesBackThroughAProject)
+{
+    MessageRecorder gui;
+    for (const SettingValues &s : SharedSettings())
+        for (double x : s.values) {
+            SCOPED_TRACE(std::string(s.what) + " = " + std::to_string(x));
+            FreshStart();
+            s.set(x);
+            const QByteArray text = WriteProject(0);
+            FreshStart();
+            gui.messages.clear();
+            ReadProject(text, 0);
+            EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+            ExpectKept(s.get(), x);
+        }
+}
+
+TEST_F(SavedStateTest, EveryCalculationChoiceComesBackThroughAnOptionFile)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString savedFolder = OptionsFolder, savedCurrent = CurrentOptionsFileName;
+    OptionsFolder = tmp.path();
+    MessageRecorder gui;
+    std::vector<SettingValues> settings = SharedSettings();
+    // The option file's own keys: the target-optimisation plot's points (the
+    // window's cell, at least 4, at most 999) and a ray-file location (an
+    // index into the longest block structure).
+    settings.push_back({"target-optimisation points", [](double x) { NPforOptimalTargetPlot = int(x); },
+                        [] { return double(NPforOptimalTargetPlot); }, {4, 999}});
+    settings.push_back({"ray-file location", [](double x) { CurrentRayFileSettings->locat[0] = int(x); },
+                        [] { return double(CurrentRayFileSettings->locat[0]); },
+                        {0, double(LongestBlockStructure)}});
+    int serial = 0;
+    for (const SettingValues &s : settings)
+        for (double x : s.values) {
+            SCOPED_TRACE(std::string(s.what) + " = " + std::to_string(x));
+            ReadOptionsFile(tmp.filePath("none.wopt"));
+            s.set(x);
+            // Qt keeps a parsed ini file by name: a file for each case.
+            const QString path = tmp.filePath(QString("case%1.wopt").arg(serial++));
+            ASSERT_TRUE(WriteOptionsFile(&path, true));
+            ReadOptionsFile(tmp.filePath("none.wopt"));
+            gui.messages.clear();
+            ReadOptionsFile(path);
+            EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+            ExpectKept(s.get(), x);
+        }
+    ReadOptionsFile(tmp.filePath("none.wopt"));
+    OptionsFolder = savedFolder;
+    CurrentOptionsFileName = savedCurrent;
+}
+
+// A block key refused while a file is reopened in the running program: the
+// block keeps what the block it replaces held, with one message that says
+// so, even when what it held lies beyond the key's range.
+TEST_F(SavedStateTest, ARefusedBlockKeyKeepsTheValueOfTheBlockItReplaces)
+{
+    MessageRecorder gui;
+    while (StripperBlock->next) delete StripperBlock->next;
+    auto *d = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, nullptr, nullptr));
+    d->SetBrho(4.5);
+    QByteArray text = WriteProject(0);
+    const int at = text.indexOf("  Brho = ") + 2;
+    ASSERT_GT(at, 2);
+    text.replace(at + 7, 7, "-99.000");
+    for (double held : {7.25, 2 * Ranges::Rigidity.high}) {
+        SCOPED_TRACE(held);
+        auto *now = static_cast<BLOCK_D *>(BLOCK::FindOfKind(BLOCK::Dipole, 1));
+        ASSERT_NE(now, nullptr);
+        now->SetBrho(held);
+        gui.messages.clear();
+        ReadProject(text, 0);
+        ASSERT_EQ(gui.messages.size(), 1) << gui.messages.join('\n').toStdString();
+        EXPECT_TRUE(gui.messages[0].contains("keeps its value")) << gui.messages[0].toStdString();
+        EXPECT_FALSE(gui.messages[0].contains("keeps the value it has")) << gui.messages[0].toStdString();
+        auto *read = static_cast<BLOCK_D *>(BLOCK::FindOfKind(BLOCK::Dipole, 1));
+        ASSERT_NE(read, nullptr);
+        EXPECT_DOUBLE_EQ(read->GetBrho(), held);
+    }
+}
+} // namespace
