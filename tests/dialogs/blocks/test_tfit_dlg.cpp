@@ -9,6 +9,8 @@
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "tests/support/beam_line_fixture.h"
+#include "tests/support/block_key_trip.h"
+#include "tests/support/message_recorder.h"
 #include "widgets/image_viewer.h"
 #include "widgets/small_widgets.h"
 
@@ -223,4 +225,34 @@ TEST_F(FitDlgTest, TheTypicalConstraintsPictureOpens)
     EXPECT_EQ(viewer->windowTitle(), "Typical TRANSPORT constraints");
     EXPECT_FALSE(viewer->Picture().isNull());
     delete viewer;
+}
+
+// Every constraint the window gives (a matrix element, each beam size, the
+// envelope radius R, a second-order element) is carried by a save and a
+// reopening without a word.
+TEST_F(FitDlgTest, EveryChoiceOfTheWindowComesBackFromAFile)
+{
+    MessageRecorder gui;
+    struct Choice
+    {
+        const char *radio;
+        int constraint;
+    };
+    const Choice choices[] = {{"rB_b1", 36}, {"rB_b6", 41}, {"rB_b7", 42}, {"rB_t2", 43}};
+    for (const Choice &c : choices) {
+        SCOPED_TRACE(c.radio);
+        {
+            TFitDlg dialog(nullptr, fit);
+            Find<QRadioButton>(dialog, c.radio)->click();
+            Find<QPushButton>(dialog, "pbOk")->click();
+        }
+        ASSERT_EQ(fit->Constraint, c.constraint);
+        auto *reopened = static_cast<BLOCK_Fit *>(MakeBlock(BLOCK::Fit, "FIT2", nullptr));
+        gui.messages.clear();
+        CarryBlockKeys(fit, reopened);
+        EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+        EXPECT_EQ(reopened->Constraint, c.constraint);
+        EXPECT_EQ(reopened->SecondOrderCode, fit->SecondOrderCode);
+        delete reopened;
+    }
 }

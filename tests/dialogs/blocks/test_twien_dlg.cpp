@@ -3,6 +3,8 @@
 // transport matrix it offers, and what Cancel gives back.
 #include "support/chain_fixture.h"
 #include "support/window_watch.h"
+#include "tests/support/block_key_trip.h"
+#include "tests/support/message_recorder.h"
 
 #include "core/distributions/text_tokens.h"
 #include "dialogs/blocks/lenses/twien_dlg.h"
@@ -220,4 +222,33 @@ TEST_F(WienDialogTest, ElementModeGivesTheBlockTheFilterLength)
     EXPECT_EQ(Child<QLabel>(&d, "label_WIEN_L_BLOCK")->text(), "4.5");
     Child<QPushButton>(&d, "pbOk")->click();
     EXPECT_EQ(d.result(), 1);
+}
+
+// The quantity the window holds (E, B, or the dispersion) is carried by a
+// save and a reopening without a word.
+TEST_F(WienDialogTest, EveryHeldQuantityComesBackFromAFile)
+{
+    ModalAnswers answers;
+    MessageRecorder gui;
+    struct Choice
+    {
+        const char *radio;
+        int keep;
+    };
+    for (const Choice &c : {Choice{"rB_WIEN_RB_E", 0}, Choice{"rB_WIEN_RB_B", 1}, Choice{"rB_WIEN_RB_D", 2}}) {
+        SCOPED_TRACE(c.radio);
+        {
+            TWienDlg d(nullptr, wien);
+            d.show();
+            Child<QRadioButton>(&d, c.radio)->click();
+            Child<QPushButton>(&d, "pbOk")->click();
+        }
+        ASSERT_EQ(wien->KeepB, c.keep);
+        auto *reopened = static_cast<BLOCK_Wien *>(MakeBlock(BLOCK::Wien, "Wien 2", nullptr));
+        gui.messages.clear();
+        CarryBlockKeys(wien, reopened);
+        EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+        EXPECT_EQ(reopened->KeepB, c.keep);
+        delete reopened;
+    }
 }
