@@ -40,6 +40,7 @@
 #include "transmission/result_table.h"
 
 #include "tests/support/message_recorder.h"
+#include "tests/support/project_file_fixture.h"
 #include "tests/support/text_files.h"
 
 #include "transmission/tuning.h"
@@ -54,11 +55,6 @@
 #include <functional>
 
 namespace {
-QDateTime FixedClock()
-{
-    return QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2));
-}
-
 // The lines of one section of a file, without the header.
 QList<QByteArray> SectionLines(const QByteArray &text, const QByteArray &name)
 {
@@ -99,42 +95,7 @@ QStringList BlockSections(BLOCK *b, int mode)
     return names;
 }
 
-class ProjectFileTest : public ::testing::Test
-{
-protected:
-    int32_t savedLevel = InitLevel;
-    void SetUp() override
-    {
-        InitLevel = 0;
-        ProjectTitle.clear();
-        AllocateGlobalRecords();
-        InitGlobalObjects();
-        InitKeyChoicesAndGates();
-        SetProjectClock(FixedClock);
-    }
-    void TearDown() override
-    {
-        SetProjectClock(nullptr);
-        ClearResultTable();
-        ReleaseGlobalObjects();
-        ReleaseGlobalRecords();
-        InitLevel = savedLevel;
-    }
-    static QByteArray Write(int mode = 0, const QString &path = "/data/run.wpp")
-    {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        EXPECT_EQ(WriteProjectFile(buffer, path, mode), 1);
-        return buffer.data();
-    }
-    static void Read(const QByteArray &text, int mode = 0, int version = 1421003)
-    {
-        QBuffer buffer;
-        buffer.setData(text);
-        buffer.open(QIODevice::ReadOnly);
-        ReadProjectFile(buffer, mode, version, 0);
-    }
-};
+using ProjectFileTest = ProjectFileFixture;
 
 // The six reaction-model sections every saved project holds, empty: after
 // the sections a case writes, they make its file one the reaction-model

@@ -41,6 +41,7 @@
 #include "transmission/result_table.h"
 
 #include "tests/support/message_recorder.h"
+#include "tests/support/project_file_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,37 +52,7 @@
 #include <vector>
 
 namespace {
-QDateTime FixedClock()
-{
-    return QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2));
-}
-
-void FreshStart()
-{
-    ClearResultTable();
-    ReleaseGlobalObjects();
-    ReleaseGlobalRecords();
-    InitLevel = 0;
-    AllocateGlobalRecords();
-    InitGlobalObjects();
-    InitKeyChoicesAndGates();
-}
-
-QByteArray WriteProject(int mode)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_EQ(WriteProjectFile(buffer, "/data/run.wpp", mode), 1);
-    return buffer.data();
-}
-
-void ReadProject(const QByteArray &text, int mode)
-{
-    QBuffer buffer;
-    buffer.setData(text);
-    buffer.open(QIODevice::ReadOnly);
-    ReadProjectFile(buffer, mode, 1421003, 0);
-}
+using SavedStateTest = ProjectFileFixture;
 
 // Equal, or within the writer's printed digits (relative 1e-6; absolute
 // 1e-5 near 0, the five decimals of the narrowest format).
@@ -89,29 +60,6 @@ void ExpectKept(double read, double written)
 {
     EXPECT_NEAR(read, written, std::max(1e-5, std::fabs(written) * 1e-6));
 }
-
-class SavedStateTest : public ::testing::Test
-{
-protected:
-    int32_t savedLevel = InitLevel;
-    void SetUp() override
-    {
-        InitLevel = 0;
-        ProjectTitle.clear();
-        AllocateGlobalRecords();
-        InitGlobalObjects();
-        InitKeyChoicesAndGates();
-        SetProjectClock(FixedClock);
-    }
-    void TearDown() override
-    {
-        SetProjectClock(nullptr);
-        ClearResultTable();
-        ReleaseGlobalObjects();
-        ReleaseGlobalRecords();
-        InitLevel = savedLevel;
-    }
-};
 
 // A number of a block: the block's kind, how the program sets it, how it is
 // read off the block, and the values the program gives it.
@@ -220,10 +168,10 @@ TEST_F(SavedStateTest, EveryBlockNumberTheProgramGivesComesBack)
                 ASSERT_NE(b, nullptr);
                 n.set(b, x);
                 const double written = n.get(b);
-                const QByteArray text = WriteProject(mode);
+                const QByteArray text = Write(mode);
                 FreshStart();
                 gui.messages.clear();
-                ReadProject(text, mode);
+                Read(text, mode);
                 EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
                 BLOCK *read = BLOCK::FindOfKind(n.kind, 1);
                 ASSERT_NE(read, nullptr);
@@ -244,10 +192,10 @@ TEST_F(SavedStateTest, BlockNamesDimensionsAndFileNamesComeBackWhole)
         while (StripperBlock->next) delete StripperBlock->next;
         BLOCK *b = MakeBlock(BLOCK::Dipole, nullptr, nullptr);
         b->SetName(name.constData(), true);
-        const QByteArray text = WriteProject(0);
+        const QByteArray text = Write(0);
         FreshStart();
         gui.messages.clear();
-        ReadProject(text, 0);
+        Read(text, 0);
         EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
         BLOCK *read = BLOCK::FindOfKind(BLOCK::Dipole, 1);
         ASSERT_NE(read, nullptr);
@@ -261,10 +209,10 @@ TEST_F(SavedStateTest, BlockNamesDimensionsAndFileNamesComeBackWhole)
         while (StripperBlock->next) delete StripperBlock->next;
         auto *m = static_cast<BLOCK_M *>(MakeBlock(BLOCK::Material, nullptr, nullptr));
         m->Calibrations[1].SetNameText(unit);
-        const QByteArray text = WriteProject(0);
+        const QByteArray text = Write(0);
         FreshStart();
         gui.messages.clear();
-        ReadProject(text, 0);
+        Read(text, 0);
         EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
         auto *read = static_cast<BLOCK_M *>(BLOCK::FindOfKind(BLOCK::Material, 1));
         ASSERT_NE(read, nullptr);
@@ -278,10 +226,10 @@ TEST_F(SavedStateTest, BlockNamesDimensionsAndFileNamesComeBackWhole)
     auto *d = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, nullptr, nullptr));
     d->SetMatrixFile(path.data());
     d->SetCalibrationFile(path.data());
-    const QByteArray text = WriteProject(0);
+    const QByteArray text = Write(0);
     FreshStart();
     gui.messages.clear();
-    ReadProject(text, 0);
+    Read(text, 0);
     EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
     auto *read = static_cast<BLOCK_D *>(BLOCK::FindOfKind(BLOCK::Dipole, 1));
     ASSERT_NE(read, nullptr);
@@ -349,10 +297,10 @@ TEST_F(SavedStateTest, EveryCalculationChoiceComesBackThroughAProject)
             SCOPED_TRACE(std::string(s.what) + " = " + std::to_string(x));
             FreshStart();
             s.set(x);
-            const QByteArray text = WriteProject(0);
+            const QByteArray text = Write(0);
             FreshStart();
             gui.messages.clear();
-            ReadProject(text, 0);
+            Read(text, 0);
             EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
             ExpectKept(s.get(), x);
         }
@@ -403,7 +351,7 @@ TEST_F(SavedStateTest, ARefusedBlockKeyKeepsTheValueOfTheBlockItReplaces)
     while (StripperBlock->next) delete StripperBlock->next;
     auto *d = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, nullptr, nullptr));
     d->SetBrho(4.5);
-    QByteArray text = WriteProject(0);
+    QByteArray text = Write(0);
     const int at = text.indexOf("  Brho = ") + 2;
     ASSERT_GT(at, 2);
     text.replace(at + 7, 7, "-99.000");
@@ -413,7 +361,7 @@ TEST_F(SavedStateTest, ARefusedBlockKeyKeepsTheValueOfTheBlockItReplaces)
         ASSERT_NE(now, nullptr);
         now->SetBrho(held);
         gui.messages.clear();
-        ReadProject(text, 0);
+        Read(text, 0);
         ASSERT_EQ(gui.messages.size(), 1) << gui.messages.join('\n').toStdString();
         EXPECT_TRUE(gui.messages[0].contains("keeps its value")) << gui.messages[0].toStdString();
         EXPECT_FALSE(gui.messages[0].contains("keeps the value it has")) << gui.messages[0].toStdString();
