@@ -226,7 +226,7 @@ std::vector<KeyEntry> WienKeys(BLOCK_Wien *w)
             E(Ranges::Coefficient, "DiC", Real, &w->DiC, "%.7e", "mm/%", "dispersion coefficient"),
             E(Ranges::Coefficient, "EB_LenEff", Real, &w->LengthRatio, "%f", "m",
               "effect. elec/magnet length relations"),
-            E(Ranges::OneOf3, "KeepB", Integer, &w->KeepB, "%d", nullptr, "0 E, 1 B, 2 dispersion held"),
+            E(Ranges::OneOf3, "KeepB", Integer, &w->KeepB, "%d"),
             E(Ranges::Coefficient, "LengthJustFilter", Real, &w->ActiveFraction, "%f", nullptr,
               "coefficient of length"),
             E(Ranges::Switch, "Bending", Integer, &w->Bending, "%d", nullptr,
@@ -405,7 +405,7 @@ std::vector<KeyEntry> EfficiencyKeys(EffStruct &r)
 
 std::vector<KeyEntry> FitKeys(BLOCK_Fit *f)
 {
-    return {E(FitConstraints, "Constraint", Integer, &f->Constraint, "%d", nullptr, "0-43"),
+    return {E(FitConstraints, "Constraint", Integer, &f->Constraint, "%d", nullptr, "0-41"),
             E(Ranges::OneOf3, "Operand", Integer, &f->Operator, "%d", nullptr, "0-2"),
             E(Ranges::MatrixElement, "Value", Real, &f->Value, "%f"),
             E(Ranges::NonNegative, "Precision", Real, &f->Precision, "%f"),

@@ -183,7 +183,7 @@ std::vector<KeyEntry> MechanismKeys()
             "0 - fragm, 1 - fusion-resid, 2 - fusion-fission"),
         E("CalcOther", Integer, &ReactionSet, "%1d", nullptr, "calculate other reactions"),
         Opt("V calculation", "Velocity", "Method", "%1d", nullptr,
-            "0 - constant, 1 - Borrel, 2 - Rami, 3-convolution, 4-two body reaction, 5-Morrissey"),
+            "0 - constant, 1 - Borrel, 2 - Rami, 3-convolution, 4-two body reaction"),
         Opt("V_opt/Vbeam", "Velocity", "V0", "%.3f", nullptr, "default 1"),
         Opt("Velocity_exceed", "Velocity", "VelocityExceed", "%1d", nullptr,
             "0 - without, 1-with - two-body recations velocity corrections"),
@@ -355,7 +355,7 @@ std::vector<KeyEntry> EvaporationKeys()
 std::vector<KeyEntry> FissionBarrierKeys()
 {
     return {Opt("FissionBarrierFactor", "FissionBarrier", "Factor", "%.3f"),
-            Opt("FissionBarrierMode", "FissionBarrier", "Mode", "%1d", nullptr, "#0-6"),
+            Opt("FissionBarrierMode", "FissionBarrier", "Mode", "%1d", nullptr, "#0-4"),
             Opt("OddEvenCorrections", "FissionBarrier", "OddEven", "%1d", nullptr, "1-Yes, 0-No"),
             Opt("ShellCorrections", "FissionBarrier", "Shell", "%1d", nullptr, "1-Yes, 0-No"),
             Opt("FB_InOutMax", "FissionBarrier", "InOutMax", "%1d", nullptr, "#0-2 - in/out/max"),
