@@ -33,7 +33,8 @@ extern const NumberRange EmissionRadius;
 extern const NumberRange Degrees, Milliradians;
 // Offsets, edges and half-widths (mm): -1e4 to 1e4.
 extern const NumberRange Offset;
-// Magnetic fields: T -100 to 100, kG -1000 to 1000, G -1e6 to 1e6.
+// Magnetic fields: T -100 to 100, kG -1e6 to 1e6 (a multipole's field as its
+// window scales it to a reference rigidity), G -1e6 to 1e6.
 extern const NumberRange Tesla, KiloGauss, Gauss;
 // Electric fields (kV/m) -1e6 to 1e6; voltages (kV) -1e5 to 1e5; currents
 // (A) -1e30 to 1e30 (a solenoid's current follows its field through the

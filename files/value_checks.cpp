@@ -13,7 +13,7 @@ const NumberRange EnergyThreshold{0, 1e6};
 const NumberRange EvaporationRadius{-20, 20}; // the top of Ranges::Energy
 const NumberRange Degrees{-360, 360}, Milliradians{-1e4, 1e4};
 const NumberRange Offset{-1e4, 1e4};
-const NumberRange Tesla{-100, 100}, KiloGauss{-1000, 1000}, Gauss{-1e6, 1e6};
+const NumberRange Tesla{-100, 100}, KiloGauss{-1e6, 1e6}, Gauss{-1e6, 1e6};
 const NumberRange ElectricField{-1e6, 1e6}, Voltage{-1e5, 1e5}, Current{-1e30, 1e30}, Frequency{0, 1e6};
 const NumberRange Coefficient{-1e6, 1e6};
 const NumberRange SmallCount{0, 100};

@@ -17,6 +17,7 @@
 #include "dialogs/mechanisms/reaction_line.h"
 #include "dialogs/mechanisms/tfragmentation_dlg.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
+#include "core/value_checks.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"
 #include "matter/stopping/charge_states.h"
@@ -593,18 +594,13 @@ void TMechanismDlg::CmOk()
         QMessageBox::information(this, "\"WAVO++\" -  Attention!", "Coefficients for Leon's distribution are wrong!");
         return; // still open: the flag stays raised
     }
-    // An emptied or half-typed cell would go in as 0, which the option has
-    // no meaning for: it is refused, as a number beyond the cell's range.
-    const std::pair<QLineEdit *, const char *> ranged[] = {
-        {form->edit_PM_GLOBAL_UB_EDIT, "Upper boundary of \"mixed\" region"},
-        {form->edit_MC_EDIT_ENERGY_CHARGE, "Energy for the automatic charge states"}};
-    for (const auto &[cell, caption] : ranged) {
-        QString text = cell->text();
-        int position = 0;
-        if (cell->validator() && cell->validator()->validate(text, position) == QValidator::Acceptable) continue;
+    // An emptied cell would go in as an upper boundary of 0, which nothing
+    // means (and no file keeps): it is refused.
+    if (!Ranges::Energy.Holds(Number(form->edit_PM_GLOBAL_UB_EDIT))) {
         QMessageBox::warning(this, "\"WAVO++\" -  Attention!",
-                             QString("%1: \"%2\" is not a number in the cell's range.").arg(caption, cell->text()));
-        cell->setFocus();
+                             QString("Upper boundary of \"mixed\" region: \"%1\" is not %2 MeV/u.")
+                                 .arg(form->edit_PM_GLOBAL_UB_EDIT->text(), Ranges::Energy.Text()));
+        form->edit_PM_GLOBAL_UB_EDIT->setFocus();
         return; // still open: the flag stays raised
     }
     MechanismDialogOpen = false;

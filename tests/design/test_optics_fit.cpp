@@ -121,7 +121,10 @@ TEST_F(OpticsFitTest, MoreUnknownsThanConditionsWritesOnlyTheRefusal)
                                    "than number (2) of blocks with varying parameteres\n\nNo fitting process!!!");
 }
 
-TEST_F(OpticsFitTest, InactiveAndCupShadowedConstraintsAreLeftOutAndNoGateIsUnbounded)
+// Without a gate the field may go anywhere a project keeps (a field beyond
+// 1e6 kG would be refused when the project is opened again); a gate beyond
+// that is cut to it.
+TEST_F(OpticsFitTest, InactiveAndCupShadowedConstraintsAreLeftOutAndNoGateIsWhatAProjectKeeps)
 {
     auto *off = static_cast<BLOCK_Fit *>(MakeBlock(BLOCK::Fit, "OFF", nullptr));
     off->Active = 0;
@@ -136,8 +139,17 @@ TEST_F(OpticsFitTest, InactiveAndCupShadowedConstraintsAreLeftOutAndNoGateIsUnbo
     EXPECT_EQ(fit.constraintLines[0].toStdString(), "#01    @007:     R12 = 0         FOCUS");
     ASSERT_EQ(fit.parameterLines.size(), 1);
     EXPECT_TRUE(fit.parameterLines[0].startsWith("#01-q  Position@005:   ")) << fit.parameterLines[0].toStdString();
-    EXPECT_EQ(fit.lb[0], -1e99);
-    EXPECT_EQ(fit.ub[0], 1e99);
+    EXPECT_EQ(fit.lb[0], -1e6);
+    EXPECT_EQ(fit.ub[0], 1e6);
+
+    quad->FieldFit.Gate = 1;
+    quad->FieldFit.Lower = -5e6;
+    quad->FieldFit.Upper = 20;
+    OpticsFit gated;
+    gated.Collect();
+    ASSERT_EQ(gated.lb.size(), 1u);
+    EXPECT_EQ(gated.lb[0], -1e6);
+    EXPECT_EQ(gated.ub[0], 20);
 }
 
 TEST_F(OpticsFitTest, AFieldTheBlockMayNotRecomputeChangesNothing)
