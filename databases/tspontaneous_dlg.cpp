@@ -139,18 +139,19 @@ void TSpontaneousDlg::NucleusChanged()
     // The six formulas do not depend on the alpha verdict: they are shown
     // for every nucleus above Z = 2. A value that vanishes (10^-479 years,
     // below the smallest number, from formula 2 for 48Ca) comes only from far
-    // outside a formula's range: there the cell says "bound", as the others.
+    // outside a formula's range: there the cell shows no value, with the
+    // out-of-range mark (it is no half-life, long or short).
     const bool light = n.Z <= 2;
     double T[6];
     for (int i = 0; i < 6; ++i) T[i] = light ? Missing : n.SpontaneousFissionHalfLife(i);
     for (int i = 0; i < 6; ++i) {
         const char *outside = OutsideRange(i, n.Z, T);
-        if (light || T[i] > 9e19 || (T[i] == 0 && outside))
+        if (light || T[i] > 9e19)
             SetResultLabel(values[i], "bound", outside ? OutsideRangeStyle : BoundStyle);
         else if (T[i] > 0)
             SetResultLabel(values[i], numberZero(T[i], 'e', 1), outside ? OutsideRangeStyle : ValueStyle);
         else
-            SetResultLabel(values[i], " ", MissingStyle);
+            SetResultLabel(values[i], " ", T[i] == 0 && outside ? OutsideRangeStyle : MissingStyle);
         values[i]->setToolTip(outside ? outside : "");
     }
 
@@ -173,7 +174,7 @@ void TSpontaneousDlg::NucleusChanged()
     const char *outside = OutsideRange(formula, n.Z, T);
     result->setToolTip(outside ? outside : "");
     lg->setToolTip(outside ? outside : "");
-    if (light || Tm >= 1e20 || (Tm == 0 && outside)) {
+    if (light || Tm >= 1e20) {
         const char *style = outside ? OutsideRangeStyle : BoundStyle;
         SetResultLabel(result, "bound", style);
         SetResultLabel(lg, "bound", style);
@@ -183,8 +184,9 @@ void TSpontaneousDlg::NucleusChanged()
         SetResultLabel(result, numberZero(Tm, 'e', 1), style);
         SetResultLabel(lg, numberZero(std::log10(Tm / SecondsPerYear), 'f', 2), style);
     } else {
-        SetResultLabel(result, " ", ValueStyle);
-        SetResultLabel(lg, " ", ValueStyle);
+        const char *style = Tm == 0 && outside ? OutsideRangeStyle : ValueStyle;
+        SetResultLabel(result, " ", style);
+        SetResultLabel(lg, " ", style);
     }
 }
 

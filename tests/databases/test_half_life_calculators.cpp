@@ -392,8 +392,9 @@ TEST_F(HalfLifeCalculators, FissionFormulaOneIsMarkedOutsideItsRange)
 // Outside the nuclei the formulas were fitted to (measured spontaneous
 // fission: Z = 90 to 117 in NUBASE2016) every formula carries the mark. 132Sn
 // is stable (NUBASE2016), yet formula 2 gives it 1e-20 s; for 48Ca (stable)
-// it gives 10^-479 years, below the smallest number: "bound", as the other
-// formulas there, never an empty red cell.
+// it gives 10^-479 years, below the smallest number: no value there, with
+// the mark (neither "bound", a half-life above 9e19 s, nor an empty red
+// cell), while the other formulas give 48Ca more than 9e19 s.
 TEST_F(HalfLifeCalculators, FissionFormulasAreMarkedOutsideTheFittedNuclei)
 {
     options.SpontaneousFissionModel = 1;
@@ -413,14 +414,24 @@ TEST_F(HalfLifeCalculators, FissionFormulasAreMarkedOutsideTheFittedNuclei)
     }
 
     nucleus_cells::Type(d.get(), 20, 48);
-    EXPECT_EQ(Celement(20, 28).SpontaneousFissionHalfLife(1), 0); // the value that vanished
+    const Celement ca48(20, 28);
+    EXPECT_EQ(ca48.SpontaneousFissionHalfLife(1), 0); // the value that vanished
     for (int i = 0; i < 6; ++i) {
         QLabel *l = d->findChild<QLabel *>(QString("label_PRA_T1%1").arg(i));
-        EXPECT_EQ(l->text(), "bound") << i;
+        EXPECT_EQ(l->text(), i == 1 ? " " : "bound") << i;
+        if (i != 1) {
+            EXPECT_GT(ca48.SpontaneousFissionHalfLife(i), 9e19) << i;
+        }
         EXPECT_FALSE(l->styleSheet().contains("red")) << i;
         EXPECT_TRUE(l->styleSheet().contains("rgb(255, 214, 153)")) << i;
+        EXPECT_TRUE(l->toolTip().startsWith("Outside the formula's range")) << i;
     }
-    EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result"), "bound");
+    for (const char *name : {"label_PRA_Final_Result", "label_PRA_Final_Result_LG"}) {
+        QLabel *l = d->findChild<QLabel *>(name);
+        EXPECT_EQ(l->text(), " ") << name;
+        EXPECT_TRUE(l->styleSheet().contains("rgb(255, 214, 153)")) << name;
+        EXPECT_TRUE(l->toolTip().startsWith("Outside the formula's range")) << name;
+    }
 
     // Inside the fitted nuclei (238U) formulas 2 to 3-2 and IJMPE are plain.
     nucleus_cells::Type(d.get(), 92, 238);
