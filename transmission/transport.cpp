@@ -314,20 +314,18 @@ void SumParts(Ccalc &f, const std::vector<std::pair<int, double>> &parts,
         if (b != TargetBlock && b != StripperBlock && !b->enabled) continue;
         const int first = b->firstColumn;
         if (first < 0 || first >= f.valueCount) continue;
-        constexpr int MostFactors = 8;
-        const int factors = std::min({b->columnCount, MostFactors, f.valueCount - first});
-        double before = 0, after = 0;
-        double weighted[MostFactors] = {};
-        for (size_t p = 0; p < parts.size(); ++p) {
-            const std::vector<double> &row = rows[p];
-            before += reaching[p];
-            for (int j = 1; j < factors; ++j) weighted[j] += reaching[p] * row[first + j];
-            reaching[p] *= row[first];
-            after += reaching[p];
-        }
-        f.values[first] = before > 0 ? after / before : 0.0;
+        const int factors = std::min(b->columnCount, f.valueCount - first);
+        double before = 0;
+        for (double r : reaching) before += r;
         if (before > 0)
-            for (int j = 1; j < factors; ++j) f.values[first + j] = weighted[j] / before;
+            for (int j = 1; j < factors; ++j) {
+                double weighted = 0;
+                for (size_t p = 0; p < parts.size(); ++p) weighted += reaching[p] * rows[p][first + j];
+                f.values[first + j] = weighted / before;
+            }
+        double after = 0;
+        for (size_t p = 0; p < parts.size(); ++p) after += reaching[p] *= rows[p][first];
+        f.values[first] = before > 0 ? after / before : 0.0;
     }
 }
 
