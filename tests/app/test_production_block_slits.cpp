@@ -228,8 +228,9 @@ protected:
         ProductionBlockSlits::TearDown();
     }
     // By the method: the rates of 41S and 40S made in the wedge (0 for no
-    // row), the yield of 41S and that of 40S made by 41S (pps).
-    void Rates(int method, double rates[2], double yields[2])
+    // row), the yield of 41S and that of 40S made by 41S (pps); made, when
+    // given, the whole yields of 41S and 40S in the wedge.
+    void Rates(int method, double rates[2], double yields[2], double *made = nullptr)
     {
         window->ClearCalculation();
         wedge->ReactionMaterial = 1;
@@ -241,11 +242,16 @@ protected:
             rates[k] = row ? row->values[Ccalc::RateColumn] : 0;
         }
         const D2calc *made41 = FindProductOf(ProductLists[0], Celement(16, 25));
+        const D2calc *made40 = FindProductOf(ProductLists[0], Celement(16, 24));
         yields[0] = made41 ? made41->yield : 0;
         yields[1] = 0;
-        if (const D2calc *made40 = FindProductOf(ProductLists[0], Celement(16, 24)))
+        if (made40)
             for (const P2D &e : made40->entries)
                 if (e.parent && e.parent->Z == 16 && e.parent->N == 25) yields[1] += e.yield;
+        if (made) {
+            made[0] = yields[0];
+            made[1] = made40 ? made40->yield : 0;
+        }
     }
     // The momentum window of the second dipole's slits for a product made in
     // the wedge (a fraction): the second stage takes a place x in the wedge
@@ -289,10 +295,10 @@ double TailShare(double Ap, double Ad, double E, double window)
 TEST_F(ProductionInWedge, EveryMethodCarriesWhatTheWedgeMakes)
 {
     ASSERT_NE(wedge, nullptr);
-    double rates[3][2], yields[3][2];
-    for (int method = 0; method < 3; ++method) Rates(method, rates[method], yields[method]);
-    // A rate cannot exceed the yield made in the wedge (0.26 pps of 41S and
-    // 0.56 pps of 40S here, 0.40 of it made by 41S). 41S lies 2.4 % below
+    double rates[3][2], yields[3][2], made[3][2];
+    for (int method = 0; method < 3; ++method) Rates(method, rates[method], yields[method], made[method]);
+    // A rate cannot exceed the product's yield in the wedge (the block's
+    // list of products, whatever the method). 41S lies 2.4 % below
     // its parent in magnetic rigidity, 40S as much below 41S and twice that
     // below 42S, so the slits behind the wedge pass only the far tails, which
     // every method must carry. ("Dispersion" passed none of 41S while the
@@ -306,14 +312,15 @@ TEST_F(ProductionInWedge, EveryMethodCarriesWhatTheWedgeMakes)
     const char *names[3] = {"Distribution", "Gaussian", "Dispersion"};
     for (int method = 0; method < 3; ++method) {
         SCOPED_TRACE(names[method]);
+        ASSERT_GT(made[method][0], 0);
+        ASSERT_GT(made[method][1], 0);
         EXPECT_GT(rates[method][0], 0);
-        EXPECT_LT(rates[method][0], 0.26);
+        EXPECT_LT(rates[method][0], made[method][0]);
         EXPECT_GT(rates[method][1], 0);
-        EXPECT_LT(rates[method][1], 0.56);
+        EXPECT_LT(rates[method][1], made[method][1]);
     }
     // "Gaussian" describes the energy spectrum that "Distribution" carries
-    // whole by its mean and sigma: the same tails within a factor 3 (1.10
-    // and 0.99 here).
+    // whole by its mean and sigma: the same tails within a factor 3.
     for (int k = 0; k < 2; ++k) {
         EXPECT_GT(rates[1][k], rates[0][k] / 3) << 41 - k;
         EXPECT_LT(rates[1][k], rates[0][k] * 3) << 41 - k;
@@ -323,13 +330,13 @@ TEST_F(ProductionInWedge, EveryMethodCarriesWhatTheWedgeMakes)
     // reach the slits at their rigidity offsets from their parents alone,
     // 4.5 reaction widths out. (The two other methods lose that
     // correlation: the first stage's whole spread reaches the slits and
-    // passes orders of magnitude more, 1.1e-3 pps of 41S against 6.6e-7.)
+    // passes orders of magnitude more.)
     // The hand estimate of the share that passes leaves out the slits of the
     // other plane (the reaction's transverse momentum widens the angles: 0.6
     // passes there) and the straggling and the depth of the reaction in the
     // wedge; 4.5 widths out, 2 % more width or 0.7 mm of offset at the slits
     // change the tail by 1.5: the share lies within a factor 5 below it and
-    // 1.5 above (0.30 here: 6.6e-7 against 2.2e-6).
+    // 1.5 above.
     const double window = SlitWindow();
     const double hand41 = TailShare(42, 41, 131, window), hand40 = TailShare(41, 40, 132.5, window);
     const double share41 = rates[2][0] / yields[2][0];
@@ -339,18 +346,18 @@ TEST_F(ProductionInWedge, EveryMethodCarriesWhatTheWedgeMakes)
     // estimate: the rate of 40S is that of its part made by 41S, whose share
     // is 41S's by the hand estimates' ratio (0.87), within a factor 2 (the
     // two products differ by one nucleon in the same wedge: what the
-    // estimates leave out changes both alike; 1.04 here), and its own hand
-    // estimate's within the factors above (0.31 here: 6.0e-7 against
-    // 1.9e-6). Each parent's part must be carried with its own places: with
-    // one set, where the part made by 42S (0.15 pps, with the wider spread
-    // of two nucleons removed) gave more at an energy, that energy took the
-    // places of 42S and the ions made by 41S there passed as if made in the
-    // middle of the wedge (0.28 of 41S's share, 0.095 of the hand
-    // estimate); merged into one wide spectrum at each place, 1.05e-3 pps,
-    // 1300 times the estimate.
+    // estimates leave out changes both alike), and its own hand estimate's
+    // within the factors above. Each parent's part must be carried with its
+    // own places: with one set, where the part made by 42S (with the wider
+    // spread of two nucleons removed) gave more at an energy, that energy
+    // took the places of 42S and the ions made by 41S there passed as if
+    // made in the middle of the wedge (below a tenth of the hand estimate);
+    // merged into one wide spectrum at each place, three orders of magnitude
+    // above it.
     const double share40 = rates[2][1] / yields[2][1];
     EXPECT_GT(share40, share41 * hand40 / hand41 / 2);
     EXPECT_LT(share40, share41 * hand40 / hand41 * 2);
     EXPECT_GT(share40, hand40 / 5);
     EXPECT_LT(share40, hand40 * 1.5);
 }
+
