@@ -14,8 +14,15 @@
 
 bool NumberRange::Holds(double x) const
 {
-    if (!std::isfinite(x)) return false;
+    if (!std::isfinite(x) || std::fpclassify(x) == FP_SUBNORMAL) return false;
     return (lowOpen ? x > low : x >= low) && x <= high;
+}
+
+QString NumberRange::Expected(double x) const
+{
+    if (std::fpclassify(x) != FP_SUBNORMAL) return Text();
+    return QString("a usable number: it is not 0 but below %1 in size, too small to calculate with")
+        .arg(std::numeric_limits<double>::min(), 0, 'g', 3);
 }
 
 QString NumberRange::Text() const
@@ -42,6 +49,7 @@ const NumberRange TiltAngle{-89.9, 89.9};
 const NumberRange NonNegative{0, 1e30};
 const NumberRange AtomicMass{0, 1000, true};
 const NumberRange Length{0, 1e4};
+const NumberRange PositiveLength{0, 1e4, true};
 const NumberRange CrossSection{0, 1e6};
 const NumberRange Excitation{0, 1000};
 const NumberRange Summable{0, 1e250};
@@ -159,7 +167,7 @@ bool CheckNumber(double x, const NumberRange &range, const QString &key, const Q
                  const QString &file)
 {
     if (range.Holds(x)) return true;
-    RefuseValue(key, text, range.Text(), file);
+    RefuseValue(key, text, range.Expected(x), file);
     return false;
 }
 
@@ -191,10 +199,10 @@ bool ReadNumber(const char *text, const NumberRange &range, const Key &key, doub
         return false;
     }
     if (!range.Holds(x)) {
-        RefuseValue(QString(key), QuotedValue(text, int(stop - text)), range.Text());
+        RefuseValue(QString(key), QuotedValue(text, int(stop - text)), range.Expected(x));
         return false;
     }
-    out = x;
+    out = WithoutZeroSign(x);
     if (end) *end = stop;
     return true;
 }
@@ -243,7 +251,7 @@ TokenNumber ReadNumberToken(const char *&position, double &out, const NumberRang
     const double x = StrtodC(buffer, &stop);
     // A ';' right after the number ends it (a field or comment follows).
     if (stop == buffer || (*stop != 0 && *stop != ';') || !range.Holds(x)) return TokenNumber::Refused;
-    out = x;
+    out = WithoutZeroSign(x);
     return TokenNumber::Read;
 }
 

@@ -26,10 +26,21 @@ struct NumberRange
     double high;
     bool lowOpen = false;
 
-    // x is finite and within the range.
+    // x is finite, not subnormal (a number below 2.2e-308 in size has lost
+    // its precision: no file or dialog means one) and within the range.
     bool Holds(double x) const;
     QString Text() const;
+    // What a refusal of x says is expected: Text(), or for a subnormal x
+    // why so small a number is no value.
+    QString Expected(double x) const;
 };
+
+// A number read, with a zero's sign dropped: "-0" means 0, and would show
+// as "-0.00000".
+inline double WithoutZeroSign(double x)
+{
+    return x == 0 ? 0.0 : x;
+}
 
 namespace Ranges {
 // Any finite number; the whole int32 range.
@@ -56,8 +67,9 @@ extern const NumberRange TiltAngle;
 extern const NumberRange NonNegative;
 // Mass of an ingredient (u): above 0, at most 1000.
 extern const NumberRange AtomicMass;
-// Lengths of the beam line (m): 0 to 1e4 (ten kilometres).
-extern const NumberRange Length;
+// Lengths of the beam line (m): 0 to 1e4 (ten kilometres); a length that
+// cannot be 0 (a dipole's length and radius): above 0, at most 1e4.
+extern const NumberRange Length, PositiveLength;
 // Cross sections (mb): 0 to 1e6.
 extern const NumberRange CrossSection;
 // Excitation energies (MeV): 0 to 1000.

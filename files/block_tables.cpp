@@ -62,7 +62,10 @@ std::vector<KeyEntry> GeneralKeys(BLOCK *b, int count, bool quads)
     std::vector<KeyEntry> keys = {
         E("Name", BlockName, b, nullptr, nullptr, "Name of Block, Constant name 1/0"),
         E(Ranges::Switch, "Available", Available, b, "%d", nullptr, "Use 1/0"),
-        E("Length", BlockLength, b, "%f", "m", "Length block for optical blocks"),
+        // A dipole of no length bends nothing.
+        b->kind == BLOCK::Dipole
+            ? E(Ranges::PositiveLength, "Length", BlockLength, b, "%f", "m", "Length block for optical blocks")
+            : E("Length", BlockLength, b, "%f", "m", "Length block for optical blocks"),
         E(Ranges::Switch, "SE_method", SectionMethod, o ? b : nullptr, "%d", nullptr,
           "0: S-block, 1: E-block"),
         E(Ranges::Switch, "SecondOrder", SecondOrder, o ? b : nullptr, "%d", nullptr, "Exist - 1, Non - 0"),
@@ -172,7 +175,7 @@ std::vector<KeyEntry> DipoleKeys(BLOCK_D *d)
 {
     return {E(Ranges::Rigidity, "Brho", Rigidity, static_cast<BLOCK *>(d), "%.5f", "Tm", "magnetic rigidity"),
             E(Ranges::Degrees, "Angle", Real, &d->Angle, "%.5f", "degrees"),
-            E("Radius", Real, &d->Radius, "%.5f", "m")};
+            E(Ranges::PositiveLength, "Radius", Real, &d->Radius, "%.5f", "m")};
 }
 
 std::vector<KeyEntry> DipoleTransportKeys(BLOCK_D *d)
@@ -283,7 +286,7 @@ std::vector<KeyEntry> GfsKeys(BLOCK_GFS *g)
     return {
         E(Ranges::Rigidity, "Brho", Rigidity, static_cast<BLOCK *>(g), "%.5f", "Tm", "magnetic rigidity"),
         E(Ranges::Degrees, "Angle", Real, &g->Angle, "%.2f", "degrees"),
-        E("Radius", Real, &g->Radius, "%.3f", "m"),
+        E(Ranges::PositiveLength, "Radius", Real, &g->Radius, "%.3f", "m"),
         E("Length", Real, &g->GasLength, "%.3f", "m"),
         E(Ranges::Switch, "AutoCalculate", Integer, &g->LengthFromArc, "%d", "1/0", "1 - auto, 0-man"),
         E(Ranges::Switch, "OptionSetMean", Integer, &g->TuneWithMeanCharge, "%d", "1/0", "1 - Mean, 0-Set"),
@@ -369,7 +372,7 @@ std::vector<KeyEntry> DriftKeys(BLOCK_Drift *d)
         E(Ranges::KiloGauss, "MagneticField", Real, &d->QuadField, "%f", "KG"),
         E(Ranges::Length, "Radius", Real, &d->QuadRadius, "%f", "cm", "half-aperture"),
         E(Ranges::Switch, "Include 2nd order", Integer, &d->SecondOrderOn, "%d", nullptr, "1 - Yes / 0 - No"),
-        E(Ranges::Rigidity, "CorrespondBrho", Real, &d->CorrespondBrho, "%f", "Tm", "refBrho"),
+        E(Ranges::RigidityOrNone, "CorrespondBrho", Real, &d->CorrespondBrho, "%f", "Tm", "refBrho"),
         E(Ranges::ElectricRigidity, "CorrespondErho", Real, &d->CorrespondErho, "%.7e", "J/c",
           "for e-quad refErho"),
         E(Ranges::Voltage, "Voltage", Real, &d->Voltage, "%f", "kV", "for e-quad"),

@@ -1,6 +1,7 @@
 #include "files/checked_keys.h"
 
 #include "core/value_quotes.h"
+#include "files/ini_document.h"
 
 #include <QVariant>
 
@@ -20,7 +21,10 @@ KeyRead CheckedKeyReader::Read(const QString &key, double &x, const NumberRange 
     bool ok = false;
     if (stored.size() <= LongestNumberText) {
         x = stored.trimmed().toDouble(&ok);
-        if (ok && range.Holds(x)) return KeyRead::Taken;
+        if (ok && range.Holds(x)) {
+            x = WithoutZeroSign(x);
+            return KeyRead::Taken;
+        }
     }
     // The refusal quotes the text cut, as every message does.
     wording({ok ? KeyRefusal::OutOfRange : KeyRefusal::NotNumber, settings.group(), key, QuotedValue(stored),
@@ -60,6 +64,10 @@ QString UnusableValueText(const QString &group, const QString &key, const QStrin
 QString IncompleteSettingsFile(QSettings &settings, const QStringList &groups)
 {
     if (settings.status() == QSettings::FormatError) return "The file is not in the settings (ini) format.";
+    // QSettings reads a group or key given twice as one: the file is read
+    // as it is, by the same rules, to find one.
+    const QString repeated = IniDocument(settings.fileName()).Repeated();
+    if (!repeated.isEmpty()) return QString("The file gives %1.").arg(repeated);
     const QStringList present = settings.childGroups();
     if (present.isEmpty() && settings.childKeys().isEmpty()) return "The file is empty.";
     QStringList missing;

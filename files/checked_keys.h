@@ -8,6 +8,7 @@
 #include "files/value_checks.h"
 
 #include <QSettings>
+#include <QStringList>
 #include <QString>
 
 #include <cstddef>
@@ -120,9 +121,18 @@ void WriteRecordKeys(QSettings &settings, const RecordKey<R> (&table)[N], const 
 }
 
 // Why a settings file cannot be a complete file of its kind: empty, not in
-// the ini format, or without some of the groups its writer always writes (a
-// file cut short loses its last groups); empty when it has them all.
+// the ini format, a group or key given twice (which QSettings would read as
+// one), or without some of the groups its writer always writes (a file cut
+// short loses its last groups); empty when it has them all.
 QString IncompleteSettingsFile(QSettings &settings, const QStringList &groups);
+// The groups of a record's table, each once, in the table's order.
+template <class R, std::size_t N> QStringList RecordGroups(const RecordKey<R> (&table)[N])
+{
+    QStringList groups;
+    for (const RecordKey<R> &k : table)
+        if (!groups.contains(QLatin1String(k.group))) groups << QLatin1String(k.group);
+    return groups;
+}
 
 // The refusal of the settings files that list their refusals for the user:
 // "group/key: "text" is not a usable value; it stays kept." (the group left

@@ -5,6 +5,7 @@
 #include "core/state/globals.h"
 #include "files/checked_keys.h"
 #include "files/global_state.h"
+#include "files/ini_document.h"
 #include "reactions/reaction_settings.h"
 
 #include <QFile>
@@ -173,6 +174,12 @@ bool SaveFitSettingsFile(const QString &path, int lineKind, int lineValue, QStri
 void LoadFitSettingsFile(const QString &path, int &lineKind, int &lineValue, QStringList *problems)
 {
     CsFitSelection &f = FitSelection;
+    // A group or key given twice (read as one by QSettings) changes nothing.
+    const QString repeated = IniDocument(path).Repeated();
+    if (!repeated.isEmpty()) {
+        if (problems) *problems << QString("The file gives %1; nothing was read.").arg(repeated);
+        return;
+    }
     QSettings s(path, QSettings::IniFormat);
     Reader r(s, problems);
     for (int b = 0; b < 2; ++b) {

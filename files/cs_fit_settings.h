@@ -39,5 +39,6 @@ bool SaveFitSettingsFile(const QString &path, int lineKind, int lineValue, QStri
 
 // Reads the same keys. An absent key takes its default (the bounds keep
 // their current values); a value that is not a number in its range is named
-// in problems and the current value stays. A missing file gives every default.
+// in problems and the current value stays. A missing file gives every default;
+// a file that gives a group or key twice changes nothing (named in problems).
 void LoadFitSettingsFile(const QString &path, int &lineKind, int &lineValue, QStringList *problems);

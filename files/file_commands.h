@@ -169,10 +169,13 @@ struct TransportDeck
     QByteArray title;
     std::vector<TransportEntry> entries;
     bool cut = false; // entries after TransportMaxElements elements were left unread
+    bool ended = false; // the "SENT" line that ends every deck was read
+    int lastLine = 0;   // the number and text of the last line read
+    QByteArray last;
 };
 
 // Reads a deck: the title line, the header up to a line whose first
 // non-blank character is '0', then the entries up to a line containing
-// "SENT" (at most TransportMaxElements elements). Returns 1, -1 for an empty
-// file, -2 when no header end is found.
+// "SENT" (at most TransportMaxElements elements; ended tells whether that
+// line came). Returns 1, -1 for an empty file, -2 when no header end is found.
 int ReadTransportDeck(QIODevice &file, TransportDeck &deck);

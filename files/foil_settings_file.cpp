@@ -22,10 +22,8 @@ void Word(QStringList *problems, const KeyRefusal &r)
                          .arg(r.read)
                          .arg(int(r.kept));
     else
-        *problems << QString("\"%1\" of the group \"%2\" (%3) is not a number from %4 to %5; %6 is kept")
-                         .arg(r.key, r.group, r.stored)
-                         .arg(r.range.low)
-                         .arg(r.range.high)
+        *problems << QString("\"%1\" of the group \"%2\" (%3) is not %4; %5 is kept")
+                         .arg(r.key, r.group, r.stored, r.range.Expected(r.read))
                          .arg(r.kept);
 }
 
@@ -57,7 +55,7 @@ const RecordKey<S> SettingKeys[] = {
     {"Sublimation2", "WAVOcoef", nullptr, &S::WAVOcoef, {0.1, 10}},
 };
 
-const ProjectileFormat ProjectileKeys{"Projectile", 1, {1, 130}, {0, 300}, {-1000, 130}, {0, 1e6}, {0, Big}};
+const ProjectileFormat ProjectileKeys{"Projectile", 1, {1, 130}, {0, 300}, {-1000, 130}, Ranges::Energy, {0, Big}};
 // The six half-widths of the spot: mm, mrad, mm, mrad, mm, per cent.
 const char *const SpotGroup = "BeamVector";
 
@@ -66,10 +64,12 @@ const char *const SpotGroup = "BeamVector";
 bool ReadFoilSettingsFile(const QString &path, FoilLifetimeModel &model, QStringList *problems)
 {
     QSettings ini(path, QSettings::IniFormat);
-    // An empty file, or one without the foil (the last group written, so
-    // also a file cut short, whose foil would become the material reader's
-    // default gas), changes nothing.
-    const QString incomplete = IncompleteSettingsFile(ini, {"Target"});
+    // The file is read only whole: an empty one, or one without a group the
+    // writer always writes (a file cut short, whose last values are lost or
+    // cut: a foil missing would become the material reader's default gas),
+    // changes nothing.
+    const QString incomplete = IncompleteSettingsFile(
+        ini, QStringList{ProjectileKeys.group, "Target", SpotGroup} + RecordGroups(SettingKeys));
     if (!incomplete.isEmpty()) {
         if (problems) *problems << incomplete;
         return false;

@@ -1,5 +1,6 @@
 #include "files/ini_document.h"
 
+#include "core/value_quotes.h"
 #include "files/checked_save.h"
 
 #include <QDataStream>
@@ -7,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
 #include <QSize>
 #include <QTextCodec>
 #include <QVector>
@@ -585,6 +588,7 @@ void IniDocument::Parse(const QByteArray &data)
         utf8 = true;
         pos = 3; // the mark still belongs to the first line of the top level
     }
+    QSet<QString> headers;
     while (NextLine(d, n, pos, lineStart, lineLength, equals)) {
         if (d[lineStart] != '[') continue;
         groups[current].append({currentStart, lineStart});
@@ -600,6 +604,9 @@ void IniDocument::Parse(const QByteArray &data)
                 UnescapeKey(name.constData(), 0, name.size(), current);
             current += QLatin1Char('/');
         }
+        if (headers.contains(current) && repeated.isEmpty())
+            repeated = QString("the group [%1] twice").arg(QuotedValue(name.constData(), name.size()));
+        headers.insert(current);
         currentStart = pos;
     }
     groups[current].append({currentStart, n});
@@ -625,6 +632,8 @@ void IniDocument::Parse(const QByteArray &data)
         }
         const char *lines = buffers[size_t(buffer)].constData() + offset;
         pos = 0;
+        // The value text of each key of the group, while no repeat is found.
+        QHash<QString, QByteArray> given;
         while (NextLine(lines, length, pos, lineStart, lineLength, equals)) {
             if (equals == -1) {
                 if (lines[lineStart] != ';') lineError = true;
@@ -636,6 +645,16 @@ void IniDocument::Parse(const QByteArray &data)
             entry.key.reserve(g.key().size() + keyEnd - lineStart);
             entry.key += g.key();
             UnescapeKey(lines, lineStart, keyEnd, entry.key);
+            if (repeated.isEmpty()) {
+                const QByteArray text = QByteArray(lines + equals + 1, lineLength - (equals + 1 - lineStart)).trimmed();
+                const auto before = given.constFind(entry.key);
+                if (before != given.cend())
+                    repeated = QString("the key \"%1\" twice: \"%2\" and \"%3\"")
+                                   .arg(QuotedValue(entry.key), QuotedValue(before->constData(), before->size()),
+                                        QuotedValue(text.constData(), text.size()));
+                else
+                    given.insert(entry.key, text);
+            }
             entry.buffer = buffer;
             entry.rawStart = offset + equals + 1;
             entry.rawLength = lineLength - (equals + 1 - lineStart);

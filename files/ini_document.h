@@ -42,6 +42,11 @@ public:
     // nor a comment (QSettings then reports a format error).
     bool HasHeaderError() const { return headerError; }
     bool HasFormatError() const { return headerError || lineError; }
+    // The first group or key the text gives twice (both read as one, the
+    // later value holding, as QSettings reads them), with both values:
+    // "the group [a] twice", "the key \"a/b\" twice: \"1\" and \"2\"";
+    // empty when none is.
+    QString Repeated() const { return repeated; }
     // True once setValue has been called.
     bool IsModified() const { return modified; }
     // The same keys and values (compared as text, as read back from a file).
@@ -96,6 +101,7 @@ private:
     QStringList groupStack;
     QString prefix; // the current group with its trailing "/"
     mutable QString scratch; // the last key looked up with its group
+    QString repeated;
     bool utf8 = false;
     bool headerError = false;
     bool lineError = false;

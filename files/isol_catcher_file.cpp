@@ -46,7 +46,7 @@ void Word(const KeyRefusal &r)
         RefuseValue(r.key, r.text, "a number");
         break;
     case KeyRefusal::OutOfRange:
-        RefuseValue(r.key, r.text, r.range.Text());
+        RefuseValue(r.key, r.text, r.range.Expected(r.read));
         break;
     case KeyRefusal::NotWhole:
         RefuseValue(r.key, r.stored, "a whole number");

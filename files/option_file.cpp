@@ -940,6 +940,12 @@ void ReadOptions(IniDocument &s, const QString &file)
     // changes nothing; one without some of them (cut short) is read, and the
     // options of the groups it lacks take their defaults: both are said. (No
     // file at all gives every option its default, as on a first start.)
+    // A group or key given twice would be read as one, the later value
+    // holding by accident: the file changes nothing.
+    if (!s.Repeated().isEmpty()) {
+        RefuseFile(QString("it gives %1; nothing was read and the options stay as they were").arg(s.Repeated()));
+        return;
+    }
     const QStringList present = s.childGroups();
     const QStringList missing = MissingGroups(present);
     if (QFileInfo::exists(file) && missing.size() == int(std::size(WrittenGroups))) {

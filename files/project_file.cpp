@@ -392,6 +392,76 @@ QString DeclaredBlocksProblem(QIODevice &file)
     return QString();
 }
 
+namespace {
+// A section or a key given twice in text: the reader would take one of them
+// by accident. Ingredient lines share their key and differ by the number
+// that leads their value; the result rows of "[Calculations]" are no keys.
+QString RepeatedEntry(const QByteArray &text)
+{
+    struct Given
+    {
+        int line;
+        QByteArray value;
+    };
+    QHash<QByteArray, int> sections, banners;
+    QHash<QByteArray, Given> keys;
+    QByteArray section;
+    int lineNumber = 0;
+    for (int start = 0; start < text.size();) {
+        int end = text.indexOf('\n', start);
+        if (end < 0) end = text.size();
+        ++lineNumber;
+        // A copy: trimmed() of a view of the text would trim the text itself.
+        const QByteArray line = QByteArray(text.constData() + start, end - start).trimmed();
+        start = end + 1;
+        const auto quoted = [](const QByteArray &t) { return QuotedValue(t.constData(), t.size()); };
+        if (line.startsWith('[')) {
+            const int close = line.indexOf(']');
+            section = close > 0 ? QByteArray(line.constData() + 1, close - 1) : QByteArray();
+            keys.clear();
+            const auto before = sections.constFind(section);
+            if (before != sections.cend())
+                return QString("it gives the section [%1] twice (lines %2 and %3)")
+                    .arg(quoted(section))
+                    .arg(*before)
+                    .arg(lineNumber);
+            sections.insert(section, lineNumber);
+            continue;
+        }
+        if (line.startsWith('{')) {
+            // The banner line before each block's sections.
+            if (!line.contains(" BLOCK ")) continue;
+            const auto before = banners.constFind(line);
+            if (before != banners.cend())
+                return QString("it gives the block banner \"%1\" twice (lines %2 and %3)")
+                    .arg(quoted(line))
+                    .arg(*before)
+                    .arg(lineNumber);
+            banners.insert(QByteArray(line.constData(), line.size()), lineNumber);
+            continue;
+        }
+        const int equals = line.indexOf('=');
+        if (equals <= 0 || line.startsWith(';') || section == "Calculations") continue;
+        QByteArray key = line.left(equals).trimmed();
+        QByteArray value = line.mid(equals + 1);
+        const int semicolon = value.indexOf(';');
+        if (semicolon >= 0) value.truncate(semicolon);
+        value = value.trimmed();
+        if (key.endsWith(" contents")) key += '#' + value.left(value.indexOf(','));
+        const auto before = keys.constFind(key);
+        if (before != keys.cend())
+            return QString("it gives the key \"%1\" of section [%2] twice: \"%3\" (line %4) and \"%5\" (line %6)")
+                .arg(quoted(key.left(key.indexOf('#') < 0 ? key.size() : key.indexOf('#'))), quoted(section),
+                     quoted(before->value))
+                .arg(before->line)
+                .arg(quoted(value))
+                .arg(lineNumber);
+        keys.insert(key, {lineNumber, value});
+    }
+    return QString();
+}
+} // namespace
+
 QString ProjectFileProblem(QIODevice &file, int mode)
 {
     // The reaction models are read from the main part alone: its blocks do
@@ -402,6 +472,8 @@ QString ProjectFileProblem(QIODevice &file, int mode)
     file.seek(0);
     const QByteArray text = file.readAll();
     file.seek(at);
+    const QString repeated = RepeatedEntry(text);
+    if (!repeated.isEmpty()) return repeated;
     // One pass over the lines: the sections present, the block structure of
     // the first "general" section and, for a NUL byte (the program never
     // writes one: it is damage), its line and section.
@@ -572,6 +644,11 @@ void ReadCrossSectionLine(const QByteArray &line)
     const QByteArray number = line.left(5).trimmed();
     if (number.toInt() < 1 || !UserCrossSections) return;
     QByteArray name = line.mid(6, equals - 6).trimmed();
+    int Z = 0, N = 0, charge = 0;
+    if (!NucleusFromText(name, Z, N, charge)) {
+        RefuseValue(QString::fromLatin1(number), QString::fromLatin1(name), NucleusTextExpected);
+        return;
+    }
     Celement nucleus;
     nucleus.SetFromText(name.data());
     const QList<QByteArray> values = line.mid(equals + 1).simplified().split(' ');
@@ -695,38 +772,58 @@ struct ReplacedValues
 };
 ReplacedValues *Replaced = nullptr;
 
+// The values of the keys of section as the set-up holds them, into keys.
+void AddSectionValues(const KeySection &section, QHash<QByteArray, ReplacedValues::Value> &keys)
+{
+    QByteArray line;
+    const QByteArray part = ReplacedValues::Part(section) + '/';
+    for (const KeyEntry &e : section.entries) {
+        if (!e.key || !e.variable || FormatKeyLine(e, line) != 1) continue;
+        // A high-order line's value holds ';' between its fields.
+        if (e.type == KeyType::HighOrderLine) {
+            keys.insert(part + e.key, {e.line, e.line.simplified()});
+            continue;
+        }
+        ReplacedValues::Value value{{}, KeyLineValue(line)};
+        // A number is kept whole (the writer's formats round).
+        KeyEntry exact = e;
+        if (e.type == KeyType::Real || e.type == KeyType::BlockLength) exact.format = "%.17g";
+        if (e.type == KeyType::Rigidity)
+            value.whole = QByteArray::number(
+                static_cast<BLOCK_Optic *>(static_cast<BLOCK *>(e.variable))->GetBrho(), 'g', 17);
+        else if (FormatKeyLine(exact, line) == 1)
+            value.whole = KeyLineValue(line);
+        // Of keys written once for each ingredient the first is kept.
+        if (!keys.contains(part + e.key)) keys.insert(part + e.key, value);
+    }
+}
+
 ReplacedValues ValuesOfChain()
 {
     ReplacedValues values;
-    QByteArray line;
     for (BLOCK *b = StripperBlock ? StripperBlock->next : nullptr; b; b = b->next) {
         const QByteArray id = ReplacedValues::Id(b);
         if (values.blocks.contains(id)) continue; // the first block of a name counts
         QHash<QByteArray, ReplacedValues::Value> &keys = values.blocks[id];
         BindBlockKeyTables(b, nullptr, 1);
-        for (const KeySection &section : KeySections) {
-            const QByteArray part = ReplacedValues::Part(section) + '/';
-            for (const KeyEntry &e : section.entries) {
-                if (!e.key || !e.variable || FormatKeyLine(e, line) != 1) continue;
-                // A high-order line's value holds ';' between its fields.
-                if (e.type == KeyType::HighOrderLine) {
-                    keys.insert(part + e.key, {e.line, e.line.simplified()});
-                    continue;
-                }
-                ReplacedValues::Value value{{}, KeyLineValue(line)};
-                // A number is kept whole (the writer's formats round).
-                KeyEntry exact = e;
-                if (e.type == KeyType::Real || e.type == KeyType::BlockLength) exact.format = "%.17g";
-                if (e.type == KeyType::Rigidity)
-                    value.whole = QByteArray::number(
-                        static_cast<BLOCK_Optic *>(static_cast<BLOCK *>(e.variable))->GetBrho(), 'g', 17);
-                else if (FormatKeyLine(exact, line) == 1)
-                    value.whole = KeyLineValue(line);
-                keys.insert(part + e.key, value);
-            }
-        }
+        for (const KeySection &section : KeySections) AddSectionValues(section, keys);
         ReleaseKeySections();
     }
+    return values;
+}
+
+// The section of the target and degrader: a project gives them anew (each
+// key not given takes the value of a new material), but a key it gives and
+// that is refused keeps the value of the target (or degrader) replaced.
+const char TargetSection[] = "target";
+
+ReplacedValues ValuesOfTarget()
+{
+    ReplacedValues values;
+    BindProjectKeyTables(0);
+    for (const KeySection &section : KeySections)
+        if (section.name == TargetSection) AddSectionValues(section, values.blocks[QByteArray()]);
+    ReleaseKeySections();
     return values;
 }
 
@@ -735,6 +832,20 @@ QString RefusedBlockValue(const QString &shownKey, void *)
 {
     ReplacedValues &r = *Replaced;
     const QByteArray key = shownKey.section(" (", 0, 0).toLatin1(); // "key (field)" of a record
+    if (!r.block) {
+        // The main part: only the target section is given anew.
+        const auto before = r.blocks.constFind(QByteArray());
+        if (ReadingSection && ReadingSection->name == TargetSection && before != r.blocks.cend()) {
+            const auto value = before->constFind('/' + key);
+            if (value != before->cend()) {
+                r.pending.emplace_back(key, value->whole);
+                return QString("the %1 keeps its value %2")
+                    .arg(key.startsWith("Degr") ? "degrader" : "target",
+                         QuotedValue(value->shown.constData()));
+            }
+        }
+        return "the current value is kept";
+    }
     const QString block = QuotedValue(r.block->name ? r.block->name : "");
     if (ReadingSection) {
         const auto before = r.blocks.constFind(ReplacedValues::Id(r.block));
@@ -908,7 +1019,9 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
     KeyAccessWord = "Read";
     ResultTableSum = 0;
     if (OptionsRecord && OptionsRecord->CheckCfgFiles) CurrentConfigurationName = "???";
+    ReplacedValues target;
     if (mode == 0) {
+        target = ValuesOfTarget();
         OptionsRecord->Reaction = 0;
         const Compound scratch(14, 0, 0);
         if (TargetBlock) *static_cast<Compound *>(static_cast<BLOCK_Compound *>(TargetBlock)) = scratch;
@@ -942,9 +1055,14 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
     if (BeamEmittance) BeamEmittance->ResetLinks();
 
     ProjectText text(file);
-    BindProjectKeyTables(0);
-    ReadKeySections(text, version);
-    ReleaseKeySections();
+    {
+        Replaced = &target;
+        const RefusalOutcome outcome(RefusedBlockValue, nullptr);
+        BindProjectKeyTables(0);
+        ReadKeySections(text, version);
+        ReleaseKeySections();
+        Replaced = nullptr;
+    }
 
     if (mode == 0 && MassTables) {
         MassTables->SetPendingMethod(PendingMassMethod[0], PendingMassMethod[1], PendingMassMethod[2]);

@@ -11,10 +11,11 @@ namespace Ranges {
 constexpr int LongestBlockName = 255, LongestUnitName = 40;
 // A switch (0 or 1) and the indexes of a choice among 3 to 6.
 extern const NumberRange Switch, OneOf3, OneOf4, OneOf5, OneOf6;
-// Magnetic rigidity (T m): 0 to 1e7, what the tuning gives an ion of A/Q up
-// to 400 (Ranges::NucleonCount) at the highest energy read (1e6 MeV/u gives
-// 3.34 T m per nucleon and charge, 1.3e6 T m at A/Q 400).
-extern const NumberRange Rigidity;
+// Magnetic rigidity (T m): above 0, at most 1e7, what the tuning gives an
+// ion of A/Q up to 400 (Ranges::NucleonCount) at the highest energy read
+// (1e6 MeV/u gives 3.34 T m per nucleon and charge, 1.3e6 T m at A/Q 400);
+// where 0 stands for none (a multipole's reference rigidity): 0 to 1e7.
+extern const NumberRange Rigidity, RigidityOrNone;
 // Electric rigidity (J/C): 0 to 1e16, the highest magnetic rigidity times
 // the speed of light.
 extern const NumberRange ElectricRigidity;

@@ -106,9 +106,9 @@ template <class Settings> void ReadKeyFrom(const Settings &settings, const Setti
     const bool tooLong = stored->type() == QVariant::String && stored->toString().size() > LongestNumberText;
     const double x = isList || tooLong ? 0 : stored->toDouble(&ok);
     if (ok && range.Holds(x))
-        Store(key, x);
+        Store(key, WithoutZeroSign(x));
     else
-        RefuseValue(ShownKey(settings, key.key), ShownText(*stored), range.Text(), settings.fileName());
+        RefuseValue(ShownKey(settings, key.key), ShownText(*stored), range.Expected(x), settings.fileName());
 }
 
 template <class Settings> void WriteKeyTo(Settings &settings, const SettingKey &key)

@@ -68,7 +68,7 @@ double TokenValue(const QByteArray &token)
     char *end = nullptr;
     const double v = StrtodC(token.constData(), &end);
     if (end != token.constData() + token.size()) return Missing;
-    return std::isfinite(v) ? v : std::nan("");
+    return std::isfinite(v) ? WithoutZeroSign(v) : std::nan("");
 }
 
 // Reads the entries of one data line into the deck; false once the deck
@@ -144,6 +144,7 @@ struct CardValue
 
 const NumberRange HalfWidth{0, 1e4};
 const NumberRange DeckLength{0, 1e4};         // m, as the beam line's lengths
+const NumberRange BendLength{0, 1e4, true};   // a bend of no length bends nothing
 const NumberRange DeckField{-1e3, 1e3};       // kG: 100 T is beyond any magnet
 const NumberRange DeckAperture{0, 1e3, true}; // cm
 const NumberRange DeckIndex{-1e3, 1e3};
@@ -159,7 +160,7 @@ const CardValue BeamValues[] = {
     {7, "momentum (GeV/c)", DeckMomentum, false}};
 const CardValue FaceValues[] = {{1, "pole-face angle (degrees)", Ranges::TiltAngle, false}};
 const CardValue DriftValues[] = {{1, "length (m)", DeckLength, true}};
-const CardValue BendValues[] = {{1, "length (m)", DeckLength, true},
+const CardValue BendValues[] = {{1, "length (m)", BendLength, true},
                                 {2, "field (kG)", DeckField, false},
                                 {3, "field index", DeckIndex, false}};
 const CardValue MultipoleValues[] = {{1, "length (m)", DeckLength, true},
@@ -212,7 +213,7 @@ QString CardRefusal(const TransportEntry &e, const Card &card)
             continue;
         }
         if (!v->range.Holds(x))
-            return QString("its %1 %2 is not %3").arg(v->name).arg(x, 0, 'g', 10).arg(v->range.Text());
+            return QString("its %1 %2 is not %3").arg(v->name).arg(x, 0, 'g', 10).arg(v->range.Expected(x));
     }
     // A rotation the chain can make: a quarter turn, a half turn or none.
     if (card.code == 20 && !(a[1] == -90 || a[1] == 0 || a[1] == 90 || a[1] == 180))
@@ -245,8 +246,22 @@ int ReadTransportDeck(QIODevice &file, TransportDeck &deck)
         ++lineNumber;
     }
     int element = 2;
-    while (ReadDeckLine(file, line) && !line.contains("SENT"))
-        if (!ReadEntries(line, ++lineNumber, deck, element)) break;
+    while (ReadDeckLine(file, line)) {
+        if (line.contains("SENT")) {
+            deck.ended = true;
+            break;
+        }
+        ++lineNumber;
+        if (!line.trimmed().isEmpty()) {
+            deck.last = line;
+            deck.lastLine = lineNumber;
+        }
+        if (!ReadEntries(line, lineNumber, deck, element)) {
+            // The cards past the bound are not read: the deck is not cut.
+            deck.ended = true;
+            break;
+        }
+    }
     return 1;
 }
 
@@ -275,6 +290,20 @@ void FileCommands::ImportTransportDeck()
     }
     if (read < 0) {
         Gui().ShowMessage(MessageKind::Warning, "It's not Transport file!", name);
+        return;
+    }
+
+    // A deck ends with its SENTINEL line: one without it was cut short (in
+    // the middle of a card, perhaps) and is not taken at all.
+    if (!deck.ended) {
+        FileValueScope scope(name);
+        RefuseFile(deck.last.isEmpty()
+                       ? QString("the deck ends without its SENTINEL line and holds no card; the set-up "
+                                 "stays as it was")
+                       : QString("the deck ends without its SENTINEL line: it is cut short after line %1 "
+                                 "\"%2\"; the set-up stays as it was")
+                             .arg(deck.lastLine)
+                             .arg(QuotedValue(deck.last.constData(), deck.last.size(), QuotedLineCharacters)));
         return;
     }
 

@@ -6,7 +6,7 @@
 
 namespace Ranges {
 const NumberRange Switch{0, 1}, OneOf3{0, 2}, OneOf4{0, 3}, OneOf5{0, 4}, OneOf6{0, 5};
-const NumberRange Rigidity{0, 1e7};
+const NumberRange Rigidity{0, 1e7, true}, RigidityOrNone{0, 1e7};
 const NumberRange ElectricRigidity{0, 1e16};
 const NumberRange DeflectorField{-1e17, 1e17};
 const NumberRange EnergyThreshold{0, 1e6};

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 CrossSectionList *UserCrossSections = nullptr;
 
@@ -246,8 +247,18 @@ int CrossSectionList::Load(int mode, int *taken)
     if (!FilePath(true)) return -1;
     FILE *in = std::fopen(path.toUtf8().constData(), "rt");
     if (!in) return -2;
-    delete[] comment;
-    comment = nullptr;
+    // The rows are read whole before the list changes: a nucleus given twice
+    // for one reaction (the later row would replace the earlier by accident)
+    // refuses the file.
+    struct Row
+    {
+        Celement nucleus;
+        double cs, error;
+        int code;
+        double extra1, extra2;
+        int line;
+    };
+    std::vector<Row> rows;
     std::string commentText;
     const int defaultCode = OptionsRecord ? OptionsRecord->Reaction : 0;
     char line[1000];
@@ -285,7 +296,7 @@ int CrossSectionList::Load(int mode, int *taken)
             refuse("Z or N names no nucleus of the chart; skipped");
             continue;
         }
-        if (!(cs >= 0 && cs <= largest)) {
+        if (!NumberRange{0, largest}.Holds(cs)) {
             refuse(mode == 2 ? "the cross section is no number from 0 to 1e6 mb; skipped"
                              : "the value is no number from 0 to 1e250; skipped");
             continue;
@@ -316,10 +327,30 @@ int CrossSectionList::Load(int mode, int *taken)
             }
         }
         const Celement nucleus(int(Z), int(N), -1, true);
-        if (AppendOverwrite) Remove(nucleus, code);
-        if (Set(nucleus, cs, error, code, extra1, extra2) >= 0 && taken) ++*taken;
+        for (const Row &before : rows)
+            if (before.code == code && before.nucleus.IsSameNucleus(nucleus)) {
+                std::fclose(in);
+                RefuseLine(lineNumber, QByteArray(line),
+                           QString("the nucleus %1 (Z %2, N %3) of reaction %4 is given twice: %5 on line %6 "
+                                   "and %7 here; the file is not read and the list stays as it was")
+                               .arg(QString::fromLatin1(nucleus.GetName(0)).trimmed())
+                               .arg(int(Z))
+                               .arg(int(N))
+                               .arg(code)
+                               .arg(before.cs, 0, 'g', 10)
+                               .arg(before.line)
+                               .arg(cs, 0, 'g', 10));
+                return -3;
+            }
+        rows.push_back({nucleus, WithoutZeroSign(cs), error, code, extra1, extra2, lineNumber});
     }
     std::fclose(in);
+    delete[] comment;
+    comment = nullptr;
+    for (const Row &row : rows) {
+        if (AppendOverwrite) Remove(row.nucleus, row.code);
+        if (Set(row.nucleus, row.cs, row.error, row.code, row.extra1, row.extra2) >= 0 && taken) ++*taken;
+    }
     const size_t n = commentText.size();
     for (size_t k = n >= 2 ? n - 2 : 0; k < n; ++k)
         if (commentText[k] == '\n' || commentText[k] == '\r') commentText[k] = ' ';

@@ -96,8 +96,9 @@ public:
     const char *FilePath(bool absolute);
 
     // Reads the file (mode 2: two extra values after the code): -1 without a
-    // file name, -2 when it cannot be opened, else 1; taken (when given)
-    // receives the number of rows the list took.
+    // file name, -2 when it cannot be opened, -3 (reported, nothing changed)
+    // when it gives a nucleus twice for one reaction, else 1; taken (when
+    // given) receives the number of rows the list took.
     int Load(int mode = 0, int *taken = nullptr);
     // Writes the list to its own file with its own comment (name null), or a
     // copy to name with commentText (the list's file name and comment stay):

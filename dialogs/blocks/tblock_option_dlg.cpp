@@ -124,11 +124,16 @@ void TBlockOptionDlg::CmOk()
         const QLineEdit *cell;
         double low, high;
         const char *what;
+        bool lowOpen;
     };
-    const Check checks[] = {{editBlockSetLength, 0, 1000, "Block length (0 to 1000 m)"},
-                            {editBlockSetStart, 0, 100, "Quadrupoles in the beginning (0 to 100)"},
-                            {editBlockSetEnd, 0, 100, "Quadrupoles at the end (0 to 100)"},
-                            {editBlockOptionsWien, 0, 100, "Length coefficient (0 to 100)"}};
+    // A dipole of no length bends nothing (its file refuses a length of 0).
+    const bool dipole = block->kind == BLOCK::Dipole;
+    const Check checks[] = {
+        {editBlockSetLength, 0, 1000, dipole ? "Dipole length (above 0, up to 1000 m)" : "Block length (0 to 1000 m)",
+         dipole},
+        {editBlockSetStart, 0, 100, "Quadrupoles in the beginning (0 to 100)", false},
+        {editBlockSetEnd, 0, 100, "Quadrupoles at the end (0 to 100)", false},
+        {editBlockOptionsWien, 0, 100, "Length coefficient (0 to 100)", false}};
     // A name of the user's is kept by a project as typed: at most its
     // longest, without a ';' (a line's comment begins there).
     const QByteArray typed = editBlockSetName->text().trimmed().toUtf8();
@@ -143,7 +148,7 @@ void TBlockOptionDlg::CmOk()
         if (!c.cell->isVisibleTo(this) || !c.cell->isEnabled()) continue;
         bool number = false;
         const double x = CellValue(c.cell, &number);
-        if (!number || !std::isfinite(x) || x < c.low || x > c.high) {
+        if (!number || !std::isfinite(x) || x < c.low || (c.lowOpen && x <= c.low) || x > c.high) {
             QMessageBox::warning(this, "Wrong value!", QString("%1: \"%2\"").arg(c.what, c.cell->text()));
             return;
         }

@@ -14,6 +14,12 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// A dipole bends with some rigidity: the least one the dialog gives is the
+// last place its file keeps (1e-5 T m), which the file reads back.
+constexpr double SmallestBrho = 1e-5;
+} // namespace
+
 TBrhoBaseDlg::TBrhoBaseDlg(QWidget *parent, BLOCK_D *block, int kind)
     : TBlockBaseDlg(parent, block, kind), dipole(block), savedAngle(block->Angle), savedRadius(block->Radius),
       savedBrho(block->GetBrho()), form(new Ui::TBrhoBaseDlg)
@@ -51,7 +57,7 @@ TBrhoBaseDlg::TBrhoBaseDlg(QWidget *parent, BLOCK_D *block, int kind)
     for (int i = 0; i < rowCount; ++i) {
         rows[i].spin->setDecimals(decimals[i]);
         // The rigidity within what a project keeps.
-        rows[i].spin->setRange(0, i == 0 ? Ranges::Rigidity.high : 100000);
+        rows[i].spin->setRange(i == 0 ? SmallestBrho : 0, i == 0 ? Ranges::Rigidity.high : 100000);
         rows[i].spin->setSingleStep(0.1);
         connect(rows[i].spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 &TBlockBaseDlg::CmValueSelection);
@@ -124,7 +130,7 @@ void TBrhoBaseDlg::RecalculateRows(int row)
         rows[i].spin->setValue(rows[i].value);
     }
     ScheduleTweakRefresh();
-    dipole->SetBrho(std::min(rows[0].value, Ranges::Rigidity.high));
+    dipole->SetBrho(std::clamp(rows[0].value, SmallestBrho, Ranges::Rigidity.high));
     ready = true;
 }
 

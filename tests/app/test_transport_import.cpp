@@ -64,7 +64,8 @@ TEST_F(TransportImportInWindow, CardsWithValuesOutOfRangeAreLeftOutAndNamed)
            "4.0 -777 10.0 /BEND/ ;\n"
            "18.0 0.3 inf 3.0 /SEXT/ ;\n"
            "20. 45. /TILT/ ;\n"
-           "3.0 1.5 /D0/ ;\n");
+           "3.0 1.5 /D0/ ;\n"
+           "SENTINEL\n");
     EXPECT_EQ(Chain(), "D0");
     EXPECT_DOUBLE_EQ(StripperBlock->next->length, 1.5);
     EXPECT_EQ(Projectile->Z, Z);
@@ -96,8 +97,8 @@ TEST_F(TransportImportInWindow, ADeckOfWhichNothingCanBeTakenLeavesTheSetUpAsItW
     const QString chain = Chain();
     ASSERT_FALSE(chain.isEmpty());
     const int renewals = window->BlockRenewalCount();
-    for (const char *deck : {"title\n0\n3.0 1.0\n",           // its only element line has no ';'
-                             "title\n0\n3.0 -5.0 /BACK/ ;\n", // a negative length
+    for (const char *deck : {"title\n0\n3.0 1.0\nSENTINEL\n",           // its only element line has no ';'
+                             "title\n0\n3.0 -5.0 /BACK/ ;\nSENTINEL\n", // a negative length
                              "title\n0\nSENTINEL\n"}) {       // no element at all
         SCOPED_TRACE(deck);
         gui.messages.clear();
@@ -123,6 +124,7 @@ TEST_F(TransportImportInWindow, TheColumnIsRebuiltOnceForTheWholeDeck)
     const int drifts = 60;
     QByteArray deck = "Long line\n0\n1.0 0.5 1.0 0.5 1.0 0.0 0.2 1.2 /BEAM/ ;\n";
     for (int i = 0; i < drifts; ++i) deck += "3.0 0.25 ;\n";
+    deck += "SENTINEL\n";
     const int renewals = window->BlockRenewalCount();
     Import(deck);
     EXPECT_EQ(window->BlockRenewalCount(), renewals + 1);
@@ -143,6 +145,7 @@ TEST_F(TransportImportInWindow, TheRebuiltColumnShowsEveryBlockWidgetAtOnce)
 {
     QByteArray deck = "Short line\n0\n1.0 0.5 1.0 0.5 1.0 0.0 0.2 1.2 /BEAM/ ;\n";
     for (int i = 0; i < 6; ++i) deck += "3.0 0.25 ;\n";
+    deck += "SENTINEL\n";
     ASSERT_TRUE(window->BlockList()->isVisible());
     Import(deck);
     TShowSetup2 *column = window->BlockList();

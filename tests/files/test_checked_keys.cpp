@@ -63,6 +63,12 @@ TEST_F(CheckedKeysTest, EachValueIsTakenOrRefusedWithWhatItsMessageNeeds)
         {"nan", Real, Ranges::Finite, KeyRead::Refused, 4, KeyRefusal::OutOfRange, NAN},
         {"inf", Real, Ranges::Finite, KeyRead::Refused, 4, KeyRefusal::OutOfRange, INFINITY},
         {"abc", Real, tenth, KeyRead::Refused, 4, KeyRefusal::NotNumber, 0},
+        // A subnormal number is no value in any range (it showed as 0).
+        {"4.9e-324", Real, Ranges::Finite, KeyRead::Refused, 4, KeyRefusal::OutOfRange, 4.9e-324},
+        {"-1e-320", Real, Ranges::Finite, KeyRead::Refused, 4, KeyRefusal::OutOfRange, -1e-320},
+        {"2.2250738585072014e-308", Real, tenth, KeyRead::Taken, 2.2250738585072014e-308, {}, 0}, // the least normal
+        {"-0", Real, tenth, KeyRead::Taken, 0, {}, 0}, // read as +0 (checked below)
+        {"-0", Real, Ranges::Energy, KeyRead::Refused, 4, KeyRefusal::OutOfRange, 0},
         {"", Real, tenth, KeyRead::Refused, 4, KeyRefusal::NotNumber, 0},
         {"7", Whole, tenth, KeyRead::Taken, 7, {}, 0},
         {"1e1", Whole, tenth, KeyRead::Taken, 10, {}, 0},
@@ -94,6 +100,7 @@ TEST_F(CheckedKeysTest, EachValueIsTakenOrRefusedWithWhatItsMessageNeeds)
             got = whole;
         }
         EXPECT_EQ(got, c.value) << label;
+        if (got == 0) EXPECT_FALSE(std::signbit(got)) << label;
         if (c.result != KeyRead::Refused) {
             EXPECT_TRUE(refused.empty()) << label;
             continue;

@@ -1015,6 +1015,16 @@ TEST_F(FileCommandsTest, AppendBlocks)
         {"notarget.wpp", "Version 14.21.03\n[general]\nBlockStructure = DS\n[settings]\n[D1_General]\n[S1_General]\n",
          "it lacks the section [target], which every saved project holds"},
         {"nul.wcn", nul, "a NUL byte in line 6 (section [D1_DipoleSettings])"},
+        // A block's banner and sections given twice gave the new dipole the
+        // second copy's 1.0 T m and a default radius.
+        {"banner.wcn",
+         QByteArray(two).replace("[D1_General]", "{=== BLOCK D1 - Dipole 1 ===}\n[D1_General]")
+             .replace("[S1_General]", "{=== BLOCK D1 - Dipole 1 ===}\n[D1_DipoleSettings]\nBrho = 1.0\n[S1_General]"),
+         "it gives the block banner \"{=== BLOCK D1 - Dipole 1 ===}\" twice (lines 4 and 8)"},
+        {"twice.wcn", QByteArray(two).replace("[S1_General]", "[D1_DipoleSettings]\nBrho = 1.0\n[S1_General]"),
+         "it gives the section [D1_DipoleSettings] twice (lines 5 and 7)"},
+        {"key.wcn", QByteArray(two).replace("Radius = 7.5\n", "Radius = 7.5\nRadius = 1 ; m\n"),
+         "it gives the key \"Radius\" of section [D1_DipoleSettings] twice: \"7.5\" (line 6) and \"1\" (line 7)"},
     };
     const std::vector<Box> kept = gui.boxes;
     for (const Refused &r : refused) {
@@ -1192,7 +1202,8 @@ TEST_F(TransportImportTest, ElementsOfTheDeck)
            "2. 3.0 ; 3.0 1.0 ; 4.0 1.0 5.0 ;\n" // an entry between: the face is lost
            "10. -1 2 0.0 0.01 /C1/ ; 10. 1 1 2.0 /C36/ ; 10.2 1 16 0.5 /C43/ ; -10. -1 2 /OFF/ ;\n"
            "5.0 0.5 3.0 2.5 /Q1/ ; 18.0 0.3 1.5 /S1/ ; 20. 90. /R1/ ;\n"
-           "3.0 1.0 /ABCDEFGHIJKLMNOPQRSTUV/ ;\n");
+           "3.0 1.0 /ABCDEFGHIJKLMNOPQRSTUV/ ;\n"
+           "SENTINEL\n");
     EXPECT_TRUE(gui.boxes.empty());
     BLOCK_D *first = static_cast<BLOCK_D *>(StripperBlock->next);
     ASSERT_EQ(first->kind, BLOCK::Dipole);
@@ -1250,6 +1261,40 @@ TEST_F(TransportImportTest, DecksThatAreRefused)
     EXPECT_EQ(gui.boxes[2].title, "Coluldn't open!");
     EXPECT_EQ(gui.boxes[2].text, "absent.dat");
     EXPECT_EQ(ChainNames(), chain);
+}
+
+// A deck cut short (in the middle of a card, or anywhere before its
+// SENTINEL line) imported its first cards and dropped the rest without a
+// word. It is now refused, naming the last line read, and nothing changes.
+// A bend of no length (-0 m was a 0 m bend) is left out and named.
+TEST_F(TransportImportTest, ACutDeckIsRefusedAndABendNeedsALength)
+{
+    const QString chain = ChainNames();
+    const double energy = Projectile->energy;
+    const QByteArray head = "Test beam line\n0\n1.0 0.5 1.0 0.5 1.0 0.0 0.2 1.2 /BEAM/ ;\n3.0 1.5 /D0/ ;\n";
+    for (const QByteArray &cut : {head + "4.0 2.0 10", head}) {
+        SCOPED_TRACE(cut.constData());
+        gui.boxes.clear();
+        Import(cut);
+        ASSERT_EQ(gui.boxes.size(), 1u);
+        const QString &text = gui.boxes[0].text;
+        EXPECT_TRUE(text.contains(Path("files/deck.dat"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(cut.endsWith("10") ? "the deck ends without its SENTINEL line: it is cut short after "
+                                                       "line 5 \"4.0 2.0 10\"; the set-up stays as it was."
+                                                     : "cut short after line 4 \"3.0 1.5 /D0/ ;\""))
+            << text.toStdString();
+        EXPECT_EQ(ChainNames(), chain);
+        EXPECT_EQ(Projectile->energy, energy);
+        EXPECT_EQ(shell.renewed, 0);
+    }
+    gui.boxes.clear();
+    Import(head + "4.0 -0 10.0 /B0/ ; 3.0 -0 /D1/ ;\nSENTINEL\n");
+    ASSERT_EQ(gui.boxes.size(), 1u);
+    EXPECT_TRUE(gui.boxes[0].text.contains("the bend card, element 5 \"B0\": its length (m) 0 is not a finite number "
+                                           "above 0"))
+        << gui.boxes[0].text.toStdString();
+    EXPECT_EQ(ChainNames(), "tuning,D0,D1");
+    EXPECT_FALSE(std::signbit(Block("D1")->length)); // a drift of no length: -0 is 0
 }
 
 TEST(TransportDeckReader, EntriesOfALine)
@@ -1508,6 +1553,14 @@ protected:
         for (BLOCK *b = TargetBlock; b; b = b->next) blocks.push_back(b);
         return blocks;
     }
+    // The set-up as the project writer gives it (the clock is fixed).
+    QByteArray WrittenProjectText()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_EQ(WriteProjectFile(buffer, Path("same.wpp"), 0), 1);
+        return buffer.data();
+    }
 };
 
 TEST_F(EndToEndTest, RateOf42SAsCalculatedByHand)
@@ -1592,6 +1645,135 @@ TEST_F(EndToEndTest, TheBeamAlonePassesWhole)
     for (BLOCK *b : Chain()) EXPECT_EQ(row->values[b->firstColumn], 1) << b->name;
     EXPECT_EQ(row->values[Ccalc::TotalTransmissionColumn], 1);
     EXPECT_NEAR(row->values[Ccalc::RateColumn] / Projectile->intensity[2], 1, 1e-12);
+}
+
+// Values that are no usable value of their key, each opened over the example
+// project: 4.9e-324 MeV/u gave the beam 0 MeV/u and 42S no row; a dipole's
+// rigidity of -0 showed "-0.00000 T m" (1e-320 and a length of 5e-324 were
+// 0); "0Ca20+" made the beam a proton; a refused target thickness left the
+// target at 0 and 42S without a rate. Each is now named, the set-up keeps
+// what it had, and the 42S rate is the example's.
+TEST_F(EndToEndTest, UnusableValuesAreNamedAndTheSetUpKeepsItsRate)
+{
+    OpenText(project);
+    ASSERT_TRUE(gui.boxes.empty());
+    const Ccalc *before = Calculate(16, 26);
+    ASSERT_NE(before, nullptr);
+    const double rate = before->values[Ccalc::RateColumn];
+    ASSERT_GT(rate, 0);
+    const double thickness = static_cast<BLOCK_Compound *>(TargetBlock)->Thickness(1);
+    struct Case
+    {
+        const char *line, *damaged, *named;
+    };
+    const Case cases[] = {
+        {"Energy = 140 ", "Energy = 4.9e-324 ", "\"Energy\" = \"4.9e-324\" is not a usable number"},
+        {"Energy = 140 ", "Energy = 0 ", "\"Energy\" = \"0\" is not a finite number above 0"},
+        {"A,Z,Q = 48Ca20+", "A,Z,Q = 0Ca20+", "\"A,Z,Q\" = \"0Ca20+\" is not a nucleus of the chart"},
+        {"A,Z,Q = 48Ca20+", "A,Z,Q = 48Ca21+", "\"A,Z,Q\" = \"48Ca21+\" is not a nucleus of the chart"},
+        {"A,Z,Q = 48Ca20+", "A,Z,Q = 48Xx20+", "\"A,Z,Q\" = \"48Xx20+\" is not a nucleus of the chart"},
+        {"A,Z,Q = 48Ca20+", "A,Z,Q = 12Ca", "\"A,Z,Q\" = \"12Ca\" is not a nucleus of the chart"},
+        {"Target thickness = 1,180,", "Target thickness = 1,-180,",
+         "is not a finite number of at least 0 and at most 1000000000; the target keeps its value 1,180,1.85,0,0,0."},
+        {"Brho = 4.48619", "Brho = -0", "\"Brho\" = \"-0\" is not a finite number above 0"},
+        {"Brho = 4.48619", "Brho = 0.0", "\"Brho\" = \"0.0\" is not a finite number above 0"},
+        {"Brho = 4.48619", "Brho = 1e-320", "\"Brho\" = \"1e-320\" is not a usable number"},
+        {"Length = 8.000000", "Length = 5e-324", "\"Length\" = \"5e-324\" is not a usable number"},
+        {"Length = 8.000000", "Length = -0", "\"Length\" = \"-0\" is not a finite number above 0"},
+        {"Radius = 2.6 ", "Radius = 0 ", "\"Radius\" = \"0\" is not a finite number above 0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.damaged);
+        OpenText(project);
+        // The rigidity as the open gives it (the dipole follows its setting).
+        const double brho = static_cast<BLOCK_D *>(Chain()[2])->GetBrho();
+        QByteArray text = project;
+        ASSERT_TRUE(text.contains(c.line));
+        text.replace(c.line, c.damaged);
+        gui.boxes.clear();
+        OpenText(text);
+        ASSERT_EQ(gui.boxes.size(), 1u);
+        EXPECT_TRUE(gui.boxes[0].text.contains(Path("run.wpp"))) << gui.boxes[0].text.toStdString();
+        EXPECT_TRUE(gui.boxes[0].text.contains(c.named)) << gui.boxes[0].text.toStdString();
+        EXPECT_EQ(Projectile->Z, 20);
+        EXPECT_EQ(Projectile->A, 48);
+        EXPECT_EQ(Projectile->q, 20);
+        EXPECT_DOUBLE_EQ(Projectile->energy, 140);
+        EXPECT_DOUBLE_EQ(static_cast<BLOCK_Compound *>(TargetBlock)->Thickness(1), thickness);
+        BLOCK_D *d1 = static_cast<BLOCK_D *>(Chain()[2]);
+        ASSERT_EQ(d1->kind, BLOCK::Dipole);
+        EXPECT_FALSE(std::signbit(d1->GetBrho()));
+        EXPECT_DOUBLE_EQ(d1->GetBrho(), brho);
+        EXPECT_DOUBLE_EQ(d1->length, 8);
+        EXPECT_DOUBLE_EQ(d1->Radius, 2.6);
+        ClearResultTable();
+        const Ccalc *after = Calculate(16, 26);
+        ASSERT_NE(after, nullptr);
+        EXPECT_NEAR(after->values[Ccalc::RateColumn] / rate, 1, 1e-12);
+    }
+}
+
+// Where 0 means something it is read as 0 whatever its sign: "-0" does not
+// come back as a negative zero (a gap, the degrader's thickness).
+TEST_F(EndToEndTest, MinusZeroIsReadAsZero)
+{
+    QByteArray text = project;
+    text.replace("GapVert = 0 ", "GapVert = -0 ");
+    text.replace("Degrader thickness = 0,0,", "Degrader thickness = 0,-0,");
+    OpenText(text);
+    EXPECT_TRUE(gui.boxes.empty()) << gui.boxes[0].text.toStdString();
+    const BLOCK_D *d1 = static_cast<const BLOCK_D *>(Chain()[2]);
+    EXPECT_EQ(d1->HalfGap, 0);
+    EXPECT_FALSE(std::signbit(d1->HalfGap));
+    EXPECT_FALSE(std::signbit(static_cast<BLOCK_Compound *>(StripperBlock)->Thickness(0)));
+}
+
+// A key or a section given twice was read without a word, one of the copies
+// winning by accident (a target of 90 instead of 180 mg/cm2). The file is
+// not opened; the message names the key or section and both values, and
+// the set-up and its 42S rate stay.
+TEST_F(EndToEndTest, AKeyOrSectionGivenTwiceRefusesTheFile)
+{
+    OpenText(project);
+    const double rate = Calculate(16, 26)->values[Ccalc::RateColumn];
+    const QByteArray thickness = "        Target thickness = 1,180,1.85,0,0,0                    ; "
+                                 "State,Thickness,density,angle,SolidGas,..\n";
+    ASSERT_TRUE(project.contains(thickness));
+    const QByteArray dipole = project.mid(project.indexOf("[D1_DipoleSettings]"),
+                                          project.indexOf("[D1_DipoleTransport]") - project.indexOf("[D1_DipoleSettings]"));
+    struct Case
+    {
+        QByteArray text;
+        const char *named;
+    };
+    const Case cases[] = {
+        {QByteArray(project).replace(thickness, thickness + "Target thickness = 1,90,1.85,0,0,0\n"),
+         "it gives the key \"Target thickness\" of section [target] twice: \"1,180,1.85,0,0,0\" (line 60) and "
+         "\"1,90,1.85,0,0,0\" (line 61)"},
+        {QByteArray(project).replace("[D1_DipoleTransport]", dipole + "[D1_DipoleTransport]"),
+         "it gives the section [D1_DipoleSettings] twice"},
+        {QByteArray(project).replace("Brho = 4.48619              Tm             ; magnetic rigidity\n",
+                                     "Brho = 4.48619\nBrho = 1.0\n"),
+         "it gives the key \"Brho\" of section [D1_DipoleSettings] twice: \"4.48619\""},
+        {QByteArray(project).replace("[mechanism]", "[target]\nTarget thickness = 1,90,1.85,0,0,0\n[mechanism]"),
+         "it gives the section [target] twice"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named);
+        OpenText(project);
+        const QByteArray before = WrittenProjectText();
+        gui.boxes.clear();
+        WriteText(Path("twice.wpp"), c.text);
+        files.ProjectFileName = Path("twice.wpp");
+        files.OpenProjectFile();
+        ASSERT_EQ(gui.boxes.size(), 1u);
+        EXPECT_TRUE(gui.boxes[0].text.contains(Path("twice.wpp") + " was not opened: ")) << gui.boxes[0].text.toStdString();
+        EXPECT_TRUE(gui.boxes[0].text.contains(c.named)) << gui.boxes[0].text.toStdString();
+        EXPECT_TRUE(gui.boxes[0].text.endsWith("The set-up stays as it was.")) << gui.boxes[0].text.toStdString();
+        EXPECT_EQ(WrittenProjectText(), before);
+        ClearResultTable();
+        EXPECT_NEAR(Calculate(16, 26)->values[Ccalc::RateColumn] / rate, 1, 1e-12);
+    }
 }
 
 // Opened and saved as b, b opened and saved as c: the same bytes.

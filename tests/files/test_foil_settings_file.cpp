@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -46,15 +47,23 @@ protected:
         const double spot[6] = {1.5, 2, 0.75, 3, 4, 0.5};
         return FoilLifetimeModel(Cproj(18, 22, 16, 12.5, 250, 1), Compound(6, 2.5, 2), spot);
     }
-    // A hand-written file; with foil, a carbon foil group follows the text
-    // (a file must hold its foil).
-    QString Write(const QString &text, bool foil = true)
+    // A hand-written file; with whole, the keys of text replace those of a
+    // whole file written from Model() and the current settings (a file is
+    // read only whole: every group its writer writes).
+    QString Write(const QString &text, bool whole = true)
     {
         const QString path = dir.filePath("hand.foil");
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
-        if (foil) f.write("\n[Target]\ndetector=1,2,2.5,2.253,0.000,0\ningradient1=6,1,12.011\n");
+        QFile::remove(path);
+        const QString hand = dir.filePath("keys.foil");
+        {
+            QFile f(whole ? hand : path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text.toUtf8());
+        }
+        if (!whole) return path;
+        EXPECT_TRUE(WriteFoilSettingsFile(path, Model()));
+        QSettings keys(hand, QSettings::IniFormat), file(path, QSettings::IniFormat);
+        for (const QString &key : keys.allKeys()) file.setValue(key, keys.value(key));
         return path;
     }
     QTemporaryDir dir;
@@ -96,9 +105,12 @@ TEST_F(FoilFileTest, SaveThenOpenGivesBackEveryInput)
 TEST_F(FoilFileTest, MissingKeysKeepTheCurrentValues)
 {
     FoilLifetimeModel m = Model();
-    ASSERT_TRUE(ReadFoilSettingsFile(Write("[MaterialProperties]\nepsilon=0.5\n"), m, nullptr));
+    const QString path = Write("[MaterialProperties]\nepsilon=0.5\n");
+    QSettings(path, QSettings::IniFormat).remove("MaterialProperties/foil_k2");
+    FoilSettings.foil_k2 = 123;
+    ASSERT_TRUE(ReadFoilSettingsFile(path, m, nullptr));
     EXPECT_EQ(FoilSettings.epsilon, 0.5);
-    EXPECT_EQ(FoilSettings.foil_k2, 870);
+    EXPECT_EQ(FoilSettings.foil_k2, 123);
     EXPECT_EQ(m.Beam.Z, 18);
     EXPECT_EQ(m.Beam.q, 16);
     EXPECT_DOUBLE_EQ(m.Beam.intensity[1], 250);
@@ -133,6 +145,57 @@ TEST_F(FoilFileTest, EmptyAndCutFilesChangeNothing)
         EXPECT_EQ(m.Foil.ingredients[0].Z, 6);
         EXPECT_FALSE(m.Foil.IsGas());
         ExpectSameSettings(FoilSettings, FoilSettingsRecord());
+    }
+}
+
+// A file cut inside "alpha=8.12e10" (its last group lost) was taken with an
+// alpha of 8; one that gives its projectile twice was read as one; an energy
+// of 4.9e-324 MeV/u showed as 0 MeV/u. Each is refused and named, and the
+// window's set-up stays.
+TEST_F(FoilFileTest, CutRepeatedAndUnusableEntriesAreRefused)
+{
+    FoilSettingsRecord &s = FoilSettings;
+    s.AlphaPulsed = 8.12e10;
+    s.AlphaStationary = 6e10;
+    const QString path = dir.filePath("whole.foil");
+    ASSERT_TRUE(WriteFoilSettingsFile(path, Model()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    f.close();
+    const int alpha = whole.indexOf("alpha=8.12e+10");
+    ASSERT_GE(alpha, 0) << whole.constData();
+    const int projectile = whole.indexOf("[Projectile]"), after = whole.indexOf("\n[", projectile + 1) + 1;
+    ASSERT_GT(after, projectile);
+    struct Case
+    {
+        QByteArray text;
+        const char *named;
+        bool wholeFileRefused;
+    };
+    const Case cases[] = {
+        {whole.left(alpha + int(std::strlen("alpha=8."))), "it lacks the group", true},
+        {whole + "\n" + whole.mid(projectile, after - projectile), "The file gives the group [Projectile] twice.",
+         true},
+        {QByteArray(whole).replace("Energy=12.5", "Energy=12.5\nEnergy=4.9e-324"),
+         "The file gives the key \"Projectile/Energy\" twice: \"12.5\" and \"4.9e-324\".", true},
+        {QByteArray(whole).replace("Energy=12.5", "Energy=4.9e-324"),
+         "\"Energy\" of the group \"Projectile\" (4.9e-324) is not a usable number", false},
+        {QByteArray(whole).replace("Energy=12.5", "Energy=0"),
+         "\"Energy\" of the group \"Projectile\" (0) is not a finite number above 0 and at most 1000000", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named);
+        FoilSettings = FoilSettingsRecord();
+        FoilLifetimeModel m = Model();
+        m.Beam.energy = 30;
+        QStringList problems;
+        ReadFoilSettingsFile(Write(QString::fromLatin1(c.text), false), m, &problems);
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(problems[0].contains(c.named)) << problems[0].toStdString();
+        EXPECT_EQ(m.Beam.energy, 30);
+        if (c.wholeFileRefused) ExpectSameSettings(FoilSettings, FoilSettingsRecord());
+        else EXPECT_EQ(FoilSettings.AlphaPulsed, 8.12e10);
     }
 }
 

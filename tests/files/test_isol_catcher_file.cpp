@@ -154,7 +154,9 @@ TEST_F(IsolCatcherFileTest, EmptyAndCutFilesChangeNothing)
     const std::string whole = f.readAll().toStdString();
     f.close();
     const std::string cut = whole.substr(0, whole.find("[target]"));
-    for (const std::string &text : {std::string(), cut}) {
+    // A group given twice was read as one (the later target by accident).
+    const std::string twice = whole + "\n" + whole.substr(whole.find("[target]"));
+    for (const std::string &text : {std::string(), cut, twice}) {
         IsolCatcherSetup s;
         s.Target = Compound(4, 2, 4);
         s.Place = 1;
@@ -168,7 +170,9 @@ TEST_F(IsolCatcherFileTest, EmptyAndCutFilesChangeNothing)
         EXPECT_EQ(s.Place, 1);
         ASSERT_EQ(messages.messages.size(), 1);
         EXPECT_TRUE(messages.messages[0].startsWith("cut.isol was not read|")) << messages.messages[0].toStdString();
-        EXPECT_TRUE(messages.messages[0].contains(text.empty() ? "empty" : "[target]"))
+        EXPECT_TRUE(messages.messages[0].contains(text.empty() ? "empty"
+                                                  : text == twice ? "The file gives the group [target] twice."
+                                                                  : "[target]"))
             << messages.messages[0].toStdString();
     }
 }

@@ -559,6 +559,42 @@ protected:
     }
 };
 
+// A key or group given twice was read as one, the later copy winning without
+// a word (EnergyLoss 4 then 2 gave 2). The file is now refused, naming the
+// key or group and both values, and every option stays.
+TEST_F(OptionFileTest, AKeyOrGroupGivenTwiceRefusesTheFile)
+{
+    WriteAll("whole.wopt");
+    const QByteArray whole = ReadText("whole.wopt");
+    ASSERT_TRUE(whole.contains("\nEnergyLoss=4\n"));
+    const int mc = whole.indexOf("[MC_options]"), next = whole.indexOf("\n[", mc + 1) + 1;
+    struct Case
+    {
+        QByteArray text;
+        const char *named;
+    };
+    const Case cases[] = {
+        {QByteArray(whole).replace("\nEnergyLoss=4\n", "\nEnergyLoss=4\nEnergyLoss=2\n"),
+         "it gives the key \"Mechanism/EnergyLoss\" twice: \"4\" and \"2\"; nothing was read and the options "
+         "stay as they were."},
+        {whole + "\n" + whole.mid(mc, next - mc).replace("EnergyLoss=4", "EnergyLoss=2"),
+         "it gives the group [MC_options] twice"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named);
+        ReadOptionsFile(Path("whole.wopt"));
+        WriteText("twice.wopt", c.text);
+        MessageRecorder gui;
+        ReadOptionsFile(Path("twice.wopt"));
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_TRUE(gui.messages[0].contains(Path("twice.wopt"))) << gui.messages[0].toStdString();
+        EXPECT_TRUE(gui.messages[0].contains(c.named)) << gui.messages[0].toStdString();
+        EXPECT_EQ(OptionsRecord->EnergyLoss, 4);
+        WriteAll("after.wopt");
+        EXPECT_EQ(ReadText("after.wopt"), whole);
+    }
+}
+
 // No file gives every option its default; an empty one changes nothing
 // (before, it gave every default without a word) and says so.
 TEST_F(OptionFileTest, MissingAndEmptyFilesGiveEveryDefault)

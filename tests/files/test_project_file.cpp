@@ -743,7 +743,8 @@ TEST_F(ProjectFileTest, ReadingAbrasionFissionSetsTheRestorePointAndTheBeam)
     QTemporaryDir dir;
     QFile file(dir.filePath("models.wpp"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[abrasion_fission]\nH_CS_Ex = 1.500e+03 300.00 8.00\n" + ReactionModelSections);
+    // The class keys in the models' own [abrasion_fission], which ends them.
+    file.write(ReactionModelSections + "H_CS_Ex = 1.500e+03 300.00 8.00\n");
     file.close();
     Projectile->energy = 600;
     EXPECT_EQ(ReadReactionModelFile(file.fileName()), 1);
@@ -1079,10 +1080,10 @@ TEST_F(ProjectFileTest, ReactionModelValuesOutOfRangeAreRefused)
     QTemporaryDir dir;
     QFile file(dir.filePath("hostile.wpp"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[abrasion_fission]\nHighEx_nucleus = 400U\nMidEx_nucleus = 120Sn\nM_CS_Ex = 1e308 1e308 1e308\n"
+    file.write(ReactionModelSections +
+               "HighEx_nucleus = 400U\nMidEx_nucleus = 120Sn\nM_CS_Ex = 1e308 1e308 1e308\n"
                "L_CS_Ex = 200 -5 3\nH_CS_Ex = 200 300 0\nHML_show = 99999\nBoundaryLow = 10\n"
-               "BoundaryHigh = -5\n" +
-               ReactionModelSections);
+               "BoundaryHigh = -5\n");
     file.close();
     AbrasionFissionSettings &af = *AbrasionFission;
     const int highZ = af.classNucleus[2]->Z, highN = af.classNucleus[2]->N;
@@ -1172,9 +1173,10 @@ TEST_F(ProjectFileTest, ReactionModelFileAndTheGauge)
     QTemporaryDir dir;
     QFile file(dir.filePath("models.wpp"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[settings]\nEnergy = 11\n[fission_barrier]\nFissionBarrierFactor = 1.25\n"
-               "[excitation_energy]\nDepthHole = 33\n[mechanism]\nReaction = 2\n" +
-               ReactionModelSections);
+    file.write("[settings]\nEnergy = 11\n[mechanism]\nReaction = 2\n" +
+               QByteArray(ReactionModelSections)
+                   .replace("[fission_barrier]\n", "[fission_barrier]\nFissionBarrierFactor = 1.25\n")
+                   .replace("[excitation_energy]\n", "[excitation_energy]\nDepthHole = 33\n"));
     file.close();
     const double energy = Projectile->energy;
     EXPECT_EQ(ReadReactionModelFile(file.fileName()), 1);

@@ -103,7 +103,8 @@ const std::vector<BlockNumber> &BlockNumbers()
          [](BLOCK *b) { return As<BLOCK_Kicker>(b)->Phase; }, {0, 360}},
         {"Dipole Brho", BLOCK::Dipole, [](BLOCK *b, double x) { As<BLOCK_D>(b)->SetBrho(x); },
          [](BLOCK *b) { return As<BLOCK_D>(b)->GetBrho(); },
-         {0, 100, RigidityAt20GeV, TunedRigidityAt20GeV, Ranges::Rigidity.high}},
+         // The dipole dialog's least rigidity: a dipole of none bends nothing.
+         {1e-5, 100, RigidityAt20GeV, TunedRigidityAt20GeV, Ranges::Rigidity.high}},
         {"Dipole Angle", BLOCK::Dipole, [](BLOCK *b, double x) { As<BLOCK_D>(b)->Angle = x; },
          [](BLOCK *b) { return As<BLOCK_D>(b)->Angle; }, {-360, 0, 360}},
         {"Dipole Radius", BLOCK::Dipole, [](BLOCK *b, double x) { As<BLOCK_D>(b)->Radius = x; },

@@ -236,6 +236,9 @@ TEST_F(TwinSolFileTest, NoFileOrAFolderChangesNothingAndTheNameComesBackAbsolute
     } refused[] = {
         {"", "empty"},
         {"[absorber]\ndetector=1,2,10,2.699,0,0\n[solenoid_1]\nCurrent=5\n", "[twinsol]"},
+        // A key given twice was read as one, the later value by accident.
+        {"[absorber]\ndetector=1,2,10,2.699,0,0\n[twinsol]\nMaxDistance=3\nMaxDistance=4\n",
+         "The file gives the key \"twinsol/MaxDistance\" twice: \"3\" and \"4\"."},
     };
     for (const auto &r : refused) {
         WriteText(Path("cut.twnsl"), r.text);

@@ -5,6 +5,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 
+#include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,40 @@ TEST_F(CrossSectionTest, WritingAndEditing)
     list.Clear();
     EXPECT_EQ(list.count, 0);
     EXPECT_EQ(list.CrossSectionAt(0), -777);
+}
+
+// A nucleus given twice for one reaction: the later line replaced the
+// earlier without a word (99 mb instead of 12.5 mb). The file is refused,
+// both values named, and the list stays as it was; other reactions of the
+// nucleus are other rows. A cross section of 4.9e-324 mb is no value.
+TEST_F(CrossSectionTest, ANucleusGivenTwiceForOneReactionRefusesTheFile)
+{
+    CrossSectionList list;
+    list.Set(Celement(50, 70), 3.0, 0.1, 1);
+    WriteText(dir.filePath("twice.cs"), "6 6 12.5 R1\n7 7 2 R1\n6 6 99 R1\n");
+    list.SetFileName(Path("twice.cs").constData(), nullptr);
+    {
+        MessageRecorder gui;
+        EXPECT_EQ(list.Load(), -3);
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_TRUE(gui.messages[0].contains(dir.filePath("twice.cs"))) << gui.messages[0].toStdString();
+        EXPECT_TRUE(gui.messages[0].contains("line 3 \"6 6 99 R1\": the nucleus 12C (Z 6, N 6) of reaction 1 is "
+                                             "given twice: 12.5 on line 1 and 99 here; the file is not read and the "
+                                             "list stays as it was."))
+            << gui.messages[0].toStdString();
+    }
+    ASSERT_EQ(list.count, 1);
+    EXPECT_DOUBLE_EQ(list.CrossSection(Celement(50, 70), 1), 3.0);
+
+    WriteText(dir.filePath("two.cs"), "6 6 12.5 R1\n6 6 99 R2\n7 7 4.9e-324 R1\n");
+    list.SetFileName(Path("two.cs").constData(), nullptr);
+    MessageRecorder gui;
+    EXPECT_EQ(list.Load(), 1);
+    EXPECT_EQ(list.count, 3);
+    EXPECT_DOUBLE_EQ(list.CrossSection(Celement(6, 6), 2), 99);
+    EXPECT_EQ(list.Find(Celement(7, 7), 1), -777);
+    ASSERT_EQ(gui.messages.size(), 1);
+    EXPECT_TRUE(gui.messages[0].contains("line 3")) << gui.messages[0].toStdString();
 }
 
 // Lines whose numbers cannot name a nucleus or a cross section (reduced from

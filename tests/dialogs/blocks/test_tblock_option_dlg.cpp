@@ -123,13 +123,16 @@ TEST_F(GeneralSettings, ClearingTheLengthZeroesTheQuadrupoles)
                   Get<QLabel>(dialog, "labelBlockSet_DistBegin")->text())
             << cleared;
     }
-    // Nothing but the name is written before OK.
+    // Nothing but the name is written before OK; a dipole of no length
+    // bends nothing (its file refuses a length of 0), so OK names the cell
+    // and stores nothing.
     EXPECT_EQ(dipole->QuadsBefore, 2);
     Click(dialog, "pbOk");
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dipole->length, 0);
-    EXPECT_EQ(dipole->QuadsBefore, 0);
-    EXPECT_EQ(dipole->QuadsAfter, 0);
+    EXPECT_EQ(boxes.Take(), QStringList{"Wrong value!|Dipole length (above 0, up to 1000 m): \"0\""});
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_NE(dipole->length, 0);
+    EXPECT_EQ(dipole->QuadsBefore, 2);
+    EXPECT_EQ(dipole->QuadsAfter, 3);
     EXPECT_EQ(dipole->QuadsBeforeHidden, 1);
 }
 
@@ -166,7 +169,7 @@ TEST_F(GeneralSettings, AValueBeyondItsBoundIsNamedAndNothingIsStored)
     // The validator lets "5000" stand while it is typed.
     Get<QLineEdit>(dialog, "editBlockSetLength")->setText("5000");
     Click(dialog, "pbOk");
-    EXPECT_EQ(boxes.Take(), QStringList{"Wrong value!|Block length (0 to 1000 m): \"5000\""});
+    EXPECT_EQ(boxes.Take(), QStringList{"Wrong value!|Dipole length (above 0, up to 1000 m): \"5000\""});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_DOUBLE_EQ(dipole->length, 2);
     dialog.reject();
