@@ -275,14 +275,10 @@ void TShowRateDlg::PlotEnergyLoss(BLOCK *block, const Ccalc &row, distribution2 
 
 void TShowRateDlg::CmCancel()
 {
+    // Only " Quit" gives back the mechanism found at opening; Esc and the title
+    // bar's close reject the dialog and leave the mechanism chosen last.
     reject();
-}
-
-void TShowRateDlg::reject()
-{
-    // Esc, the title bar's close and " Quit" all end here.
     if (OptionsRecord) OptionsRecord->Reaction = openingMechanism;
-    d_CN0_baseT_Dlg::reject();
 }
 
 void TShowRateDlg::CmHelp()

@@ -7,8 +7,8 @@
 //
 // Opened modeless without parent. Every opening and every change of nucleus,
 // charge states or reaction calculates the fragment again; while the dialog
-// is open its reaction is the program's mechanism. However it is closed
-// (" Quit", Esc, the title bar) the mechanism found at opening comes back.
+// is open its reaction is the program's mechanism. " Quit" gives back the
+// mechanism found at opening; Esc and the title bar leave the one chosen last.
 #pragma once
 
 #include "dialogs/nucleus/d_cn0_base_dlg.h"
@@ -50,7 +50,6 @@ public:
 
 public slots:
     void CmCancel() override;
-    void reject() override;
     void CmHelp();
     void CmPlot();
     void CmLeft();

@@ -246,14 +246,16 @@ TEST_F(ShowRateTest, ReactionsAndTheMechanismAtClosing)
         EXPECT_EQ(Text("label_TSD_A_RATE"), Rate(0)) << m;
         EXPECT_EQ(Text("label_TSD_A_TOTAL"), Percent(0)) << m;
     }
-    // Every way of closing restores the mechanism found at opening.
+    // " Quit" restores the mechanism found at opening; the title bar's close
+    // and Esc leave the one chosen last.
     struct Way
     {
         const char *name;
         std::function<void(TShowRateDlg &)> close;
-    } ways[] = {{"Quit", [](TShowRateDlg &d) { d.findChild<QPushButton *>("pbCancel")->click(); }},
-                {"title bar", [](TShowRateDlg &d) { d.close(); }},
-                {"Esc", [](TShowRateDlg &d) { QTest::keyClick(&d, Qt::Key_Escape); }}};
+        int mechanismAfter;
+    } ways[] = {{"Quit", [](TShowRateDlg &d) { d.findChild<QPushButton *>("pbCancel")->click(); }, 0},
+                {"title bar", [](TShowRateDlg &d) { d.close(); }, 7},
+                {"Esc", [](TShowRateDlg &d) { QTest::keyClick(&d, Qt::Key_Escape); }, 7}};
     for (const Way &w : ways) {
         OptionsRecord->Reaction = 0;
         dialog.reset();
@@ -263,8 +265,9 @@ TEST_F(ShowRateTest, ReactionsAndTheMechanismAtClosing)
         ASSERT_EQ(OptionsRecord->Reaction, 7);
         w.close(*dialog);
         EXPECT_FALSE(dialog->isVisible()) << w.name;
-        EXPECT_EQ(OptionsRecord->Reaction, 0) << w.name;
+        EXPECT_EQ(OptionsRecord->Reaction, w.mechanismAfter) << w.name;
     }
+    OptionsRecord->Reaction = 0;
 }
 
 TEST_F(ShowRateTest, AProductionBlockMechanismStaysUntilAReactionIsChosen)
@@ -276,7 +279,7 @@ TEST_F(ShowRateTest, AProductionBlockMechanismStaysUntilAReactionIsChosen)
     EXPECT_EQ(OptionsRecord->Reaction, 9);
     Combo("cmb_CN_REACTION_STRING")->setCurrentIndex(0);
     EXPECT_EQ(OptionsRecord->Reaction, 0);
-    dialog->close();
+    dialog->findChild<QPushButton *>("pbCancel")->click();
     EXPECT_EQ(OptionsRecord->Reaction, 9);
 }
 
