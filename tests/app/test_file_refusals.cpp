@@ -235,8 +235,8 @@ TEST_F(FileRefusalTest, RefusedBlockValuesKeepTheValuesOfTheBlockTheyReplace)
         const char *field = nullptr, *text = nullptr;
     } cases[] = {
         // A dipole's rigidity and length are above 0.
-        {"[D1_DipoleSettings]", "Brho", "1e300", "a finite number above 0 and at most 100"},
-        {"[D1_DipoleSettings]", "Brho", "nan", "a finite number above 0 and at most 100"},
+        {"[D1_DipoleSettings]", "Brho", "1e300", "a finite number above 0 and at most 10000000"},
+        {"[D1_DipoleSettings]", "Brho", "nan", "a finite number above 0 and at most 10000000"},
         {"[D1_General]", "Length", "1e308", "a finite number above 0 and at most 10000"},
         {"[D1_General]", "Length", "-777", "a finite number above 0 and at most 10000"},
         {"[D1_DipoleSettings]", "Angle", "1e9", "a finite number of at least -360 and at most 360"},
@@ -273,7 +273,7 @@ TEST_F(FileRefusalTest, RefusedBlockValuesKeepTheValuesOfTheBlockTheyReplace)
     OpenConfiguration(Path("renamed.wcn"));
     ASSERT_EQ(gui.messages.size(), 1);
     EXPECT_TRUE(
-        gui.messages[0].contains("\"Brho\" = \"nan\" is not a finite number above 0 and at most 100; "
+        gui.messages[0].contains("\"Brho\" = \"nan\" is not a finite number above 0 and at most 10000000; "
                                  "block \"Bender\", new in the set-up, takes 2"))
         << gui.messages[0].toStdString();
     EXPECT_EQ(FirstDipole()->GetBrho(), 2);
