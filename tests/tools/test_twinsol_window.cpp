@@ -396,6 +396,48 @@ TEST_F(TwinsolWindowTest, LoadingAFileAndCancellingTheOpenDialog)
     EXPECT_EQ(F().label_TWIN_FILENAME->text(), "other");
 }
 
+// A refused file (cut before its group "twinsol") is named in a message and
+// becomes neither the shown nor the remembered file: the label, the last file
+// and the preferences stay; a Save As that cannot write alike.
+TEST_F(TwinsolWindowTest, ARefusedFileBecomesNeitherTheShownNorTheRememberedFile)
+{
+    TwinSolSystem saved;
+    saved.MaxDistance = 3.5;
+    ASSERT_TRUE(WriteTwinSolSettings(dir.path() + "/last.twnsl", saved, TwinSolPlotOptions{}));
+    TwinsolFile = "last.twnsl";
+    Open();
+    ASSERT_EQ(F().label_TWIN_FILENAME->text(), "last");
+    const QString cut = dir.path() + "/cut.twnsl";
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[absorber]\ndetector=1,2,10,2.699,0,0\n[solenoid_1]\nCurrent=5\n");
+    }
+    BoxAnswerer boxes;
+    {
+        Answer choose = AnswerFileDialog(cut);
+        F().pB_TWIN_FILE_LOAD->click();
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].startsWith("TwinSol|" + cut + " was not read")) << boxes.boxes[0].toStdString();
+    EXPECT_TRUE(boxes.boxes[0].contains("[twinsol]"));
+    EXPECT_EQ(F().label_TWIN_FILENAME->text(), "last");
+    EXPECT_EQ(TwinSolSettingsPath(TwinsolFile), dir.path() + "/last.twnsl");
+    EXPECT_EQ(F().edit_TWIN_DISTANCE_PLOT->text(), "3.5");
+    EXPECT_FALSE(QFile::exists(IniFilePath));
+
+    // A name under a plain file cannot be written.
+    {
+        Answer choose = AnswerFileDialog(dir.path() + "/last.twnsl/under.twnsl");
+        F().pB_TWIN_FILE_SAVEAS->click();
+    }
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_TRUE(boxes.boxes[1].startsWith("TwinSol|Could not write")) << boxes.boxes[1].toStdString();
+    EXPECT_EQ(F().label_TWIN_FILENAME->text(), "last");
+    EXPECT_EQ(TwinSolSettingsPath(TwinsolFile), dir.path() + "/last.twnsl");
+    EXPECT_FALSE(QFile::exists(IniFilePath));
+}
+
 } // namespace
 
 namespace {

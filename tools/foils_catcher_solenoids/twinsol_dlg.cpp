@@ -183,25 +183,29 @@ QString TwinsolDlg::StartFolder() const
     return QFileInfo(last).isFile() ? last : FilesFolder;
 }
 
-bool TwinsolDlg::ChooseSettingsFile(bool save)
+QString TwinsolDlg::ChooseSettingsFile(bool save)
 {
     const char *const filter = "Twinsol files (*.twnsl);;All files (*.*)";
     const QString chosen = save ? QFileDialog::getSaveFileName(this, "Save", StartFolder(), filter)
                                 : QFileDialog::getOpenFileName(this, "Open", StartFolder(), filter);
-    if (chosen.isEmpty()) {
-        form->label_TWIN_FILENAME->setText(" ");
-        return false;
-    }
-    TwinsolFile = chosen;
-    return true;
+    if (chosen.isEmpty()) form->label_TWIN_FILENAME->setText(" ");
+    return chosen;
+}
+
+// A chosen file becomes the last file (label and preferences) only when it
+// was read or written: a refused one leaves both as they were.
+void TwinsolDlg::MakeLastFile(const QString &path)
+{
+    TwinsolFile = path;
+    form->label_TWIN_FILENAME->setText(FileNameOfPath(TwinsolFile, 0));
+    WriteIniSettings();
 }
 
 void TwinsolDlg::CmBrowse()
 {
-    if (!ChooseSettingsFile(false)) return;
-    ReadSettings(TwinsolFile);
-    form->label_TWIN_FILENAME->setText(FileNameOfPath(TwinsolFile, 0));
-    WriteIniSettings();
+    QString chosen = ChooseSettingsFile(false);
+    if (chosen.isEmpty() || !ReadSettings(chosen)) return;
+    MakeLastFile(chosen);
     ShowFileChoice();
 }
 
@@ -240,10 +244,9 @@ void TwinsolDlg::ShowFileChoice()
 
 void TwinsolDlg::CmSaveAs()
 {
-    if (!ChooseSettingsFile(true)) return;
-    WriteSettings(TwinsolFile);
-    form->label_TWIN_FILENAME->setText(FileNameOfPath(TwinsolFile, 0));
-    WriteIniSettings();
+    const QString chosen = ChooseSettingsFile(true);
+    if (chosen.isEmpty() || !WriteSettings(chosen)) return;
+    MakeLastFile(chosen);
 }
 
 // ---------------------------------------------------------------------------

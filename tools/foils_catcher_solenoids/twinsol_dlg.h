@@ -104,9 +104,11 @@ private:
     void ShowSolenoidMatrix(int i);
     void ShowSwitches();
     void ShowFileChoice();
-    // The file dialog of "Load file" or "Save file as": a chosen name becomes
-    // the last file; none blanks the file label and gives false.
-    bool ChooseSettingsFile(bool save);
+    // The file dialog of "Load file" or "Save file as": the chosen name; none
+    // blanks the file label and gives an empty name.
+    QString ChooseSettingsFile(bool save);
+    // path becomes the last file: label and preferences.
+    void MakeLastFile(const QString &path);
     void Invalidate();
     QString StartFolder() const;
 
