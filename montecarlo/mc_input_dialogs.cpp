@@ -183,6 +183,16 @@ int ReadIsotopeList(QWidget *dialog, const QString &path)
                                 QString("Open file error\n%1").arg(FileNameOfPath(path, 1)), dialog);
         return -1;
     }
+    if (reading.result == 0) {
+        Gui().ShowTitledMessage(MessageKind::Warning, ListTitle,
+                                QString("%1\nholds no usable isotope (lines read: %2, of them not usable: %3).\n"
+                                        "The isotope list stays as it was.")
+                                    .arg(FileNameOfPath(path, 1))
+                                    .arg(reading.total)
+                                    .arg(reading.bad),
+                                dialog);
+        return 0;
+    }
     const QString warning = IsotopeListWarning(reading);
     if (!warning.isEmpty()) Gui().ShowTitledMessage(MessageKind::Information, "Check Isolist file!", warning, dialog);
     const QString text = IsotopeListStatistics(path, reading);
@@ -237,8 +247,12 @@ void TMCinputListDlg::CmOpen()
 {
     const QString chosen = AskOpenFile(StartOf(path));
     if (!chosen.isEmpty()) {
-        path = chosen;
-        present = ReadIsotopeList(this, path) == 1;
+        // A file without a usable isotope changes neither the list nor the file shown.
+        const int read = ReadIsotopeList(this, chosen);
+        if (read != 0) {
+            path = chosen;
+            present = read == 1;
+        }
     }
     Refresh();
 }

@@ -82,6 +82,7 @@ private:
 };
 
 // Replaces the isotope list by the file's isotopes and tells the outcome:
-// the "Open file error" box when the file cannot be opened (-1), else the
-// warning the reading calls for and the statistics window (1).
+// the "Open file error" box when the file cannot be opened (-1), a box that
+// the file holds no usable isotope when it has none (0, the list unchanged),
+// else the warning the reading calls for and the statistics window (1).
 int ReadIsotopeList(QWidget *dialog, const QString &path);

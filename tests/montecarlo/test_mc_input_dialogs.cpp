@@ -283,6 +283,50 @@ TEST_F(McInputDialogTest, ListDialogOpenShowsStatisticsAndCancelKeepsTheList)
     EXPECT_EQ(MCIsotopeListFile, "previous.listiso");
 }
 
+// A file that holds no usable isotope (negative Z, another encoding, empty)
+// is named with why, and the list and the file shown stay as they were: no
+// list of 0 rows, no statistics window.
+TEST_F(McInputDialogTest, AListFileWithoutAUsableIsotopeKeepsThePresentList)
+{
+    ScriptedList d;
+    d.openAnswer = dir.filePath("list.listiso");
+    d.CmOpen();
+    ASSERT_EQ(ResultSnapshotLast, 2);
+    for (QWidget *w : Windows("Information of MC isotope list reading")) delete w;
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        int lines, unusable;
+    } files[] = {
+        {"negative.listiso", "-8\t8\tR2\t8+\n0\t4\tR0\n", 2, 2},
+        // UTF-16: the line end's second byte reads as a line of its own.
+        {"utf16.listiso", QByteArray("\xff\xfe" "8\0\t\0" "8\0\t\0R\0" "2\0\n\0", 16), 2, 2},
+        {"empty.listiso", "", 0, 0},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        WriteText(dir.filePath(f.name), f.text.toStdString());
+        recorder.titled.clear();
+        d.openAnswer = dir.filePath(f.name);
+        d.CmOpen();
+        ASSERT_EQ(recorder.titled.size(), 1);
+        EXPECT_EQ(recorder.titled[0], QString("MC input list file|%1\nholds no usable isotope (lines read: %2, of them "
+                                              "not usable: %3).\nThe isotope list stays as it was.")
+                                          .arg(f.name)
+                                          .arg(f.lines)
+                                          .arg(f.unusable));
+        EXPECT_TRUE(d.FilePresent());
+        EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_NAME_S"), "list.listiso");
+        EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_ROW"), "3");
+        ASSERT_EQ(ResultSnapshotLast, 2);
+        EXPECT_EQ(ResultSnapshot[1]->Z, 26);
+        EXPECT_TRUE(Windows("Information of MC isotope list reading").isEmpty());
+    }
+    d.CmOk();
+    EXPECT_EQ(MCIsotopeListFile, dir.filePath("list.listiso"));
+}
+
 TEST_F(McInputDialogTest, ListDialogSaveOkClearAndReopen)
 {
     for (auto [Z, N, q] : {std::tuple{6, 6, 5}, std::tuple{50, 82, 48}}) {
