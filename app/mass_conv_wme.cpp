@@ -86,7 +86,23 @@ void mass_conv_wme::CmOpen()
         "DOKA mass table (*.dmass);;DOKA mass table (*.dat);;DOKA mass table (*.txt);;All files (*.*)");
     if (!name.isEmpty()) {
         filePath = name;
-        fileLoaded = ReadMassTable() > 0;
+        const int data = ReadMassTable();
+        fileLoaded = data > 0;
+        // A file that is no mass table, or only partly one, is told.
+        const QString file = FileNameOfPath(filePath, 1);
+        if (data == 0)
+            Gui().ShowMessage(MessageKind::Warning, "DOKA mass table",
+                              QString("%1 holds no data line (Z, N, binding energy, proton and neutron pairing "
+                                      "gaps): it is not a DOKA mass table.")
+                                  .arg(file));
+        else if (data > 0 && counts.damaged > 0)
+            Gui().ShowMessage(MessageKind::Warning, "DOKA mass table",
+                              QString("%1: %2 of its %3 lines are neither data (Z, N, binding energy, proton and "
+                                      "neutron pairing gaps) nor comments, the first line %4; they are not used.")
+                                  .arg(file)
+                                  .arg(counts.damaged)
+                                  .arg(counts.total)
+                                  .arg(counts.firstDamaged));
     }
     RefreshControls();
 }

@@ -1,6 +1,7 @@
 // The dialog of the facility mass-table converter.
 #include "app/mass_conv_wme.h"
 #include "gui_test_support.h"
+#include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
 
 #include <QLabel>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -90,6 +93,45 @@ TEST_F(MassConvDialog, ConvertWritesTheFileAndRemembersTheTable)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ReadText(dir.filePath("fe.wme")).substr(0, 14), "26030 -6.03472");
     EXPECT_EQ(mass_conv_wme::rememberedPath, table);
+}
+
+// A file that is no mass table (4 kB of random bytes) is not taken and the
+// converter says so; a table with lines that are neither data nor comments
+// (a binding energy that is no number, a positive one, a gap of 1e6 MeV) is
+// taken for its good lines, and the converter names how many are not used
+// and the first of them. Headings and blank lines are no damage.
+TEST_F(MassConvDialog, AFileThatIsNoMassTableIsTold)
+{
+    QTemporaryDir dir;
+    QByteArray noise(4096, '\0');
+    std::mt19937 random(191);
+    for (char &c : noise) c = char(random() & 0xff);
+    const QString bytes = dir.filePath("noise.dat");
+    WriteText(bytes, noise.toStdString());
+    const QString damaged = dir.filePath("damaged.dmass");
+    WriteText(damaged, "Z N HFB_Energy_LN Pairing_gap_P Pairing_gap_N\n\n26 30 -492 1.2 1.3\n"
+                       "28 30 nan 1.2 1.3\n28 32 492 1.2 1.3\n! remark\n30 30 -500 1e6 1\n");
+    mass_conv_wme dialog(nullptr);
+    MessageRecorder recorder;
+    {
+        auto answer = gui_test::AnswerFileDialog(bytes);
+        QTest::mouseClick(Button(dialog, "pB_BLOCK_CALIBRATION_OPEN_BUT"), Qt::LeftButton);
+    }
+    EXPECT_FALSE(dialog.FileLoaded());
+    EXPECT_FALSE(Button(dialog, "pbOk")->isEnabled());
+    EXPECT_EQ(dialog.Counts().data, 0);
+    EXPECT_EQ(recorder.messages, QStringList{"DOKA mass table|noise.dat holds no data line (Z, N, binding energy, "
+                                             "proton and neutron pairing gaps): it is not a DOKA mass table."});
+    recorder.messages.clear();
+    {
+        auto answer = gui_test::AnswerFileDialog(damaged);
+        QTest::mouseClick(Button(dialog, "pB_BLOCK_CALIBRATION_OPEN_BUT"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(dialog.FileLoaded());
+    EXPECT_EQ(Shown(dialog), (QStringList{"damaged.dmass", "1", "1", "7"}));
+    EXPECT_EQ(recorder.messages,
+              QStringList{"DOKA mass table|damaged.dmass: 3 of its 7 lines are neither data (Z, N, binding energy, "
+                          "proton and neutron pairing gaps) nor comments, the first line 4; they are not used."});
 }
 
 // A remembered table that has gone: Convert is offered, but converting warns
