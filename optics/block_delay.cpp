@@ -65,17 +65,34 @@ int EfficiencyFile::Load()
     } closer{f};
 
     char line[LineBufferSize];
-    if (!std::fgets(line, LineBufferSize, f) || !NextToken(line)) return -2;
+    const auto firstLine = [&](const QString &why) {
+        Problem = QString("line 1 \"%1\": %2").arg(QuotedValue(line, -1, QuotedLineCharacters), why);
+    };
+    const QString expected = "the number of rows and the log-x and log-y flags expected";
+    line[0] = '\0';
+    if (!std::fgets(line, LineBufferSize, f) || !NextToken(line)) {
+        firstLine(expected);
+        return -2;
+    }
     int32_t n = -777, logX = -777, logY = -777;
     const char *p = ReadIntToken(n, line);
-    if (!p) return -2;
+    if (!p) {
+        firstLine(expected);
+        return -2;
+    }
     p = ReadIntToken(logX, p);
-    if (!p) return -3;
+    if (!p) {
+        firstLine(expected + ", the log-y flag missing");
+        return -3;
+    }
     ReadIntToken(logY, p);
     PointCount = n;
     LogX = logX;
     LogY = logY; // a missing flag reads -777: set
-    if (n < 2) return -4;
+    if (n < 2) {
+        firstLine(QString("%1 rows declared; a table needs 2 or more").arg(n));
+        return -4;
+    }
 
     // The points are read before the table is made: a damaged count cannot
     // ask for more memory than the file's lines fill. A rate (without log-x)
@@ -84,7 +101,10 @@ int EfficiencyFile::Load()
     const NumberRange yRange = LogY ? Ranges::Finite : Ranges::NonNegative;
     std::vector<std::pair<double, double>> points;
     for (int i = 0; i < n; ++i) {
-        if (!std::fgets(line, LineBufferSize, f)) return -5;
+        if (!std::fgets(line, LineBufferSize, f)) {
+            Problem = QString("line 1 declares %1 rows; the file holds %2").arg(n).arg(i);
+            return -5;
+        }
         double x = 0, y = 0;
         const char *q = line;
         const TokenNumber readX = ReadNumberToken(q, x, xRange);

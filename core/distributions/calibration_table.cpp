@@ -13,6 +13,18 @@
 
 #include <cmath>
 
+namespace {
+// "Line n "text": why." (the text left out when empty; the line too when n is 0).
+QString LineProblem(int lineNumber, const QByteArray &text, const QString &why)
+{
+    if (lineNumber <= 0) return why + ".";
+    if (text.isEmpty()) return QString("Line %1: %2.").arg(lineNumber).arg(why);
+    return QString("Line %1 \"%2\": %3.")
+        .arg(lineNumber)
+        .arg(QuotedValue(text.constData(), text.size(), QuotedLineCharacters), why);
+}
+} // namespace
+
 void CalibrationTable::Clear()
 {
     columns.clear();
@@ -35,21 +47,13 @@ int CalibrationTable::Load(const QString &storedName, const QString &folder)
     auto bad = [this](int lineNumber, const QByteArray &text, const QString &why) {
         Clear();
         status = Rejected;
-        if (lineNumber <= 0)
-            problem = why + ".";
-        else if (text.isEmpty())
-            problem = QString("Line %1: %2.").arg(lineNumber).arg(why);
-        else
-            problem = QString("Line %1 \"%2\": %3.")
-                          .arg(lineNumber)
-                          .arg(QuotedValue(text.constData(), text.size(), QuotedLineCharacters), why);
+        problem = LineProblem(lineNumber, text, why);
         return BadFormat;
     };
     // Whole lines: a long comment never spills into the next point.
     QByteArray line = file.readLine();
     int ncol = 0, nrow = 0;
-    if (!ParseHeader(line.constData(), ncol, nrow))
-        return bad(1, line, "the first line must hold the numbers of columns and rows");
+    if (!ParseHeader(line.constData(), ncol, nrow)) return bad(1, line, HeaderProblem(line.constData()));
 
     std::vector<std::vector<double>> table(static_cast<size_t>(ncol));
     for (int r = 0; r < nrow; ++r) {
@@ -105,13 +109,31 @@ bool CalibrationTable::ParseHeader(const char *line, int &ncol, int &nrow)
     return good;
 }
 
-int CalibrationTable::ReadHeader(const QString &path, int &ncol, int &nrow)
+QString CalibrationTable::HeaderProblem(const char *line)
+{
+    int32_t c = -777, r = -777;
+    const char *at = line && *line ? ReadIntToken(c, line) : nullptr;
+    if (at) ReadIntToken(r, at);
+    const QString bounds = QString("the first line must hold the numbers of columns (2 to %1) and rows (2 to %2)")
+                               .arg(MaxColumns)
+                               .arg(MaxRows);
+    if (c == -777) return bounds;
+    if (c < 2 || c > MaxColumns) return QString("%1; it gives %2 columns").arg(bounds).arg(c);
+    if (r == -777) return QString("%1; the number of rows is missing").arg(bounds);
+    if (r < 2 || r > MaxRows) return QString("%1; it gives %2 rows").arg(bounds).arg(r);
+    return QString();
+}
+
+int CalibrationTable::ReadHeader(const QString &path, int &ncol, int &nrow, QString *problem)
 {
     ncol = nrow = 0;
+    if (problem) problem->clear();
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) return Absent;
     const QByteArray line = file.readLine();
-    return ParseHeader(line.constData(), ncol, nrow) ? Loaded : BadFormat;
+    if (ParseHeader(line.constData(), ncol, nrow)) return Loaded;
+    if (problem) *problem = LineProblem(1, line, HeaderProblem(line.constData()));
+    return BadFormat;
 }
 
 double CalibrationTable::Interpolate(int xColumn, int yColumn, double x) const

@@ -40,10 +40,13 @@ public:
     // separator, and the second, both from 2 to their bounds. False (and
     // both 0) otherwise.
     static bool ParseHeader(const char *line, int &ncol, int &nrow);
+    // Why line is no header (which count is missing or out of its bounds);
+    // empty for a header.
+    static QString HeaderProblem(const char *line);
     // Only the header of the file at path (absolute): Loaded with the two
     // counts, Absent when it cannot be opened, BadFormat when its first
-    // line is no header.
-    static int ReadHeader(const QString &path, int &ncol, int &nrow);
+    // line is no header (problem, when given, then names the line and why).
+    static int ReadHeader(const QString &path, int &ncol, int &nrow, QString *problem = nullptr);
 
     int GetStatus() const { return status; }
     bool HasTable() const { return status == TwoColumns || status == ThreeColumns; }

@@ -118,7 +118,8 @@ void TBlockCalibrationDlg::CheckFile()
 {
     if (hasFile) {
         formatError = false;
-        const int result = CalibrationTable::ReadHeader(filePath, headerColumns, headerRows);
+        QString problem;
+        const int result = CalibrationTable::ReadHeader(filePath, headerColumns, headerRows, &problem);
         if (result == CalibrationTable::Absent) {
             QMessageBox::critical(this, "File is absent!", filePath);
             hasFile = false;
@@ -127,7 +128,7 @@ void TBlockCalibrationDlg::CheckFile()
         }
         formatError = result != CalibrationTable::Loaded;
         if (formatError) {
-            QMessageBox::critical(this, "Wrong format!", filePath);
+            QMessageBox::critical(this, "Wrong format!", filePath + "\n" + problem);
         } else {
             // The points too: a value that is no number, a repeated current
             // or a field that does not rise is told now, with its line.

@@ -139,16 +139,21 @@ TEST_F(DelayDialogs, AChosenFileIsReadIntoTheCopyAndHandedBackOnlyOnOk)
 
 TEST_F(DelayDialogs, EveryFaultOfAFileGivesItsCodeMessageAndLeavesNoFile)
 {
+    // Each message names the file, the code's text and the line and why.
     const struct
     {
         const char *text;
         int code;
+        const char *why;
     } cases[] = {
-        {"\n2 0 0\n1 0.5\n2 0.5\n", -2},        // nothing on the first line
-        {"3 0\n1 0.5\n2 0.5\n3 0.5\n", -3},     // the Y scale flag missing
-        {"1 0 0\n5 0.5\n", -4},                 // a first line declaring one row
-        {"3 0 0\n1 0.5\n2 0.6\n", -5},          // fewer rows than declared
-        {"2 0 0\n1 0.5\n\n", -6},               // an empty data line
+        {"\n2 0 0\n1 0.5\n2 0.5\n", -2, // nothing on the first line
+         "line 1 \"\": the number of rows and the log-x and log-y flags expected"},
+        {"3 0\n1 0.5\n2 0.5\n3 0.5\n", -3, // the Y scale flag missing
+         "line 1 \"3 0\": the number of rows and the log-x and log-y flags expected, the log-y flag missing"},
+        {"1 0 0\n5 0.5\n", -4, // a first line declaring one row
+         "line 1 \"1 0 0\": 1 rows declared; a table needs 2 or more"},
+        {"3 0 0\n1 0.5\n2 0.6\n", -5, "line 1 declares 3 rows; the file holds 2"}, // fewer rows than declared
+        {"2 0 0\n1 0.5\n\n", -6, "line 3 \"\": two numbers expected"},             // an empty data line
     };
     for (const auto &c : cases) {
         const QString path = calibrations + "/bad.cal";
@@ -163,10 +168,9 @@ TEST_F(DelayDialogs, EveryFaultOfAFileGivesItsCodeMessageAndLeavesNoFile)
         // The message of the code; a fault of a data line names the line after it.
         const QStringList shown = boxes.Take();
         ASSERT_EQ(shown.size(), 1) << c.text;
-        const QString message = QString("Efficiency file|") + EfficiencyFile::ErrorText(c.code);
-        EXPECT_TRUE(c.code == -6 ? shown[0].startsWith(message + "\nline 3 \"\": two numbers expected")
-                                 : shown[0] == message)
-            << shown[0].toStdString();
+        const QString message =
+            "Efficiency file|" + path + "\n" + EfficiencyFile::ErrorText(c.code) + "\n" + c.why;
+        EXPECT_TRUE(shown[0].startsWith(message)) << shown[0].toStdString();
         EXPECT_EQ(Text(dialog, "label_BlockCalibrationNameS"), "--- absent ---");
         EXPECT_FALSE(Enabled(dialog, "pB_BlockCalibrationView"));
         EXPECT_TRUE(dialog.Copy().File.FileName.isEmpty());
@@ -184,7 +188,7 @@ TEST_F(DelayDialogs, EveryFaultOfAFileGivesItsCodeMessageAndLeavesNoFile)
         });
         Click(dialog, "pB_BlockCalibrationOpen");
     }
-    EXPECT_EQ(boxes.Take(), QStringList{"Efficiency file|File  open error!\nCheck path"});
+    EXPECT_EQ(boxes.Take(), QStringList{"Efficiency file|" + gone + "\nFile  open error!\nCheck path"});
     EXPECT_EQ(Text(dialog, "label_BlockCalibrationNameS"), "--- absent ---");
     EXPECT_STREQ(EfficiencyFile::ErrorText(-4), "wrong \"number of rows\" value");
 }
