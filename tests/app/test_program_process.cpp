@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <iostream>
@@ -102,6 +103,76 @@ TEST_F(ProgramProcess, DecayModeMapAbsentEndsWithMinusOne)
     EXPECT_TRUE(StartedLine().isEmpty());
 }
 
+// A damaged data file of the start-up is named with its line. A chart of
+// nuclides of random bytes ends the start as a missing one does (before, it
+// was taken: nuclei stood in the wrong cells and 42S got no rate).
+class DamagedStartUpData : public ProgramProcess
+{
+protected:
+    void Replace(const QString &name, const QByteArray &text)
+    {
+        QFile::remove(root + name);
+        QFile file(root + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    static QByteArray Noise()
+    {
+        QByteArray noise(4096, '\0');
+        quint32 state = 191;
+        for (char &c : noise) {
+            state = state * 1664525u + 1013904223u; // a fixed sequence of bytes
+            c = char(state >> 24);
+        }
+        return noise;
+    }
+};
+
+TEST_F(DamagedStartUpData, AChartOfNuclidesOfRandomBytesEndsTheStart)
+{
+    Install();
+    Replace("wavocfg/table2016.iso", Noise());
+    EXPECT_EQ(Run(), 255); // -1
+    const QStringList lines = Log();
+    ASSERT_EQ(lines.filter("box\tCritical\tError!\tThe chart of nuclides ").size(), 1)
+        << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines.filter("box\tCritical")[0].contains("table2016.iso is damaged: line 1"))
+        << lines.join("\n").toStdString();
+    EXPECT_TRUE(StartedLine().isEmpty());
+}
+
+// A user mass file with a mass excess "nan" and cut inside a line, a
+// branching file of random bytes and an alpha half-life "inf" are told with
+// their file and line, and the program starts with what is sound.
+TEST_F(DamagedStartUpData, DamagedTablesAreToldAndTheProgramStarts)
+{
+    Install();
+    QFile masses(Installed + "wavocfg/AME2016.wme");
+    ASSERT_TRUE(masses.open(QIODevice::ReadOnly));
+    QByteArray table = masses.readAll();
+    ASSERT_TRUE(table.contains("\n26030 "));
+    table.replace("\n26030 ", "\n26030 nan ");
+    Replace("wavocfg/AME2016.wme", table.left(table.size() / 2 + 5)); // cut inside a line
+    Replace("wavocfg/branching_ratio.wbase", Noise());
+    Replace("wavocfg/alpha_halflives.wtime", "84128 2.947000e-07\n92146 inf\n");
+    EXPECT_EQ(Run(), 0);
+    const QStringList lines = Log();
+    const std::string all = lines.join("\n").toStdString();
+    EXPECT_FALSE(StartedLine().isEmpty()) << all;
+    EXPECT_EQ(lines.filter(QRegularExpression("^box\tWarning\tThe user mass file is damaged.\t.*AME2016.wme, line "
+                                              "\\d+ \"26030 nan .*\": the value is no finite number; 2 line"))
+                  .size(),
+              1)
+        << all;
+    EXPECT_EQ(lines.filter("box\tWarning\tLines of the branching-ratio file were not used.\t").size(), 1) << all;
+    EXPECT_EQ(lines.filter(QRegularExpression("^box\tWarning\tLines of the alpha half-life file were not used."
+                                              "\t.*alpha_halflives.wtime, line 2 \"92146 inf\": the value is no "
+                                              "finite number; 1 line\\(s\\) not used"))
+                  .size(),
+              1)
+        << all;
+}
+
 // Without the isomer data base the program warns once and goes on.
 TEST_F(ProgramProcess, IsomerDataBaseAbsentWarnsAndGoesOn)
 {
@@ -109,7 +180,10 @@ TEST_F(ProgramProcess, IsomerDataBaseAbsentWarnsAndGoesOn)
     EXPECT_EQ(Run(), 0);
     const QStringList lines = Log();
     EXPECT_EQ(lines.filter("titled\t").size(), 1) << lines.join("\n").toStdString();
-    EXPECT_TRUE(lines.contains("titled\tWarning\tisomer\tIsomer database error!\\n [code=2]"))
+    ASSERT_EQ(lines.filter("titled\tWarning\tisomer\tIsomer database error!\\n [code=2]\\n").size(), 1)
+        << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines.filter("titled\t")[0].endsWith(
+        "wavocfg/isomer.dbf: it cannot be opened.\\nThe program goes on without isomers."))
         << lines.join("\n").toStdString();
     EXPECT_FALSE(StartedLine().isEmpty()); // the main window opened
 }
