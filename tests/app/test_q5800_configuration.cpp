@@ -97,7 +97,10 @@ TEST_F(MainWindowTest, TheExtendedQ5800ConfigurationIsTheWritersOutputOfItsChain
 {
     auto window = Start();
     BuildExtendedChain();
-    ProjectTitle = "Stand-in of the extended Q5800 configuration: the block names of the settings printout";
+    // The title says what the file is: an example with the printout's block
+    // names, whose geometry and fields are no real separator's.
+    ProjectTitle = "Example for the Q5800 settings printout: its block names, with illustrative geometry and "
+                   "fields (not the real separator)";
     window->CmRenewBlocks();
     window->TuneOnBeamAxis();
     SetMultipoleFields();
