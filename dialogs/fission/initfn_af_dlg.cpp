@@ -71,6 +71,13 @@ bool EditNumber(const QLineEdit *edit, double &value)
     return true;
 }
 
+// The number of an edit, 0 for text that is no finite number (an emptied cell).
+double EditNumberOrZero(const QLineEdit *edit)
+{
+    double x = 0;
+    return EditNumber(edit, x) ? x : 0;
+}
+
 } // namespace
 
 void BuildInitialFissileNucleiForm(QDialog *dialog)
@@ -238,8 +245,11 @@ void InitFN_AF_Dlg::UpdateResultLabels()
 
 bool InitFN_AF_Dlg::CheckThreshold()
 {
+    // An emptied cell or a text that is no number reads 0; only a number beyond
+    // the threshold's range (which the validator lets stand while it is typed)
+    // is refused: it is named and the current value stays.
     double x = 0;
-    if (EditNumber(form->edit_AFIFN_CS_THRESHOLD, x) && x >= 0 && x <= 1e10) return true;
+    if (!EditNumber(form->edit_AFIFN_CS_THRESHOLD, x) || (x >= 0 && x <= 1e10)) return true;
     QMessageBox::warning(this, "Error!",
                          QString("The cross-section threshold \"%1\" is no number from 0 to 1e10 mb; %2 mb stays.")
                              .arg(form->edit_AFIFN_CS_THRESHOLD->text())
@@ -258,11 +268,10 @@ bool InitFN_AF_Dlg::CheckCoefficients()
 void InitFN_AF_Dlg::CmZb()
 {
     if (!ready || !OptionsRecord) return;
-    // Typed values go straight into the options; CheckCoefficients judges them
-    // before they are used. Text that is no number leaves the value as it was.
-    double x = 0;
-    if (EditNumber(form->edit_AF_ZB_COEF, x)) OptionsRecord->Zb_coef = x;
-    if (EditNumber(form->edit_AF_NB_COEF, x)) OptionsRecord->Nb_coef = x;
+    // Typed values go straight into the options (0 for a text that is no number);
+    // CheckCoefficients judges them before they are used.
+    OptionsRecord->Zb_coef = EditNumberOrZero(form->edit_AF_ZB_COEF);
+    OptionsRecord->Nb_coef = EditNumberOrZero(form->edit_AF_NB_COEF);
     const int Zb = Projectile ? Projectile->Z : 0, Nb = Projectile ? Projectile->N : 0;
     search.Zstop = int(Zb * OptionsRecord->Zb_coef + 0.5);
     search.Nstop = int(Nb * OptionsRecord->Nb_coef + 0.5);
@@ -275,9 +284,10 @@ void InitFN_AF_Dlg::CmZb()
 void InitFN_AF_Dlg::CmThreshold()
 {
     if (!ready || !OptionsRecord) return;
-    double x = 0;
-    // A text that is no number in the threshold's range (as while it is typed) changes nothing.
-    if (!EditNumber(form->edit_AFIFN_CS_THRESHOLD, x) || x < 0 || x > 1e10) return;
+    // A text that is no number reads 0; a number beyond the range (as while it is
+    // typed) changes nothing, and CheckThreshold names it before it could be used.
+    const double x = EditNumberOrZero(form->edit_AFIFN_CS_THRESHOLD);
+    if (x < 0 || x > 1e10) return;
     OptionsRecord->CSthreshold = x;
     if (state == 1 || state == 2) RecountAndRefresh();
 }

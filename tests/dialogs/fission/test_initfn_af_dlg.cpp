@@ -568,22 +568,74 @@ TEST_F(AnalyserTest, CoefficientsOutsideTheirRangeAreRefused)
     }
 }
 
-TEST_F(AnalyserTest, AThresholdThatIsNoNumberIsNamedAndTheValueStays)
+TEST_F(AnalyserTest, EmptiedCellsReadZero)
 {
+    // An emptied threshold cell, or one holding no number, reads 0 mb: the count
+    // follows at once, step II runs and OK closes without a word.
+    for (const char *text : {"", "1e-", "abc"}) {
+        SCOPED_TRACE(text);
+        InitFN_AF_Dlg *d = Open();
+        Child<QLineEdit>(d, "edit_AFIFN_CS_THRESHOLD")->setText("1e-2");
+        Child<QPushButton>(d, "pB_AA_Calculate")->click();
+        ASSERT_EQ(Child<QLabel>(d, "label_AFIFN_Number_Used")->text(), "2");
+        Child<QLineEdit>(d, "edit_AFIFN_CS_THRESHOLD")->setText(text);
+        EXPECT_EQ(OptionsRecord->CSthreshold, 0);
+        EXPECT_EQ(Child<QLabel>(d, "label_AFIFN_Number_Used")->text(), "3");
+        Answerer answers;
+        Child<QPushButton>(d, "pB_AA_Calculate_2")->click();
+        EXPECT_EQ(d->State(), 2);
+        QPointer<InitFN_AF_Dlg> alive(d);
+        d->show();
+        Child<QPushButton>(d, "pbOk")->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+        EXPECT_EQ(answers.boxes, QStringList());
+        if (alive) alive->close();
+        OptionsRecord->CSthreshold = 1e-8;
+    }
+    // An emptied coefficient cell reads 0 (Zstop 0) and OK warns and stays open.
+    for (const char *cell : {"edit_AF_ZB_COEF", "edit_AF_NB_COEF"}) {
+        SCOPED_TRACE(cell);
+        InitFN_AF_Dlg *d = Open();
+        Child<QLineEdit>(d, cell)->clear();
+        EXPECT_EQ(std::string(cell) == "edit_AF_ZB_COEF" ? OptionsRecord->Zb_coef : OptionsRecord->Nb_coef, 0);
+        EXPECT_EQ(Child<QLabel>(d, std::string(cell) == "edit_AF_ZB_COEF" ? "label_AF_ZMIN" : "label_AF_NMIN")->text().right(3), "  0");
+        Answerer answers;
+        QPointer<InitFN_AF_Dlg> alive(d);
+        d->show();
+        Child<QPushButton>(d, "pbOk")->click();
+        QApplication::processEvents();
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_TRUE(alive->isVisible());
+        EXPECT_EQ(answers.boxes, QStringList({"Error!|check coefficients to get Zstop and Nstop!"}));
+        Child<QPushButton>(d, "pbCancel")->click();
+        EXPECT_DOUBLE_EQ(OptionsRecord->Zb_coef, 0.75);
+        EXPECT_DOUBLE_EQ(OptionsRecord->Nb_coef, 0.8);
+    }
+}
+
+TEST_F(AnalyserTest, AThresholdBeyondItsRangeIsNamedAndTheValueStays)
+{
+    // The validator lets "2e11" stand while it is typed; it never reaches the
+    // option: step II and OK name it and the threshold stays.
     InitFN_AF_Dlg *d = Open();
     Child<QPushButton>(d, "pB_AA_Calculate")->click();
     ASSERT_EQ(d->State(), 1);
-    for (const char *text : {"1e-", "abc", "2e11"}) {
-        SCOPED_TRACE(text);
-        Child<QLineEdit>(d, "edit_AFIFN_CS_THRESHOLD")->setText(text);
-        EXPECT_DOUBLE_EQ(OptionsRecord->CSthreshold, 1e-8);
-        Answerer answers;
-        Child<QPushButton>(d, "pB_AA_Calculate_2")->click();
-        ASSERT_EQ(answers.boxes.size(), 1);
-        EXPECT_TRUE(answers.boxes[0].contains(QString("threshold \"%1\"").arg(text)));
-        EXPECT_EQ(model.calls, 0);
-        EXPECT_EQ(d->State(), 1);
-    }
+    Child<QLineEdit>(d, "edit_AFIFN_CS_THRESHOLD")->setText("2e11");
+    EXPECT_DOUBLE_EQ(OptionsRecord->CSthreshold, 1e-8);
+    Answerer answers;
+    Child<QPushButton>(d, "pB_AA_Calculate_2")->click();
+    EXPECT_EQ(model.calls, 0);
+    EXPECT_EQ(d->State(), 1);
+    QPointer<InitFN_AF_Dlg> alive(d);
+    d->show();
+    Child<QPushButton>(d, "pbOk")->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(alive->isVisible());
+    ASSERT_EQ(answers.boxes.size(), 2);
+    for (const QString &box : answers.boxes) EXPECT_TRUE(box.contains("threshold \"2e11\"")) << box.toStdString();
+    alive->close();
 }
 
 TEST_F(AnalyserTest, CancelRestoresTheOptionsAndKeepsTheSwitches)
