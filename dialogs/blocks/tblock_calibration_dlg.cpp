@@ -126,18 +126,10 @@ void TBlockCalibrationDlg::CheckFile()
             CmOpen();
             return;
         }
+        // Only the header here: the block's reader takes the points and
+        // refuses a bad one with its line (LoadBlockCalibration).
         formatError = result != CalibrationTable::Loaded;
-        if (formatError) {
-            QMessageBox::critical(this, "Wrong format!", filePath + "\n" + problem);
-        } else {
-            // The points too: a value that is no number, a repeated current
-            // or a field that does not rise is told now, with its line.
-            CalibrationTable table;
-            if (table.Load(filePath, QString()) == CalibrationTable::BadFormat) {
-                formatError = true;
-                QMessageBox::critical(this, "Wrong format!", filePath + "\n" + table.Problem());
-            }
-        }
+        if (formatError) QMessageBox::critical(this, "Wrong format!", filePath + "\n" + problem);
     }
     ShowFileInfo();
 }

@@ -175,17 +175,14 @@ TEST_F(Launchers, AnAcceptedCalibrationFileIsReadAtOnce)
 
     // A rejected file hides the current row again, and so does none.
     choose(calibrations + "/bad.cal", "pbOk");
-    // Told when it is chosen, and again when the block reads it.
+    // Its header is sound, so the file dialog passes it; the block's reader
+    // refuses its points.
     const QStringList shown = boxes.Take();
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[0].startsWith("Wrong format!|" + calibrations + "/bad.cal\n")) << shown[0].toStdString();
-    EXPECT_TRUE(shown[1].startsWith("Bad format!|File: " + calibrations + "/bad.cal\n")) << shown[1].toStdString();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("Bad format!|File: " + calibrations + "/bad.cal\n")) << shown[0].toStdString();
     EXPECT_FALSE(current->isVisibleTo(&editor));
     choose(calibrations + "/good.cal", "pbOk");
-    // Opened again, the dialog first tells the bad file the block still names.
-    const QStringList reopened = boxes.Take();
-    ASSERT_EQ(reopened.size(), 1);
-    EXPECT_TRUE(reopened[0].startsWith("Wrong format!|" + calibrations + "/bad.cal\n")) << reopened[0].toStdString();
+    EXPECT_TRUE(boxes.Take().isEmpty());
     EXPECT_TRUE(current->isVisibleTo(&editor));
     choose(QString(), "pbOk");
     EXPECT_EQ(dipole->CalibrationFile, nullptr);

@@ -4,6 +4,8 @@
 #include "dialogs/blocks/sub_dialog_support.h"
 #include "support/form_entries.h"
 
+#include "core/distributions/calibration_table.h"
+#include "dialogs/blocks/block_base_dlg.h"
 #include "dialogs/blocks/tblock_calibration_dlg.h"
 #include "optics/block_dipole.h"
 #include "optics/block_optic.h"
@@ -137,17 +139,24 @@ TEST_F(CalibrationFile, ABadHeaderIsReportedAndOkStillStoresTheFile)
     }
 }
 
-// The points are checked as the blocks will read them: a value that is no
-// number is told with its line when the file is chosen.
-TEST_F(CalibrationFile, BadPointsAreReportedWithTheirLine)
+// Only the header is checked here: a file whose points are bad passes, shows
+// its counts and is stored; the block's reader then refuses it with its line,
+// so no bad point is taken.
+TEST_F(CalibrationFile, BadPointsPassHereAndTheBlockRefusesThem)
 {
     const QString path = calibrations + "/points.cal";
     WriteText(path, "2 3\n0 0\n100 nan\n200 1.8\n");
     Store("points.cal");
     TBlockCalibrationDlg dialog(nullptr, dipole);
-    EXPECT_EQ(boxes.Take(), QStringList{"Wrong format!|" + path + "\nLine 3 \"100 nan\": value 2 is not a finite number."});
-    EXPECT_TRUE(dialog.FormatError());
-    EXPECT_EQ(Shown(dialog, "label_Row"), " ");
+    EXPECT_TRUE(boxes.Take().isEmpty());
+    EXPECT_FALSE(dialog.FormatError());
+    EXPECT_EQ(Shown(dialog, "label_Column"), "2");
+    EXPECT_EQ(Shown(dialog, "label_Row"), "3");
+    Click(dialog, "pbOk");
+    EXPECT_EQ(Stored(), "points.cal");
+    CalibrationTable table;
+    EXPECT_EQ(LoadBlockCalibration(nullptr, dipole, table), CalibrationTable::BadFormat);
+    EXPECT_EQ(boxes.Take(), QStringList{"Bad format!|File: " + path + "\nLine 3 \"100 nan\": value 2 is not a finite number."});
 }
 
 TEST_F(CalibrationFile, AMissingFileIsReportedAndTheFileDialogOpens)
