@@ -1,6 +1,5 @@
 #include "app/cs_file_dlg.h"
 
-#include "app/comments_dlg.h"
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/web_addresses.h"
@@ -8,6 +7,7 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "dialogs/comments_dlg.h"
 #include "dialogs/nucleus/tcs_dlg.h"
 #include "evaporation/csev_dialogs.h"
 #include "files/option_file.h"

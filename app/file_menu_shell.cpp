@@ -1,8 +1,8 @@
 // The main window's side of the File menu's recent-files list and comments
 // editor.
-#include "app/comments_dlg.h"
 #include "app/mainwindow.h"
 #include "app/recent_files.h"
+#include "dialogs/comments_dlg.h"
 
 bool MainWindow::EditComments(QString &text)
 {

@@ -6,6 +6,7 @@
 #include "core/nuclei/material.h"
 #include "core/numerics/rich_text.h"
 #include "core/state/globals.h"
+#include "dialogs/comments_dlg.h"
 #include "optics/block.h"
 #include "plot/tgraph.h"
 #include "widgets/list_windows.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,8 +183,8 @@ void TProfileFileDlg::CmLoad()
         TakeProfileNumbers();
         ChooseCurrentProfile();
     } else if (code < -2) {
-        Gui().ShowMessage(MessageKind::Critical, QString("Degrader profile not read (error %1)").arg(code),
-                          QString("%1\n%2").arg(name, DegraderProfile::ErrorText(code)));
+        Gui().ShowMessage(MessageKind::Critical, QString("Error=%1").arg(code),
+                          "Please send this error value\nand attach the degrader file\nto WAVO developers.");
         CmErase();
     }
 }
@@ -230,10 +230,9 @@ void TProfileFileDlg::CmComments()
 {
     const char *line = currentProfile->HeaderLine(6);
     if (!line) return;
-    bool ok = false;
-    const QString text = QInputDialog::getMultiLineText(this, "Comments", "Comments of the current profile",
-                                                        QString::fromLocal8Bit(line), &ok);
-    if (!ok) return;
+    QString text = QString::fromLocal8Bit(line);
+    TCommentsDlg dialog(this, &text);
+    if (dialog.exec() != QDialog::Accepted) return;
     currentProfile->StoreHeaderLine(6, text.toLocal8Bit().constData());
     if (!keepInside && !profileFile.contains(NoAttachedFile, Qt::CaseInsensitive))
         currentProfile->Write(ResolvedProfileFile());

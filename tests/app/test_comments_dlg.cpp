@@ -3,7 +3,7 @@
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
 
-#include "app/comments_dlg.h"
+#include "dialogs/comments_dlg.h"
 
 #include <QAction>
 #include <QCloseEvent>

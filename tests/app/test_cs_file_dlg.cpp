@@ -5,7 +5,6 @@
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
 
-#include "app/comments_dlg.h"
 #include "app/cs_file_dlg.h"
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/paths.h"
@@ -13,6 +12,7 @@
 #include "core/distributions/web_addresses.h"
 #include "core/nuclei/element.h"
 #include "core/state/options_record.h"
+#include "dialogs/comments_dlg.h"
 #include "files/option_file.h"
 #include "reactions/abrasion_ablation_cascade.h"
 #include "reactions/cascade_conditions.h"

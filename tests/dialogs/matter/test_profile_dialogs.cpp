@@ -8,6 +8,7 @@
 #include "core/distributions/distribution.h"
 #include "core/distributions/distribution_set.h"
 #include "core/distributions/text_tokens.h"
+#include "dialogs/comments_dlg.h"
 #include "dialogs/matter/tprofile_curved_dlg.h"
 #include "dialogs/matter/tprofile_custom_dlg.h"
 #include "dialogs/matter/tprofile_wedge_dlg.h"
@@ -759,6 +760,71 @@ TEST_F(CurvedProfileTest, MakeCurrentSaveAndLoadKeepTheProfile)
     Child<QPushButton>(&loaded, "pb_erase")->click();
     EXPECT_EQ(Child<QComboBox>(&loaded, "cmb_curved")->count(), 3);
     EXPECT_EQ(loaded.curvedMode, 0);
+}
+
+// A profile file cut short is told by its reader's code and the request to
+// send it, and the current profile goes; the comments dialog edits the
+// comment line and writes it into the attached file.
+TEST_F(CurvedProfileTest, ACutProfileFileAndTheComments)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plate.degra"), cut = dir.filePath("cut.degra");
+    {
+        BLOCK_Wedge_Dlg record(wedge);
+        TProfileCurvedDlg dialog(nullptr, &record);
+        Calculate(dialog, 6);
+        dialog.CmMakeCurrent();
+        auto answer = AnswerFile(path);
+        Child<QPushButton>(&dialog, "pb_save")->click();
+    }
+    QFile whole(path);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray text = whole.readAll();
+    QFile shortened(cut);
+    ASSERT_TRUE(shortened.open(QIODevice::WriteOnly));
+    shortened.write(text.left(text.size() * 2 / 3));
+    shortened.close();
+    DegraderProfile probe;
+    const int code = probe.Read(cut);
+    ASSERT_LT(code, -2);
+
+    BLOCK_Wedge_Dlg record(wedge);
+    TProfileCurvedDlg dialog(nullptr, &record);
+    {
+        auto answer = AnswerFile(path);
+        Child<QPushButton>(&dialog, "pb_load")->click();
+    }
+    ASSERT_EQ(Child<QComboBox>(&dialog, "cmb_curved")->count(), 4);
+    messages.messages.clear();
+    {
+        auto answer = AnswerFile(cut);
+        Child<QPushButton>(&dialog, "pb_load")->click();
+    }
+    EXPECT_EQ(messages.messages, QStringList{QString("Error=%1|Please send this error value\nand attach the "
+                                                     "degrader file\nto WAVO developers.").arg(code)});
+    EXPECT_FALSE(dialog.currentProfile->Thickness);
+    EXPECT_EQ(Child<QComboBox>(&dialog, "cmb_curved")->count(), 3);
+
+    // Attached to the whole file, the comment typed in the comments dialog
+    // reaches the profile and the file; Cancel there changes nothing.
+    {
+        auto answer = AnswerFile(path);
+        Child<QRadioButton>(&dialog, "rB_curved_attach")->click();
+    }
+    ASSERT_TRUE(dialog.profileLoaded);
+    for (const bool ok : {false, true}) {
+        WhenShown<TCommentsDlg> comments([](TCommentsDlg *) { return true; }, [ok](TCommentsDlg *d) {
+            EXPECT_EQ(d->windowTitle(), "Comments");
+            d->Edit()->setText("for the run of May");
+            d->findChild<QPushButton *>(ok ? "pbOk" : "pbCancel")->click();
+        });
+        Child<QPushButton>(&dialog, "pb_comments")->click();
+        EXPECT_EQ(comments.count, 1);
+        DegraderProfile written;
+        ASSERT_EQ(written.Read(path), 1);
+        EXPECT_EQ(QString(dialog.currentProfile->HeaderLine(6)) == "for the run of May", ok);
+        EXPECT_EQ(QString(written.HeaderLine(6)) == "for the run of May", ok);
+    }
 }
 
 TEST_F(CurvedProfileTest, OkHandsTheProfileToTheWedgeAndCancelLeavesIt)

@@ -1,4 +1,4 @@
-#include "app/comments_dlg.h"
+#include "dialogs/comments_dlg.h"
 
 #include "ui_comments_dlg.h"
 #include "widgets/platform.h"
