@@ -83,7 +83,7 @@ void BM_HalfLifeModelsOverTheChart(benchmark::State &state)
     LoadedSet();
     static std::vector<Celement> nuclei = [] {
         WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
-        DecayModeMapFile = "table2016.iso";
+        TableIso25File = "table2016.iso";
         LoadDecayModeMap();
         std::vector<Celement> list;
         for (int Z = 1; Z <= 120; ++Z)
@@ -111,7 +111,7 @@ void BM_DecayAnalysis(benchmark::State &state)
 {
     LoadedSet();
     WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
-    DecayModeMapFile = "table2016.iso";
+    TableIso25File = "table2016.iso";
     LoadDecayModeMap();
     const Celement nuclei[] = {Celement(84, 128), Celement(6, 8), Celement(82, 126), Celement(69, 78)};
     const DecayThresholds thresholds;
@@ -128,7 +128,7 @@ void BM_DecayAnalysisWholeGrid(benchmark::State &state)
 {
     LoadedSet();
     WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
-    DecayModeMapFile = "table2016.iso";
+    TableIso25File = "table2016.iso";
     LoadDecayModeMap();
     const DecayThresholds thresholds;
     int conflicts = 0;
@@ -155,7 +155,7 @@ void BM_SearchParticleBoundWholeChart(benchmark::State &state)
     static OptionsRecordType options;
     OptionsRecord = &options;
     WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
-    DecayModeMapFile = "table2016.iso";
+    TableIso25File = "table2016.iso";
     LoadDecayModeMap();
     const std::vector<char> installed(DecayModeMap, DecayModeMap + ChartMapSize);
     BoundSearchOptions searchOptions;

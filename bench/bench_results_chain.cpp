@@ -30,7 +30,7 @@ static void BM_TransmitFragment42SThroughDipoleAndSlits(benchmark::State &state)
     MassTables = masses;
     const QString savedWork = WorkDir;
     WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
-    DecayModeMapFile = "table2016.iso";
+    TableIso25File = "table2016.iso";
     const bool ready = LoadDecayModeMap() == 1;
     WorkDir = savedWork;
     QFile file(QString(WAVO_SOURCE_DIR) + "/tests/files/data/s42_on_beryllium.wpp");

@@ -32,7 +32,7 @@ struct ThickTarget
     ThickTarget()
     {
         WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
-        DecayModeMapFile = "table2016.iso";
+        TableIso25File = "table2016.iso";
         LoadDecayModeMap();
         OptionsRecord->Reaction = 0;
         OptionsRecord->CrossSection = 2;

@@ -25,7 +25,7 @@ struct InstalledEnvironment
         MassTables = NewAme2016MassTables();
         OptionsRecord = new OptionsRecordType();
         WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
-        DecayModeMapFile = "table2016.iso";
+        TableIso25File = "table2016.iso";
         LoadDecayModeMap();
         TargetBlock = new BLOCK_Cible("Target", targetZ, nullptr);
         StripperBlock = new BLOCK_Stripper("Stripper", 6, nullptr);

@@ -50,7 +50,7 @@ void ReportMapWrite(bool written, const char *text, const QString &file)
 
 void SaveDecayModeMapReported()
 {
-    ReportMapWrite(SaveDecayModeMap(), "The decay-mode map could not be written.", DecayModeMapFile);
+    ReportMapWrite(SaveDecayModeMap(), "The decay-mode map could not be written.", TableIso25File);
 }
 
 void SaveDiscoveryMapReported()

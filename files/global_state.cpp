@@ -216,7 +216,7 @@ int AllocateChartMaps()
     if (decayModes == -2) {
         Gui().ShowMessage(MessageKind::Critical, "Error!",
                           QString("The chart of nuclides %1 is damaged: %2.\nWAVO++ cannot start without it.")
-                              .arg(ConfigFilePath(DecayModeMapFile), problem));
+                              .arg(ConfigFilePath(TableIso25File), problem));
         return -2;
     }
     if (LoadDiscoveryMap(&problem) == -2)

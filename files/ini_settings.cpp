@@ -190,8 +190,8 @@ void ReadIniSettings()
     StripBaseDirectory(IsolCatcherFile, FilesFolder);
     TwinsolFile = Text(ini, "TwinsolFile", TwinsolFile);
     StripBaseDirectory(TwinsolFile, FilesFolder);
-    DecayModeMapFile = Text(ini, "TableIso25File", DecayModeMapFile);
-    MakeRelativePath(DecayModeMapFile, DataFolder);
+    TableIso25File = Text(ini, "TableIso25File", TableIso25File);
+    MakeRelativePath(TableIso25File, DataFolder);
     TableIso25ListFile = Text(ini, "TableIso25ListFile", TableIso25ListFile);
     MakeRelativePath(TableIso25ListFile, DataFolder);
     if (!UserDBFFile.isEmpty()) {
@@ -247,7 +247,7 @@ bool WriteIniSettings()
     StripBaseDirectory(DefaultOptionFile, OptionsFolder);
     StripBaseDirectory(TwinsolFile, FilesFolder);
     MakeRelativePath(IsomerDatabaseFile, DataFolder);
-    MakeRelativePath(DecayModeMapFile, DataFolder);
+    MakeRelativePath(TableIso25File, DataFolder);
     MakeRelativePath(TableIso25ListFile, DataFolder);
     MakeRelativePath(MassExcessFile, DataFolder);
     return WriteSettingsFile(
@@ -267,7 +267,7 @@ bool WriteIniSettings()
                    ini.setValue("OptionFile", DefaultOptionFile);
                    ini.setValue("TwinsolFile", TwinsolFile);
                    ini.setValue("IsolCatcherFile", IsolCatcherFile);
-                   ini.setValue("TableIso25File", DecayModeMapFile);
+                   ini.setValue("TableIso25File", TableIso25File);
                    ini.setValue("TableIso25ListFile", TableIso25ListFile);
                    ini.setValue("UserDBFFile", UserDBFFile);
                    ini.endGroup();

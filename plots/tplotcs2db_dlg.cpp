@@ -143,7 +143,7 @@ TPlotCS2DB_Dlg::TPlotCS2DB_Dlg(QWidget *parent, int mode, ChartAxisRange *choice
     for (int k = 0; k < DecayModeCount; ++k) form->cmb_PLOTDB_DECAYMODE->addItem(DecayModeNames[k]);
     Select(form->cmb_PLOTDB_DECAYMODE, DataSetPlotDecayFilter[this->mode]);
 
-    if (DataSetChartFile.isEmpty()) DataSetChartFile = DecayModeMapFile;
+    if (DataSetChartFile.isEmpty()) DataSetChartFile = TableIso25File;
     form->pB_DB_BROWSE_ISO->setText(ShownName(DataSetChartFile));
     form->pB_DB_BROWSE_ISOLIST->setText(ShownName(TableIso25ListFile));
     MakeAbsolutePath(DataSetChartFile, DataFolder);

@@ -39,7 +39,7 @@ const char *const DecayModeNames[DecayModeCount] = {"Doesn't exist!",
 char DecayModeMap[ChartMapSize];
 char DiscoveryMap[ChartMapSize];
 char WorkingChartMap[ChartMapSize];
-QString DecayModeMapFile = "table2016.iso";
+QString TableIso25File = "table2016.iso";
 std::vector<IsomerFileRecord> IsomerFileList;
 
 namespace {
@@ -184,7 +184,7 @@ int LoadCheckedMap(char *map, const QString &path, QString *problem)
 
 int LoadDecayModeMap(QString *problem)
 {
-    return LoadCheckedMap(DecayModeMap, ConfigFilePath(DecayModeMapFile), problem);
+    return LoadCheckedMap(DecayModeMap, ConfigFilePath(TableIso25File), problem);
 }
 
 int LoadDiscoveryMap(QString *problem)
@@ -199,7 +199,7 @@ int LoadNuclideMapFile(const QString &path)
 
 bool SaveDecayModeMap()
 {
-    return SaveChartMapFile(DecayModeMap, ConfigFilePath(DecayModeMapFile));
+    return SaveChartMapFile(DecayModeMap, ConfigFilePath(TableIso25File));
 }
 
 bool SaveDiscoveryMap()

@@ -51,7 +51,7 @@ extern char WorkingChartMap[ChartMapSize];
 
 // The file of the decay-mode map (setting "TableIso25File"), resolved against
 // the configuration folder.
-extern QString DecayModeMapFile;
+extern QString TableIso25File;
 
 // Reads a map file into map: one whitespace-delimited word per row, at most
 // 501 characters taken, the rest of the row '0'. Returns the number of code

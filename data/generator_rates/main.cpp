@@ -160,7 +160,7 @@ bool StartEngine(const QString &cfg)
     RootFolder = WorkDir;
     if (OpenNuclideDataBase(QDir(cfg).filePath("wavo2016.dbf")) != 0) return false;
     AllocateGlobalRecords();
-    DecayModeMapFile = "table2016.iso";
+    TableIso25File = "table2016.iso";
     if (AllocateChartMaps() < 0) return false;
     CreateNuclearTables();
     MassTables->LoadDataBaseMasses();

@@ -115,7 +115,7 @@ QByteArray WrittenSettings(const QString &scratch)
 
     // The preferences writer makes these names relative to their folders.
     QString *const names[] = {&DefaultConfigurationFile, &DefaultOptionFile, &TwinsolFile,
-                              &IsomerDatabaseFile,       &DecayModeMapFile,  &TableIso25ListFile,
+                              &IsomerDatabaseFile,       &TableIso25File,  &TableIso25ListFile,
                               &MassExcessFile,           &IniFilePath};
     QString kept[std::size(names)];
     for (std::size_t i = 0; i < std::size(names); ++i) kept[i] = *names[i];

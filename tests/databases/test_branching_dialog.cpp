@@ -108,7 +108,7 @@ protected:
         for (const QPointer<QWidget> &w : opened) delete w.data();
         RadioactivityCalculatorTest::TearDown();
     }
-    static QString MapPath() { return ConfigFilePath(DecayModeMapFile); }
+    static QString MapPath() { return ConfigFilePath(TableIso25File); }
     std::unique_ptr<d_IsotopBranch> Open(int Z, int N)
     {
         auto d = std::make_unique<d_IsotopBranch>(nullptr, Celement(Z, N));

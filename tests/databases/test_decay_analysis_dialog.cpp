@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(QFile::copy(QString(WAVO_CFG_DIR) + "/table2016.iso", MapPath()));
         QFile::setPermissions(MapPath(), QFile::ReadOwner | QFile::WriteOwner);
     }
-    static QString MapPath() { return ConfigFilePath(DecayModeMapFile); }
+    static QString MapPath() { return ConfigFilePath(TableIso25File); }
     std::unique_ptr<TIsotopExDlg> Open(int Z, int N)
     {
         auto d = std::make_unique<TIsotopExDlg>(nullptr, Celement(Z, N));

@@ -175,7 +175,7 @@ protected:
         std::memcpy(DiscoveryMap, savedDiscovery.data(), ChartMapSize);
         RadioactivityCalculatorTest::TearDown();
     }
-    static QString MapPath() { return ConfigFilePath(DecayModeMapFile); }
+    static QString MapPath() { return ConfigFilePath(TableIso25File); }
     std::unique_ptr<TIsotopDlg> Open()
     {
         auto d = std::make_unique<TIsotopDlg>(nullptr);

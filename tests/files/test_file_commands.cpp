@@ -1509,7 +1509,7 @@ protected:
     QByteArray project = ReadAll(QString(WAVO_SOURCE_DIR) + "/data/files/examples/s42_on_beryllium.wpp");
 
     std::vector<char> savedDecay;
-    QString savedMapFile = DecayModeMapFile;
+    QString savedMapFile = TableIso25File;
 
     void SetUp() override
     {
@@ -1520,7 +1520,7 @@ protected:
         savedDecay.assign(DecayModeMap, DecayModeMap + ChartMapSize);
         const QString work = WorkDir;
         WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
-        DecayModeMapFile = "table2016.iso";
+        TableIso25File = "table2016.iso";
         ASSERT_EQ(LoadDecayModeMap(), 1);
         WorkDir = work;
     }
@@ -1529,7 +1529,7 @@ protected:
         SetProjectClock(nullptr);
         InstallProjectWindowServices(nullptr);
         std::memcpy(DecayModeMap, savedDecay.data(), ChartMapSize);
-        DecayModeMapFile = savedMapFile;
+        TableIso25File = savedMapFile;
         TransportImportTest::TearDown();
     }
     void OpenText(const QByteArray &text, const QString &name = "run.wpp")

@@ -37,7 +37,7 @@ protected:
                 options = OptionsFolder, data = DataFolder, rootData = RootDataFolder,
                 documentsData = DocumentsDataFolder, files = FilesFolder,
                 configuration = DefaultConfigurationFile, option = DefaultOptionFile,
-                mapFile = DecayModeMapFile, massFile = MassExcessFile, isomerFile = IsomerDatabaseFile,
+                mapFile = TableIso25File, massFile = MassExcessFile, isomerFile = IsomerDatabaseFile,
                 twinsol = TwinsolFile, catcher = IsolCatcherFile, userDbf = UserDBFFile,
                 listFile = TableIso25ListFile;
         QString barriers[4] = {BarrierFileUser, BarrierFileEtfsi, BarrierFileMoller08, BarrierFileMoller15};
@@ -85,7 +85,7 @@ protected:
         FilesFolder = saved.files;
         DefaultConfigurationFile = saved.configuration;
         DefaultOptionFile = saved.option;
-        DecayModeMapFile = saved.mapFile;
+        TableIso25File = saved.mapFile;
         MassExcessFile = saved.massFile;
         IsomerDatabaseFile = saved.isomerFile;
         TwinsolFile = saved.twinsol;
@@ -505,7 +505,7 @@ TEST_F(IniSettingsTest, NamesAreStoredRelativeToTheirFoldersIgnoringCase)
     ReadIniSettings();
     EXPECT_EQ(DefaultConfigurationFile, "test.wcn");
     EXPECT_EQ(DefaultOptionFile, "d:/elsewhere/o.wopt"); // another folder: unchanged
-    EXPECT_EQ(DecayModeMapFile, "a.wcn");
+    EXPECT_EQ(TableIso25File, "a.wcn");
 
     // The isomer data base may lie in any of the three data folders.
     ReleaseGlobalObjects();

@@ -436,9 +436,9 @@ TEST(TMyPlotData, LegendClassFile)
 TEST(TMyPlotData, NuclideBackground)
 {
     std::vector<char> saved(DecayModeMap, DecayModeMap + ChartMapSize);
-    const QString savedWorkDir = WorkDir, savedFile = DecayModeMapFile;
+    const QString savedWorkDir = WorkDir, savedFile = TableIso25File;
     WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
-    DecayModeMapFile = "table2016.iso";
+    TableIso25File = "table2016.iso";
     ASSERT_EQ(LoadDecayModeMap(), 1);
 
     int expected = 0, unknown = 0;
@@ -482,7 +482,7 @@ TEST(TMyPlotData, NuclideBackground)
 
     std::memcpy(DecayModeMap, saved.data(), ChartMapSize);
     WorkDir = savedWorkDir;
-    DecayModeMapFile = savedFile;
+    TableIso25File = savedFile;
 }
 
 namespace {

@@ -50,7 +50,7 @@ protected:
         savedSetting = SettingFragment;
         SettingFragment = &setting;
         savedChartFile = DataSetChartFile;
-        savedMapFile = DecayModeMapFile;
+        savedMapFile = TableIso25File;
         savedListFile = TableIso25ListFile;
         savedWorkDir = WorkDir;
         savedDataFolder = DataFolder;
@@ -61,7 +61,7 @@ protected:
         DataFolder = QDir(folder.path()).filePath("wavocfg");
         QDir().mkpath(DataFolder);
         QFile::copy(QString(WAVO_CFG_DIR) + "/table2016.iso", DataFolder + "/table2016.iso");
-        DecayModeMapFile = "table2016.iso";
+        TableIso25File = "table2016.iso";
         TableIso25ListFile = "decay_mode2017.isolist";
         DataSetChartFile.clear();
     }
@@ -71,7 +71,7 @@ protected:
         ResetMemory();
         SettingFragment = savedSetting;
         DataSetChartFile = savedChartFile;
-        DecayModeMapFile = savedMapFile;
+        TableIso25File = savedMapFile;
         TableIso25ListFile = savedListFile;
         WorkDir = savedWorkDir;
         DataFolder = savedDataFolder;
@@ -319,7 +319,7 @@ TEST_F(DataSetDialogTest, ChartFromThePickedFileLeavesTheDecayModeMapAlone)
     EXPECT_EQ(limits.colourSource, 1);
     EXPECT_EQ(std::memcmp(WorkingChartMap, fixtureMap.data(), ChartMapSize), 0);
     EXPECT_EQ(std::memcmp(DecayModeMap, decayModes.data(), ChartMapSize), 0);
-    EXPECT_EQ(DecayModeMapFile, "table2016.iso");
+    EXPECT_EQ(TableIso25File, "table2016.iso");
     EXPECT_EQ(TableIso25ListFile, description); // the description file stays the preference
 
     // A code change saved afterwards goes to the decay-mode map's file only.

@@ -16,18 +16,18 @@ class InstalledDecayModeMap
 {
 public:
     InstalledDecayModeMap()
-        : savedMap(DecayModeMap, DecayModeMap + ChartMapSize), savedFile(DecayModeMapFile),
+        : savedMap(DecayModeMap, DecayModeMap + ChartMapSize), savedFile(TableIso25File),
           savedWorkDir(WorkDir)
     {
         WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
-        DecayModeMapFile = "table2016.iso";
+        TableIso25File = "table2016.iso";
         loaded = LoadDecayModeMap() == 1;
         WorkDir = savedWorkDir;
     }
     ~InstalledDecayModeMap()
     {
         std::memcpy(DecayModeMap, savedMap.data(), ChartMapSize);
-        DecayModeMapFile = savedFile;
+        TableIso25File = savedFile;
         WorkDir = savedWorkDir;
     }
     InstalledDecayModeMap(const InstalledDecayModeMap &) = delete;

@@ -28,7 +28,7 @@ protected:
     {
         savedDecay.assign(DecayModeMap, DecayModeMap + ChartMapSize);
         savedWorkDir = WorkDir;
-        savedMapFile = DecayModeMapFile;
+        savedMapFile = TableIso25File;
         savedLevel = InitLevel;
         InitLevel = 2;
         savedNuclides = NuclideDataBase;
@@ -47,7 +47,7 @@ protected:
         }
         // The installed files, as the program finds them: WorkDir/wavocfg/.
         WorkDir = QFileInfo(QString(WAVO_CFG_DIR)).absolutePath() + "/";
-        DecayModeMapFile = "table2016.iso";
+        TableIso25File = "table2016.iso";
         ASSERT_EQ(LoadDecayModeMap(), 1);
     }
     void TearDown() override
@@ -66,7 +66,7 @@ protected:
         if (NuclideDataBase != savedNuclides) delete NuclideDataBase;
         NuclideDataBase = savedNuclides;
         InitLevel = savedLevel;
-        DecayModeMapFile = savedMapFile;
+        TableIso25File = savedMapFile;
         WorkDir = savedWorkDir;
         std::memcpy(DecayModeMap, savedDecay.data(), ChartMapSize);
     }

@@ -41,7 +41,7 @@ protected:
         savedWorkDir = WorkDir;
         savedRoot = RootFolder;
         savedRates = RatesFolder;
-        savedMapFile = DecayModeMapFile;
+        savedMapFile = TableIso25File;
         savedNuclides = NuclideDataBase;
         NuclideDataBase = nullptr;
         // The installed files, as the program finds them: WorkDir/wavocfg/.
@@ -56,7 +56,7 @@ protected:
         WorkDir = savedWorkDir;
         RootFolder = savedRoot;
         RatesFolder = savedRates;
-        DecayModeMapFile = savedMapFile;
+        TableIso25File = savedMapFile;
         if (NuclideDataBase) {
             NuclideDataBase->Close();
             delete NuclideDataBase;
@@ -204,7 +204,7 @@ TEST_F(ChartMapTest, FileRoundTripAndShortRows)
     EXPECT_EQ(WorkingMapCode(2, 0), 3);
     EXPECT_EQ(WorkingMapCode(2, 500), 3);
     EXPECT_EQ(WorkingMapCode(3, 0), 0);
-    DecayModeMapFile = "none.iso";
+    TableIso25File = "none.iso";
     EXPECT_EQ(LoadDecayModeMap(), -1);
 }
 
