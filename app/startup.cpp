@@ -51,12 +51,12 @@ int ScreenFontSize(int size, double devicePixelRatio, double logicalDpi)
 
 void ReadFontSizes()
 {
-    const QString rootIni = RootFolder + "wavopp.ini";
+    const QString rootIni = RootFolder + IniFileName;
     QString path = rootIni;
     if (QSettings(rootIni, QSettings::IniFormat).value("Version/WorkInROOT", 0).toInt() == 0) {
         const QString documents =
             QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
-        path = documents + "/WAVOcute/wavopp.ini";
+        path = documents + "/WAVOcute/" + IniFileName;
     }
     ReadFontSizesFrom(path);
 }

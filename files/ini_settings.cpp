@@ -236,7 +236,7 @@ void ReadFontSizesFrom(const QString &path)
 
 bool WriteIniSettings()
 {
-    const QString rootIni = RootFolder + "wavopp.ini";
+    const QString rootIni = RootFolder + IniFileName;
     const QString target = RootIniWritable && WorkInROOT == 1 ? rootIni : IniFilePath;
     bool written = true;
     if (RootIniWritable)

@@ -16,6 +16,9 @@
 
 #include "core/nucleardata/chart_maps.h"
 
+// The name of the ini file of preferences.
+inline constexpr char IniFileName[] = "wavopp.ini";
+
 // The drawing of the set-up scheme.
 struct SchemeSettingsRecord
 {

@@ -3,6 +3,7 @@
 #include "core/distributions/paths.h"
 #include "core/nucleardata/mass_tables.h"
 #include "core/state/globals.h"
+#include "files/ini_settings.h"
 #include "files/version.h"
 
 #include <QDebug>
@@ -11,7 +12,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-const std::vector<const char *> WorkFolderRootFiles = {"wavopp.ini"};
+const std::vector<const char *> WorkFolderRootFiles = {IniFileName};
 
 // The installation's files as the build places them beside the executable;
 // what an installation lacks is skipped.
@@ -123,7 +124,7 @@ int32_t InitMyDocDir()
     qDebug("InitMyDocDir Starts");
     RootFolder.replace('\\', '/');
     if (!RootFolder.endsWith('/')) RootFolder += '/';
-    const QString rootIni = RootFolder + "wavopp.ini";
+    const QString rootIni = RootFolder + IniFileName;
 
     const QString documents = DocumentsLocation();
     WorkFolder = documents.isEmpty() ? QString() : QDir(documents).filePath("WAVOcute") + "/";
@@ -157,7 +158,7 @@ int32_t InitMyDocDir()
     }
 
     FirstRun = false;
-    IniFilePath = WorkDir + "wavopp.ini";
+    IniFilePath = WorkDir + IniFileName;
     if (result == 0) {
         QFile ini(IniFilePath);
         if (!ini.open(QIODevice::ReadOnly)) {
