@@ -136,7 +136,7 @@ void MainWindow::on_actionResultView_triggered()
 
 void MainWindow::on_actionResultPrint_triggered()
 {
-    files.ViewResultsFile(0);
+    files.PrintResultsFile(0);
 }
 
 void MainWindow::on_actionTransMake_triggered()
@@ -151,7 +151,7 @@ void MainWindow::on_actionTransView_triggered()
 
 void MainWindow::on_actionTransPrint_triggered()
 {
-    files.ViewResultsFile(1);
+    files.PrintResultsFile(1);
 }
 
 void MainWindow::on_actionTOFlossMake_triggered()
@@ -166,7 +166,7 @@ void MainWindow::on_actionTOFlossView_triggered()
 
 void MainWindow::on_actionTOFlossPrint_triggered()
 {
-    files.ViewResultsFile(2);
+    files.PrintResultsFile(2);
 }
 
 void MainWindow::on_actionReactMake_triggered()
@@ -181,7 +181,7 @@ void MainWindow::on_actionReactView_triggered()
 
 void MainWindow::on_actionReactPrint_triggered()
 {
-    files.ViewResultsFile(3);
+    files.PrintResultsFile(3);
 }
 
 // ---------------------------------------------------------------------------

@@ -360,6 +360,11 @@ void FileCommands::ViewResultsFile(int kind)
     if (!ResultsFileName.isEmpty() && !ResultsFileName.startsWith("ERROR")) Shell.ViewFile(ResultsFileName);
 }
 
+void FileCommands::PrintResultsFile(int kind)
+{
+    ViewResultsFile(kind);
+}
+
 QByteArray DebugInformationText()
 {
     const QByteArray rule = QByteArray(166, '-') + "\n";

@@ -104,6 +104,8 @@ public:
     bool MakeResultsFile(int kind);
     // Makes the report and opens its viewer.
     void ViewResultsFile(int kind);
+    // The same as ViewResultsFile: the viewer offers the printing.
+    void PrintResultsFile(int kind);
     // The viewer of the per-block debug characteristics of the last transport.
     void ShowDebugInformation();
 
