@@ -8,15 +8,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-int SystematicsNeutronCorrections = 0;
-int SystematicsProtonCorrections = 0;
+OddEvenCorrectionSwitches OddEvenCorrectionChoice;
 
 void PresetOddEvenCorrections(QCheckBox *neutron, QCheckBox *proton, int systematics)
 {
     // Only the Q values have odd-even corrections.
     const bool withCorrections = systematics == 0 || systematics == 1;
-    neutron->setChecked(withCorrections && SystematicsNeutronCorrections == 1);
-    proton->setChecked(withCorrections && SystematicsProtonCorrections == 1);
+    neutron->setChecked(withCorrections && OddEvenCorrectionChoice.neutron == 1);
+    proton->setChecked(withCorrections && OddEvenCorrectionChoice.proton == 1);
     neutron->setEnabled(withCorrections);
     proton->setEnabled(withCorrections);
 }
@@ -24,8 +23,8 @@ void PresetOddEvenCorrections(QCheckBox *neutron, QCheckBox *proton, int systema
 void StoreOddEvenCorrections(const QCheckBox *neutron, const QCheckBox *proton, int32_t &neutronField,
                              int32_t &protonField)
 {
-    neutronField = SystematicsNeutronCorrections = neutron->isChecked() ? 1 : 0;
-    protonField = SystematicsProtonCorrections = proton->isChecked() ? 1 : 0;
+    neutronField = OddEvenCorrectionChoice.neutron = neutron->isChecked() ? 1 : 0;
+    protonField = OddEvenCorrectionChoice.proton = proton->isChecked() ? 1 : 0;
 }
 
 TPlotCS2QgDlg::TPlotCS2QgDlg(QWidget *parent, ChartAxisRange *choice, SystematicsPlotLimits *limits)

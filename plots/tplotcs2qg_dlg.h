@@ -23,9 +23,14 @@ struct SystematicsPlotLimits : PlotLimits
     int32_t systematics = 0;        // 0..4, set by the caller
 };
 
-// The last correction choices, kept for the run (0 at start).
-extern int SystematicsNeutronCorrections;
-extern int SystematicsProtonCorrections;
+// The last correction choices of both systematics dialogs, kept for the run
+// (0 at start, not saved).
+struct OddEvenCorrectionSwitches
+{
+    int neutron = 0;
+    int proton = 0;
+};
+extern OddEvenCorrectionSwitches OddEvenCorrectionChoice;
 
 // The two correction boxes of a systematics dialog: preset from the last
 // choices for Q_gg and Q_g (systematics 0 and 1), unchecked and disabled for

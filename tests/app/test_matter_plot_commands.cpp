@@ -147,8 +147,8 @@ TEST_F(MatterPlotCommandsOnSharedWindow, CrossSectionsOfARowAgainstQg)
 
 TEST_F(MatterPlotCommandsOnSharedWindow, OddEvenBoxesFollowTheQuantityAndTheMemory)
 {
-    SystematicsNeutronCorrections = 1;
-    SystematicsProtonCorrections = 0;
+    OddEvenCorrectionChoice.neutron = 1;
+    OddEvenCorrectionChoice.proton = 0;
     for (int q = 0; q < 5; ++q) {
         SCOPED_TRACE(q);
         ChartAxisRange choice;
@@ -181,9 +181,9 @@ TEST_F(MatterPlotCommandsOnSharedWindow, OddEvenBoxesFollowTheQuantityAndTheMemo
     d.CmOk();
     EXPECT_EQ(cs.neutronCorrections, 0);
     EXPECT_EQ(cs.protonCorrections, 1);
-    EXPECT_EQ(SystematicsNeutronCorrections, 0);
-    EXPECT_EQ(SystematicsProtonCorrections, 1);
-    SystematicsNeutronCorrections = SystematicsProtonCorrections = 0;
+    EXPECT_EQ(OddEvenCorrectionChoice.neutron, 0);
+    EXPECT_EQ(OddEvenCorrectionChoice.proton, 1);
+    OddEvenCorrectionChoice.neutron = OddEvenCorrectionChoice.proton = 0;
 }
 
 TEST_F(MatterPlotCommands, RangeDistributionAreasAreTheStoppedYields)

@@ -28,14 +28,14 @@ protected:
     void SetUp() override
     {
         ResetPlotTypeMemory();
-        SystematicsNeutronCorrections = SystematicsProtonCorrections = 0;
+        OddEvenCorrectionChoice.neutron = OddEvenCorrectionChoice.proton = 0;
         saved = SettingFragment;
         SettingFragment = &setting;
     }
     void TearDown() override
     {
         ResetPlotTypeMemory();
-        SystematicsNeutronCorrections = SystematicsProtonCorrections = 0;
+        OddEvenCorrectionChoice.neutron = OddEvenCorrectionChoice.proton = 0;
         SettingFragment = saved;
     }
     static QCheckBox *Neutron(QWidget &d) { return Find<QCheckBox>(&d, "cB_QG_SNCORRECTIONS"); }
@@ -50,7 +50,7 @@ protected:
 TEST_F(SystematicsDialogTest, BindingEnergyDifferencesHaveNoCorrections)
 {
     for (int systematics : {2, 3, 4}) {
-        SystematicsNeutronCorrections = SystematicsProtonCorrections = 1;
+        OddEvenCorrectionChoice.neutron = OddEvenCorrectionChoice.proton = 1;
         limits.systematics = systematics;
         limits.neutronCorrections = limits.protonCorrections = 1;
         TPlotCS2QgDlg d(nullptr, &choice, &limits);
@@ -64,8 +64,8 @@ TEST_F(SystematicsDialogTest, BindingEnergyDifferencesHaveNoCorrections)
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_EQ(limits.neutronCorrections, 0);
         EXPECT_EQ(limits.protonCorrections, 0);
-        EXPECT_EQ(SystematicsNeutronCorrections, 0);
-        EXPECT_EQ(SystematicsProtonCorrections, 0);
+        EXPECT_EQ(OddEvenCorrectionChoice.neutron, 0);
+        EXPECT_EQ(OddEvenCorrectionChoice.proton, 0);
         EXPECT_EQ(limits.systematics, systematics); // read, never written
     }
 }
@@ -96,8 +96,8 @@ TEST_F(SystematicsDialogTest, CorrectionsAreRememberedBetweenTheQValues)
         QTest::mouseClick(Find<QPushButton>(&d, "pbCancel"), Qt::LeftButton);
         EXPECT_EQ(d.result(), QDialog::Rejected);
     }
-    EXPECT_EQ(SystematicsNeutronCorrections, 1);
-    EXPECT_EQ(SystematicsProtonCorrections, 0);
+    EXPECT_EQ(OddEvenCorrectionChoice.neutron, 1);
+    EXPECT_EQ(OddEvenCorrectionChoice.proton, 0);
 }
 
 TEST_F(SystematicsDialogTest, AverageAndSummedTypesCannotBeChosen)
@@ -135,7 +135,7 @@ TEST_F(SystematicsDialogTest, ReversedLimitsKeepTheDialogOpenWithTheCorrectionsS
     EXPECT_TRUE(d.isVisible());
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(limits.protonCorrections, 1);
-    EXPECT_EQ(SystematicsProtonCorrections, 1);
+    EXPECT_EQ(OddEvenCorrectionChoice.proton, 1);
     // Esc runs the dialog's Cancel.
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_EQ(d.result(), QDialog::Rejected);
