@@ -453,9 +453,9 @@ void MainWindow::CmOutputSecondary()
     if (graph) graph->activateWindow();
 }
 
-TGraph *MainWindow::PlotVelocityAfterReaction()
+TGraph *MainWindow::PlotFragmentVelocity()
 {
-    qDebug() << "PlotVelocityAfterReaction";
+    qDebug() << "PlotFragmentVelocity";
     if (!OptionsRecord || !Projectile || !TargetBlock || !TargetBlock->material) return nullptr;
     if (OptionsRecord->Reaction >= 2 && OptionsRecord->Reaction <= 6) return PlotFissionFragmentKinematics();
     if (TargetBlock->material->IsMixture())

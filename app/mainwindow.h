@@ -232,7 +232,7 @@ public:
     // The fragment velocity after the reaction by every velocity model; the
     // fission mechanisms (2 to 6) show their fragment kinematics instead.
     // Null on Cancel.
-    TGraph *PlotVelocityAfterReaction();
+    TGraph *PlotFragmentVelocity();
     // Kinetic energy, velocity, excitation and evaporated nucleons of the
     // fission fragments of the current fission mechanism. Null on Cancel or
     // after a stop while the fission tables are made.

@@ -484,7 +484,7 @@ void MainWindow::on_actiondBEsn18_vs_CS_triggered()
 
 void MainWindow::on_actionVelocity_after_reaction_triggered()
 {
-    PlotVelocityAfterReaction();
+    PlotFragmentVelocity();
 }
 
 void MainWindow::on_actionFission_TKE_emitted_nucleons_triggered()

@@ -42,12 +42,12 @@ TEST_F(KinematicsCommands, FissionMechanismsShowTheirKinematicsInstead)
         SCOPED_TRACE(mechanism);
         OptionsRecord->Reaction = mechanism;
         gui_test::DialogScript<T_AF_PlotTKEDlg> script({[](T_AF_PlotTKEDlg *d) { d->reject(); }});
-        EXPECT_EQ(window->PlotVelocityAfterReaction(), nullptr);
+        EXPECT_EQ(window->PlotFragmentVelocity(), nullptr);
         EXPECT_EQ(script.Shown(), 1u);
     }
     OptionsRecord->Reaction = 2;
     gui_test::DialogScript<TFusFissionTKEPlotDlg> fusion({[](TFusFissionTKEPlotDlg *d) { d->reject(); }});
-    EXPECT_EQ(window->PlotVelocityAfterReaction(), nullptr);
+    EXPECT_EQ(window->PlotFragmentVelocity(), nullptr);
     EXPECT_EQ(fusion.Shown(), 1u);
     EXPECT_EQ(rows.Shown(), 0u);
     // Cancel leaves the memory alone.
@@ -68,7 +68,7 @@ TEST_F(KinematicsCommands, VelocityWindowWithACompositeTarget)
         d->findChild<QLineEdit *>("edit_PLOT_CS_EDIT_MIN")->setText(QString::number(beamZ));
         d->CmOk();
     }});
-    QPointer<TGraph> graph = window->PlotVelocityAfterReaction();
+    QPointer<TGraph> graph = window->PlotFragmentVelocity();
     ASSERT_TRUE(graph);
     EXPECT_EQ(rows.Shown(), 1u);
     int warnings = 0;
