@@ -457,7 +457,7 @@ TGraph *MainWindow::PlotFragmentVelocity()
 {
     qDebug() << "PlotFragmentVelocity";
     if (!OptionsRecord || !Projectile || !TargetBlock || !TargetBlock->material) return nullptr;
-    if (OptionsRecord->Reaction >= 2 && OptionsRecord->Reaction <= 6) return PlotFissionFragmentKinematics();
+    if (OptionsRecord->Reaction >= 2 && OptionsRecord->Reaction <= 6) return PlotFissionKinematics();
     if (TargetBlock->material->IsMixture())
         Gui().ShowTitledMessage(MessageKind::Information, "Warning!", "The target is composite!", this);
     ChartAxisRange choice;
@@ -484,9 +484,9 @@ TGraph *MainWindow::PlotFragmentVelocity()
     return graph;
 }
 
-TGraph *MainWindow::PlotFissionFragmentKinematics()
+TGraph *MainWindow::PlotFissionKinematics()
 {
-    qDebug() << "PlotFissionFragmentKinematics";
+    qDebug() << "PlotFissionKinematics";
     if (!OptionsRecord || !CurrentFragment || !SettingFragment || !Projectile) return nullptr;
     *CurrentFragment = *SettingFragment;
     const int mech = OptionsRecord->Reaction;

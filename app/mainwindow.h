@@ -236,7 +236,7 @@ public:
     // Kinetic energy, velocity, excitation and evaporated nucleons of the
     // fission fragments of the current fission mechanism. Null on Cancel or
     // after a stop while the fission tables are made.
-    TGraph *PlotFissionFragmentKinematics();
+    TGraph *PlotFissionKinematics();
     TGraph *PlotIsomericGammaSpectrum();
     void SaveIsomericGammaFile();
     void PlotTransmissionCharacteristics();

@@ -489,7 +489,7 @@ void MainWindow::on_actionVelocity_after_reaction_triggered()
 
 void MainWindow::on_actionFission_TKE_emitted_nucleons_triggered()
 {
-    PlotFissionFragmentKinematics();
+    PlotFissionKinematics();
 }
 
 // ---------------------------------------------------------------------------

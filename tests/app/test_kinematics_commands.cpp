@@ -101,7 +101,7 @@ TEST_F(KinematicsCommands, CoulombFissionRowWithATypedExcitation)
         d->findChild<QLineEdit *>("edit_FISS_PLOT_ENERGY_MANUAL")->setText("85");
         d->CmOk();
     }});
-    QPointer<TGraph> graph = window->PlotFissionFragmentKinematics();
+    QPointer<TGraph> graph = window->PlotFissionKinematics();
     ASSERT_EQ(script.Shown(), 1u);
     ASSERT_TRUE(graph);
     EXPECT_EQ(CoulombFissionTable, table);

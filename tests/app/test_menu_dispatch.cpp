@@ -458,7 +458,7 @@ const Row Rows[] = {
     {"actionAverage_Ionic_charge_distributions", "TInputAfterMaterialDlg (modal)"},
     {"actionCross_Section_distributions", "PlotCrossSections 0|TPlotCS2Dlg (modal)"},
     {"actionVelocity_after_reaction", "PlotFragmentVelocity|TPlotCS1Dlg (modal)"},
-    {"actionFission_TKE_emitted_nucleons", "PlotFissionFragmentKinematics|T_AF_PlotTKEDlg (modal)"},
+    {"actionFission_TKE_emitted_nucleons", "PlotFissionKinematics|T_AF_PlotTKEDlg (modal)"},
     // 2D-Plot: the window with its gauge and colour-scale arrows; dE-dE2 has no
     // second dE detector in the default set-up (its plot-options request
     // comes in the next entry)
