@@ -230,9 +230,9 @@ void KinematicsCalculator::Rebuild()
         qOpt = (pOut - pIn) / pIn * reaction->availableEnergy;
         exOpt = qValue - qOpt;
     }
-    SetCondition(ConditionGammaEnergyZero, GammaEnergyZero());
-    SetCondition(ConditionNegativeBreakupQ, breakup && qValue < 0);
-    SetCondition(ConditionBelowThreshold, AvailableBelowZero());
+    CheckReaction(ConditionGammaEnergyZero, GammaEnergyZero());
+    CheckReaction(ConditionNegativeBreakupQ, breakup && qValue < 0);
+    CheckReaction(ConditionBelowThreshold, AvailableBelowZero());
     UpdateKinematics();
 }
 
@@ -292,13 +292,13 @@ void KinematicsCalculator::ShareOptimumExcitation(double &shareC, double &shareD
 int KinematicsCalculator::FirstCondition() const
 {
     for (int i = 0; i < KinematicsConditionCount; ++i)
-        if (conditions[i]) return i;
+        if (conditionFlags[i]) return i;
     return -1;
 }
 
-void KinematicsCalculator::SetCondition(int condition, bool on)
+void KinematicsCalculator::CheckReaction(int condition, bool on)
 {
-    if (condition >= 0 && condition < KinematicsConditionCount) conditions[condition] = on;
+    if (condition >= 0 && condition < KinematicsConditionCount) conditionFlags[condition] = on;
 }
 
 void KinematicsCalculator::UpdateKinematics()
@@ -315,13 +315,13 @@ void KinematicsCalculator::UpdateKinematics()
     default:
         angleBeyondMax = false;
     }
-    SetCondition(ConditionAngleBeyondMax, angleBeyondMax);
-    SetCondition(ConditionProjectileStopped, projectileStopped);
+    CheckReaction(ConditionAngleBeyondMax, angleBeyondMax);
+    CheckReaction(ConditionProjectileStopped, projectileStopped);
 
     energyLabC = energyLabD = energyCMC = energyCMD = 0;
     energyAtDetectorC = energyAtDetectorD = 0;
-    monitorC.counting = monitorD.counting = 0;
-    monitorC.countingComputed = monitorD.countingComputed = false;
+    countingC = countingD = 0;
+    countingComputedC = countingComputedD = false;
     halfPhiCMC = 0;
 
     const bool blocked = angleBeyondMax || projectileStopped;
@@ -372,30 +372,74 @@ void KinematicsCalculator::UpdateKinematics()
 
     ComputeMonitor(0);
     ComputeMonitor(1);
-    SetCondition(ConditionMonitorInBeam,
-                 s.reactionKind == KindScattering && (monitorC.inBeam || monitorD.inBeam));
+    CheckReaction(ConditionMonitorInBeam,
+                  s.reactionKind == KindScattering && (monitorCInBeam || monitorDInBeam));
 
     // Scattering integrates the Rutherford cross section over the window.
     // Other kinds count sigma |cos t1 - cos t2| phi I N with the typed sigma.
     const bool scattering = s.reactionKind == KindScattering;
-    for (MonitorWindow *m : {&monitorC, &monitorD}) {
-        if (m->inBeam || blocked) continue;
+    for (int which = 0; which < 2; ++which) {
+        const MonitorResults m = Monitor(which);
+        if (m.inBeam || blocked) continue;
         double rate = 0;
         if (scattering || crossSectionCMInput != 0)
-            rate = reaction->IntegratedRutherford(m->cmMin, m->cmMax, 2 * m->halfPhi / Radian,
+            rate = reaction->IntegratedRutherford(m.cmMin, m.cmMax, 2 * m.halfPhi / Radian,
                                                   scattering ? 0.0 : crossSectionCMInput);
         if (rate == -777) continue; // a window edge at CM 0: no integral
-        m->counting = rate;
-        m->countingComputed = true;
+        m.counting = rate;
+        m.countingComputed = true;
     }
     crossSectionLabC = crossSectionCM * reaction->SolidAngleJacobian(s.angleCMC, 0);
     crossSectionLabD = crossSectionCM * reaction->SolidAngleJacobian(s.angleCMC, 1);
 }
 
+KinematicsCalculator::MonitorResults KinematicsCalculator::Monitor(int which)
+{
+    if (which == 0)
+        return {monitorCPlaced,
+                monitorCInBeam,
+                countingComputedC,
+                halfThetaC,
+                halfHeightC,
+                halfPhiC,
+                solidAngleC,
+                labMinC,
+                labMaxC,
+                cmMinC,
+                cmMaxC,
+                cmMidC,
+                halfThetaCMC,
+                solidAngleCMC,
+                energyLabAtCmMinC,
+                energyLabAtCmMaxC,
+                energyLabMidC,
+                energyLabSpreadC,
+                countingC};
+    return {monitorDPlaced,
+            monitorDInBeam,
+            countingComputedD,
+            halfThetaD,
+            halfHeightD,
+            halfPhiD,
+            solidAngleD,
+            labMinD,
+            labMaxD,
+            cmMinD,
+            cmMaxD,
+            cmMidD,
+            halfThetaCMD,
+            solidAngleCMD,
+            energyLabAtCmMinD,
+            energyLabAtCmMaxD,
+            energyLabMidD,
+            energyLabSpreadD,
+            countingD};
+}
+
 void KinematicsCalculator::ComputeMonitor(int which)
 {
     KinematicsCalculatorSettings &s = settings;
-    MonitorWindow &m = which == 0 ? monitorC : monitorD;
+    const MonitorResults m = Monitor(which);
     const MonitorGeometry &g = which == 0 ? s.monitorC : s.monitorD;
     double &labAngle = which == 0 ? s.angleLabC : s.angleLabD;
     const double maxLab = which == 0 ? maxLabAngleC : maxLabAngleD;

@@ -64,24 +64,6 @@ enum KinematicsCondition {
 };
 const char *KinematicsConditionMessage(int condition);
 
-// What one monitor sees.
-struct MonitorWindow
-{
-    bool placed = false;   // a positive distance
-    bool inBeam = false;   // its window reaches 0 degrees, or it is not placed
-    double halfTheta = 0;  // deg, atan(w/2 / R)
-    double halfHeight = 0; // deg, atan(h/2 / R)
-    double halfPhi = 0;    // rad, azimuthal half opening
-    double solidAngle = 0; // msr, lab
-    double labMin = 0, labMax = 0;
-    double cmMin = 0, cmMax = 0, cmMid = 0; // CM angles of C
-    double halfThetaCM = 1e-4;
-    double solidAngleCM = 0;
-    double energyAtCmMin = 0, energyAtCmMax = 0, energyMid = 0, energySpread = 0;
-    bool countingComputed = false;
-    double counting = 0; // 1/s
-};
-
 class KinematicsCalculator
 {
 public:
@@ -127,12 +109,12 @@ public:
     // Remaining target (mg/cm2 along the path) behind the reaction place.
     double ThicknessBehindReaction() const;
     int FirstCondition() const;
-    void SetCondition(int condition, bool on);
+    void CheckReaction(int condition, bool on);
 
     KinematicsCalculatorSettings &settings;
     int mechanism = 0;
     bool breakupMechanism = false, twoBodyMechanism = false;
-    bool conditions[KinematicsConditionCount] = {false, false, false, false, false, false};
+    bool conditionFlags[KinematicsConditionCount] = {false, false, false, false, false, false};
 
     Cproj projectile;
     Compound targetMaterial;
@@ -155,10 +137,36 @@ public:
     double energyLabC = 0, energyLabD = 0, energyCMC = 0, energyCMD = 0;
     double energyAtDetectorC = 0, energyAtDetectorD = 0;
     double crossSectionCM = 0, crossSectionLabC = 0, crossSectionLabD = 0;
-    double halfPhiCMC = 0;
-    MonitorWindow monitorC, monitorD;
+
+    // What the two monitors see (C, then D). A monitor is placed when its
+    // distance is positive; it is in the beam when its window reaches 0
+    // degrees or it is not placed.
+    bool monitorCPlaced = false, monitorDPlaced = false;
+    bool monitorCInBeam = false, monitorDInBeam = false;
+    double halfThetaC = 0, halfThetaD = 0;   // deg, atan(w/2 / R)
+    double halfHeightC = 0, halfHeightD = 0; // deg, atan(h/2 / R)
+    double halfPhiC = 0, halfPhiD = 0;       // rad, azimuthal half opening
+    double halfPhiCMC = 0;                   // rad, C's azimuthal half opening in the CM
+    double solidAngleC = 0, solidAngleD = 0; // msr, lab
+    double labMinC = 0, labMaxC = 0, labMinD = 0, labMaxD = 0;
+    double cmMinC = 0, cmMaxC = 0, cmMidC = 0, cmMinD = 0, cmMaxD = 0, cmMidD = 0; // CM angles of C
+    double halfThetaCMC = 1e-4, halfThetaCMD = 1e-4;
+    double solidAngleCMC = 0, solidAngleCMD = 0; // msr
+    double energyLabAtCmMinC = 0, energyLabAtCmMaxC = 0, energyLabMidC = 0, energyLabSpreadC = 0;
+    double energyLabAtCmMinD = 0, energyLabAtCmMaxD = 0, energyLabMidD = 0, energyLabSpreadD = 0;
+    bool countingComputedC = false, countingComputedD = false;
+    double countingC = 0, countingD = 0; // 1/s
 
 private:
+    // One monitor's results, as references to the members of C or of D.
+    struct MonitorResults
+    {
+        bool &placed, &inBeam, &countingComputed;
+        double &halfTheta, &halfHeight, &halfPhi, &solidAngle, &labMin, &labMax, &cmMin, &cmMax, &cmMid;
+        double &halfThetaCM, &solidAngleCM, &energyAtCmMin, &energyAtCmMax, &energyMid, &energySpread,
+            &counting;
+    };
+    MonitorResults Monitor(int which);
     void ComputeReactionEnergy();
     void ComputeMonitor(int which);
     Celement SettingFragmentOrA() const;

@@ -133,13 +133,13 @@ TEST_F(KinematicsCalculatorTest, ParticipantsFollowTheReactionKind)
     ASSERT_TRUE(c.DIsGamma());
     EXPECT_DOUBLE_EQ(c.massExcessD, 0);
     EXPECT_NEAR(c.qValue, 6.0, 1e-12);
-    EXPECT_FALSE(c.conditions[ConditionGammaEnergyZero]);
+    EXPECT_FALSE(c.conditionFlags[ConditionGammaEnergyZero]);
     EXPECT_TRUE(c.KinematicsPlotEnabled());
     // Both at rest: the emitter keeps 0.0009 MeV, which is no gamma to speak of.
     c.exA = c.exC = 0;
     c.Rebuild();
     EXPECT_NEAR(c.qValue, 0.0009, 1e-12);
-    EXPECT_TRUE(c.conditions[ConditionGammaEnergyZero]);
+    EXPECT_TRUE(c.conditionFlags[ConditionGammaEnergyZero]);
     EXPECT_EQ(c.FirstCondition(), ConditionGammaEnergyZero);
     EXPECT_STREQ(KinematicsConditionMessage(c.FirstCondition()), "The gamma-ray energy is equal to 0!");
     EXPECT_FALSE(c.KinematicsPlotEnabled());
@@ -149,7 +149,7 @@ TEST_F(KinematicsCalculatorTest, ParticipantsFollowTheReactionKind)
     c.UpdateParticipants();
     EXPECT_TRUE(c.residual.IsNuclide(4, 2));
     EXPECT_NEAR(c.qValue, ME_O16 - ME_C12 - 2.42491561, 1e-6);
-    EXPECT_TRUE(c.conditions[ConditionNegativeBreakupQ]);
+    EXPECT_TRUE(c.conditionFlags[ConditionNegativeBreakupQ]);
     EXPECT_FALSE(c.KinematicsPlotEnabled());
     EXPECT_FALSE(c.TwoFragmentPlotsEnabled());
 }
@@ -206,12 +206,12 @@ TEST_F(KinematicsCalculatorTest, BelowThresholdDisablesThePlots)
     UseSettingFragment(7, 8);
     OptionsRecord->Reaction = 7;
     KinematicsCalculator &c = Open(KindTwoBody);
-    EXPECT_TRUE(c.conditions[ConditionBelowThreshold]);
+    EXPECT_TRUE(c.conditionFlags[ConditionBelowThreshold]);
     EXPECT_FALSE(c.KinematicsPlotEnabled());
     EXPECT_FALSE(c.RutherfordPlotEnabled());
     UseBeam(8, 8, 20);
     KinematicsCalculator &d = Open(KindTwoBody);
-    EXPECT_FALSE(d.conditions[ConditionBelowThreshold]);
+    EXPECT_FALSE(d.conditionFlags[ConditionBelowThreshold]);
     EXPECT_TRUE(d.KinematicsPlotEnabled());
 }
 
@@ -302,7 +302,7 @@ TEST_F(KinematicsCalculatorTest, ALabAngleBeyondTheMaximumStopsAtTheMaximum)
     EXPECT_EQ(c.FirstCondition(), ConditionAngleBeyondMax);
     EXPECT_DOUBLE_EQ(KinematicsSettings.angleCMC, c.cmAngleAtMaxC);
     EXPECT_EQ(c.energyLabC, 0);
-    EXPECT_FALSE(c.monitorC.countingComputed);
+    EXPECT_FALSE(c.countingComputedC);
 
     // Below the maximum, both solutions: direction 0 the smaller CM angle.
     KinematicsSettings.angleLabC = 1;
@@ -353,21 +353,20 @@ TEST_F(KinematicsCalculatorTest, MonitorWindowAndCountingRate)
     KinematicsSettings.inputCell = 2;
     KinematicsSettings.angleLabC = 5;
     c.UpdateKinematics();
-    const MonitorWindow &m = c.monitorC;
     // R 100 cm, w 1 cm, h 2 cm: delta theta 2 atan(0.005), about w h / R^2.
-    EXPECT_NEAR(2 * m.halfTheta, 0.573, 5e-4);
-    EXPECT_NEAR(m.halfPhi, std::atan(0.01 / std::sin(Rad(5))), 1e-12);
-    EXPECT_NEAR(m.solidAngle, 0.199, 5e-4);
-    EXPECT_NEAR(m.solidAngle, 1.0 * 2 / (100 * 100) * 1000, 0.01 * 0.2);
-    ASSERT_TRUE(m.countingComputed);
+    EXPECT_NEAR(2 * c.halfThetaC, 0.573, 5e-4);
+    EXPECT_NEAR(c.halfPhiC, std::atan(0.01 / std::sin(Rad(5))), 1e-12);
+    EXPECT_NEAR(c.solidAngleC, 0.199, 5e-4);
+    EXPECT_NEAR(c.solidAngleC, 1.0 * 2 / (100 * 100) * 1000, 0.01 * 0.2);
+    ASSERT_TRUE(c.countingComputedC);
     // sigma |cos t1 - cos t2| phi I N: 100 mb/sr, 1 pnA, N = t N_A / M 1e-27 per mb.
     const double I = 1e-9 / 1.602176634e-19;
     const double N = 10e-3 * 6.02214076e23 / 12.011 * 1e-27;
     const double expected =
-        100 * std::fabs(std::cos(Rad(m.cmMin)) - std::cos(Rad(m.cmMax))) * 2 * m.halfPhi * I * N;
-    EXPECT_NEAR(m.counting, expected, 2e-3 * expected);
-    EXPECT_GT(m.cmMax, m.cmMin);
-    EXPECT_NEAR(m.cmMid, KinematicsSettings.angleCMC, 0.05);
+        100 * std::fabs(std::cos(Rad(c.cmMinC)) - std::cos(Rad(c.cmMaxC))) * 2 * c.halfPhiC * I * N;
+    EXPECT_NEAR(c.countingC, expected, 2e-3 * expected);
+    EXPECT_GT(c.cmMaxC, c.cmMinC);
+    EXPECT_NEAR(c.cmMidC, KinematicsSettings.angleCMC, 0.05);
     // The lab cross section: sigma_CM dOmega_CM / dOmega_lab.
     EXPECT_DOUBLE_EQ(c.crossSectionLabC,
                      100 * c.reaction->SolidAngleJacobian(KinematicsSettings.angleCMC, 0));
@@ -376,13 +375,13 @@ TEST_F(KinematicsCalculatorTest, MonitorWindowAndCountingRate)
     // that is condition 0. A monitor at distance 0 is not placed.
     KinematicsSettings.angleLabC = 0.2;
     c.UpdateKinematics();
-    EXPECT_TRUE(c.monitorC.inBeam);
-    EXPECT_FALSE(c.monitorC.countingComputed);
-    EXPECT_FALSE(c.conditions[ConditionMonitorInBeam]);
+    EXPECT_TRUE(c.monitorCInBeam);
+    EXPECT_FALSE(c.countingComputedC);
+    EXPECT_FALSE(c.conditionFlags[ConditionMonitorInBeam]);
     KinematicsSettings.monitorD.distance = 0;
     c.UpdateKinematics();
-    EXPECT_FALSE(c.monitorD.placed);
-    EXPECT_FALSE(c.monitorD.countingComputed);
+    EXPECT_FALSE(c.monitorDPlaced);
+    EXPECT_FALSE(c.countingComputedD);
 }
 
 // Rutherford with the Mott switch off: sigma = F / sin^4(theta/2) with
@@ -408,12 +407,11 @@ TEST_F(KinematicsCalculatorTest, RutherfordCrossSectionOfScattering)
     KinematicsSettings.inputCell = 2;
     KinematicsSettings.angleLabC = 20;
     c.UpdateKinematics();
-    ASSERT_TRUE(c.monitorC.countingComputed);
-    const MonitorWindow &m = c.monitorC;
-    const double sl = std::sin(Rad(m.cmMin) / 2), sh = std::sin(Rad(m.cmMax) / 2);
+    ASSERT_TRUE(c.countingComputedC);
+    const double sl = std::sin(Rad(c.cmMinC) / 2), sh = std::sin(Rad(c.cmMaxC) / 2);
     const double expected = 10 * a * a * 2 * (1 / (sl * sl) - 1 / (sh * sh)) * c.reaction->atomsPerMillibarn *
-                            c.reaction->intensityFactor * 2 * m.halfPhi;
-    EXPECT_NEAR(m.counting, expected, 1e-9 * expected);
+                            c.reaction->intensityFactor * 2 * c.halfPhiC;
+    EXPECT_NEAR(c.countingC, expected, 1e-9 * expected);
 }
 
 TEST_F(KinematicsCalculatorTest, NeutronScatteringHasNoRutherford)
@@ -442,7 +440,7 @@ TEST_F(KinematicsCalculatorTest, AStoppedProjectileComputesNothing)
     KinematicsSettings.reactionPlace = 2;
     c.Rebuild();
     EXPECT_TRUE(c.projectileStopped);
-    EXPECT_TRUE(c.conditions[ConditionProjectileStopped]);
+    EXPECT_TRUE(c.conditionFlags[ConditionProjectileStopped]);
     EXPECT_EQ(c.energyLabC, 0);
-    EXPECT_FALSE(c.monitorC.countingComputed);
+    EXPECT_FALSE(c.countingComputedC);
 }

@@ -512,12 +512,11 @@ TEST_F(KinematicsWindowTest, TheKinematicsPlotHasFourPanelsWithTheMonitorBands)
     EXPECT_EQ(g->plots[0]->curves[0].curve->n, 1000);
     EXPECT_EQ(g->plots[0]->curves[0].legend, "Fragment - $15$N");
     // The markers: the monitor of C at 5 degrees.
-    const MonitorWindow &m = C().monitorC;
-    EXPECT_DOUBLE_EQ(g->plots[0]->xMarkerCentre, m.cmMid);
-    EXPECT_DOUBLE_EQ(g->plots[0]->xMarkerHalfWidth, m.halfThetaCM);
+    EXPECT_DOUBLE_EQ(g->plots[0]->xMarkerCentre, C().cmMidC);
+    EXPECT_DOUBLE_EQ(g->plots[0]->xMarkerHalfWidth, C().halfThetaCMC);
     EXPECT_DOUBLE_EQ(g->plots[0]->yMarkerCentre, 5);
     EXPECT_DOUBLE_EQ(g->plots[3]->xMarkerCentre, 5);
-    EXPECT_DOUBLE_EQ(g->plots[3]->yMarkerCentre, m.energyMid);
+    EXPECT_DOUBLE_EQ(g->plots[3]->yMarkerCentre, C().energyLabMidC);
     EXPECT_DOUBLE_EQ(g->plots[1]->yMarkerCentre, C().settings.angleLabD);
     Dispose(g);
 }

@@ -8,9 +8,9 @@
 #include "core/nuclei/kinematics.h"
 #include "core/state/globals.h"
 #include "dialogs/matter/thick_dlg.h"
+#include "dialogs/nucleus/beam_editor_loop.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "dialogs/nucleus/t_difcs_file_dlg.h"
-#include "dialogs/nucleus/beam_editor_loop.h"
 #include "reactions/kinematics_calculator.h"
 #include "tools/kinematics/reaction_kinematics_plot.h"
 #include "transmission/mc_two_body.h"
@@ -565,7 +565,7 @@ void TMonitorDlg::UpdateReaction()
     ready = wasReady;
 
     ShowKinematicsCells();
-    if (c.conditions[ConditionBelowThreshold])
+    if (c.conditionFlags[ConditionBelowThreshold])
         QMessageBox::information(this, "E_CM + Q_value < 0!",
                                  "Check Excitation energy cells\nand primary beam energy!");
 }
@@ -617,31 +617,34 @@ void TMonitorDlg::ShowKinematicsCells()
 
     struct MonitorCells
     {
-        const MonitorWindow &m;
-        QLabel *deltaTheta, *solidAngle, *counting, *solidAngleCM, *deltaThetaCM;
+        bool placed, countingComputed;
+        double halfTheta, solidAngle, counting, solidAngleCM, halfThetaCM;
+        QLabel *deltaThetaCell, *solidAngleCell, *countingCell, *solidAngleCMCell, *deltaThetaCMCell;
     };
     const MonitorCells monitors[2] = {
-        {c.monitorC, form->label_ES_Delta_Theta1, form->label_ES_SOLID_Angle1, form->label_ES_Counting1,
+        {c.monitorCPlaced, c.countingComputedC, c.halfThetaC, c.solidAngleC, c.countingC, c.solidAngleCMC,
+         c.halfThetaCMC, form->label_ES_Delta_Theta1, form->label_ES_SOLID_Angle1, form->label_ES_Counting1,
          form->label_ES_SOLID_Angle1_CM, form->label_ES_Delta_Theta1_CM},
-        {c.monitorD, form->label_ES_Delta_Theta2, form->label_ES_SOLID_Angle2, form->label_ES_Counting2,
+        {c.monitorDPlaced, c.countingComputedD, c.halfThetaD, c.solidAngleD, c.countingD, c.solidAngleCMD,
+         c.halfThetaCMD, form->label_ES_Delta_Theta2, form->label_ES_SOLID_Angle2, form->label_ES_Counting2,
          form->label_ES_SOLID_Angle2_CM, form->label_ES_Delta_Theta2_CM}};
     for (const MonitorCells &m : monitors) {
-        if (m.m.placed) {
-            m.deltaTheta->setText(numberZero(2 * m.m.halfTheta, 'f', 3));
-            m.solidAngle->setText(numberZero(m.m.solidAngle, 'g', 3));
+        if (m.placed) {
+            m.deltaThetaCell->setText(numberZero(2 * m.halfTheta, 'f', 3));
+            m.solidAngleCell->setText(numberZero(m.solidAngle, 'g', 3));
         } else {
-            m.deltaTheta->setText("Error!");
-            m.solidAngle->setText("Error!");
+            m.deltaThetaCell->setText("Error!");
+            m.solidAngleCell->setText("Error!");
         }
         // A monitor that is not placed, or whose angles are in error, has no
         // rate: an earlier one would stand beside the "Error!" cells. One in
         // the beam keeps its last rate, the condition line telling why.
-        if (m.m.countingComputed)
-            m.counting->setText(QString::number(m.m.counting, 'e', 2));
-        else if (!m.m.placed || blocked)
-            m.counting->setText("Error!");
-        m.solidAngleCM->setText(numberZero(m.m.solidAngleCM, 'g', 3));
-        m.deltaThetaCM->setText(numberZero(2 * m.m.halfThetaCM, 'g', 3));
+        if (m.countingComputed)
+            m.countingCell->setText(QString::number(m.counting, 'e', 2));
+        else if (!m.placed || blocked)
+            m.countingCell->setText("Error!");
+        m.solidAngleCMCell->setText(numberZero(m.solidAngleCM, 'g', 3));
+        m.deltaThetaCMCell->setText(numberZero(2 * m.halfThetaCM, 'g', 3));
     }
     form->label_ES_CS1->setText(numberZero(c.crossSectionLabC, 'g', 3));
     form->label_ES_CS2->setText(numberZero(c.crossSectionLabD, 'g', 3));
@@ -709,13 +712,14 @@ void TMonitorDlg::CmPlot()
     a.q = c.qValue;
     // The bands of the monitor whose angle the user edits.
     const bool d = s.inputCell == 1 || s.inputCell == 3;
-    const MonitorWindow &m = d ? c.monitorD : c.monitorC;
     const double energyAtDetector = d ? c.energyAtDetectorD : c.energyAtDetectorC;
-    a.cmMarker = {m.halfThetaCM, m.cmMid};
-    a.labMarker = {m.halfTheta, d ? s.angleLabD : s.angleLabC};
-    a.energyMarker = {m.energySpread, s.plotEnergyChoice == 1 ? energyAtDetector : m.energyMid};
-    a.labMarkerC = {c.monitorC.halfTheta, s.angleLabC};
-    a.labMarkerD = {c.monitorD.halfTheta, s.angleLabD};
+    a.cmMarker = {d ? c.halfThetaCMD : c.halfThetaCMC, d ? c.cmMidD : c.cmMidC};
+    a.labMarker = {d ? c.halfThetaD : c.halfThetaC, d ? s.angleLabD : s.angleLabC};
+    a.energyMarker = {d ? c.energyLabSpreadD : c.energyLabSpreadC, s.plotEnergyChoice == 1 ? energyAtDetector
+                                                                   : d                     ? c.energyLabMidD
+                                                                                           : c.energyLabMidC};
+    a.labMarkerC = {c.halfThetaC, s.angleLabC};
+    a.labMarkerD = {c.halfThetaD, s.angleLabD};
     PlotReactionKinematics(a);
 }
 
