@@ -568,6 +568,16 @@ TEST_F(AnalyserTest, CoefficientsOutsideTheirRangeAreRefused)
     }
 }
 
+// Shows the dialog and clicks OK; true when it stays open.
+bool OkLeavesItOpen(InitFN_AF_Dlg *d)
+{
+    QPointer<InitFN_AF_Dlg> alive(d);
+    d->show();
+    Child<QPushButton>(d, "pbOk")->click();
+    QApplication::processEvents();
+    return alive && alive->isVisible();
+}
+
 TEST_F(AnalyserTest, EmptiedCellsReadZero)
 {
     // An emptied threshold cell, or one holding no number, reads 0 mb: the count
@@ -584,13 +594,8 @@ TEST_F(AnalyserTest, EmptiedCellsReadZero)
         Answerer answers;
         Child<QPushButton>(d, "pB_AA_Calculate_2")->click();
         EXPECT_EQ(d->State(), 2);
-        QPointer<InitFN_AF_Dlg> alive(d);
-        d->show();
-        Child<QPushButton>(d, "pbOk")->click();
-        QApplication::processEvents();
-        EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+        EXPECT_FALSE(OkLeavesItOpen(d));
         EXPECT_EQ(answers.boxes, QStringList());
-        if (alive) alive->close();
         OptionsRecord->CSthreshold = 1e-8;
     }
     // An emptied coefficient cell reads 0 (Zstop 0) and OK warns and stays open.
@@ -601,12 +606,7 @@ TEST_F(AnalyserTest, EmptiedCellsReadZero)
         EXPECT_EQ(std::string(cell) == "edit_AF_ZB_COEF" ? OptionsRecord->Zb_coef : OptionsRecord->Nb_coef, 0);
         EXPECT_EQ(Child<QLabel>(d, std::string(cell) == "edit_AF_ZB_COEF" ? "label_AF_ZMIN" : "label_AF_NMIN")->text().right(3), "  0");
         Answerer answers;
-        QPointer<InitFN_AF_Dlg> alive(d);
-        d->show();
-        Child<QPushButton>(d, "pbOk")->click();
-        QApplication::processEvents();
-        ASSERT_FALSE(alive.isNull());
-        EXPECT_TRUE(alive->isVisible());
+        ASSERT_TRUE(OkLeavesItOpen(d));
         EXPECT_EQ(answers.boxes, QStringList({"Error!|check coefficients to get Zstop and Nstop!"}));
         Child<QPushButton>(d, "pbCancel")->click();
         EXPECT_DOUBLE_EQ(OptionsRecord->Zb_coef, 0.75);
@@ -627,15 +627,10 @@ TEST_F(AnalyserTest, AThresholdBeyondItsRangeIsNamedAndTheValueStays)
     Child<QPushButton>(d, "pB_AA_Calculate_2")->click();
     EXPECT_EQ(model.calls, 0);
     EXPECT_EQ(d->State(), 1);
-    QPointer<InitFN_AF_Dlg> alive(d);
-    d->show();
-    Child<QPushButton>(d, "pbOk")->click();
-    QApplication::processEvents();
-    ASSERT_FALSE(alive.isNull());
-    EXPECT_TRUE(alive->isVisible());
+    ASSERT_TRUE(OkLeavesItOpen(d));
     ASSERT_EQ(answers.boxes.size(), 2);
     for (const QString &box : answers.boxes) EXPECT_TRUE(box.contains("threshold \"2e11\"")) << box.toStdString();
-    alive->close();
+    d->close();
 }
 
 TEST_F(AnalyserTest, CancelRestoresTheOptionsAndKeepsTheSwitches)
