@@ -412,7 +412,7 @@ TEST_F(IniSettingsTest, FontSizesOutsideTheFontDialogsRangeAreRefused)
         {"size=2\ntable=-1\n", 8, -1, "\"font/size\" = \"2\""},
         {"size=abc\n", 8, 0, "\"font/size\" = \"abc\""},
         {"size=12\ntable=9\n", 12, 0, "\"font/table\" = \"9\""},
-        {"size=32\ntable=3\n", 32, 3, ""},
+        {"size=32\ntable=3\n\n", 32, 3, ""}, // a length of its own: QSettings keeps a file of unchanged size and time
         {"size=3\ntable=-3\n", 3, -3, ""},
     };
     for (const auto &c : cases) {

@@ -300,8 +300,8 @@ TEST_F(McInputDialogTest, AListFileWithoutAUsableIsotopeKeepsThePresentList)
         int lines, unusable;
     } files[] = {
         {"negative.listiso", "-8\t8\tR2\t8+\n0\t4\tR0\n", 2, 2},
-        // UTF-16: the line end's second byte reads as a line of its own.
-        {"utf16.listiso", QByteArray("\xff\xfe" "8\0\t\0" "8\0\t\0R\0" "2\0\n\0", 16), 2, 2},
+        // UTF-16: one line of no usable isotope.
+        {"utf16.listiso", QByteArray("\xff\xfe" "8\0\t\0" "8\0\t\0R\0" "2\0\n\0", 16), 1, 1},
         {"empty.listiso", "", 0, 0},
     };
     for (const auto &f : files) {

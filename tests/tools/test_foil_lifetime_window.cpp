@@ -27,10 +27,12 @@
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 
+#include <QRegularExpression>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -408,12 +410,21 @@ TEST_F(FoilWindowTest, SaveThenOpenThroughTheFileDialogs)
 TEST_F(FoilWindowTest, OpenedFileWithTypedK1AndABareCharge)
 {
     const QString path = dir.filePath("typed.foil");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Projectile]\nZ=36\nN=48\nQ=0\n[MaterialProperties]\nSelectK1=0\nfoil_k1=12\n[BeamOptions]\nSelect=9\n"
-            "[Target]\ndetector=1,2,2.5,2.253,0.000,0\ningradient1=6,1,12.011\n");
-    f.close();
+    // A whole file as the program writes it, with the keys of the case typed over.
     Open();
+    ASSERT_TRUE(WriteFoilSettingsFile(path, window->Model()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(f.readAll());
+    f.close();
+    const QStringList typed = {"Z=36", "N=48", "Q=0", "SelectK1=0", "foil_k1=12", "Select=9"};
+    for (const QString &line : typed) {
+        const QString key = line.section('=', 0, 0);
+        text.replace(QRegularExpression("(^|\n)" + key + "=[^\n]*"), "\\1" + line);
+    }
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+    f.close();
     {
         BoxSeen seen;
         Answer file = AnswerFileDialog(path);

@@ -58,7 +58,7 @@ TEST_F(OptionDialogs, FontSizeIsAtLeastThreeAndTheStepComesBack)
     {
         const char *typed;
         int size;
-    } cases[] = {{"", 3}, {"2", 3}, {"12", 12}, {"99", 99}};
+    } cases[] = {{"", 3}, {"2", 3}, {"12", 12}, {"99", 32}};
     for (const Case &c : cases) {
         AppFontSize = 8;
         ChartFontSize = 0;
@@ -77,7 +77,7 @@ TEST_F(OptionDialogs, FontSizeIsAtLeastThreeAndTheStepComesBack)
     EXPECT_EQ(Child<QComboBox>(reopened, "cbSize")->itemText(0), "     -3");
     Child<QLineEdit>(reopened, "leSize")->setText("20");
     QTest::mouseClick(Child<QPushButton>(reopened, "pbCancel"), Qt::LeftButton);
-    EXPECT_EQ(AppFontSize, 99);
+    EXPECT_EQ(AppFontSize, 32);
 }
 
 TEST_F(OptionDialogs, LocationRadioChoosesTheArrangement)

@@ -121,7 +121,7 @@ TEST_F(CalibrationFile, ABadHeaderIsReportedAndOkStillStoresTheFile)
         {"1 5\n", "Line 1 \"1 5\": " + counts + "; it gives 1 columns."},
         {"2 1\n", "Line 1 \"2 1\": " + counts + "; it gives 1 rows."},
         {"2 -3\n0 0\n1 1\n", "Line 1 \"2 -3\": " + counts + "; it gives -3 rows."},
-        {"\n", "Line 1: " + counts + "."},
+        {"\n", "Line 1 \"\": " + counts + "."},
     };
     for (const auto &c : cases) {
         const char *header = c.header;
