@@ -87,7 +87,7 @@ TCSfileDlg::TCSfileDlg(QWidget *parent) : QDialog(parent), form(new Ui::TCSfileD
 {
     InitAppResources();
     form->setupUi(this);
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
     loadButton = form->pB_OPT_LOAD_CSFILE;

@@ -23,7 +23,7 @@ mass_conv_wme::mass_conv_wme(QWidget *parent) : QDialog(parent), form(new Ui::ma
 {
     InitAppResources();
     form->setupUi(this);
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     fileLoaded = !rememberedPath.isEmpty();
     filePath = rememberedPath;

@@ -7,7 +7,7 @@
 TDatabaseAboutDlg::TDatabaseAboutDlg(QWidget *parent) : QDialog(parent), form(new Ui::TDatabaseAboutDlg)
 {
     form->setupUi(this);
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 }
 

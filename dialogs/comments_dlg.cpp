@@ -13,7 +13,7 @@ TCommentsDlg::TCommentsDlg(QWidget *parent, QString *text)
     InitAppResources();
     form->setupUi(this);
     edit = form->editComments;
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     connect(form->pbOk, &QPushButton::clicked, this, &TCommentsDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TCommentsDlg::CmCancel);

@@ -56,7 +56,7 @@ TPlotCS2baseDlg::TPlotCS2baseDlg(QWidget *parent, ChartAxisRange *choice, PlotLi
 {
     InitAppResources();
     base->setupUi(panel);
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
     choice->kindX = LastPlotType;

@@ -92,7 +92,7 @@ TPlotCS2DB_Dlg::TPlotCS2DB_Dlg(QWidget *parent, int mode, ChartAxisRange *choice
 {
     updating = false;
     form->setupUi(this);
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     PlaceBasePanel(form->widget_accept2);
     setWindowTitle("Choose a Plot Type");

@@ -19,7 +19,7 @@ TPlotCS_VelocityConvolution_Dlg::TPlotCS_VelocityConvolution_Dlg(QWidget *parent
 {
     updating = false;
     form->setupUi(this);
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     PlaceBasePanel(form->widget_accept2);
     setWindowTitle("Fragment momentum distribution :  <Convolution> method");

@@ -13,7 +13,7 @@ TDOKAisoDlg::TDOKAisoDlg(QWidget *parent, double *d, int *e)
     form->setupUi(this);
     daysEdit = form->edit_DDOKA_DAYS;
     eventsEdit = form->edit_DDOKA_EVENTS;
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     daysEdit->setValidator(new QDoubleValidator(0, 1e10, 4, daysEdit));
     connect(form->pbOk, &QPushButton::clicked, this, &TDOKAisoDlg::CmOk);

@@ -80,7 +80,7 @@ d_CN2_Dlg::d_CN2_Dlg(QWidget *parent, Creglage *fragment, int *result, const cha
     validationOn = false;
     form->setupUi(this);
     PlaceContainerOver(form->frame_cn);
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(WindowIcon());
     if (title) setWindowTitle(QString::fromUtf8(title));
     connect(form->pbOk, &QPushButton::clicked, this, &d_CN2_Dlg::CmOk);

@@ -44,7 +44,7 @@ void d_CN2_base_Dlg::Build(const char *title, bool stacked)
     else
         sideForm = UseForm(new Ui::d_CN2_base_Dlg);
     basePlaceholder->stackUnder(BaseFrame());
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     if (title) setWindowTitle(QString::fromUtf8(title));
     connect(setButton, &QPushButton::clicked, this, &d_CN2_base_Dlg::CmSet);

@@ -45,7 +45,7 @@ NucleusCellsDialog::~NucleusCellsDialog()
 void NucleusCellsDialog::Attach(const NucleusCellWidgets &widgets, const char *title)
 {
     cells = widgets;
-    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     if (title) setWindowTitle(QString::fromUtf8(title));
 
