@@ -387,6 +387,12 @@ double ParallelMomentumWidth(const Celement &fragment, int method, bool correct,
     }
 }
 
+double LaboratoryParallelWidth(double parallel, double E)
+{
+    const bool laboratory = Mechanism() == 0 && OptionsRecord && OptionsRecord->MomentumMethod == 3;
+    return laboratory ? parallel : parallel * GammaFromEnergy(E);
+}
+
 double Celement::LongitudinalMomentumWidth(const Celement &fragment, bool skip)
 {
     return ParallelMomentumWidth(fragment, OptionsRecord->MomentumMethod, true, skip);

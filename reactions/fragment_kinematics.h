@@ -64,6 +64,11 @@ double MomentumGaussianAtAngle(double mass, double sPar, double sPerp, double en
 // 2 Friedman, 3 convolution); with the correction flag the Coulomb and mass
 // corrections of the options apply. skip gives 0.
 double ParallelMomentumWidth(const Celement &fragment, int method, bool correct, bool skip);
+// The parallel width (MeV/c) that ParallelMomentumWidth gives with the options' method, taken to the
+// laboratory at the energy E (MeV/u): the Goldhaber, Morrissey and Friedman widths are the
+// projectile frame's and take the Lorentz factor of E; the convolution model's width of a fragment
+// is read off its laboratory shape, which carries the factor already, and stays as it is.
+double LaboratoryParallelWidth(double parallel, double E);
 // Sigma0 sqrt(Af |Ap - Af| / (Ap - 1)); |Ap - Af| only when at least 1, the
 // division only when Ap - 1 >= 1 (A. S. Goldhaber, Phys. Lett. B 53 (1974) 306).
 double GoldhaberWidth(double Ap, double Af);

@@ -163,7 +163,7 @@ int ProductsOfParent(ProductList &list, P2calc &parent, BLOCK *block)
             const double Ed = EnergyFromVelocityRatio(Emid, q2);
             double sPar = 0;
             const double sPerp = Celement::TransverseMomentumWidth(daughter, false, sPar);
-            sPar *= GammaFromEnergy(Ed);
+            sPar = LaboratoryParallelWidth(sPar, Ed);
             const double dEp = daughter.EnergyFromMomentum(daughter.MomentumFromEnergy(Ed) + sPar) - Ed;
             double sp = 0, sd;
             if (Emid > 0) {

@@ -486,7 +486,7 @@ void IsolCatcherTracker::ReactionKinematics(double E)
         ReactionOverride override(Setup, beam, true);
         Energy = EnergyFromVelocityRatio(E, VelocityRatioOf(beam, nucleus_, E, false));
         transverse = Celement::TransverseMomentumWidth(nucleus_, false, parallel);
-        parallel *= GammaFromEnergy(Energy);
+        parallel = LaboratoryParallelWidth(parallel, Energy);
     }
     sigmaPar = parallel;
     sigmaPerp = transverse;

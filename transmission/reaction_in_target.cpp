@@ -366,10 +366,9 @@ double Ccalc::ReactionInTarget()
             if (mechanism == 0 || mechanism == 1) {
                 double parallel = 0;
                 const double perp = TransverseMomentumWidth(*this, false, parallel);
-                const double gamma = 1 + midProduction / 931.494061;
                 const double energy =
                     AngleEnergyOverDepths(*this, beam, material, thickness, mass, midProduction, low);
-                ReactionAngleFromMomentumWidths(beam.reaction, mass, Square(gamma * parallel), Square(perp), energy);
+                ReactionAngleFromMomentumWidths(beam.reaction, mass, Square(LaboratoryParallelWidth(parallel, midProduction)), Square(perp), energy);
                 withReactionAngle = true;
             } else if (mechanism >= 2 && mechanism <= 7) {
                 K = MapReaction(*this, *target, mechanism, midProduction, high, beam.reaction, spread);

@@ -378,3 +378,39 @@ TEST_F(KinematicsTest, PeakNumbersReadOffAKeptShapeAreThoseOfAFreshRequest)
         EXPECT_EQ(std::vector<double>(ConvolutionResults, ConvolutionResults + ConvolutionResultCount), results);
     }
 }
+
+// The laboratory parallel width the products and the reaction angle take:
+// the convolution model's is the width of the shape it draws in the
+// laboratory (measured here from the shape's half maximum), which holds the
+// Lorentz factor already; a second factor made it twice as wide at 1 GeV/u.
+// Goldhaber's is the projectile frame's width times the Lorentz factor
+// (1 + E / 931.494 MeV per u).
+TEST_F(KinematicsTest, TheLaboratoryParallelWidthTakesTheLorentzFactorOnce)
+{
+    const Celement fragment(16, 26); // 42S
+    for (double E : {140.0, 1000.0}) {
+        SCOPED_TRACE(E);
+        *Projectile = Cproj(20, 28, 20, E, 1, 1);
+        const double gamma = 1 + E / 931.494061;
+
+        OptionsRecord->MomentumMethod = 3;
+        const double parallel = ParallelMomentumWidth(fragment, 3, true, false);
+        const distribution &d = Celement::ParallelMomentumDistribution(fragment, E, 0, 1);
+        const int top = int(std::max_element(d.values, d.values + d.n + 1) - d.values);
+        const double half = d.values[top] / 2;
+        auto crossing = [&](int from, int step) {
+            int i = from;
+            while (i + step >= 0 && i + step <= d.n && d.values[i + step] > half) i += step;
+            const int j = i + step;
+            const double f = (d.values[i] - half) / (d.values[i] - d.values[j]);
+            return d.Abscissa(i) + f * (d.Abscissa(j) - d.Abscissa(i));
+        };
+        const double measured = (crossing(top, 1) - crossing(top, -1)) / 2.3548;
+        EXPECT_NEAR(LaboratoryParallelWidth(parallel, E), measured, 0.02 * measured);
+
+        OptionsRecord->MomentumMethod = 0;
+        const double goldhaber = ParallelMomentumWidth(fragment, 0, false, false);
+        EXPECT_NEAR(goldhaber, 90 * std::sqrt(42.0 * 6 / 47), 0.01 * goldhaber);
+        EXPECT_NEAR(LaboratoryParallelWidth(goldhaber, E), gamma * goldhaber, 1e-12 * goldhaber);
+    }
+}
