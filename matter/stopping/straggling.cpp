@@ -579,8 +579,11 @@ bool StraggleByQuadrature(IonSlowingSteps &steps, int Z, double m, double E, dou
 }
 } // namespace
 
-double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
-                                   int method)
+namespace {
+// The layer's straggling by the quadrature with the given panels (0: as many as the share of energy
+// the layer takes asks for); where the quadrature does not serve, the steps when asked, else NaN.
+double StraggleLayer(const Celement &ion, double E, const Compound &target, double t, int method, int panels,
+                     bool stepsElse)
 {
     // The ion's mass serves every step's energy and straggling rate.
     const double m = IonMassStripped(ion);
@@ -589,22 +592,21 @@ double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound
     const auto rate = [&](double x) { return memos.Rate(x); };
     const auto stopping = [&](double x) { return memos.Stopping(x); };
     double sigma;
-    if (StraggleByQuadrature(steps, ion.Z, m, E, t, rate, stopping, sigma)) return sigma;
-    return StraggleStepwise(steps, m, E, t, rate, stopping);
+    if (StraggleByQuadrature(steps, ion.Z, m, E, t, rate, stopping, sigma, panels)) return sigma;
+    return stepsElse ? StraggleStepwise(steps, m, E, t, rate, stopping) : std::numeric_limits<double>::quiet_NaN();
+}
+} // namespace
+
+double IonEnergyStragglingStepwise(const Celement &ion, double E, const Compound &target, double t,
+                                   int method)
+{
+    return StraggleLayer(ion, E, target, t, method, 0, true);
 }
 
 double IonEnergyStragglingByQuadrature(const Celement &ion, double E, const Compound &target, double t,
                                        int method, int panels)
 {
-    const double m = IonMassStripped(ion);
-    IonSlowingSteps steps(ion, m, target);
-    MemoizedStraggling memos(ion, m, target, method, steps);
-    const auto rate = [&](double x) { return memos.Rate(x); };
-    const auto stopping = [&](double x) { return memos.Stopping(x); };
-    double sigma;
-    return StraggleByQuadrature(steps, ion.Z, m, E, t, rate, stopping, sigma, panels)
-               ? sigma
-               : std::numeric_limits<double>::quiet_NaN();
+    return StraggleLayer(ion, E, target, t, method, panels, false);
 }
 
 double IonEnergyStragglingOfThinStep(const Celement &ion, IonSlowingSteps &steps, double E,
