@@ -177,13 +177,13 @@ void BLOCK_D::CalcDipoleMatrix(int order)
 
     // Body: a sector magnet whose curvature carries the sign of the angle.
     DipoleGeometry geometry;
-    geometry.Length = std::fabs(Angle * DegreeInRad * Radius);
-    geometry.N = n;
-    geometry.Beta = SecondIndex;
-    geometry.Angle = Angle;
+    geometry.length = std::fabs(Angle * DegreeInRad * Radius);
+    geometry.n = n;
+    geometry.beta = SecondIndex;
+    geometry.angle = Angle;
     geometry.Calculate(0);
-    CalcMagnetMatrix(MagnetBending, second, n, SecondIndex, geometry.K2x, geometry.K2y, geometry.K2s,
-                     geometry.Length, geometry.H, B, TB, false);
+    CalcMagnetMatrix(MagnetBending, second, n, SecondIndex, geometry.k2x, geometry.k2y, geometry.k2s,
+                     geometry.length, geometry.h, B, TB, false);
 
     if (ExitFringe) {
         const double b2 = ExitAngle * DegreeInRad;

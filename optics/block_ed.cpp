@@ -132,21 +132,21 @@ void BLOCK_ED::CalcElectricMatrix(DipoleGeometry &geometry)
     double angle = std::fmod(Angle, 360.0);
     if (angle > 180) angle -= 360;
     if (angle < -180) angle += 360;
-    geometry.Radius = Radius;
-    geometry.Angle = angle;
-    geometry.IonBeta = SettingFragment ? GetBeta(*SettingFragment) : 0;
-    geometry.ToroidalRadius = ToroidalRadius;
-    geometry.Shape = BendType;
-    geometry.Plane = Direction;
+    geometry.radius = Radius;
+    geometry.angle = angle;
+    geometry.velocity = SettingFragment ? GetBeta(*SettingFragment) : 0;
+    geometry.torRadius = ToroidalRadius;
+    geometry.bendType = BendType;
+    geometry.direction = Direction;
     geometry.Calculate(3);
 
-    const double L = geometry.Length;
-    const double rho = geometry.Radius;
-    const double beta = geometry.IonBeta;
+    const double L = geometry.length;
+    const double rho = geometry.radius;
+    const double beta = geometry.velocity;
     const double w = 2 - beta * beta;
     const double zeta = angle >= 0 ? w : -w;
 
-    const double k2x = GuardedK2(geometry.K2x), k2y = GuardedK2(geometry.K2y);
+    const double k2x = GuardedK2(geometry.k2x), k2y = GuardedK2(geometry.k2y);
     const double kx = std::sqrt(std::fabs(k2x)), ky = std::sqrt(std::fabs(k2y));
     const bool focusX = k2x > 0, focusY = k2y > 0;
     const double cx = CosOrCosh(kx * L, focusX), sx = SinOrSinh(kx * L, focusX) / kx;
@@ -200,10 +200,10 @@ void BLOCK_ED::SecondOrderTerms(const DipoleGeometry &geometry, double phi, doub
     // X and Y complex the same expressions hold for a defocusing plane
     // (X^2 or Y^2 negative: the cosines and sines become cosh and i sinh).
     using Complex = std::complex<double>;
-    const double rho = geometry.Radius;
-    const double I = geometry.I, J = geometry.J;
-    const Complex X = std::sqrt(Complex(GuardedK2(geometry.K2x) * rho * rho)),
-                  Y = std::sqrt(Complex(GuardedK2(geometry.K2y) * rho * rho));
+    const double rho = geometry.radius;
+    const double I = geometry.coef2y, J = geometry.coef2x;
+    const Complex X = std::sqrt(Complex(GuardedK2(geometry.k2x) * rho * rho)),
+                  Y = std::sqrt(Complex(GuardedK2(geometry.k2y) * rho * rho));
     const Complex X2 = X * X, Y2 = Y * Y;
     const double turn = std::fabs(phi); // the trigonometric terms take the length rho |phi|
     const Complex c = std::cos(X * turn), s = std::sin(X * turn), d = 1.0 - c;

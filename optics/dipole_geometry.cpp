@@ -24,41 +24,41 @@ const char *DipoleGeometry::ShapeName(int shape)
 
 int DipoleGeometry::Calculate(int mode)
 {
-    Mode = mode;
-    Errors = 0;
+    this->mode = mode;
+    flags = 0;
     switch (mode) {
     case BendingMagnet: {
-        double theta = std::fabs(Angle) * DegreeInRad;
-        if (std::fabs(Angle) < 1e-5) {
-            Errors |= AngleTooSmall;
+        double theta = std::fabs(angle) * DegreeInRad;
+        if (std::fabs(angle) < 1e-5) {
+            flags |= AngleTooSmall;
             theta = SmallestAngle;
         }
-        Radius = Length / theta;
+        radius = length / theta;
         CalcStrengths();
         break;
     }
     case Quadrupole:
-        Beta = 0;
+        beta = 0;
         CalcCurvature();
         break;
     case Sextupole:
-        N = 0;
+        n = 0;
         CalcCurvature();
         break;
     case ElectrostaticDipole: {
-        Radius = std::max(Radius, 1e-5);
-        Length = std::fabs(Angle) * DegreeInRad * Radius;
-        if (std::fabs(ToroidalRadius) < 1e-12) ToroidalRadius = 1e-12;
-        switch (Shape) {
+        radius = std::max(radius, 1e-5);
+        length = std::fabs(angle) * DegreeInRad * radius;
+        if (std::fabs(torRadius) < 1e-12) torRadius = 1e-12;
+        switch (bendType) {
         case 0: // cylindrical electrodes
-            N = 0;
-            J = -7.0 / 3.0;
-            I = 0;
+            n = 0;
+            coef2x = -7.0 / 3.0;
+            coef2y = 0;
             break;
         case 1: // spherical electrodes
-            N = 1;
-            J = -1;
-            I = -0.5;
+            n = 1;
+            coef2x = -1;
+            coef2y = -0.5;
             break;
         case 2: {
             // Toroidal electrodes. Concentric toroidal equipotentials: the
@@ -66,10 +66,10 @@ int DipoleGeometry::Calculate(int mode)
             // E/E0 = 1 - (1 + c) x + (1 + c + c^2) x^2 (x in units of rho),
             // which gives the second-order shape coefficients below; they pass
             // into the cylindrical (c = 0) and spherical (c = 1) values.
-            const double c = Radius / ToroidalRadius;
-            N = c;
-            J = (-7 + 5 * c - c * c) / 3;
-            I = c * (2 * c - 3) / 2;
+            const double c = radius / torRadius;
+            n = c;
+            coef2x = (-7 + 5 * c - c * c) / 3;
+            coef2y = c * (2 * c - 3) / 2;
             break;
         }
         default:
@@ -81,88 +81,88 @@ int DipoleGeometry::Calculate(int mode)
     default:
         return 0;
     }
-    return Errors;
+    return flags;
 }
 
 double DipoleGeometry::CalcCurvature()
 {
-    switch (Mode) {
+    switch (mode) {
     case BendingMagnet: {
-        double L = Length;
+        double L = length;
         if (L < 1e-5) {
             L = 1e-5;
-            Errors |= LengthTooSmall;
+            flags |= LengthTooSmall;
         } else {
-            Errors &= ~LengthTooSmall;
+            flags &= ~LengthTooSmall;
         }
         // The angle itself, not the substitute of a too small one: a straight
         // element has no curvature.
-        H = Angle * DegreeInRad / L;
+        h = angle * DegreeInRad / L;
         break;
     }
     case Quadrupole:
     case Sextupole: {
         // The curvature that the field index gives the strength: sqrt(|k2x / n|)
         // of a quadrupole, |k2s / beta|^(1/3) of a sextupole.
-        const bool quadrupole = Mode == Quadrupole;
-        const double index = quadrupole ? N : Beta;
+        const bool quadrupole = mode == Quadrupole;
+        const double index = quadrupole ? n : beta;
         const int bit = quadrupole ? IndexNTooSmall : IndexBetaTooSmall;
         CalcStrengths();
         if (std::fabs(index) < 1e-7) {
-            Errors |= bit;
-            H = 1e-12;
+            flags |= bit;
+            h = 1e-12;
         } else {
-            H = quadrupole ? std::sqrt(std::fabs(K2x / index)) : std::cbrt(std::fabs(K2s / index));
-            Errors &= ~bit;
+            h = quadrupole ? std::sqrt(std::fabs(k2x / index)) : std::cbrt(std::fabs(k2s / index));
+            flags &= ~bit;
         }
         break;
     }
     default:
         break;
     }
-    return H;
+    return h;
 }
 
 void DipoleGeometry::CalcStrengths()
 {
-    switch (Mode) {
+    switch (mode) {
     case BendingMagnet:
         CalcCurvature();
-        K2s = 0;
-        K2y = N * H * H;
-        K2x = (1 - N) * H * H;
+        k2s = 0;
+        k2y = n * h * h;
+        k2x = (1 - n) * h * h;
         break;
     case Quadrupole:
     case Sextupole: {
         // An unusable input is replaced by its substitute and flagged.
         const auto usable = [this](double value, double magnitude, double substitute, int bit) {
             if (magnitude < 1e-5) {
-                Errors |= bit;
+                flags |= bit;
                 return substitute;
             }
-            Errors &= ~bit;
+            flags &= ~bit;
             return value;
         };
         // Pole field in kG over a length in cm, times 10: T/m.
-        const double a = usable(Aperture, Aperture, 1e-5, ApertureTooSmall);
-        const double brho = usable(Brho, Brho, 1e-5, BrhoTooSmall);
-        const double P = usable(PoleField, std::fabs(PoleField), 1e-5, PoleFieldTooSmall);
-        if (Mode == Quadrupole) {
-            const double k = 10 * P / (a * brho);
-            K2x = k;
-            K2y = -k;
-            K2s = 0;
+        const double a = usable(aperture, aperture, 1e-5, ApertureTooSmall);
+        const double rigidity = usable(brho, brho, 1e-5, BrhoTooSmall);
+        const double P = usable(poleField, std::fabs(poleField), 1e-5, PoleFieldTooSmall);
+        if (mode == Quadrupole) {
+            const double k = 10 * P / (a * rigidity);
+            k2x = k;
+            k2y = -k;
+            k2s = 0;
         } else {
-            K2x = 0;
-            K2y = 0;
-            K2s = 10 * P / (a * a * brho);
+            k2x = 0;
+            k2y = 0;
+            k2s = 10 * P / (a * a * rigidity);
         }
         break;
     }
     case ElectrostaticDipole: {
-        const double R2 = Radius * Radius;
-        K2x = (2 - IonBeta * IonBeta - N) / R2;
-        K2y = N / R2;
+        const double R2 = radius * radius;
+        k2x = (2 - velocity * velocity - n) / R2;
+        k2y = n / R2;
         break;
     }
     default:
@@ -172,21 +172,21 @@ void DipoleGeometry::CalcStrengths()
 
 int DipoleGeometry::SetDefaults()
 {
-    Angle = 19.0854;
-    Length = 1.0;
-    SecondOrder = 1;
-    Beta = 0;
-    Brho = 3.336;
-    N = 0;
-    Aperture = 10.0;
-    PoleField = 10.0;
-    ToroidalRadius = 1e14;
-    Radius = 1.0;
-    Shape = 0;
-    Plane = 0;
-    IonBeta = 0;
-    J = -7.0 / 3.0;
-    I = 0;
+    angle = 19.0854;
+    length = 1.0;
+    secondOrder = 1;
+    beta = 0;
+    brho = 3.336;
+    n = 0;
+    aperture = 10.0;
+    poleField = 10.0;
+    torRadius = 1e14;
+    radius = 1.0;
+    bendType = 0;
+    direction = 0;
+    velocity = 0;
+    coef2x = -7.0 / 3.0;
+    coef2y = 0;
     return Calculate(BendingMagnet);
 }
 

@@ -21,36 +21,36 @@ public:
     // Error bits of the last calculation: each input named was unusable and
     // the substitute in brackets was taken.
     enum Flags {
-        ApertureTooSmall = 1,   // Aperture < 1e-5 cm (modes 1, 2) [1e-5]
-        BrhoTooSmall = 2,       // Brho < 1e-5 Tm (modes 1, 2) [1e-5]
-        PoleFieldTooSmall = 4,  // |PoleField| < 1e-5 kG (modes 1, 2) [+1e-5]
-        LengthTooSmall = 8,     // Length < 1e-5 m (mode 0) [1e-5]
-        AngleTooSmall = 16,     // |Angle| < 1e-5 degrees (mode 0) [1e-5 degrees, radius only]
-        IndexNTooSmall = 32,    // |N| < 1e-7 (mode 1) [H = 1e-12]
-        IndexBetaTooSmall = 64, // |Beta| < 1e-7 (mode 2) [H = 1e-12]
+        ApertureTooSmall = 1,   // aperture < 1e-5 cm (modes 1, 2) [1e-5]
+        BrhoTooSmall = 2,       // brho < 1e-5 Tm (modes 1, 2) [1e-5]
+        PoleFieldTooSmall = 4,  // |poleField| < 1e-5 kG (modes 1, 2) [+1e-5]
+        LengthTooSmall = 8,     // length < 1e-5 m (mode 0) [1e-5]
+        AngleTooSmall = 16,     // |angle| < 1e-5 degrees (mode 0) [1e-5 degrees, radius only]
+        IndexNTooSmall = 32,    // |n| < 1e-7 (mode 1) [h = 1e-12]
+        IndexBetaTooSmall = 64, // |beta| < 1e-7 (mode 2) [h = 1e-12]
     };
 
-    double Length = 1;       // m: arc length; input of mode 0, output of mode 3
-    int32_t SecondOrder = 1; // second-order terms wanted (carried for the caller)
-    double N = 0;            // first-order field index n (mode 3: the field-shape constant c)
-    double Beta = 0;         // second-order field index
-    double Angle = 19.0854;  // bending angle, degrees (signed)
-    double Aperture = 10;    // cm: half-aperture (pole-tip radius); modes 1, 2
-    double PoleField = 10;   // kG: field at the pole tip; modes 1, 2
-    double Brho = 3.336;     // Tm; modes 1, 2
-    int32_t Errors = 0;      // flags of the last Calculate
-    double Radius = 1;       // m: bending radius; output of mode 0, input (and output) of mode 3
-    double H = 0;            // curvature 1/m, signed like the angle; output of modes 0, 1, 2
-    double K2x = 0;          // focusing strength of the bending plane (the quadrupole's in mode 1), 1/m^2
-    double K2y = 0;          // focusing strength of the other plane, 1/m^2
-    double K2s = 0;          // sextupole strength, mode 2
-    double ToroidalRadius = 1e14; // m; mode 3
-    int32_t Shape = 0;            // 0 cylindrical, 1 spherical, 2 toroidal electrodes; mode 3
-    int32_t Plane = 0;            // bending plane of a deflector: 0 x, 1 y (carried)
-    double IonBeta = 0;           // v/c of the reference particle, mode 3
-    double J = -7.0 / 3.0;        // second-order field-shape coefficients (bending plane J,
-    double I = 0;                 // other plane I); output of mode 3
-    int32_t Mode = BendingMagnet; // mode of the last Calculate
+    double length = 1;          // m: arc length; input of mode 0, output of mode 3
+    int32_t secondOrder = 1;    // second-order terms wanted (carried for the caller)
+    double n = 0;               // first-order field index n (mode 3: the field-shape constant c)
+    double beta = 0;            // second-order field index
+    double angle = 19.0854;     // bending angle, degrees (signed)
+    double aperture = 10;       // cm: half-aperture (pole-tip radius); modes 1, 2
+    double poleField = 10;      // kG: field at the pole tip; modes 1, 2
+    double brho = 3.336;        // Tm; modes 1, 2
+    int32_t flags = 0;          // flags of the last Calculate
+    double radius = 1;          // m: bending radius; output of mode 0, input (and output) of mode 3
+    double h = 0;               // curvature 1/m, signed like the angle; output of modes 0, 1, 2
+    double k2x = 0;             // focusing strength of the bending plane (the quadrupole's in mode 1), 1/m^2
+    double k2y = 0;             // focusing strength of the other plane, 1/m^2
+    double k2s = 0;             // sextupole strength, mode 2
+    double torRadius = 1e14;    // m; mode 3
+    int32_t bendType = 0;       // 0 cylindrical, 1 spherical, 2 toroidal electrodes; mode 3
+    int32_t direction = 0;      // bending plane of a deflector: 0 x, 1 y (carried)
+    double velocity = 0;        // v/c of the reference particle, mode 3
+    double coef2x = -7.0 / 3.0; // second-order field-shape coefficients (bending plane coef2x,
+    double coef2y = 0;          // other plane coef2y); output of mode 3
+    int32_t mode = BendingMagnet; // mode of the last Calculate
 
     DipoleGeometry() { SetDefaults(); }
 
@@ -62,24 +62,24 @@ public:
     // Stores the mode, clears the flags and recomputes what depends on that
     // mode's inputs; returns the flags. Any other mode is stored and nothing
     // else is done (returns 0).
-    //   0 bending magnet (Length, Angle, N): Radius = Length / |angle|,
-    //     H = angle / Length, K2x = (1 - n) h^2, K2y = n h^2, K2s = 0.
-    //   1 quadrupole (Aperture, PoleField, Brho, N): Beta = 0,
-    //     K2x = -K2y = 10 P / (a Brho), K2s = 0, H = sqrt(|K2x / n|).
-    //   2 sextupole (Aperture, PoleField, Brho, Beta): N = 0, K2x = K2y = 0,
-    //     K2s = 10 P / (a^2 Brho), H = |K2s / beta|^(1/3).
-    //   3 electrostatic dipole (Radius, Angle, Shape, ToroidalRadius, IonBeta):
-    //     Length from radius and angle, the field-shape constants from the
-    //     electrode shape, K2x = (2 - beta^2 - c) / R^2, K2y = c / R^2; H and
-    //     K2s are left as they were.
+    //   0 bending magnet (length, angle, n): radius = length / |angle|,
+    //     h = angle / length, k2x = (1 - n) h^2, k2y = n h^2, k2s = 0.
+    //   1 quadrupole (aperture, poleField, brho, n): beta = 0,
+    //     k2x = -k2y = 10 P / (a brho), k2s = 0, h = sqrt(|k2x / n|).
+    //   2 sextupole (aperture, poleField, brho, beta): n = 0, k2x = k2y = 0,
+    //     k2s = 10 P / (a^2 brho), h = |k2s / beta|^(1/3).
+    //   3 electrostatic dipole (radius, angle, bendType, torRadius, velocity):
+    //     length from radius and angle, the field-shape constants from the
+    //     electrode shape, k2x = (2 - beta^2 - c) / R^2, k2y = c / R^2; h and
+    //     k2s are left as they were.
     int Calculate(int mode);
-    // H of the stored mode (modes 1 and 2 compute the strengths first).
+    // h of the stored mode (modes 1 and 2 compute the strengths first).
     double CalcCurvature();
-    // K2x, K2y and (modes 0..2) K2s of the stored mode (mode 0 computes the
+    // k2x, k2y and (modes 0..2) k2s of the stored mode (mode 0 computes the
     // curvature first).
     void CalcStrengths();
-    // Angle 19.0854 degrees, length 1 m, second order, n = beta = 0,
-    // Brho 3.336 Tm, aperture 10 cm, pole field 10 kG, toroidal radius 1e14 m,
+    // angle 19.0854 degrees, length 1 m, second order, n = beta = 0,
+    // brho 3.336 Tm, aperture 10 cm, pole field 10 kG, toroidal radius 1e14 m,
     // radius 1 m, cylindrical, x plane, v/c 0; then Calculate(0), whose flags
     // it returns.
     int SetDefaults();

@@ -65,13 +65,13 @@ void AppendFirstOrder(QByteArray &text, OPTICAL_MATRIX &R, bool clean)
 QByteArray DeflectorListing(const QString &title, const DipoleGeometry &g, OPTICAL_MATRIX &momentum,
                             OPTICAL_MATRIX &rigidity, OPTICAL_MATRIX *second, bool secondOrder)
 {
-    const double R = g.Radius;
-    const double kx = std::fabs(g.K2x) < 1e-24 ? 1e-12 : std::sqrt(std::fabs(g.K2x));
-    const double ky = std::fabs(g.K2y) < 1e-24 ? 1e-12 : std::sqrt(std::fabs(g.K2y));
+    const double R = g.radius;
+    const double kx = std::fabs(g.k2x) < 1e-24 ? 1e-12 : std::sqrt(std::fabs(g.k2x));
+    const double ky = std::fabs(g.k2y) < 1e-24 ? 1e-12 : std::sqrt(std::fabs(g.k2y));
     double exi = R * kx, neta = R * ky;
     if (std::fabs(exi) < 1e-10) exi = 0;
     if (std::fabs(neta) < 1e-10) neta = 0;
-    const double velocity = g.IonBeta;
+    const double velocity = g.velocity;
     const double gamma = velocity > 0 ? GammaFromBeta(velocity) : 1.0;
     const double G = (gamma - 1) * 0.5;
     const double Nk = (gamma * gamma + 1) * 0.5 / (G + 1) / gamma;
@@ -89,20 +89,20 @@ QByteArray DeflectorListing(const QString &title, const DipoleGeometry &g, OPTIC
         text += line.data();
     };
     add("%s;  mode = %s\n", DipoleGeometry::ModeName(DipoleGeometry::ElectrostaticDipole),
-        DipoleGeometry::ShapeName(g.Shape));
-    add("direct = %c\n", g.Plane ? 'Y' : 'X');
+        DipoleGeometry::ShapeName(g.bendType));
+    add("direct = %c\n", g.direction ? 'Y' : 'X');
     add("radius = %.3g m\n", R);
-    if (g.Shape == 2) add(" tor_r = %.3g m\n", g.ToroidalRadius);
-    add(" angle = %.4g deg\n", g.Angle);
-    add("length = %.4g m\n", g.Length);
-    add("     n = %.3g\n", g.N);
+    if (g.bendType == 2) add(" tor_r = %.3g m\n", g.torRadius);
+    add(" angle = %.4g deg\n", g.angle);
+    add("length = %.4g m\n", g.length);
+    add("     n = %.3g\n", g.n);
     add("  beta = %.5g\n", velocity);
     add("  e_xi = %.5g\n", exi);
     add(" n_eta = %.5g\n", neta);
     add("    Nk = %.5g\n", Nk);
     add("    Nm = %.5g\n", Nm);
-    add("   k2x = %.3g m^(-2)\n", g.K2x);
-    add("   k2y = %.3g m^(-2)\n", g.K2y);
+    add("   k2x = %.3g m^(-2)\n", g.k2x);
+    add("   k2y = %.3g m^(-2)\n", g.k2y);
     text += TransportDashes;
     text += transport + first + "\n[D] --  Momentum transfer matrix (Important!)\n\n";
     AppendFirstOrder(text, momentum, true);

@@ -28,17 +28,17 @@ QByteArray IdealMagnetListing(const DipoleGeometry &g, double n, double beta, do
                               const OPTICAL_MATRIX &R, const OPTICAL_MATRIX *T, bool secondOrder)
 {
     char line[160];
-    QByteArray text = QByteArray(DipoleGeometry::ModeName(g.Mode)) + "\n\n";
-    std::snprintf(line, sizeof line, "Length = %.4f\n     n = %.4e\n  beta = %.4e\n", g.Length, n, beta);
+    QByteArray text = QByteArray(DipoleGeometry::ModeName(g.mode)) + "\n\n";
+    std::snprintf(line, sizeof line, "Length = %.4f\n     n = %.4e\n  beta = %.4e\n", g.length, n, beta);
     text += line;
-    if (g.Mode == DipoleGeometry::BendingMagnet)
-        std::snprintf(line, sizeof line, " angle = %.4g\n\nradius = %.3g\n\n", g.Angle, g.Radius);
+    if (g.mode == DipoleGeometry::BendingMagnet)
+        std::snprintf(line, sizeof line, " angle = %.4g\n\nradius = %.3g\n\n", g.angle, g.radius);
     else
-        std::snprintf(line, sizeof line, "half-ap= %.3f\nBfield = %.4f\n  Brho = %.4f\n", g.Aperture, g.PoleField,
-                      g.Brho);
+        std::snprintf(line, sizeof line, "half-ap= %.3f\nBfield = %.4f\n  Brho = %.4f\n", g.aperture,
+                      g.poleField, g.brho);
     text += line;
-    std::snprintf(line, sizeof line, "   k2x = %+.4e   k2y = %+.4e   k2s = %+.4e     h =  %.4e\n", k2x, k2y, g.K2s,
-                  g.H);
+    std::snprintf(line, sizeof line, "   k2x = %+.4e   k2y = %+.4e   k2s = %+.4e     h =  %.4e\n", k2x, k2y,
+                  g.k2s, g.h);
     text += line;
     text += TransportDashes;
     text += QByteArray(59, ' ') + "transport format [cm-mrad]\n" + QByteArray(24, ' ') + "* TRANSFORM 1 *\n\n";
@@ -105,18 +105,18 @@ TIdealMagnetDlg::TIdealMagnetDlg(QWidget *parent) : QDialog(parent), ui(new Ui::
                          ui->edit_IM_QUAD_B, ui->edit_IM_QUAD_BRHO})
         connect(e, &QLineEdit::textChanged, this, &TIdealMagnetDlg::CmChangeMode);
 
-    ui->cB_IM->setChecked(geometry.SecondOrder != 0);
+    ui->cB_IM->setChecked(geometry.secondOrder != 0);
     QRadioButton *const radios[] = {ui->rB_IM_DIPOLE, ui->rB_IM_QUAD, ui->rB_IM_SEXT};
-    radios[geometry.Mode >= 0 && geometry.Mode < 3 ? geometry.Mode : 0]->setChecked(true);
+    radios[geometry.mode >= 0 && geometry.mode < 3 ? geometry.mode : 0]->setChecked(true);
 
     ready = false;
-    ui->edit_IM_LEFF->setText(numberZero(geometry.Length, 'f', 3, 0));
-    ui->edit_IM_N->setText(numberZero(geometry.N, 'f', 3, 0));
-    ui->edit_IM_BETA->setText(numberZero(geometry.Beta, 'f', 3, 0));
-    ui->edit_IM_ANGLE->setText(numberZero(geometry.Angle, 'f', 4, 0));
-    ui->edit_IM_QUAD_A->setText(numberZero(geometry.Aperture, 'f', 3, 0));
-    ui->edit_IM_QUAD_B->setText(numberZero(geometry.PoleField, 'f', 4, 0));
-    ui->edit_IM_QUAD_BRHO->setText(numberZero(geometry.Brho, 'f', 4, 0));
+    ui->edit_IM_LEFF->setText(numberZero(geometry.length, 'f', 3, 0));
+    ui->edit_IM_N->setText(numberZero(geometry.n, 'f', 3, 0));
+    ui->edit_IM_BETA->setText(numberZero(geometry.beta, 'f', 3, 0));
+    ui->edit_IM_ANGLE->setText(numberZero(geometry.angle, 'f', 4, 0));
+    ui->edit_IM_QUAD_A->setText(numberZero(geometry.aperture, 'f', 3, 0));
+    ui->edit_IM_QUAD_B->setText(numberZero(geometry.poleField, 'f', 4, 0));
+    ui->edit_IM_QUAD_BRHO->setText(numberZero(geometry.brho, 'f', 4, 0));
     ready = true;
     CmChangeMode();
 }
@@ -128,14 +128,14 @@ TIdealMagnetDlg::~TIdealMagnetDlg()
 
 void TIdealMagnetDlg::ReadFields()
 {
-    geometry.SecondOrder = ui->cB_IM->isChecked() ? 1 : 0;
-    geometry.Length = Number(ui->edit_IM_LEFF);
-    geometry.N = Number(ui->edit_IM_N);
-    geometry.Beta = Number(ui->edit_IM_BETA);
-    geometry.Angle = Number(ui->edit_IM_ANGLE);
-    geometry.Aperture = Number(ui->edit_IM_QUAD_A);
-    geometry.PoleField = Number(ui->edit_IM_QUAD_B);
-    geometry.Brho = Number(ui->edit_IM_QUAD_BRHO);
+    geometry.secondOrder = ui->cB_IM->isChecked() ? 1 : 0;
+    geometry.length = Number(ui->edit_IM_LEFF);
+    geometry.n = Number(ui->edit_IM_N);
+    geometry.beta = Number(ui->edit_IM_BETA);
+    geometry.angle = Number(ui->edit_IM_ANGLE);
+    geometry.aperture = Number(ui->edit_IM_QUAD_A);
+    geometry.poleField = Number(ui->edit_IM_QUAD_B);
+    geometry.brho = Number(ui->edit_IM_QUAD_BRHO);
 }
 
 int TIdealMagnetDlg::CheckedMode() const
@@ -156,8 +156,8 @@ void TIdealMagnetDlg::CmChangeMode()
         // vanishing curvature: n and beta are 0 already in this calculation,
         // not only from the next one on, or the first calculation after
         // leaving the bending magnet would keep its curvature.
-        geometry.N = 0;
-        geometry.Beta = 0;
+        geometry.n = 0;
+        geometry.beta = 0;
         ready = false;
         ui->edit_IM_BETA->setText("0");
         ui->edit_IM_N->setText("0");
@@ -184,7 +184,7 @@ void TIdealMagnetDlg::CmChangeMode()
     else if (flags & DipoleGeometry::LengthTooSmall)
         ui->label_IM_RADIUS->setText("bad Length");
     else
-        ui->label_IM_RADIUS->setText(numberZero(geometry.Radius, 'g', 4, 0));
+        ui->label_IM_RADIUS->setText(numberZero(geometry.radius, 'g', 4, 0));
 
     QString error;
     if (bending) {
@@ -202,11 +202,12 @@ void TIdealMagnetDlg::CmChangeMode()
     if (!error.isEmpty()) {
         for (QLabel *l : {ui->label_n1, ui->label_n2, ui->label_n3}) l->setText(error);
     } else if (bending) {
-        ui->label_n1->setText(numberZero(geometry.K2x, 'f', 4, 0));
-        ui->label_n2->setText(numberZero(geometry.K2y, 'f', 4, 0));
-        ui->label_n3->setText(numberZero(geometry.H, 'f', 4, 0));
+        ui->label_n1->setText(numberZero(geometry.k2x, 'f', 4, 0));
+        ui->label_n2->setText(numberZero(geometry.k2y, 'f', 4, 0));
+        ui->label_n3->setText(numberZero(geometry.h, 'f', 4, 0));
     } else {
-        ui->label_n1->setText(numberZero(mode == DipoleGeometry::Quadrupole ? geometry.K2x : geometry.K2s, 'f', 4, 0));
+        ui->label_n1->setText(
+            numberZero(mode == DipoleGeometry::Quadrupole ? geometry.k2x : geometry.k2s, 'f', 4, 0));
     }
 }
 
@@ -214,22 +215,22 @@ void TIdealMagnetDlg::CmCalcul()
 {
     ReadFields();
     const DipoleGeometry &g = geometry;
-    double n = g.N, beta = g.Beta, k2x = g.K2x, k2y = g.K2y;
-    switch (g.Mode) {
+    double n = g.n, beta = g.beta, k2x = g.k2x, k2y = g.k2y;
+    switch (g.mode) {
     case DipoleGeometry::Quadrupole:
-        n = -g.K2x / g.H / g.H;
+        n = -g.k2x / g.h / g.h;
         beta = 0;
         break;
     case DipoleGeometry::Sextupole:
         n = 0;
-        beta = g.K2s / g.H / g.H / g.H * 100;
-        k2x = k2y = std::sqrt(g.H) * g.K2s;
+        beta = g.k2s / g.h / g.h / g.h * 100;
+        k2x = k2y = std::sqrt(g.h) * g.k2s;
         break;
     default:
         break;
     }
-    const bool secondOrder = g.SecondOrder != 0;
-    CalcMagnetMatrix(g.Mode, secondOrder, n, beta, k2x, k2y, g.K2s, g.Length, g.H, first, second, true);
+    const bool secondOrder = g.secondOrder != 0;
+    CalcMagnetMatrix(g.mode, secondOrder, n, beta, k2x, k2y, g.k2s, g.length, g.h, first, second, true);
 
     const QString title = tr(" Utility: The First- and Second-Order Matrix Elements for an Ideal Magnet");
     const QString text = QString::fromUtf8(IdealMagnetListing(g, n, beta, k2x, k2y, first, second, secondOrder));

@@ -15,15 +15,15 @@ TEST(SectorElement, DefaultsAreABendingMagnetOfOneMetre)
 {
     DipoleGeometry g;
     // 1 m bent by 19.0854 degrees: R = 1 / 0.333102 rad = 3.0021 m.
-    EXPECT_EQ(g.Errors, 0);
-    EXPECT_EQ(g.Mode, 0);
-    EXPECT_NEAR(g.Radius, 1 / (19.0854 * Deg), 1e-9);
-    EXPECT_NEAR(g.Radius, 3.0021, 5e-5);
-    EXPECT_NEAR(g.H, 0.33310, 5e-6);
-    EXPECT_NEAR(g.K2x, 0.11096, 5e-6); // h^2 with n = 0
-    EXPECT_DOUBLE_EQ(g.K2x, g.H * g.H);
-    EXPECT_EQ(g.K2y, 0);
-    EXPECT_EQ(g.K2s, 0);
+    EXPECT_EQ(g.flags, 0);
+    EXPECT_EQ(g.mode, 0);
+    EXPECT_NEAR(g.radius, 1 / (19.0854 * Deg), 1e-9);
+    EXPECT_NEAR(g.radius, 3.0021, 5e-5);
+    EXPECT_NEAR(g.h, 0.33310, 5e-6);
+    EXPECT_NEAR(g.k2x, 0.11096, 5e-6); // h^2 with n = 0
+    EXPECT_DOUBLE_EQ(g.k2x, g.h * g.h);
+    EXPECT_EQ(g.k2y, 0);
+    EXPECT_EQ(g.k2s, 0);
     EXPECT_EQ(g.SetDefaults(), 0);
     EXPECT_STREQ(DipoleGeometry::ModeName(3), "Electrostatic dipole");
     EXPECT_STREQ(DipoleGeometry::ShapeName(2), "Toroidal");
@@ -36,29 +36,29 @@ TEST(SectorElement, QuadrupoleAndSextupoleStrengths)
     // 10 kG at a pole tip of 10 cm: a gradient of 1 T/cm = 10 T/m; over
     // Brho = 3.336 Tm, k^2 = 10 / 3.336 = 2.9976 m^-2.
     EXPECT_EQ(q.Calculate(1), DipoleGeometry::IndexNTooSmall); // n = 0
-    EXPECT_NEAR(q.K2x, 2.9976, 5e-5);
-    EXPECT_DOUBLE_EQ(q.K2y, -q.K2x);
-    EXPECT_EQ(q.H, 1e-12);
+    EXPECT_NEAR(q.k2x, 2.9976, 5e-5);
+    EXPECT_DOUBLE_EQ(q.k2y, -q.k2x);
+    EXPECT_EQ(q.h, 1e-12);
     // With an index n the curvature is sqrt(|k2x / n|).
-    q.N = 0.5;
-    q.Beta = 3;
+    q.n = 0.5;
+    q.beta = 3;
     EXPECT_EQ(q.Calculate(1), 0);
-    EXPECT_EQ(q.Beta, 0);
-    EXPECT_NEAR(q.H, std::sqrt(10 / 3.336 / 0.5), 1e-12);
+    EXPECT_EQ(q.beta, 0);
+    EXPECT_NEAR(q.h, std::sqrt(10 / 3.336 / 0.5), 1e-12);
 
     // Sextupole: k2s = 10 P / (a^2 Brho) = 10 * 8 / (4 * 2) = 10; h = |k2s / beta|^(1/3).
     DipoleGeometry s;
-    s.Aperture = 2;
-    s.PoleField = 8;
-    s.Brho = 2;
-    s.Beta = -1.25;
-    s.N = 0.3;
+    s.aperture = 2;
+    s.poleField = 8;
+    s.brho = 2;
+    s.beta = -1.25;
+    s.n = 0.3;
     EXPECT_EQ(s.Calculate(2), 0);
-    EXPECT_EQ(s.N, 0);
-    EXPECT_DOUBLE_EQ(s.K2s, 10.0);
-    EXPECT_EQ(s.K2x, 0);
-    EXPECT_EQ(s.K2y, 0);
-    EXPECT_NEAR(s.H, 2.0, 1e-12); // (10 / 1.25)^(1/3) = 2
+    EXPECT_EQ(s.n, 0);
+    EXPECT_DOUBLE_EQ(s.k2s, 10.0);
+    EXPECT_EQ(s.k2x, 0);
+    EXPECT_EQ(s.k2y, 0);
+    EXPECT_NEAR(s.h, 2.0, 1e-12); // (10 / 1.25)^(1/3) = 2
 }
 
 TEST(SectorElement, EachFlagWithItsSubstitute)
@@ -74,87 +74,87 @@ TEST(SectorElement, EachFlagWithItsSubstitute)
     const Case cases[] = {
         {"aperture 0: a = 1e-5 cm", 1,
          [](DipoleGeometry &g) {
-             g.Aperture = 0;
-             g.N = 1;
+             g.aperture = 0;
+             g.n = 1;
          },
          DipoleGeometry::ApertureTooSmall,
-         [](const DipoleGeometry &g) { EXPECT_NEAR(g.K2x, 10 * 10 / (1e-5 * 3.336), 1e-3); }},
+         [](const DipoleGeometry &g) { EXPECT_NEAR(g.k2x, 10 * 10 / (1e-5 * 3.336), 1e-3); }},
         {"Brho 0: 1/Brho = 1e5", 1,
          [](DipoleGeometry &g) {
-             g.Brho = 0;
-             g.N = 1;
+             g.brho = 0;
+             g.n = 1;
          },
          DipoleGeometry::BrhoTooSmall,
-         [](const DipoleGeometry &g) { EXPECT_NEAR(g.K2x, 10 * 10 / (10 * 1e-5), 1e-6); }},
+         [](const DipoleGeometry &g) { EXPECT_NEAR(g.k2x, 10 * 10 / (10 * 1e-5), 1e-6); }},
         {"pole field 0: +1e-5 kG", 1,
          [](DipoleGeometry &g) {
-             g.PoleField = 0;
-             g.N = 1;
+             g.poleField = 0;
+             g.n = 1;
          },
          DipoleGeometry::PoleFieldTooSmall,
-         [](const DipoleGeometry &g) { EXPECT_NEAR(g.K2x, 10 * 1e-5 / (10 * 3.336), 1e-15); }},
+         [](const DipoleGeometry &g) { EXPECT_NEAR(g.k2x, 10 * 1e-5 / (10 * 3.336), 1e-15); }},
         {"negative pole field near 0: +1e-5 kG", 2,
          [](DipoleGeometry &g) {
-             g.PoleField = -1e-6;
-             g.Beta = 1;
+             g.poleField = -1e-6;
+             g.beta = 1;
          },
-         DipoleGeometry::PoleFieldTooSmall, [](const DipoleGeometry &g) { EXPECT_GT(g.K2s, 0); }},
+         DipoleGeometry::PoleFieldTooSmall, [](const DipoleGeometry &g) { EXPECT_GT(g.k2s, 0); }},
         {"length 0: L = 1e-5 m for the curvature", 0,
          [](DipoleGeometry &g) {
-             g.Length = 0;
-             g.Angle = 10;
+             g.length = 0;
+             g.angle = 10;
          },
          DipoleGeometry::LengthTooSmall,
          [](const DipoleGeometry &g) {
-             EXPECT_EQ(g.Radius, 0);
-             EXPECT_NEAR(g.H, 10 * 0.017453292519943 / 1e-5, 1e-6);
+             EXPECT_EQ(g.radius, 0);
+             EXPECT_NEAR(g.h, 10 * 0.017453292519943 / 1e-5, 1e-6);
          }},
         {"angle 0: 1e-5 degrees for the radius, none in the curvature", 0,
          [](DipoleGeometry &g) {
-             g.Angle = 0;
-             g.Length = 2;
+             g.angle = 0;
+             g.length = 2;
          },
          DipoleGeometry::AngleTooSmall,
          [](const DipoleGeometry &g) {
-             EXPECT_DOUBLE_EQ(g.Radius, 2 / 1.7453292519943003e-7);
-             EXPECT_EQ(g.H, 0);
-             EXPECT_EQ(g.K2x, 0);
-             EXPECT_EQ(g.K2y, 0);
+             EXPECT_DOUBLE_EQ(g.radius, 2 / 1.7453292519943003e-7);
+             EXPECT_EQ(g.h, 0);
+             EXPECT_EQ(g.k2x, 0);
+             EXPECT_EQ(g.k2y, 0);
          }},
-        {"n 0: h = 1e-12", 1, [](DipoleGeometry &g) { g.N = 0; }, DipoleGeometry::IndexNTooSmall,
-         [](const DipoleGeometry &g) { EXPECT_EQ(g.H, 1e-12); }},
-        {"beta 0: h = 1e-12", 2, [](DipoleGeometry &g) { g.Beta = 0; }, DipoleGeometry::IndexBetaTooSmall,
+        {"n 0: h = 1e-12", 1, [](DipoleGeometry &g) { g.n = 0; }, DipoleGeometry::IndexNTooSmall,
+         [](const DipoleGeometry &g) { EXPECT_EQ(g.h, 1e-12); }},
+        {"beta 0: h = 1e-12", 2, [](DipoleGeometry &g) { g.beta = 0; }, DipoleGeometry::IndexBetaTooSmall,
          [](const DipoleGeometry &g) {
-             EXPECT_EQ(g.H, 1e-12);
-             EXPECT_NEAR(g.K2s, 10 * 10 / (100 * 3.336), 1e-12);
+             EXPECT_EQ(g.h, 1e-12);
+             EXPECT_NEAR(g.k2s, 10 * 10 / (100 * 3.336), 1e-12);
          }},
     };
     for (const Case &c : cases) {
         DipoleGeometry g;
         c.spoil(g);
         EXPECT_EQ(g.Calculate(c.mode), c.flags) << c.what;
-        EXPECT_EQ(g.Errors, c.flags) << c.what;
+        EXPECT_EQ(g.flags, c.flags) << c.what;
         c.check(g);
     }
     // A later usable calculation clears the bits.
     DipoleGeometry g;
-    g.Aperture = 0;
+    g.aperture = 0;
     g.Calculate(1);
-    g.Aperture = 5;
-    g.N = 1;
+    g.aperture = 5;
+    g.n = 1;
     EXPECT_EQ(g.Calculate(1), 0);
 }
 
 TEST(SectorElement, NegativeAngleBendsTheOtherWay)
 {
     DipoleGeometry g;
-    g.Angle = -19.0854;
-    g.N = 0.5;
+    g.angle = -19.0854;
+    g.n = 0.5;
     EXPECT_EQ(g.Calculate(0), 0);
-    EXPECT_NEAR(g.Radius, 3.0021, 5e-5);
-    EXPECT_NEAR(g.H, -0.33310, 5e-6);
-    EXPECT_NEAR(g.K2x, 0.5 * 0.33310 * 0.33310, 1e-5);
-    EXPECT_DOUBLE_EQ(g.K2x, g.K2y);
+    EXPECT_NEAR(g.radius, 3.0021, 5e-5);
+    EXPECT_NEAR(g.h, -0.33310, 5e-6);
+    EXPECT_NEAR(g.k2x, 0.5 * 0.33310 * 0.33310, 1e-5);
+    EXPECT_DOUBLE_EQ(g.k2x, g.k2y);
 }
 
 TEST(SectorElement, ElectrostaticShapes)
@@ -168,62 +168,62 @@ TEST(SectorElement, ElectrostaticShapes)
     } cases[] = {{1, 1, 1, 1, -1, -0.5}, {0, 0, 2, 0, -7.0 / 3, 0}};
     for (const Case &c : cases) {
         DipoleGeometry g;
-        g.H = 0.25;
-        g.Radius = 1;
-        g.Angle = 90;
-        g.Shape = c.shape;
+        g.h = 0.25;
+        g.radius = 1;
+        g.angle = 90;
+        g.bendType = c.shape;
         EXPECT_EQ(g.Calculate(3), 0);
-        EXPECT_EQ(g.N, c.n);
-        EXPECT_DOUBLE_EQ(g.K2x, c.k2x);
-        EXPECT_DOUBLE_EQ(g.K2y, c.k2y);
-        EXPECT_DOUBLE_EQ(g.J, c.J);
-        EXPECT_DOUBLE_EQ(g.I, c.I);
-        EXPECT_NEAR(g.Length, Pi / 2, 1e-12);
-        EXPECT_EQ(g.H, 0.25); // left as it was
+        EXPECT_EQ(g.n, c.n);
+        EXPECT_DOUBLE_EQ(g.k2x, c.k2x);
+        EXPECT_DOUBLE_EQ(g.k2y, c.k2y);
+        EXPECT_DOUBLE_EQ(g.coef2x, c.J);
+        EXPECT_DOUBLE_EQ(g.coef2y, c.I);
+        EXPECT_NEAR(g.length, Pi / 2, 1e-12);
+        EXPECT_EQ(g.h, 0.25); // left as it was
     }
     // Radius 0: 1e-5 m kept; toroidal radius 0: 1e-12 m.
     DipoleGeometry g;
-    g.Radius = 0;
-    g.Angle = 30;
-    g.Shape = 2;
-    g.ToroidalRadius = 0;
+    g.radius = 0;
+    g.angle = 30;
+    g.bendType = 2;
+    g.torRadius = 0;
     g.Calculate(3);
-    EXPECT_EQ(g.Radius, 1e-5);
-    EXPECT_EQ(g.ToroidalRadius, 1e-12);
-    EXPECT_NEAR(g.N, 1e7, 1e-3);
-    EXPECT_NEAR(g.Length, Pi / 6 * 1e-5, 1e-18);
+    EXPECT_EQ(g.radius, 1e-5);
+    EXPECT_EQ(g.torRadius, 1e-12);
+    EXPECT_NEAR(g.n, 1e7, 1e-3);
+    EXPECT_NEAR(g.length, Pi / 6 * 1e-5, 1e-18);
 }
 
 TEST(SectorElement, UnknownModeChangesOnlyModeAndFlags)
 {
     DipoleGeometry g;
-    g.Aperture = 0; // would raise flag 1 in modes 1 and 2
+    g.aperture = 0; // would raise flag 1 in modes 1 and 2
     g.Calculate(1);
-    ASSERT_NE(g.Errors, 0);
+    ASSERT_NE(g.flags, 0);
     DipoleGeometry before = g;
     EXPECT_EQ(g.Calculate(7), 0);
-    EXPECT_EQ(g.Mode, 7);
-    EXPECT_EQ(g.Errors, 0);
-    const double kept[][2] = {{before.Length, g.Length},
-                              {before.N, g.N},
-                              {before.Beta, g.Beta},
-                              {before.Angle, g.Angle},
-                              {before.Aperture, g.Aperture},
-                              {before.PoleField, g.PoleField},
-                              {before.Brho, g.Brho},
-                              {before.Radius, g.Radius},
-                              {before.H, g.H},
-                              {before.K2x, g.K2x},
-                              {before.K2y, g.K2y},
-                              {before.K2s, g.K2s},
-                              {before.ToroidalRadius, g.ToroidalRadius},
-                              {before.IonBeta, g.IonBeta},
-                              {before.J, g.J},
-                              {before.I, g.I}};
+    EXPECT_EQ(g.mode, 7);
+    EXPECT_EQ(g.flags, 0);
+    const double kept[][2] = {{before.length, g.length},
+                              {before.n, g.n},
+                              {before.beta, g.beta},
+                              {before.angle, g.angle},
+                              {before.aperture, g.aperture},
+                              {before.poleField, g.poleField},
+                              {before.brho, g.brho},
+                              {before.radius, g.radius},
+                              {before.h, g.h},
+                              {before.k2x, g.k2x},
+                              {before.k2y, g.k2y},
+                              {before.k2s, g.k2s},
+                              {before.torRadius, g.torRadius},
+                              {before.velocity, g.velocity},
+                              {before.coef2x, g.coef2x},
+                              {before.coef2y, g.coef2y}};
     for (const auto &k : kept) EXPECT_EQ(k[0], k[1]);
-    EXPECT_EQ(before.Shape, g.Shape);
-    EXPECT_EQ(before.SecondOrder, g.SecondOrder);
-    EXPECT_EQ(g.CalcCurvature(), g.H);
+    EXPECT_EQ(before.bendType, g.bendType);
+    EXPECT_EQ(before.secondOrder, g.secondOrder);
+    EXPECT_EQ(g.CalcCurvature(), g.h);
 }
 
 TEST(SolidAngles, ConesBandsAndHalfAngles)

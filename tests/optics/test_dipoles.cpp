@@ -350,29 +350,29 @@ TEST_F(DipoleTest, CompensatingDipoleGeometry)
 TEST(DipoleGeometryTest, MagneticAndElectrostaticModes)
 {
     DipoleGeometry g;
-    g.Angle = 45; // 1 m at 45 degrees
+    g.angle = 45; // 1 m at 45 degrees
     EXPECT_EQ(g.Calculate(0), 0);
-    EXPECT_NEAR(g.Radius, 4 / Pi, 1e-12);
-    EXPECT_NEAR(g.H, Pi / 4, 1e-12);
+    EXPECT_NEAR(g.radius, 4 / Pi, 1e-12);
+    EXPECT_NEAR(g.h, Pi / 4, 1e-12);
     // n = 0.5: k2x = (1 - n) h^2 = k2y; a negative angle gives a negative h.
-    g.N = 0.5;
-    g.Angle = -90;
-    g.Length = 2;
+    g.n = 0.5;
+    g.angle = -90;
+    g.length = 2;
     EXPECT_EQ(g.Calculate(0), 0);
-    EXPECT_NEAR(g.H, -Pi / 4, 1e-12);
-    EXPECT_NEAR(g.K2x, 0.5 * Pi * Pi / 16, 1e-12);
-    EXPECT_NEAR(g.K2y, 0.5 * Pi * Pi / 16, 1e-12);
+    EXPECT_NEAR(g.h, -Pi / 4, 1e-12);
+    EXPECT_NEAR(g.k2x, 0.5 * Pi * Pi / 16, 1e-12);
+    EXPECT_NEAR(g.k2y, 0.5 * Pi * Pi / 16, 1e-12);
     // Too small an angle and a length are flagged and guarded.
-    g.Angle = 0;
-    g.Length = 0;
+    g.angle = 0;
+    g.length = 0;
     EXPECT_EQ(g.Calculate(0), DipoleGeometry::AngleTooSmall | DipoleGeometry::LengthTooSmall);
-    EXPECT_FALSE(std::isinf(g.Radius));
+    EXPECT_FALSE(std::isinf(g.radius));
 
     // Electrostatic: length from radius and angle; electrode shapes.
     DipoleGeometry e;
-    e.Radius = 2;
-    e.Angle = 30;
-    e.IonBeta = 0.6;
+    e.radius = 2;
+    e.angle = 30;
+    e.velocity = 0.6;
     struct Case
     {
         int shape;
@@ -389,14 +389,14 @@ TEST(DipoleGeometryTest, MagneticAndElectrostaticModes)
         {2, 2e-9, 0, -7.0 / 3, 1e9},
     };
     for (const Case &k : cases) {
-        e.Shape = k.shape;
-        e.ToroidalRadius = k.toroidalRadius;
+        e.bendType = k.shape;
+        e.torRadius = k.toroidalRadius;
         e.Calculate(3);
-        EXPECT_NEAR(e.Length, 2 * Pi / 6, 1e-12);
-        EXPECT_NEAR(e.N, k.c, 1e-12) << k.shape;
-        EXPECT_NEAR(e.I, k.I, 1e-8) << k.shape;
-        EXPECT_NEAR(e.J, k.J, 1e-8) << k.shape;
-        EXPECT_NEAR(e.K2x, (2 - 0.36 - k.c) / 4, 1e-12) << k.shape;
-        EXPECT_NEAR(e.K2y, k.c / 4, 1e-12) << k.shape;
+        EXPECT_NEAR(e.length, 2 * Pi / 6, 1e-12);
+        EXPECT_NEAR(e.n, k.c, 1e-12) << k.shape;
+        EXPECT_NEAR(e.coef2y, k.I, 1e-8) << k.shape;
+        EXPECT_NEAR(e.coef2x, k.J, 1e-8) << k.shape;
+        EXPECT_NEAR(e.k2x, (2 - 0.36 - k.c) / 4, 1e-12) << k.shape;
+        EXPECT_NEAR(e.k2y, k.c / 4, 1e-12) << k.shape;
     }
 }

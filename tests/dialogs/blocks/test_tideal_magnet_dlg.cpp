@@ -226,8 +226,8 @@ TEST_F(IdealMagnet, AQuadrupoleAfterABendHasNoCurvature)
     Click(*dialog, "rB_IM_QUAD");
     // The first recalculation already takes n = 0: the quadrupole is the
     // limit h -> 0, not a magnet with the bend's curvature.
-    EXPECT_EQ(dialog->Geometry().H, 1e-12);
-    EXPECT_EQ(dialog->Geometry().N, 0);
+    EXPECT_EQ(dialog->Geometry().h, 1e-12);
+    EXPECT_EQ(dialog->Geometry().n, 0);
     const QString text = Calculate();
     EXPECT_TRUE(text.contains("     n = -2.9976e+24\n  beta = 0.0000e+00\n")) << text.left(120).toStdString();
     EXPECT_EQ(Cell(text, 1, 1), "  -1.5987e-01");
