@@ -132,7 +132,7 @@ void BLOCK_ED::CalcElectricMatrix(DipoleGeometry &geometry)
     double angle = std::fmod(Angle, 360.0);
     if (angle > 180) angle -= 360;
     if (angle < -180) angle += 360;
-    geometry.radius = Radius;
+    geometry.elRadius = Radius;
     geometry.angle = angle;
     geometry.velocity = SettingFragment ? GetBeta(*SettingFragment) : 0;
     geometry.torRadius = ToroidalRadius;

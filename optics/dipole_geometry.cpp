@@ -46,8 +46,9 @@ int DipoleGeometry::Calculate(int mode)
         CalcCurvature();
         break;
     case ElectrostaticDipole: {
-        radius = std::max(radius, 1e-5);
-        length = std::fabs(angle) * DegreeInRad * radius;
+        elRadius = std::max(elRadius, 1e-5);
+        radius = elRadius;
+        length = std::fabs(angle) * DegreeInRad * elRadius;
         if (std::fabs(torRadius) < 1e-12) torRadius = 1e-12;
         switch (bendType) {
         case 0: // cylindrical electrodes
@@ -66,7 +67,7 @@ int DipoleGeometry::Calculate(int mode)
             // E/E0 = 1 - (1 + c) x + (1 + c + c^2) x^2 (x in units of rho),
             // which gives the second-order shape coefficients below; they pass
             // into the cylindrical (c = 0) and spherical (c = 1) values.
-            const double c = radius / torRadius;
+            const double c = elRadius / torRadius;
             n = c;
             coef2x = (-7 + 5 * c - c * c) / 3;
             coef2y = c * (2 * c - 3) / 2;
@@ -160,7 +161,7 @@ void DipoleGeometry::CalcStrengths()
         break;
     }
     case ElectrostaticDipole: {
-        const double R2 = radius * radius;
+        const double R2 = elRadius * elRadius;
         k2x = (2 - velocity * velocity - n) / R2;
         k2y = n / R2;
         break;
@@ -181,11 +182,11 @@ int DipoleGeometry::SetDefaults()
     aperture = 10.0;
     poleField = 10.0;
     torRadius = 1e14;
-    radius = 1.0;
+    elRadius = 1.0;
     bendType = 0;
     direction = 0;
     velocity = 0;
-    coef2x = -7.0 / 3.0;
+    coef2x = 0;
     coef2y = 0;
     return Calculate(BendingMagnet);
 }

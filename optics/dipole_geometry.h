@@ -39,17 +39,18 @@ public:
     double poleField = 10;      // kG: field at the pole tip; modes 1, 2
     double brho = 3.336;        // Tm; modes 1, 2
     int32_t flags = 0;          // flags of the last Calculate
-    double radius = 1;          // m: bending radius; output of mode 0, input (and output) of mode 3
+    double radius = 1;          // m: bending radius; output of modes 0 and 3
     double h = 0;               // curvature 1/m, signed like the angle; output of modes 0, 1, 2
     double k2x = 0;             // focusing strength of the bending plane (the quadrupole's in mode 1), 1/m^2
     double k2y = 0;             // focusing strength of the other plane, 1/m^2
     double k2s = 0;             // sextupole strength, mode 2
-    double torRadius = 1e14;    // m; mode 3
+    double torRadius = 1e14;    // m: toroidal radius of a toroidal deflector; mode 3
+    double elRadius = 1;        // m: radius of the deflector's central trajectory; input of mode 3
     int32_t bendType = 0;       // 0 cylindrical, 1 spherical, 2 toroidal electrodes; mode 3
     int32_t direction = 0;      // bending plane of a deflector: 0 x, 1 y (carried)
     double velocity = 0;        // v/c of the reference particle, mode 3
-    double coef2x = -7.0 / 3.0; // second-order field-shape coefficients (bending plane coef2x,
-    double coef2y = 0;          // other plane coef2y); output of mode 3
+    double coef2x = 0;          // second-order field-shape coefficients (bending plane coef2x,
+    double coef2y = 0;          // other plane coef2y); output of mode 3 (0 before one)
     int32_t mode = BendingMagnet; // mode of the last Calculate
 
     DipoleGeometry() { SetDefaults(); }
@@ -68,10 +69,10 @@ public:
     //     k2x = -k2y = 10 P / (a brho), k2s = 0, h = sqrt(|k2x / n|).
     //   2 sextupole (aperture, poleField, brho, beta): n = 0, k2x = k2y = 0,
     //     k2s = 10 P / (a^2 brho), h = |k2s / beta|^(1/3).
-    //   3 electrostatic dipole (radius, angle, bendType, torRadius, velocity):
-    //     length from radius and angle, the field-shape constants from the
-    //     electrode shape, k2x = (2 - beta^2 - c) / R^2, k2y = c / R^2; h and
-    //     k2s are left as they were.
+    //   3 electrostatic dipole (elRadius, angle, bendType, torRadius, velocity):
+    //     radius = elRadius (at least 1e-5 m, stored back), length from it and the angle, the field-shape
+    //     constants from the electrode shape, k2x = (2 - beta^2 - c) / R^2, k2y = c / R^2; h and k2s are left
+    //     as they were.
     int Calculate(int mode);
     // h of the stored mode (modes 1 and 2 compute the strengths first).
     double CalcCurvature();
@@ -80,8 +81,8 @@ public:
     void CalcStrengths();
     // angle 19.0854 degrees, length 1 m, second order, n = beta = 0,
     // brho 3.336 Tm, aperture 10 cm, pole field 10 kG, toroidal radius 1e14 m,
-    // radius 1 m, cylindrical, x plane, v/c 0; then Calculate(0), whose flags
-    // it returns.
+    // deflector radius 1 m, cylindrical, x plane, v/c 0, no field-shape
+    // coefficients; then Calculate(0), whose flags it returns.
     int SetDefaults();
 };
 

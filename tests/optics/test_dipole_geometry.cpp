@@ -25,6 +25,14 @@ TEST(SectorElement, DefaultsAreABendingMagnetOfOneMetre)
     EXPECT_EQ(g.k2y, 0);
     EXPECT_EQ(g.k2s, 0);
     EXPECT_EQ(g.SetDefaults(), 0);
+    // The deflector's radius is its own input: the magnet's 3 m bending radius
+    // does not become it. Mode 3 then bends 19.0854 degrees on 1 m.
+    EXPECT_EQ(g.elRadius, 1);
+    EXPECT_EQ(g.coef2x, 0);
+    EXPECT_EQ(g.Calculate(3), 0);
+    EXPECT_EQ(g.radius, 1);
+    EXPECT_NEAR(g.length, 19.0854 * Deg, 1e-12);
+    EXPECT_DOUBLE_EQ(g.k2x, 2); // cylindrical, v = 0: (2 - 0 - 0) / 1^2
     EXPECT_STREQ(DipoleGeometry::ModeName(3), "Electrostatic dipole");
     EXPECT_STREQ(DipoleGeometry::ShapeName(2), "Toroidal");
     EXPECT_STREQ(DipoleGeometry::ModeName(4), "");
@@ -169,7 +177,7 @@ TEST(SectorElement, ElectrostaticShapes)
     for (const Case &c : cases) {
         DipoleGeometry g;
         g.h = 0.25;
-        g.radius = 1;
+        g.elRadius = 1;
         g.angle = 90;
         g.bendType = c.shape;
         EXPECT_EQ(g.Calculate(3), 0);
@@ -181,13 +189,15 @@ TEST(SectorElement, ElectrostaticShapes)
         EXPECT_NEAR(g.length, Pi / 2, 1e-12);
         EXPECT_EQ(g.h, 0.25); // left as it was
     }
-    // Radius 0: 1e-5 m kept; toroidal radius 0: 1e-12 m.
+    // Deflector radius 0: 1e-5 m stored back and taken as the bending radius;
+    // toroidal radius 0: 1e-12 m.
     DipoleGeometry g;
-    g.radius = 0;
+    g.elRadius = 0;
     g.angle = 30;
     g.bendType = 2;
     g.torRadius = 0;
     g.Calculate(3);
+    EXPECT_EQ(g.elRadius, 1e-5);
     EXPECT_EQ(g.radius, 1e-5);
     EXPECT_EQ(g.torRadius, 1e-12);
     EXPECT_NEAR(g.n, 1e7, 1e-3);
@@ -217,6 +227,7 @@ TEST(SectorElement, UnknownModeChangesOnlyModeAndFlags)
                               {before.k2y, g.k2y},
                               {before.k2s, g.k2s},
                               {before.torRadius, g.torRadius},
+                              {before.elRadius, g.elRadius},
                               {before.velocity, g.velocity},
                               {before.coef2x, g.coef2x},
                               {before.coef2y, g.coef2y}};

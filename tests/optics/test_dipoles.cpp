@@ -370,7 +370,7 @@ TEST(DipoleGeometryTest, MagneticAndElectrostaticModes)
 
     // Electrostatic: length from radius and angle; electrode shapes.
     DipoleGeometry e;
-    e.radius = 2;
+    e.elRadius = 2;
     e.angle = 30;
     e.velocity = 0.6;
     struct Case
