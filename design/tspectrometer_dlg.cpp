@@ -334,12 +334,12 @@ void TSpectrometerDlg::CmLength()
 {
     BLOCK *block = BlockAtSelectedRow();
     if (!ready || !block) return;
-    // A text that is no number is a length of 0; a number that is no length
-    // from 0 to 1000 m keeps the block's length.
+    // While a number is being typed, a text that is not yet a length from 0
+    // to 1000 m keeps the block's length.
     bool ok = false;
-    double length = QLocale::c().toDouble(form->edit_Setup_Block_Length->text().trimmed(), &ok);
-    if (!ok) length = 0;
-    if (!std::isfinite(length) || length < 0 || length > 1000) return;
+    const QString text = form->edit_Setup_Block_Length->text().trimmed();
+    const double length = text.isEmpty() ? 0 : QLocale::c().toDouble(text, &ok);
+    if (!text.isEmpty() && (!ok || !std::isfinite(length) || length < 0 || length > 1000)) return;
     block->SetLength(length, false);
     FillRow(block);
     ShowTotals(block);
@@ -349,12 +349,10 @@ void TSpectrometerDlg::CmZmQ()
 {
     BLOCK *block = BlockAtSelectedRow();
     if (!ready || !block) return;
-    // A text that is no number is 0; a number that is no charge-state offset
-    // (more electrons than 0 to 200) keeps the block's.
     bool ok = false;
-    int zq = form->edit_Setup_ZMQ->text().trimmed().toInt(&ok);
-    if (!ok) zq = 0;
-    if (zq < 0 || zq > 200) return;
+    const QString text = form->edit_Setup_ZMQ->text().trimmed();
+    const int zq = text.isEmpty() ? 0 : text.toInt(&ok);
+    if (!text.isEmpty() && (!ok || zq < 0 || zq > 200)) return; // not a charge-state offset: kept
     block->electrons = zq;
     FillRow(block);
 }

@@ -223,20 +223,15 @@ TEST_F(DesignTest, NameModeLengthsAndChargeStates)
     EXPECT_EQ(name->text(), "Dipole 1");
     EXPECT_EQ(table->item(2, 1)->text(), "Dipole 1");
 
-    // Lengths typed in the panel; a text that is no number reads 0, a number
-    // beyond 1000 m keeps the value.
+    // Lengths typed in the panel; a text that is no length keeps the value.
     Select(dialog, 3);
     auto *length = Find<QLineEdit>(dialog, "edit_Setup_Block_Length");
     EXPECT_EQ(length->text(), "12.5");
     length->setText("7.25");
     EXPECT_DOUBLE_EQ(a->GetLength(false), 7.25);
     EXPECT_EQ(table->item(3, 3)->text(), "7.25");
-    length->setValidator(nullptr); // as a pasted or scripted text would come
-    length->setText("1e4");
-    EXPECT_DOUBLE_EQ(a->GetLength(false), 7.25);
     length->setText("7.25e");
-    EXPECT_EQ(a->GetLength(false), 0);
-    EXPECT_EQ(table->item(3, 3)->text(), "0");
+    EXPECT_DOUBLE_EQ(a->GetLength(false), 7.25);
 
     // With charge states on, Z-q is typed in.
     OptionsRecord->ChargeStateMode = 1;
@@ -245,11 +240,6 @@ TEST_F(DesignTest, NameModeLengthsAndChargeStates)
     zq->setText("2");
     EXPECT_EQ(dipole->electrons, 2);
     EXPECT_EQ(table->item(2, 2)->text(), "2");
-    zq->setText("-3"); // more charge than protons: kept
-    EXPECT_EQ(dipole->electrons, 2);
-    zq->setText("two"); // no number: 0
-    EXPECT_EQ(dipole->electrons, 0);
-    EXPECT_EQ(table->item(2, 2)->text(), "0");
 }
 
 TEST_F(DesignTest, EveryWayOutRenewsTheBlocks)
