@@ -59,12 +59,12 @@ Setup &Environment()
 
 void Start(MCparticle &p, double E)
 {
-    p.Energy = E;
+    p.E = E;
     p.Depth = 0;
-    p.Length = 0;
-    p.Time = 0;
-    p.Position.Set(0, 0, 0);
-    p.Velocity.Set(0, 0, 0);
+    p.length = 0;
+    p.tof = 0;
+    p.position.Set(0, 0, 0);
+    p.direction.Set(0, 0, 0);
     p.SetSpeedFromEnergy();
 }
 
@@ -135,7 +135,7 @@ void TraceChain(benchmark::State &state, std::vector<Compound> &chain)
         Start(p, 300);
         for (Compound &layer : chain)
             if (p.MatterPassage(ion, layer, layer.Thickness(3), 0, true) < 0) break;
-        return p.Energy;
+        return p.E;
     };
     for (int i = 0; i < 10; ++i) trace(); // tables and memos
     // The sub-steps of one ray, as the step counts them (from the energy at each layer's entrance).

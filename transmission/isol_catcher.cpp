@@ -409,13 +409,13 @@ void IsolCatcherTracker::UpdateStatistics()
 
 int IsolCatcherTracker::MoveAlongZ(double dz)
 {
-    if (Velocity.Z() < 1e-10) {
+    if (direction.Z() < 1e-10) {
         Motion = 2;
         return -1;
     }
     DepthMm += dz;
-    PositionMm.Set(PositionMm.X() + Velocity.X() * dz / Velocity.Z(),
-                   PositionMm.Y() + Velocity.Y() * dz / Velocity.Z(), PositionMm.Z() + dz);
+    PositionMm.Set(PositionMm.X() + direction.X() * dz / direction.Z(),
+                   PositionMm.Y() + direction.Y() * dz / direction.Z(), PositionMm.Z() + dz);
     return 1;
 }
 
@@ -423,9 +423,9 @@ double IsolCatcherTracker::StepThroughLayer(const Creglage &ion, Compound &mater
 {
     LayerSwitches switches;
     Depth = DepthMm / 1000;
-    Position.Set(PositionMm.X() / 1000, PositionMm.Y() / 1000, PositionMm.Z() / 1000);
+    position.Set(PositionMm.X() / 1000, PositionMm.Y() / 1000, PositionMm.Z() / 1000);
     const double result = MatterPassage(ion, material, thickness, 0, true);
-    PositionMm.Set(Position.X() * 1000, Position.Y() * 1000, Position.Z() * 1000);
+    PositionMm.Set(position.X() * 1000, position.Y() * 1000, position.Z() * 1000);
     DepthMm = Depth * 1000;
     return result;
 }
@@ -477,24 +477,24 @@ double IsolCatcherTracker::SampleReactionEnergy(const distribution &rateDensity,
     return inverse.ValueAt(RandomUniform(), 3, false, false);
 }
 
-void IsolCatcherTracker::ReactionKinematics(double E)
+void IsolCatcherTracker::ReactionKinematics(double beamEnergy)
 {
     double transverse = 0, parallel = 0;
     {
         Cproj beam(Setup.Projectile);
-        beam.energy = E;
+        beam.energy = beamEnergy;
         ReactionOverride override(Setup, beam, true);
-        Energy = EnergyFromVelocityRatio(E, VelocityRatioOf(beam, nucleus_, E, false));
+        E = EnergyFromVelocityRatio(beamEnergy, VelocityRatioOf(beam, nucleus_, beamEnergy, false));
         transverse = Celement::TransverseMomentumWidth(nucleus_, false, parallel);
-        parallel = LaboratoryParallelWidth(parallel, Energy);
+        parallel = LaboratoryParallelWidth(parallel, E);
     }
     sigmaPar = parallel;
     sigmaPerp = transverse;
-    const double p = RandomGauss(nucleus_.MomentumFromEnergy(Energy), parallel);
-    Energy = p > 0 ? nucleus_.EnergyFromMomentum(p) : 0;
-    if (Energy <= 0) return;
+    const double p = RandomGauss(nucleus_.MomentumFromEnergy(E), parallel);
+    E = p > 0 ? nucleus_.EnergyFromMomentum(p) : 0;
+    if (E <= 0) return;
     SetSpeedFromEnergy();
-    ScatterRandomAzimuth(DrawProductAngle(nucleus_, Energy, 0));
+    ScatterRandomAzimuth(DrawProductAngle(nucleus_, E, 0));
 }
 
 int IsolCatcherTracker::Record(double &a, double &b)
@@ -522,13 +522,13 @@ int IsolCatcherTracker::TraceEvent(double &a, double &b)
     const double x = RandomGauss(0, beam[0]), y = RandomGauss(0, beam[2]);
     const double p0 = projectile_.MomentumFromEnergy(Setup.Projectile.energy);
     const double p = RandomGauss(p0, beam[5] * p0 / 100);
-    const double E = projectile_.EnergyFromMomentum(p);
+    const double beamEnergy = projectile_.EnergyFromMomentum(p);
     const double tx = std::tan(theta / 1000), ty = std::tan(phi / 1000);
-    const double v = LightSpeedPerNs * BetaFromEnergy(E) / QuadratureSum(tx, ty, 1, 0);
-    Velocity.Set(tx * v, ty * v, v);
+    const double v = LightSpeedPerNs * BetaFromEnergy(beamEnergy) / QuadratureSum(tx, ty, 1, 0);
+    direction.Set(tx * v, ty * v, v);
     PositionMm.Set(x, y, 0);
     DepthMm = 0;
-    Energy = E;
+    E = beamEnergy;
 
     if (MoveAlongZ(Setup.Length_Source_Target) < 0) {
         ++Misses;
@@ -556,7 +556,7 @@ int IsolCatcherTracker::TraceEvent(double &a, double &b)
             return Record(a, b);
         }
     } else {
-        const double entrance = Energy;
+        const double entrance = E;
         const double Er = SampleReactionEnergy(*RateDensity, entrance);
         if (Er <= 0) {
             ++Stops;
@@ -573,8 +573,8 @@ int IsolCatcherTracker::TraceEvent(double &a, double &b)
         RateSum += EventRate;
         particle = &nucleus_;
         if (Setup.Place == 1) {
-            ReactionKinematics(Energy);
-            if (Energy <= 0) {
+            ReactionKinematics(E);
+            if (E <= 0) {
                 ++Stops;
                 return ProductWithoutEnergy;
             }
@@ -617,6 +617,6 @@ int IsolCatcherTracker::TraceEvent(double &a, double &b)
         ++ReactionLosses;
         return Record(a, b);
     }
-    if (!(Energy <= 0 && InsideCatcher(PositionMm.LengthXY(), DepthMm - CatcherEntrance))) ++Misses;
+    if (!(E <= 0 && InsideCatcher(PositionMm.LengthXY(), DepthMm - CatcherEntrance))) ++Misses;
     return Record(a, b);
 }

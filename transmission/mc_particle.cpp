@@ -239,24 +239,24 @@ struct MCparticle::Layer
 
 void MCparticle::SetSpeedFromEnergy()
 {
-    const double speed = LightSpeedPerNs * BetaFromEnergy(std::max(Energy, 0.0));
+    const double speed = LightSpeedPerNs * BetaFromEnergy(std::max(E, 0.0));
     // (Velocity.SetLength(speed) with the length measured once.)
-    const double length = Velocity.Length();
+    const double length = direction.Length();
     if (length <= 0)
-        Velocity.Set(0, 0, speed);
+        direction.Set(0, 0, speed);
     else if (length > 0)
-        Velocity.Scale(speed / length);
+        direction.Scale(speed / length);
 }
 
 double MCparticle::SetSpeedAndMeasure()
 {
     SetSpeedFromEnergy();
-    return Velocity.Length();
+    return direction.Length();
 }
 
 double MCparticle::Scatter(double angle, double azimuth)
 {
-    const double speed = Velocity.Length();
+    const double speed = direction.Length();
     ScatterAtSpeed(speed, angle, azimuth);
     return speed > 0 ? speed : 0;
 }
@@ -267,7 +267,7 @@ void MCparticle::ScatterAtSpeed(double speed, double angle, double azimuth)
     const double inv = 1 / speed;
     // (Plain numbers, not arrays: a sub-step turns the ion once, and arrays
     // would be kept in memory.)
-    const double v0 = Velocity.X() * inv, v1 = Velocity.Y() * inv, v2 = Velocity.Z() * inv;
+    const double v0 = direction.X() * inv, v1 = direction.Y() * inv, v2 = direction.Z() * inv;
     // e1 = (0, 1, 0) x v, the x axis when v lies along y; e2 = v x e1 (a unit
     // vector already: v and e1 are unit vectors at right angles).
     double e10 = v2, e12 = -v0;
@@ -283,8 +283,8 @@ void MCparticle::ScatterAtSpeed(double speed, double angle, double azimuth)
     const double e20 = v1 * e12 - v2 * e11, e21 = v2 * e10 - v0 * e12, e22 = v0 * e11 - v1 * e10;
     const double s = std::sin(angle), c = std::cos(angle);
     const double u0 = s * std::cos(azimuth), u1 = s * std::sin(azimuth);
-    Velocity.Set(speed * (u0 * e10 + u1 * e20 + c * v0), speed * (u0 * e11 + u1 * e21 + c * v1),
-                 speed * (u0 * e12 + u1 * e22 + c * v2));
+    direction.Set(speed * (u0 * e10 + u1 * e20 + c * v0), speed * (u0 * e11 + u1 * e21 + c * v1),
+                  speed * (u0 * e12 + u1 * e22 + c * v2));
 }
 
 void MCparticle::ScatterRandomAzimuth(double angle)
@@ -331,10 +331,10 @@ int MCparticle::HasProductSampler() const
 
 double MCparticle::RangeWithStraggling(const Creglage &ion, const Compound &material) const
 {
-    if (Energy <= 0) return 0;
-    double R = ion.Range(Energy, material); // mg/cm2 along the path
+    if (E <= 0) return 0;
+    double R = ion.Range(E, material); // mg/cm2 along the path
     if (OptionsRecord && OptionsRecord->strag_ene) {
-        const double sR = ion.RangeStraggling(Energy, material);
+        const double sR = ion.RangeStraggling(E, material);
         if (OptionsRecord->EnerStrag_shape != 0)
             R = std::max(2 * R - RandomLandauEnergy(R, sR), 0.0);
         else
@@ -381,26 +381,26 @@ bool MCparticle::SurvivesIn(Layer &layer, double thickness, double energy)
     return std::exp(-n * sum) > RandomUniform();
 }
 
-void MCparticle::StopInside(Layer &layer, double E, double path, double metresPerMg, bool countTime)
+void MCparticle::StopInside(Layer &layer, double entry, double path, double metresPerMg, bool countTime)
 {
     // The ion ends its range inside the sub-step: it moves on along its
     // direction by what is left of its range (at most the sub-step's path).
-    const double rest = std::min(std::max(layer.slowing.Range(E), 0.0), std::fabs(path)) * metresPerMg;
-    const double speed = Velocity.Length();
+    const double rest = std::min(std::max(layer.slowing.Range(entry), 0.0), std::fabs(path)) * metresPerMg;
+    const double speed = direction.Length();
     if (speed > 0) {
-        Position.Set(Position.X() + Velocity.X() / speed * rest, Position.Y() + Velocity.Y() / speed * rest,
-                     Position.Z() + Velocity.Z() / speed * rest);
-        Depth += Velocity.Z() / speed * rest;
+        position.Set(position.X() + direction.X() / speed * rest, position.Y() + direction.Y() / speed * rest,
+                     position.Z() + direction.Z() / speed * rest);
+        Depth += direction.Z() / speed * rest;
     }
-    if (countTime) Length += rest;
-    Energy = 0;
-    Velocity.SetLength(0);
+    if (countTime) length += rest;
+    E = 0;
+    direction.SetLength(0);
 }
 
 int MCparticle::Step(const Creglage &ion, Compound &material, double thickness, bool fine, bool countTime)
 {
     Layer layer(ion, material, Straggling());
-    double speed = Velocity.Length();
+    double speed = direction.Length();
     return StepIn(layer, thickness, fine, countTime, speed);
 }
 
@@ -426,10 +426,10 @@ int MCparticle::Step(const Creglage &ion, Compound &material, double thickness, 
 int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime, double &speed)
 {
     const double speed0 = speed;
-    if (Velocity.Z() <= 0) return NotForward;
-    const double c = Velocity.Z() / speed0;
+    if (direction.Z() <= 0) return NotForward;
+    const double c = direction.Z() / speed0;
     const double H = thickness / c; // mg/cm2 along the ion's path
-    const double E0 = Energy;
+    const double E0 = E;
     const bool forward = thickness > 0;
     double E1 = layer.EnergyAfter(E0, H);
     layer.stepExit = E1;
@@ -455,15 +455,16 @@ int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime
     const double spread = layer.angularStraggling && forward && scattered < 0
                               ? layer.straggling.Angle(E0, H) * 1e-3
                               : 0;
-    Energy = E1;
+    E = E1;
     const double speed1 = SetSpeedAndMeasure();
     const double d = H * layer.metresPerMg; // m of path
     if (countTime) {
-        Length += d;
-        Time += d / (0.5 * (speed0 + speed1));
+        length += d;
+        tof += d / (0.5 * (speed0 + speed1));
     }
     const double along = d / speed1;
-    Position.Set(Position.X() + Velocity.X() * along, Position.Y() + Velocity.Y() * along, Position.Z() + c * d);
+    position.Set(position.X() + direction.X() * along, position.Y() + direction.Y() * along,
+                 position.Z() + c * d);
     Depth += c * d;
     speed = speed1;
     if (scattered >= 0) {
@@ -484,15 +485,15 @@ double MCparticle::MatterPassage(const Creglage &ion, Compound &material, double
 {
     SubStepsTaken = 0;
     if (thickness == 0) return 0;
-    double speed = Velocity.Length(); // (kept by the sub-steps while the ion is not turned)
+    double speed = direction.Length(); // (kept by the sub-steps while the ion is not turned)
     if (!(speed >= 1e-20)) return NotMoving;
-    const double Eentry = Energy;
-    const double entryCosine = Velocity.Z() > 0 ? Velocity.Z() / speed : 1;
+    const double Eentry = E;
+    const double entryCosine = direction.Z() > 0 ? direction.Z() / speed : 1;
     Layer layer(ion, material, Straggling());
     layer.carry = !(layer.energyStraggling && !layer.tailShape) && !(fine && layer.singleScattering);
     int n = 1;
-    if (thickness > 0 && Velocity.Z() > 0) {
-        const double c = Velocity.Z() / speed;
+    if (thickness > 0 && direction.Z() > 0) {
+        const double c = direction.Z() / speed;
         const double P = thickness * layer.metresPerMg * 1000 / c; // mm of path
         const double G = thickness / c;
         const double R = layer.slowing.Range(Eentry);
@@ -512,20 +513,21 @@ double MCparticle::MatterPassage(const Creglage &ion, Compound &material, double
     const bool reactions = layer.reactions && thickness > 0;
     for (int i = 0; i < n; ++i) {
         // (Three numbers, not a Vector3: that would allocate in every sub-step.)
-        const double E0 = Energy, L0 = Length, T0 = Time, D0 = Depth;
-        const double x0 = Position.X(), y0 = Position.Y(), z0 = Position.Z();
+        const double E0 = E, L0 = length, T0 = tof, D0 = Depth;
+        const double x0 = position.X(), y0 = position.Y(), z0 = position.Z();
         ++SubStepsTaken;
-        if (speed < 0) speed = Velocity.Length();
-        const double cosine = Velocity.Z() > 0 ? Velocity.Z() / speed : 1;
+        if (speed < 0) speed = direction.Length();
+        const double cosine = direction.Z() > 0 ? direction.Z() / speed : 1;
         const int r = StepIn(layer, t, fine, countTime, speed);
         if (r < 0) return r;
         if (reactions && !SurvivesIn(layer, t / cosine, E0)) {
             // The reaction happens at a uniform point of the sub-step.
             const double f = RandomUniform();
-            Length = L0 + f * (Length - L0);
-            Time = T0 + f * (Time - T0);
+            length = L0 + f * (length - L0);
+            tof = T0 + f * (tof - T0);
             Depth = D0 + f * (Depth - D0);
-            Position.Set(x0 + f * (Position.X() - x0), y0 + f * (Position.Y() - y0), z0 + f * (Position.Z() - z0));
+            position.Set(x0 + f * (position.X() - x0), y0 + f * (position.Y() - y0),
+                         z0 + f * (position.Z() - z0));
             return LostByReaction;
         }
     }
@@ -533,9 +535,9 @@ double MCparticle::MatterPassage(const Creglage &ion, Compound &material, double
         if (layer.tailShape) {
             // The straggling of the whole layer along the entrance direction.
             const double sigma = layer.EnergySigma(Eentry, thickness / entryCosine);
-            Energy = RandomLandauEnergy(Energy, sigma);
-            if (!(Energy > 0)) {
-                Energy = 0;
+            E = RandomLandauEnergy(E, sigma);
+            if (!(E > 0)) {
+                E = 0;
                 return StoppedStraggled;
             }
             SetSpeedFromEnergy();
@@ -543,13 +545,13 @@ double MCparticle::MatterPassage(const Creglage &ion, Compound &material, double
         // Straggling can draw an energy above the entrance energy behind a
         // layer whose loss is small against the straggling; no ion gains
         // energy in matter, so it leaves with its entrance energy.
-        if (Energy > Eentry) {
-            Energy = Eentry;
+        if (E > Eentry) {
+            E = Eentry;
             SetSpeedFromEnergy();
         }
     }
-    if (Velocity.Z() <= 0) return MovesBackwards;
-    const double loss = (Eentry - Energy) * layer.slowing.MassStripped();
+    if (direction.Z() <= 0) return MovesBackwards;
+    const double loss = (Eentry - E) * layer.slowing.MassStripped();
     const double signedLoss = thickness < 0 ? -loss : loss;
     return signedLoss < 0 ? GainedEnergy : signedLoss;
 }

@@ -44,12 +44,12 @@ public:
 
     double sigmaPar = 0;  // sigma of the parallel momentum of a reaction product, MeV/c
     double sigmaPerp = 0; // sigma of the transverse momentum, MeV/c
-    double Energy = 0;          // MeV/u; 0 once the ion has stopped
-    double Time = 0;            // ns
-    double Length = 0;          // path length, m
+    double E = 0;         // MeV/u; 0 once the ion has stopped
+    double tof = 0;       // ns
+    double length = 0;    // path length, m
     double Depth = 0;           // m along the beam axis
-    Vector3 Position;           // m
-    Vector3 Velocity;           // m/ns
+    Vector3 position;           // m
+    Vector3 direction;          // m/ns
     std::unique_ptr<distribution2P> angleSampler; // polar angle of a reaction product, rad
     // Sub-steps taken by the last MatterPassage (Step calls, the one that
     // failed included).

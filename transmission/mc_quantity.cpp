@@ -49,11 +49,11 @@ struct IonState
     {
         q = at.charge < 2 ? 1 : at.charge;
         M = at.ionMass > 0 ? at.ionMass : ion.IonMass(q);
-        E = std::max(p.Energy, 0.0);
+        E = std::max(p.E, 0.0);
         beta = BetaFromEnergy(E);
         gamma = GammaFromEnergy(E);
         momentum = M * AtomicMassUnitMeV * beta * gamma;
-        const Vector3 &v = p.Velocity;
+        const Vector3 &v = p.direction;
         vz = std::max(v.Z(), 1e-10);
         vxy = std::hypot(v.X(), v.Y());
         sign = v.X() < 0 ? -1 : 1;
@@ -63,12 +63,14 @@ struct IonState
 
 double IonState::Value(int code) const
 {
-    const Vector3 &v = p.Velocity;
+    const Vector3 &v = p.direction;
     auto absIf = [](double x, bool a) { return a ? std::fabs(x) : x; };
     switch (code) {
-    case 0: return p.Position.X() * 1000;
+    case 0:
+        return p.position.X() * 1000;
     case 1: return absIf(1000 * std::atan(v.X() / vz), radialSign == 2);
-    case 2: return p.Position.Y() * 1000;
+    case 2:
+        return p.position.Y() * 1000;
     case 3: return absIf(1000 * std::atan(v.Y() / vz), radialSign == 2);
     case 4: {
         const double p0 = at.referenceMomentum;
@@ -81,8 +83,8 @@ double IonState::Value(int code) const
         return (pm - p0) / p0 * 100;
     }
     case 5: {
-        const double r = std::hypot(p.Position.X(), p.Position.Y()) * 1000;
-        return radialSign >= 1 ? r : (p.Position.X() < 0 ? -r : r);
+        const double r = std::hypot(p.position.X(), p.position.Y()) * 1000;
+        return radialSign >= 1 ? r : (p.position.X() < 0 ? -r : r);
     }
     case 6: {
         const double a = 1000 * std::atan(vxy / vz);
@@ -96,8 +98,10 @@ double IonState::Value(int code) const
     case 13: return at.energyLoss;
     case 14: return at.range;
     case 15: return at.deposition;
-    case 16: return p.Time;
-    case 17: return p.Length;
+    case 16:
+        return p.tof;
+    case 17:
+        return p.length;
     case 18: return beta * 29.9792458;
     case 19: return 100 * v.Z();
     case 20: return 100 * v.X();

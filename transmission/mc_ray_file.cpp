@@ -111,8 +111,8 @@ void RecordRayValues(BLOCK &block, const MCparticle &p, const Creglage &ion, con
     double *v = block.rayValues;
     McQuantityValues(v, p, ion, at, radialSign, dPOption); // fields 0..11 and 18..33
     v[9] /= 1000; // GeV/c
-    v[12] = p.Length;
-    v[13] = p.Time;
+    v[12] = p.length;
+    v[13] = p.tof;
     v[14] = at.energyLoss;
     v[15] = at.range;
     v[16] = reaction;

@@ -433,7 +433,7 @@ void MCtransmission::BuildVelocitySampler()
         if (e > 0) Emid = e;
     }
     if (!(Emid > 0)) return;
-    Energy = Emid;
+    E = Emid;
     const int savedAngles = OptionsRecord ? OptionsRecord->reaction_ang : 0;
     if (OptionsRecord) OptionsRecord->reaction_ang = 0;
     const int savedMom = OptionsRecord ? OptionsRecord->reaction_mom : 0;
@@ -443,7 +443,7 @@ void MCtransmission::BuildVelocitySampler()
     if (OptionsRecord) OptionsRecord->reaction_mom = savedMom;
     refSigmaPar = sigmaPar;
     refSigmaPerp = sigmaPerp;
-    refEnergy = Energy;
+    refEnergy = E;
     const int bins = DistributionPointCount;
     const double p0 = ion->MomentumFromEnergy(refEnergy);
     const double s = std::max(refSigmaPar, 1e-6 * p0);
@@ -479,18 +479,18 @@ void MCtransmission::React(bool prepareOnly)
     const OptionsRecordType &o = Options();
     if (twoBodyKinematics) {
         if (!twoBody) {
-            Energy = 0;
+            E = 0;
             return;
         }
         const double cm =
             userAngleSampler ? userAngleSampler->Random() : std::acos(2 * RandomUniform() - 1) * 180 / M_PI;
-        double E = Energy;
+        double incoming = E;
         if (reactionCode_ == 2)
-            E = EnergyFromBeta(BetaFromEnergy(E) * Projectile->AtomicMass() /
-                               std::max(1.0, double(twoBody->residue.AtomicMass())));
+            incoming = EnergyFromBeta(BetaFromEnergy(incoming) * Projectile->AtomicMass() /
+                                      std::max(1.0, double(twoBody->residue.AtomicMass())));
         else if (reactionCode_ >= 4 && reactionCode_ <= 6 && o.AF_Velocity && AbrasionFission)
-            E = AbrasionFission->FragmentEnergy(reactionCode_ - 4,
-                                                E); // the fissile nucleus of the run's class
+            incoming = AbrasionFission->FragmentEnergy(reactionCode_ - 4,
+                                                       incoming); // the fissile nucleus of the run's class
         if (o.reaction_mom != 1) {
             // Fission products: their excitations drawn about the set ones.
             if (reactionCode_ != 7 && o.FisEXsigma > 0) {
@@ -500,49 +500,49 @@ void MCtransmission::React(bool prepareOnly)
                         products[k]->SetExcitation(
                             std::max(0.0, RandomGauss(productExcitation_[k], o.FisEXsigma)));
             }
-            twoBody->Compute(E);
+            twoBody->Compute(incoming);
         }
         const double lab = std::fabs(twoBody->LabAngle(cm, 0)) * M_PI / 180;
         if (lab > LargestLabAngle) {
-            Energy = 0;
+            E = 0;
             return;
         }
         double e = twoBody->LabEnergy(cm, 0);
-        if (o.reaction_mom == 1) e += E - double(twoBody->projectile.energyPerNucleon);
+        if (o.reaction_mom == 1) e += incoming - double(twoBody->projectile.energyPerNucleon);
         if (e <= 1e-10) {
-            Energy = 0;
+            E = 0;
             return;
         }
-        Energy = e;
+        E = e;
         SetSpeedFromEnergy();
         if (!prepareOnly) ScatterRandomAzimuth(lab);
         return;
     }
     if (o.reaction_mom == 1 && velocitySampler) {
-        Energy = EnergyFromVelocityRatio(Energy, velocitySampler->Random());
-        if (Energy > 0) {
+        E = EnergyFromVelocityRatio(E, velocitySampler->Random());
+        if (E > 0) {
             SetSpeedFromEnergy();
-            const double angle = DrawProductAngle(*ion, Energy, o.reaction_ang == 1 && angleSampler);
+            const double angle = DrawProductAngle(*ion, E, o.reaction_ang == 1 && angleSampler);
             if (!prepareOnly) ScatterRandomAzimuth(angle);
         }
         return;
     }
-    if (Energy <= 0) return;
-    const ReactionAtEnergy &r = ReactionAt(Energy);
+    if (E <= 0) return;
+    const ReactionAtEnergy &r = ReactionAt(E);
     sigmaPar = r.sigmaPar;
     sigmaPerp = r.sigmaPerp;
     const double a = reactionCode_ == 0 ? o.Asymmetry / 100 : 0;
     if (prepareOnly) {
-        Energy = ion->EnergyFromMomentum(r.momentum);
+        E = ion->EnergyFromMomentum(r.momentum);
     } else {
         const double drawn =
             r.shape ? r.shape->Random()
                     : RandomTwoSidedGauss(r.momentum, (1 + a) * r.sigmaPar, (1 - a) * r.sigmaPar);
-        Energy = drawn > 0 ? ion->EnergyFromMomentum(drawn) : 0;
+        E = drawn > 0 ? ion->EnergyFromMomentum(drawn) : 0;
     }
-    if (Energy > 0) {
+    if (E > 0) {
         SetSpeedFromEnergy();
-        const double angle = ProductAngle(Energy, r.sigmaPar, r.sigmaPerp);
+        const double angle = ProductAngle(E, r.sigmaPar, r.sigmaPerp);
         if (!prepareOnly) ScatterRandomAzimuth(angle);
     }
 }
@@ -698,9 +698,9 @@ int MCtransmission::StageCharge() const
 void MCtransmission::SetDirection(double xpMrad, double ypMrad)
 {
     const double tx = std::tan(xpMrad / 1000), ty = std::tan(ypMrad / 1000);
-    const double s = LightSpeed * BetaFromEnergy(std::max(Energy, 0.0));
+    const double s = LightSpeed * BetaFromEnergy(std::max(E, 0.0));
     const double norm = std::sqrt(tx * tx + ty * ty + 1);
-    Velocity.Set(tx * s / norm, ty * s / norm, s / norm);
+    direction.Set(tx * s / norm, ty * s / norm, s / norm);
 }
 
 int MCtransmission::TraceEvent(double &x, double &y)
@@ -714,7 +714,7 @@ int MCtransmission::TraceEvent(double &x, double &y)
             if (target) target->GateCounters[i].Flag = 1;
             pendingGates_ = true;
         }
-    Time = Length = 0;
+    tof = length = 0;
     sliceDeposit = blockRange = blockEnergyLoss = 0;
     ion->q = ion->Z;
     ionCharge = ion->Z;
@@ -787,13 +787,13 @@ int MCtransmission::OriginFromRays(BLOCK *&startBlock)
     ion->SetAllCharges(std::clamp(r.q, 1, r.Z));
     ion->q = r.q;
     ionCharge = r.q;
-    Energy = value(r.E, r.dE);
-    if (Energy <= 0) return Lost(TargetBlock, 6, NoEnergyAtStart);
+    E = value(r.E, r.dE);
+    if (E <= 0) return Lost(TargetBlock, 6, NoEnergyAtStart);
     const double X = value(r.X, r.dX), Y = value(r.Y, r.dY);
     const double Xp = value(r.Xp, r.dXp), Yp = value(r.Yp, r.dYp);
-    Time = value(r.t, r.dt);
-    referenceEnergy = Energy;
-    Position.Set(X / 1000, Y / 1000, 0);
+    tof = value(r.t, r.dt);
+    referenceEnergy = E;
+    position.Set(X / 1000, Y / 1000, 0);
     Depth = 0;
     SetDirection(Xp, Yp);
     if (StripperBlock) {
@@ -873,11 +873,11 @@ int MCtransmission::OriginFromBeam()
     double c[6];
     DrawBeamCoordinates(c);
     const Creglage &beam = *beamIon_;
-    Energy = beam.EnergyFromMomentum(c[5]);
-    Position.Set(c[0] / 1000, c[2] / 1000, c[4]);
+    E = beam.EnergyFromMomentum(c[5]);
+    position.Set(c[0] / 1000, c[2] / 1000, c[4]);
     Depth = 0;
     SetDirection(c[1] * 1000, c[3] * 1000);
-    const double speed = Velocity.Length();
+    const double speed = direction.Length();
     bunchTime = (RandomUniform() - 0.5) * Projectile->bunchLength;
     // The Stripper counts the ions that reach it: those lost in the Target do not.
     StartCounting(false);
@@ -906,7 +906,7 @@ int MCtransmission::OriginFromBeam()
     auto react = [&](BLOCK *layer, int code) {
         ionCharge = ion->Z;
         React(false);
-        return Energy <= 0 ? Lost(layer, 6, code) : 1;
+        return E <= 0 ? Lost(layer, 6, code) : 1;
     };
     int lost;
     if (depthSampler) {
@@ -939,13 +939,13 @@ int MCtransmission::OriginFromBeam()
                           UnreactedInStripper)) < 0)
             return lost;
     }
-    if (Energy <= 0) return Lost(TargetBlock, 6, NoEnergyAtStart);
+    if (E <= 0) return Lost(TargetBlock, 6, NoEnergyAtStart);
     if (StripperBlock) {
         RecordSnapshot(StripperBlock);
         if (StripperBlock != lastBlock && TestGatesAt(StripperBlock) < 0) return lastGateCode_;
     }
-    if (speed > 0) Time -= c[4] / speed;
-    Length -= c[4];
+    if (speed > 0) tof -= c[4] / speed;
+    length -= c[4];
     return 1;
 }
 
@@ -955,16 +955,16 @@ int MCtransmission::OriginFromProduction(BLOCK *&startBlock)
     if (!productionSampler && !productSampler_) return Lost(TargetBlock, 6, NoProductionSampler);
     double drawn[4];
     if (productSampler_) {
-        productSampler_->Draw(drawn[SlotAngleX], drawn[SlotAngleY], drawn[SlotPositionX], drawn[SlotPositionY],
-                              Energy);
+        productSampler_->Draw(drawn[SlotAngleX], drawn[SlotAngleY], drawn[SlotPositionX],
+                              drawn[SlotPositionY], E);
     } else {
         for (int slot = 0; slot < 4; ++slot)
             drawn[slot] = productionSlots_[slot] ? productionSlots_[slot]->Random() : 0;
-        Energy = productionSampler->Random();
+        E = productionSampler->Random();
     }
-    if (Energy <= 0) return Lost(TargetBlock, 6, NoEnergy);
-    referenceEnergy = Energy;
-    Position.Set(drawn[SlotPositionX] / 1000, drawn[SlotPositionY] / 1000, 0);
+    if (E <= 0) return Lost(TargetBlock, 6, NoEnergy);
+    referenceEnergy = E;
+    position.Set(drawn[SlotPositionX] / 1000, drawn[SlotPositionY] / 1000, 0);
     Depth = 0;
     SetDirection(drawn[SlotAngleX], drawn[SlotAngleY]);
     startBlock = NthReactionMaterial(reactionCode_ - 9);
@@ -1004,8 +1004,8 @@ int MCtransmission::TraceBlock(BLOCK *K)
         if (TransportOptics(K) < 0) return Lost(K, 3, GasOptics);
         const double wx = gfs->ChargeFluctuationWidth(0), wy = gfs->ChargeFluctuationWidth(1);
         if (wx > 0 || wy > 0)
-            Position.Set(Position.X() + RandomGauss(0, wx) / 1000, Position.Y() + RandomGauss(0, wy) / 1000,
-                         Position.Z());
+            position.Set(position.X() + RandomGauss(0, wx) / 1000, position.Y() + RandomGauss(0, wy) / 1000,
+                         position.Z());
         if (CheckApertures(K) < 0) return Lost(K, 4, GasSlits);
     } else if (optical) {
         if (K->IsSelecting()) {
@@ -1020,24 +1020,24 @@ int MCtransmission::TraceBlock(BLOCK *K)
         }
         if (CheckAngularAcceptance(K) < 0) return Lost(K, 2, OpticAcceptance);
         lastBlockReached = K;
-        const double entranceTime = Time;
+        const double entranceTime = tof;
         if (TransportOptics(K) < 0) return Lost(K, 3, OpticOptics);
         const double t = RfTimeOffset + entranceTime + bunchTime;
         if (K->kind == BLOCK::RfSeparator) {
             auto *kicker = static_cast<BLOCK_Kicker *>(K);
-            const double d = kicker->Deflection(*ion, Energy, t);
+            const double d = kicker->Deflection(*ion, E, t);
             const double L = kicker->DriftAfter > 0 ? kicker->DriftAfter : 1;
             if (kicker->Plane == 0)
-                Position.Set(Position.X() + d / 1000, Position.Y(), Position.Z());
+                position.Set(position.X() + d / 1000, position.Y(), position.Z());
             else
-                Position.Set(Position.X(), Position.Y() + d / 1000, Position.Z());
+                position.Set(position.X(), position.Y() + d / 1000, position.Z());
             Scatter(std::atan(std::fabs(d) / (1000 * L)),
                     (d > 0 ? 0 : M_PI) + (kicker->Plane == 0 ? 0 : M_PI / 2));
         } else if (K->kind == BLOCK::RfBuncher) {
             auto *buncher = static_cast<BLOCK_Buncher *>(K);
-            const double E = buncher->TrackIon(*ion, Energy, t);
-            Energy = std::max(E, 0.0);
-            Time = buncher->RunningTime - bunchTime - RfTimeOffset;
+            const double after = buncher->TrackIon(*ion, E, t);
+            E = std::max(after, 0.0);
+            tof = buncher->RunningTime - bunchTime - RfTimeOffset;
             SetSpeedFromEnergy();
         }
         if (K->kind == BLOCK::Drift && K->driftType == BLOCK_Drift::Fingers) {
@@ -1052,7 +1052,7 @@ int MCtransmission::TraceBlock(BLOCK *K)
     RecordSnapshot(K);
     if (K != lastBlock && pendingGates_ && TestGatesAt(K) < 0) return lastGateCode_;
     if (optical && Options().Use_bore == 1 && CheckBore(K) < 0) return Lost(K, 8, Bore);
-    if (Energy <= 0 && K != depositionBlock && K != intoBlock) return Lost(K, 6, NoEnergy);
+    if (E <= 0 && K != depositionBlock && K != intoBlock) return Lost(K, 6, NoEnergy);
     return 1;
 }
 
@@ -1061,18 +1061,18 @@ int MCtransmission::MatterBlock(BLOCK *K)
     if (CheckApertures(K) < 0) return Lost(K, 4, MatterSlits);
     lastBlockReached = K;
     auto *layer = static_cast<BLOCK_Compound *>(K);
-    double H = layer->GetThickness(Position.X() * 1000, Position.Y() * 1000);
+    double H = layer->GetThickness(position.X() * 1000, position.Y() * 1000);
     if (K == depositionBlock) return EnergyDeposition(K, *layer, H) < 0 ? Lost(K, 6, MatterBlockPassage) : 1;
     if (Options().defect && H > 0) H = RandomGauss(H, layer->ThicknessError(3));
     blockRange = RangeWithStraggling(*ion, *layer);
-    const double before = Energy;
+    const double before = E;
     const double r = PassMatter(*ion, *layer, H, ChargeChangeFlags(K), false);
     blockEnergyLoss = r;
     if (r == LostByReaction) return Lost(K, 5, MatterBlockPassage);
     if (r < 0) {
         if (K != intoBlock) return Lost(K, 6, MatterBlockPassage);
         blockEnergyLoss = before * ion->IonMass(StageCharge());
-        Energy = 0;
+        E = 0;
         return 1;
     }
     if (ionCharge == -1) return Lost(K, 7, MatterBlockPassage);
@@ -1108,15 +1108,15 @@ int MCtransmission::EnergyDeposition(BLOCK *K, Compound &material, double thickn
         // An ion that stops in the slice leaves its whole remaining energy
         // there; the slices behind the stop get nothing.
         double loss = 0;
-        if (Energy > 0) {
-            const double before = Energy;
+        if (E > 0) {
+            const double before = E;
             const double r = PassMatter(*ion, material, slice, flags, i == points && flags != 0);
             if (r > 0) {
                 loss = r;
                 if (ionCharge == -1) result = -1;
             } else if (r < 0) {
                 loss = before * IonMassAt(StageCharge());
-                Energy = 0;
+                E = 0;
             }
         }
         blockEnergyLoss += loss;
@@ -1138,7 +1138,7 @@ double MCtransmission::PassMatter(const Creglage &nucleus, Compound &material, d
 {
     const double r = MatterPassage(nucleus, material, thickness, fine, false);
     if (r > 0 && flags > 0 && thickness > 0) {
-        if (flags & 1) ionCharge = nucleus.RandomChargeState(Energy, material, ionCharge, !equilibriumDraw);
+        if (flags & 1) ionCharge = nucleus.RandomChargeState(E, material, ionCharge, !equilibriumDraw);
         if ((flags & 2) && ionCharge != StageCharge()) ionCharge = -1;
     }
     return r;
@@ -1213,32 +1213,32 @@ int MCtransmission::TransportOptics(BLOCK *K)
     if (maps->Own.Unit != 0) maps->ChangeUnits(0);
     BlockCache &c = CacheOf(K);
     RefreshCache(c);
-    const double vz = std::max(Velocity.Z(), 1e-10);
+    const double vz = std::max(direction.Z(), 1e-10);
     double delta = 0;
     const int q = StageCharge();
     if (K->kind == BLOCK::ElectrostaticDipole) {
         auto *ed = static_cast<BLOCK_ED *>(K);
-        const double Erho = ErhoFromEnergy(Energy, IonMassAt(q), q);
+        const double Erho = ErhoFromEnergy(E, IonMassAt(q), q);
         const double R0 = std::max(ed->Radius * ed->ElectricField * 1000, 1e-5);
         delta = 0.5 * (Erho - R0) / R0 * 100;
     } else if (K->kind != BLOCK::Shift) {
-        double p = IonKinematics(IonMassAt(q)).Momentum(Energy);
+        double p = IonKinematics(IonMassAt(q)).Momentum(E);
         if (Options().dp_selection == 1) {
-            const double speed = Velocity.Length();
-            if (speed > 0) p *= Velocity.Z() / speed;
+            const double speed = direction.Length();
+            if (speed > 0) p *= direction.Z() / speed;
         }
         delta = (p - c.p0) / c.p0 * 100;
     }
-    const double in[6] = {Position.X() * 1000,
-                          1000 * std::atan(Velocity.X() / vz),
-                          Position.Y() * 1000,
-                          1000 * std::atan(Velocity.Y() / vz),
+    const double in[6] = {position.X() * 1000,
+                          1000 * std::atan(direction.X() / vz),
+                          position.Y() * 1000,
+                          1000 * std::atan(direction.Y() / vz),
                           0,
                           delta};
     if (K->kind == BLOCK::Solenoid) {
         const int saved = ion->q;
         ion->q = ionCharge > 0 ? ionCharge : ion->Z;
-        static_cast<BLOCK_Sol *>(K)->CalcMatrixForIon(*ion, Energy);
+        static_cast<BLOCK_Sol *>(K)->CalcMatrixForIon(*ion, E);
         ion->q = saved;
     } else if (K->kind == BLOCK::Wien) {
         static_cast<BLOCK_Wien *>(K)->CalcDispersion(ion->IonMass(ionCharge > 0 ? ionCharge : ion->Z),
@@ -1267,11 +1267,11 @@ int MCtransmission::TransportOptics(BLOCK *K)
         for (int i = 0; i < 4; ++i) out[i] -= s[i];
     }
     const double path = c.length - out[4] / 1000;
-    Position.Set(out[0] / 1000, out[2] / 1000, Position.Z() + path);
-    const double speed = Velocity.Length();
+    position.Set(out[0] / 1000, out[2] / 1000, position.Z() + path);
+    const double speed = direction.Length();
     if (speed < 1e-10) return -60;
-    Length += path;
-    Time += path / speed;
+    length += path;
+    tof += path / speed;
     const double theta = std::clamp(out[1], -MaxAngle, MaxAngle),
                  phi = std::clamp(out[3], -MaxAngle, MaxAngle);
     auto tangent = [](double a) {
@@ -1279,7 +1279,7 @@ int MCtransmission::TransportOptics(BLOCK *K)
     };
     const double tx = tangent(theta), ty = tangent(phi);
     const double norm = std::sqrt(tx * tx + ty * ty + 1);
-    Velocity.Set(tx * speed / norm, ty * speed / norm, speed / norm);
+    direction.Set(tx * speed / norm, ty * speed / norm, speed / norm);
     return 1;
 }
 
@@ -1290,8 +1290,8 @@ int MCtransmission::CheckAngularAcceptance(const BLOCK *K) const
 {
     const BlockAperture &ax = K->ApertureX, &ay = K->ApertureY;
     if ((!ax.AcceptanceOn && !ay.AcceptanceOn) || Options().ang_acceptance == 0) return 1;
-    const double vz = std::max(Velocity.Z(), 1e-10);
-    double X = 1000 * std::atan(Velocity.X() / vz), Y = 1000 * std::atan(Velocity.Y() / vz);
+    const double vz = std::max(direction.Z(), 1e-10);
+    double X = 1000 * std::atan(direction.X() / vz), Y = 1000 * std::atan(direction.Y() / vz);
     double aX = ax.Acceptance, aY = ay.Acceptance;
     if (ax.AcceptanceOn && std::fabs(X) > aX) return -1;
     if (ay.AcceptanceOn && std::fabs(Y) > aY) return -2;
@@ -1307,7 +1307,7 @@ int MCtransmission::CheckAngularAcceptance(const BLOCK *K) const
 int MCtransmission::CheckApertures(const BLOCK *K) const
 {
     const SlitInterval &sx = K->ApertureX.Slits, &sy = K->ApertureY.Slits;
-    const double x = Position.X() * 1000, y = Position.Y() * 1000;
+    const double x = position.X() * 1000, y = position.Y() * 1000;
     if (K->ApertureShape.SlitsShape == 1) {
         if (sx.Use && sy.Use) {
             const double hx = std::fabs(sx.PlusEdge - sx.MinusEdge) / 2,
@@ -1326,7 +1326,7 @@ int MCtransmission::CheckApertures(const BLOCK *K) const
 int MCtransmission::CheckFingers(const BLOCK *K) const
 {
     const auto *d = static_cast<const BLOCK_Drift *>(K);
-    const double x = Position.X() * 1000;
+    const double x = position.X() * 1000;
     for (int i = 0; i < 5; ++i) {
         const FingerSlit &f = d->FingerSlits[i];
         if (f.Use && x > f.Centre - f.Width / 2 && x < f.Centre + f.Width / 2) return -2 - i;
@@ -1339,7 +1339,7 @@ int MCtransmission::CheckBore(BLOCK *K) const
     if (!K->HasBore()) return 2;
     const double L = K->length;
     if (L <= 0) {
-        if (K->IsOptical() && !K->BoreContains(Position.X() * 1000, Position.Y() * 1000)) return -301;
+        if (K->IsOptical() && !K->BoreContains(position.X() * 1000, position.Y() * 1000)) return -301;
         return 4;
     }
     K->PositionCubic[0][0] = -777; // the cubic of this event's ray

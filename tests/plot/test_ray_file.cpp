@@ -371,10 +371,10 @@ TEST(RayFile, InputModesReadBackByTheInputReader)
             const Ion &ion = ions[i % 4];
             const Creglage nucleus(ion.Z, ion.N, ion.q);
             MCparticle p;
-            p.Energy = 50 + 400 * std::fabs(u(random));
-            p.Time = 100 + 50 * u(random);
-            p.Position.Set(0.01 * u(random), 0.01 * u(random), 12);
-            p.Velocity.Set(0.03 * u(random), 0.03 * u(random), 1);
+            p.E = 50 + 400 * std::fabs(u(random));
+            p.tof = 100 + 50 * u(random);
+            p.position.Set(0.01 * u(random), 0.01 * u(random), 12);
+            p.direction.Set(0.03 * u(random), 0.03 * u(random), 1);
             p.SetSpeedFromEnergy();
             McBlockValues at;
             at.charge = ion.q;
@@ -382,10 +382,10 @@ TEST(RayFile, InputModesReadBackByTheInputReader)
             if (mode == 1) {
                 InputRay &w = written[size_t(i)];
                 w.Z = ion.Z, w.N = ion.N, w.q = ion.q;
-                w.X = 1000 * p.Position.X(), w.Y = 1000 * p.Position.Y();
-                w.Xp = 1000 * std::atan(p.Velocity.X() / p.Velocity.Z());
-                w.Yp = 1000 * std::atan(p.Velocity.Y() / p.Velocity.Z());
-                w.E = p.Energy, w.t = p.Time;
+                w.X = 1000 * p.position.X(), w.Y = 1000 * p.position.Y();
+                w.Xp = 1000 * std::atan(p.direction.X() / p.direction.Z());
+                w.Yp = 1000 * std::atan(p.direction.Y() / p.direction.Z());
+                w.E = p.E, w.t = p.tof;
             }
             text += RayFileLine(s, i + 1);
         }

@@ -34,11 +34,11 @@ TEST_F(McVocabularyTest, QuantitiesOfACarbonIonByHand)
 {
     const Creglage ion(6, 6, 6);
     MCparticle p;
-    p.Energy = 100;
-    p.Time = 12.5;
-    p.Length = 3.25;
-    p.Position.Set(0, 0, 0);
-    p.Velocity.Set(0, 0, 0);
+    p.E = 100;
+    p.tof = 12.5;
+    p.length = 3.25;
+    p.position.Set(0, 0, 0);
+    p.direction.Set(0, 0, 0);
     p.SetSpeedFromEnergy();
     const double M = ion.IonMass(6);
     ASSERT_NEAR(M, 12 - 6 * 0.000548579909, 1e-4); // 12C atom less six electrons
@@ -73,9 +73,9 @@ TEST_F(McVocabularyTest, RadialSignForAnIonMovingLeft)
 {
     const Creglage ion(6, 6, 6);
     MCparticle p;
-    p.Energy = 100;
-    p.Position.Set(-3e-3, 4e-3, 0);
-    p.Velocity.Set(-0.001, -0.002, 0.1);
+    p.E = 100;
+    p.position.Set(-3e-3, 4e-3, 0);
+    p.direction.Set(-0.001, -0.002, 0.1);
     McBlockValues at;
     const double radial = 5, angle = 1000 * std::atan(std::sqrt(5e-6) / 0.1);
     const double xp = 1000 * std::atan(-0.01), yp = 1000 * std::atan(-0.02);
@@ -94,7 +94,7 @@ TEST_F(McVocabularyTest, RadialSignForAnIonMovingLeft)
     // dP/P from the momentum along the axis.
     at.referenceMomentum = 1000;
     const double pm = McQuantityValue(9, p, ion, at, 1, 0);
-    EXPECT_NEAR(McQuantityValue(4, p, ion, at, 1, 1), (pm * 0.1 / p.Velocity.Length() - 1000) / 10, 1e-9);
+    EXPECT_NEAR(McQuantityValue(4, p, ion, at, 1, 1), (pm * 0.1 / p.direction.Length() - 1000) / 10, 1e-9);
 }
 
 // p0 behind matter: three silicon blocks M1, M2, M3 behind the dipole D1.

@@ -106,8 +106,8 @@ TEST_F(OriginsTest, BeamItselfCrossesTheTargetInFineSteps)
     const int traced = run->SubStepsTaken;
     // The same layer crossed by a particle without fine steps takes half as many.
     MCparticle plain;
-    plain.Energy = 100;
-    plain.Velocity.Set(0, 0, 1);
+    plain.E = 100;
+    plain.direction.Set(0, 0, 1);
     plain.SetSpeedFromEnergy();
     plain.MatterPassage(Creglage(6, 6, 6), *Layer(StripperBlock), 500, false, false);
     EXPECT_EQ(traced, 2 * plain.SubStepsTaken);

@@ -43,12 +43,12 @@ protected:
     }
     static void Start(MCparticle &p, double E)
     {
-        p.Energy = E;
-        p.Position.Set(0, 0, 0);
+        p.E = E;
+        p.position.Set(0, 0, 0);
         p.Depth = 0;
-        p.Length = 0;
-        p.Time = 0;
-        p.Velocity.Set(0, 0, 0);
+        p.length = 0;
+        p.tof = 0;
+        p.direction.Set(0, 0, 0);
         p.SetSpeedFromEnergy();
     }
 };
@@ -64,19 +64,19 @@ TEST_F(McParticleTest, LayerWithoutStragglingFollowsTheEnergyLoss)
     EXPECT_EQ(p.MatterPassage(ion, carbon, 0, 0, true), 0);
     const double expected = ion.EnergyAfter(100, carbon, 100);
     const double lost = p.MatterPassage(ion, carbon, 100, 0, true);
-    EXPECT_NEAR(p.Energy, expected, 1e-3 * (100 - expected));
-    EXPECT_NEAR(lost, (100 - p.Energy) * ion.IonMass(18), 1e-9); // the stripped ion's mass
+    EXPECT_NEAR(p.E, expected, 1e-3 * (100 - expected));
+    EXPECT_NEAR(lost, (100 - p.E) * ion.IonMass(18), 1e-9); // the stripped ion's mass
     // 100 mg/cm2 of carbon at its density, in m.
     EXPECT_NEAR(p.Depth, 100 / (1e5 * carbon.density), 1e-12);
-    EXPECT_NEAR(p.Position.Z(), p.Depth, 1e-12);
-    EXPECT_NEAR(p.Velocity.Length(), 0.299792458 * BetaFromEnergy(p.Energy), 1e-12);
-    EXPECT_GT(p.Time, 0);
+    EXPECT_NEAR(p.position.Z(), p.Depth, 1e-12);
+    EXPECT_NEAR(p.direction.Length(), 0.299792458 * BetaFromEnergy(p.E), 1e-12);
+    EXPECT_GT(p.tof, 0);
 
     // A layer beyond the range: the ion stops at the end of its range.
     Start(p, 10);
     const double range = ion.Range(10, carbon);
     EXPECT_EQ(p.MatterPassage(ion, carbon, 3 * range, 0, true), MCparticle::Stopped);
-    EXPECT_EQ(p.Energy, 0);
+    EXPECT_EQ(p.E, 0);
     EXPECT_NEAR(p.Depth / (range / (1e5 * carbon.density)), 1, 0.02);
 
     // An ion at rest does not move.
@@ -116,10 +116,10 @@ TEST_F(McParticleTest, ReactionLossesFollowTheSurvival)
 TEST_F(McParticleTest, ReactionAngleAndDeflection)
 {
     MCparticle p;
-    p.Velocity.Set(0, 0, 0.1);
+    p.direction.Set(0, 0, 0.1);
     p.ScatterRandomAzimuth(0.1);
-    EXPECT_NEAR(p.Velocity.Length(), 0.1, 1e-15);
-    EXPECT_NEAR(std::acos(p.Velocity.Z() / 0.1), 0.1, 1e-12);
+    EXPECT_NEAR(p.direction.Length(), 0.1, 1e-15);
+    EXPECT_NEAR(std::acos(p.direction.Z() / 0.1), 0.1, 1e-12);
 
     // The polar angle of a product with transverse momentum width s at
     // momentum p is Rayleigh-distributed with sigma s / p: mean sigma sqrt(pi / 2).
@@ -158,9 +158,9 @@ TEST_F(McParticleTest, AThinLayerNeverGivesEnergy)
         Start(p, 35);
         const double lost = p.MatterPassage(proton, be, t, 0, true);
         ASSERT_GE(lost, 0) << "ion " << i;
-        ASSERT_LE(p.Energy, 35);
-        EXPECT_NEAR(lost, (35 - p.Energy) * proton.IonMass(1), 1e-12);
-        if (p.Energy == 35) ++atEntrance;
+        ASSERT_LE(p.E, 35);
+        EXPECT_NEAR(lost, (35 - p.E) * proton.IonMass(1), 1e-12);
+        if (p.E == 35) ++atEntrance;
     }
     // The draws above the entrance energy are kept at it: about a quarter.
     EXPECT_NEAR(atEntrance / 2000.0, 0.25, 0.1);
@@ -260,10 +260,10 @@ TEST_F(McParticleTest, AnglesBehindALayerFollowRayleigh)
     for (int i = 0; i < n; ++i) {
         Start(p, 100);
         ASSERT_GT(p.MatterPassage(ion, carbon, 50, 0, true), 0);
-        const double theta = std::acos(p.Velocity.Z() / p.Velocity.Length());
+        const double theta = std::acos(p.direction.Z() / p.direction.Length());
         meanSquare += theta * theta / n;
         if (theta > 2 * sigma) ++beyond;
-        for (const double x : {p.Velocity.X() / p.Velocity.Z(), p.Velocity.Y() / p.Velocity.Z()}) {
+        for (const double x : {p.direction.X() / p.direction.Z(), p.direction.Y() / p.direction.Z()}) {
             projected2 += x * x;
             projected4 += x * x * x * x;
         }
@@ -282,8 +282,16 @@ namespace {
 // The state of a particle, to tell whether a call changed it.
 std::vector<double> StateOf(const MCparticle &p)
 {
-    return {p.Energy,       p.Time,         p.Length,       p.Depth,        p.Position.X(), p.Position.Y(),
-            p.Position.Z(), p.Velocity.X(), p.Velocity.Y(), p.Velocity.Z()};
+    return {p.E,
+            p.tof,
+            p.length,
+            p.Depth,
+            p.position.X(),
+            p.position.Y(),
+            p.position.Z(),
+            p.direction.X(),
+            p.direction.Y(),
+            p.direction.Z()};
 }
 
 // Mass thickness (mg/cm2) of a path of mm millimetres in the material.
@@ -303,17 +311,17 @@ TEST_F(McParticleTest, EdgesOfAPassage)
     Compound carbon(6, 100, 3);
     MCparticle p;
     Start(p, 100);
-    p.Position.Set(1e-3, -2e-3, 0);
+    p.position.Set(1e-3, -2e-3, 0);
     const std::vector<double> before = StateOf(p);
     EXPECT_EQ(p.MatterPassage(ion, carbon, 0, true, true), 0);
     EXPECT_EQ(StateOf(p), before);
 
     // Moving across the axis: the first sub-step refuses it.
-    p.Velocity.Set(0.1, 0, 0);
+    p.direction.Set(0.1, 0, 0);
     EXPECT_EQ(p.MatterPassage(ion, carbon, 100, false, true), MCparticle::NotForward);
     EXPECT_EQ(p.Step(ion, carbon, 100, false, true), MCparticle::NotForward);
     // Slower than 1e-20 m/ns: nothing happens.
-    p.Velocity.Set(0, 0, 1e-21);
+    p.direction.Set(0, 0, 1e-21);
     const std::vector<double> slow = StateOf(p);
     EXPECT_EQ(p.MatterPassage(ion, carbon, 100, false, true), MCparticle::NotMoving);
     EXPECT_EQ(StateOf(p), slow);
@@ -324,11 +332,11 @@ TEST_F(McParticleTest, EdgesOfAPassage)
     Start(p, 100);
     const double result = p.MatterPassage(ion, carbon, -100, false, true);
     EXPECT_EQ(p.SubStepsTaken, 1);
-    EXPECT_GT(p.Energy, 100);
-    EXPECT_NEAR(ion.Range(p.Energy, carbon) / (ion.Range(100, carbon) + 100), 1, 1e-4); // table inversion
-    EXPECT_NEAR(result, (p.Energy - 100) * ion.IonMass(6), 1e-9);
+    EXPECT_GT(p.E, 100);
+    EXPECT_NEAR(ion.Range(p.E, carbon) / (ion.Range(100, carbon) + 100), 1, 1e-4); // table inversion
+    EXPECT_NEAR(result, (p.E - 100) * ion.IonMass(6), 1e-9);
     EXPECT_NEAR(p.Depth, -100 / (1e5 * carbon.density), 1e-12);
-    EXPECT_LT(p.Time, 0);
+    EXPECT_LT(p.tof, 0);
 }
 
 // The number of sub-steps: by the path in mm (in helium gas, thin against
@@ -386,9 +394,9 @@ TEST_F(McParticleTest, SubStepsAddUpToTheLayer)
         aluminium.SetThickness(t, 3);
         Start(p, E);
         ASSERT_GT(p.MatterPassage(ion, aluminium, t, false, true), 0);
-        EXPECT_NEAR(p.Energy / ion.EnergyAfter(E, aluminium, t), 1, 1e-6) << share;
+        EXPECT_NEAR(p.E / ion.EnergyAfter(E, aluminium, t), 1, 1e-6) << share;
         const double metres = t / (1e5 * aluminium.density);
-        EXPECT_NEAR(p.Length, metres, 1e-12 * metres);
+        EXPECT_NEAR(p.length, metres, 1e-12 * metres);
         const int n = p.SubStepsTaken;
         double time = 0, e = E;
         for (int k = 0; k < n; ++k) {
@@ -396,7 +404,7 @@ TEST_F(McParticleTest, SubStepsAddUpToTheLayer)
             time += metres / n / (0.5 * 0.299792458 * (BetaFromEnergy(e) + BetaFromEnergy(next)));
             e = next;
         }
-        EXPECT_NEAR(p.Time / time, 1, 1e-7) << share;
+        EXPECT_NEAR(p.tof / time, 1, 1e-7) << share;
     }
 }
 
@@ -422,7 +430,7 @@ TEST_F(McParticleTest, RangeStragglingAroundTheMeanRange)
             const double r = p.MatterPassage(ion, aluminium, share * R, false, true);
             if (r < 0) {
                 EXPECT_TRUE(r == MCparticle::Stopped || r == MCparticle::StoppedStraggled) << r;
-                EXPECT_EQ(p.Energy, 0);
+                EXPECT_EQ(p.E, 0);
                 ++stopped;
             }
         }
@@ -456,7 +464,7 @@ TEST_F(McParticleTest, TailShapeAndReactionSwitch)
     for (int i = 0; i < 2000; ++i) {
         Start(p, 35);
         ASSERT_GE(p.MatterPassage(proton, be, be.Thickness(3), false, true), 0);
-        ASSERT_LE(p.Energy, 35);
+        ASSERT_LE(p.E, 35);
     }
     Compound carbon(6, 1, 3);
     const double t = 0.5 * carbonIon.Range(200, carbon);
@@ -503,7 +511,7 @@ TEST_F(McParticleTest, ReactionLossesOfAThinLayer)
             const double step = depth / steps;
             const double inStep = std::fmod(p.Depth, step) / step;
             ++quarters[std::clamp(int(inStep * 4), 0, 3)];
-            EXPECT_NEAR(p.Length, p.Depth, 1e-15);
+            EXPECT_NEAR(p.length, p.Depth, 1e-15);
         } else {
             ASSERT_GT(r, 0);
             ++survived;
@@ -528,15 +536,16 @@ TEST(McParticleScatter, TurnsByTheAngleAndKeepsTheSpeed)
     for (const auto &d : directions)
         for (const double a : {0.0, 1e-4, 0.3, 2.0, M_PI})
             for (const double b : {0.0, 1.0, 4.0}) {
-                p.Velocity.Set(d[0], d[1], d[2]);
-                const double speed = p.Velocity.Length();
+                p.direction.Set(d[0], d[1], d[2]);
+                const double speed = p.direction.Length();
                 EXPECT_NEAR(p.Scatter(a, b), speed, 1e-15);
-                EXPECT_NEAR(p.Velocity.Length(), speed, 1e-15);
+                EXPECT_NEAR(p.direction.Length(), speed, 1e-15);
                 const double cosine =
-                    (p.Velocity.X() * d[0] + p.Velocity.Y() * d[1] + p.Velocity.Z() * d[2]) / (speed * speed);
-                const double sine = std::sqrt(std::pow(p.Velocity.Y() * d[2] - p.Velocity.Z() * d[1], 2) +
-                                              std::pow(p.Velocity.Z() * d[0] - p.Velocity.X() * d[2], 2) +
-                                              std::pow(p.Velocity.X() * d[1] - p.Velocity.Y() * d[0], 2)) /
+                    (p.direction.X() * d[0] + p.direction.Y() * d[1] + p.direction.Z() * d[2]) /
+                    (speed * speed);
+                const double sine = std::sqrt(std::pow(p.direction.Y() * d[2] - p.direction.Z() * d[1], 2) +
+                                              std::pow(p.direction.Z() * d[0] - p.direction.X() * d[2], 2) +
+                                              std::pow(p.direction.X() * d[1] - p.direction.Y() * d[0], 2)) /
                                     (speed * speed);
                 EXPECT_NEAR(std::atan2(sine, cosine), a, 1e-12) << a << " " << b;
             }
@@ -575,8 +584,8 @@ TEST_F(McParticleTest, AngularStragglingAddsInQuadrature)
             Start(p, E);
             ASSERT_GT(p.MatterPassage(ion, carbon, c.t, false, true), 0);
             ASSERT_EQ(p.SubStepsTaken, c.steps);
-            const double x = std::atan(p.Velocity.X() / p.Velocity.Z());
-            const double y = std::atan(p.Velocity.Y() / p.Velocity.Z());
+            const double x = std::atan(p.direction.X() / p.direction.Z());
+            const double y = std::atan(p.direction.Y() / p.direction.Z());
             xx += x * x;
             yy += y * y;
             xy += x * y;
@@ -605,9 +614,9 @@ TEST_F(McParticleTest, ProductAnglesSmallAngleLimit)
     const int n = 20000;
     double xx = 0;
     for (int i = 0; i < n; ++i) {
-        p.Velocity.Set(0, 0, 0.2);
+        p.direction.Set(0, 0, 0.2);
         p.ScatterRandomAzimuth(p.DrawProductAngle(fragment, E, i > 0));
-        const double x = std::atan(p.Velocity.X() / p.Velocity.Z());
+        const double x = std::atan(p.direction.X() / p.direction.Z());
         xx += x * x;
     }
     EXPECT_EQ(p.HasProductSampler(), 1);
@@ -656,7 +665,7 @@ TEST_F(McParticleTest, SingleScatteringOnlyInFinePassages)
             Start(p, 100);
             ASSERT_GT(p.MatterPassage(ion, gold, 10, fine, true), 0);
             ASSERT_EQ(p.SubStepsTaken, fine ? 2 : 1);
-            angles.push_back(std::fabs(1000 * std::atan(p.Velocity.X() / p.Velocity.Z())));
+            angles.push_back(std::fabs(1000 * std::atan(p.direction.X() / p.direction.Z())));
         }
         std::nth_element(angles.begin(), angles.begin() + 200, angles.end());
         const double median = angles[200];
@@ -699,7 +708,7 @@ TEST_F(McParticleTest, RangeWithStraggling)
     EXPECT_NEAR(std::sqrt(squares / n - mean * mean) / sR, 1, 0.05);
     OptionsRecord->EnerStrag_shape = 1;
     for (int i = 0; i < n; ++i) ASSERT_GE(p.RangeWithStraggling(ion, aluminium), 0);
-    p.Energy = 0;
+    p.E = 0;
     EXPECT_EQ(p.RangeWithStraggling(ion, aluminium), 0);
 }
 

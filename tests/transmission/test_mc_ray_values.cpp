@@ -43,11 +43,11 @@ protected:
         OptionsRecord->MCresolution = 0;
         OptionsRecord->XYresolution = 0;
         // 12C6+ at 100 MeV/u, 1 mm right, 2 mm down, 3 mrad and -4 mrad.
-        p.Energy = 100;
-        p.Time = 42;
-        p.Length = 7.5;
-        p.Position.Set(0.001, -0.002, 7.5);
-        p.Velocity.Set(std::tan(0.003), std::tan(-0.004), 1);
+        p.E = 100;
+        p.tof = 42;
+        p.length = 7.5;
+        p.position.Set(0.001, -0.002, 7.5);
+        p.direction.Set(std::tan(0.003), std::tan(-0.004), 1);
         p.SetSpeedFromEnergy();
         at.charge = 6;
         at.energyLoss = 10;

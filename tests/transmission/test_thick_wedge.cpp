@@ -144,14 +144,14 @@ TEST_F(ThickLayerTest, SpreadsBehindAThickLayerFollowTheRatesAlongThePath)
         const int n = 20000;
         double s1 = 0, s2 = 0, a2 = 0;
         for (int k = 0; k < n; ++k) {
-            p.Energy = 100;
-            p.Position.Set(0, 0, 0);
-            p.Velocity.Set(0, 0, 1);
+            p.E = 100;
+            p.position.Set(0, 0, 0);
+            p.direction.Set(0, 0, 1);
             p.SetSpeedFromEnergy();
             ASSERT_GT(p.MatterPassage(ion, al, t, false, false), 0);
-            s1 += p.Energy;
-            s2 += p.Energy * p.Energy;
-            const double x = 1000 * std::atan(p.Velocity.X() / p.Velocity.Z());
+            s1 += p.E;
+            s2 += p.E * p.E;
+            const double x = 1000 * std::atan(p.direction.X() / p.direction.Z());
             a2 += x * x;
         }
         const double mean = s1 / n;
