@@ -423,9 +423,9 @@ double IsolCatcherTracker::StepThroughLayer(const Creglage &ion, Compound &mater
 {
     LayerSwitches switches;
     Depth = DepthMm / 1000;
-    position.Set(PositionMm.X() / 1000, PositionMm.Y() / 1000, PositionMm.Z() / 1000);
+    position.Set(PositionMm.X(), PositionMm.Y(), PositionMm.Z() / 1000);
     const double result = MatterPassage(ion, material, thickness, 0, true);
-    PositionMm.Set(position.X() * 1000, position.Y() * 1000, position.Z() * 1000);
+    PositionMm.Set(position.X(), position.Y(), position.Z() * 1000);
     DepthMm = Depth * 1000;
     return result;
 }

@@ -388,7 +388,9 @@ void MCparticle::StopInside(Layer &layer, double entry, double path, double metr
     const double rest = std::min(std::max(layer.slowing.Range(entry), 0.0), std::fabs(path)) * metresPerMg;
     const double speed = direction.Length();
     if (speed > 0) {
-        position.Set(position.X() + direction.X() / speed * rest, position.Y() + direction.Y() / speed * rest,
+        // x and y in mm, z in m.
+        const double mm = rest / speed * 1000;
+        position.Set(position.X() + direction.X() * mm, position.Y() + direction.Y() * mm,
                      position.Z() + direction.Z() / speed * rest);
         Depth += direction.Z() / speed * rest;
     }
@@ -462,7 +464,7 @@ int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime
         length += d;
         tof += d / (0.5 * (speed0 + speed1));
     }
-    const double along = d / speed1;
+    const double along = d / speed1 * 1000; // x and y in mm, z in m
     position.Set(position.X() + direction.X() * along, position.Y() + direction.Y() * along,
                  position.Z() + c * d);
     Depth += c * d;

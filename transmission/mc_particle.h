@@ -4,7 +4,8 @@
 // energy and angular straggling, single scattering and losses by nuclear
 // reactions.
 //
-// Units: energy per nucleon in MeV/u, positions, depth and path length in m,
+// Units: energy per nucleon in MeV/u, transverse positions (x, y) in mm,
+// depth (the position's z) and path length in m,
 // velocity in m per ns (length 0.299792458 beta), time in ns, thicknesses in
 // mg/cm2 along the layer's tilted path, momentum widths in MeV/c, angles in
 // rad.
@@ -48,7 +49,7 @@ public:
     double tof = 0;       // ns
     double length = 0;    // path length, m
     double Depth = 0;           // m along the beam axis
-    Vector3 position;           // m
+    Vector3 position;           // x and y in mm, z in m (depth)
     Vector3 direction;          // m/ns
     std::unique_ptr<distribution2P> angleSampler; // polar angle of a reaction product, rad
     // Sub-steps taken by the last MatterPassage (Step calls, the one that

@@ -67,10 +67,10 @@ double IonState::Value(int code) const
     auto absIf = [](double x, bool a) { return a ? std::fabs(x) : x; };
     switch (code) {
     case 0:
-        return p.position.X() * 1000;
+        return p.position.X();
     case 1: return absIf(1000 * std::atan(v.X() / vz), radialSign == 2);
     case 2:
-        return p.position.Y() * 1000;
+        return p.position.Y();
     case 3: return absIf(1000 * std::atan(v.Y() / vz), radialSign == 2);
     case 4: {
         const double p0 = at.referenceMomentum;
@@ -83,7 +83,7 @@ double IonState::Value(int code) const
         return (pm - p0) / p0 * 100;
     }
     case 5: {
-        const double r = std::hypot(p.position.X(), p.position.Y()) * 1000;
+        const double r = std::hypot(p.position.X(), p.position.Y());
         return radialSign >= 1 ? r : (p.position.X() < 0 ? -r : r);
     }
     case 6: {

@@ -793,7 +793,7 @@ int MCtransmission::OriginFromRays(BLOCK *&startBlock)
     const double Xp = value(r.Xp, r.dXp), Yp = value(r.Yp, r.dYp);
     tof = value(r.t, r.dt);
     referenceEnergy = E;
-    position.Set(X / 1000, Y / 1000, 0);
+    position.Set(X, Y, 0);
     Depth = 0;
     SetDirection(Xp, Yp);
     if (StripperBlock) {
@@ -874,7 +874,7 @@ int MCtransmission::OriginFromBeam()
     DrawBeamCoordinates(c);
     const Creglage &beam = *beamIon_;
     E = beam.EnergyFromMomentum(c[5]);
-    position.Set(c[0] / 1000, c[2] / 1000, c[4]);
+    position.Set(c[0], c[2], c[4]);
     Depth = 0;
     SetDirection(c[1] * 1000, c[3] * 1000);
     const double speed = direction.Length();
@@ -964,7 +964,7 @@ int MCtransmission::OriginFromProduction(BLOCK *&startBlock)
     }
     if (E <= 0) return Lost(TargetBlock, 6, NoEnergy);
     referenceEnergy = E;
-    position.Set(drawn[SlotPositionX] / 1000, drawn[SlotPositionY] / 1000, 0);
+    position.Set(drawn[SlotPositionX], drawn[SlotPositionY], 0);
     Depth = 0;
     SetDirection(drawn[SlotAngleX], drawn[SlotAngleY]);
     startBlock = NthReactionMaterial(reactionCode_ - 9);
@@ -1004,7 +1004,7 @@ int MCtransmission::TraceBlock(BLOCK *K)
         if (TransportOptics(K) < 0) return Lost(K, 3, GasOptics);
         const double wx = gfs->ChargeFluctuationWidth(0), wy = gfs->ChargeFluctuationWidth(1);
         if (wx > 0 || wy > 0)
-            position.Set(position.X() + RandomGauss(0, wx) / 1000, position.Y() + RandomGauss(0, wy) / 1000,
+            position.Set(position.X() + RandomGauss(0, wx), position.Y() + RandomGauss(0, wy),
                          position.Z());
         if (CheckApertures(K) < 0) return Lost(K, 4, GasSlits);
     } else if (optical) {
@@ -1028,9 +1028,9 @@ int MCtransmission::TraceBlock(BLOCK *K)
             const double d = kicker->Deflection(*ion, E, t);
             const double L = kicker->DriftAfter > 0 ? kicker->DriftAfter : 1;
             if (kicker->Plane == 0)
-                position.Set(position.X() + d / 1000, position.Y(), position.Z());
+                position.Set(position.X() + d, position.Y(), position.Z());
             else
-                position.Set(position.X(), position.Y() + d / 1000, position.Z());
+                position.Set(position.X(), position.Y() + d, position.Z());
             Scatter(std::atan(std::fabs(d) / (1000 * L)),
                     (d > 0 ? 0 : M_PI) + (kicker->Plane == 0 ? 0 : M_PI / 2));
         } else if (K->kind == BLOCK::RfBuncher) {
@@ -1061,7 +1061,7 @@ int MCtransmission::MatterBlock(BLOCK *K)
     if (CheckApertures(K) < 0) return Lost(K, 4, MatterSlits);
     lastBlockReached = K;
     auto *layer = static_cast<BLOCK_Compound *>(K);
-    double H = layer->GetThickness(position.X() * 1000, position.Y() * 1000);
+    double H = layer->GetThickness(position.X(), position.Y());
     if (K == depositionBlock) return EnergyDeposition(K, *layer, H) < 0 ? Lost(K, 6, MatterBlockPassage) : 1;
     if (Options().defect && H > 0) H = RandomGauss(H, layer->ThicknessError(3));
     blockRange = RangeWithStraggling(*ion, *layer);
@@ -1229,9 +1229,9 @@ int MCtransmission::TransportOptics(BLOCK *K)
         }
         delta = (p - c.p0) / c.p0 * 100;
     }
-    const double in[6] = {position.X() * 1000,
+    const double in[6] = {position.X(),
                           1000 * std::atan(direction.X() / vz),
-                          position.Y() * 1000,
+                          position.Y(),
                           1000 * std::atan(direction.Y() / vz),
                           0,
                           delta};
@@ -1267,7 +1267,7 @@ int MCtransmission::TransportOptics(BLOCK *K)
         for (int i = 0; i < 4; ++i) out[i] -= s[i];
     }
     const double path = c.length - out[4] / 1000;
-    position.Set(out[0] / 1000, out[2] / 1000, position.Z() + path);
+    position.Set(out[0], out[2], position.Z() + path);
     const double speed = direction.Length();
     if (speed < 1e-10) return -60;
     length += path;
@@ -1307,7 +1307,7 @@ int MCtransmission::CheckAngularAcceptance(const BLOCK *K) const
 int MCtransmission::CheckApertures(const BLOCK *K) const
 {
     const SlitInterval &sx = K->ApertureX.Slits, &sy = K->ApertureY.Slits;
-    const double x = position.X() * 1000, y = position.Y() * 1000;
+    const double x = position.X(), y = position.Y();
     if (K->ApertureShape.SlitsShape == 1) {
         if (sx.Use && sy.Use) {
             const double hx = std::fabs(sx.PlusEdge - sx.MinusEdge) / 2,
@@ -1326,7 +1326,7 @@ int MCtransmission::CheckApertures(const BLOCK *K) const
 int MCtransmission::CheckFingers(const BLOCK *K) const
 {
     const auto *d = static_cast<const BLOCK_Drift *>(K);
-    const double x = position.X() * 1000;
+    const double x = position.X();
     for (int i = 0; i < 5; ++i) {
         const FingerSlit &f = d->FingerSlits[i];
         if (f.Use && x > f.Centre - f.Width / 2 && x < f.Centre + f.Width / 2) return -2 - i;
@@ -1339,7 +1339,7 @@ int MCtransmission::CheckBore(BLOCK *K) const
     if (!K->HasBore()) return 2;
     const double L = K->length;
     if (L <= 0) {
-        if (K->IsOptical() && !K->BoreContains(position.X() * 1000, position.Y() * 1000)) return -301;
+        if (K->IsOptical() && !K->BoreContains(position.X(), position.Y())) return -301;
         return 4;
     }
     K->PositionCubic[0][0] = -777; // the cubic of this event's ray

@@ -373,7 +373,7 @@ TEST(RayFile, InputModesReadBackByTheInputReader)
             MCparticle p;
             p.E = 50 + 400 * std::fabs(u(random));
             p.tof = 100 + 50 * u(random);
-            p.position.Set(0.01 * u(random), 0.01 * u(random), 12);
+            p.position.Set(10 * u(random), 10 * u(random), 12);
             p.direction.Set(0.03 * u(random), 0.03 * u(random), 1);
             p.SetSpeedFromEnergy();
             McBlockValues at;
@@ -382,7 +382,7 @@ TEST(RayFile, InputModesReadBackByTheInputReader)
             if (mode == 1) {
                 InputRay &w = written[size_t(i)];
                 w.Z = ion.Z, w.N = ion.N, w.q = ion.q;
-                w.X = 1000 * p.position.X(), w.Y = 1000 * p.position.Y();
+                w.X = p.position.X(), w.Y = p.position.Y();
                 w.Xp = 1000 * std::atan(p.direction.X() / p.direction.Z());
                 w.Yp = 1000 * std::atan(p.direction.Y() / p.direction.Z());
                 w.E = p.E, w.t = p.tof;

@@ -74,7 +74,7 @@ TEST_F(McVocabularyTest, RadialSignForAnIonMovingLeft)
     const Creglage ion(6, 6, 6);
     MCparticle p;
     p.E = 100;
-    p.position.Set(-3e-3, 4e-3, 0);
+    p.position.Set(-3, 4, 0); // mm
     p.direction.Set(-0.001, -0.002, 0.1);
     McBlockValues at;
     const double radial = 5, angle = 1000 * std::atan(std::sqrt(5e-6) / 0.1);

@@ -72,6 +72,15 @@ TEST_F(McParticleTest, LayerWithoutStragglingFollowsTheEnergyLoss)
     EXPECT_NEAR(p.direction.Length(), 0.299792458 * BetaFromEnergy(p.E), 1e-12);
     EXPECT_GT(p.tof, 0);
 
+    // Tilted by atan 0.1: the same depth (m), and x moves by 0.1 of it, in mm.
+    Start(p, 100);
+    p.direction.Set(0.1, 0, 1);
+    p.SetSpeedFromEnergy();
+    p.MatterPassage(ion, carbon, 100, 0, true);
+    EXPECT_NEAR(p.position.Z(), 100 / (1e5 * carbon.density), 1e-12);
+    EXPECT_NEAR(p.position.X(), 0.1 * 100 / (1e5 * carbon.density) * 1000, 1e-9);
+    EXPECT_EQ(p.position.Y(), 0);
+
     // A layer beyond the range: the ion stops at the end of its range.
     Start(p, 10);
     const double range = ion.Range(10, carbon);
@@ -311,7 +320,7 @@ TEST_F(McParticleTest, EdgesOfAPassage)
     Compound carbon(6, 100, 3);
     MCparticle p;
     Start(p, 100);
-    p.position.Set(1e-3, -2e-3, 0);
+    p.position.Set(1, -2, 0); // mm
     const std::vector<double> before = StateOf(p);
     EXPECT_EQ(p.MatterPassage(ion, carbon, 0, true, true), 0);
     EXPECT_EQ(StateOf(p), before);

@@ -46,7 +46,7 @@ protected:
         p.E = 100;
         p.tof = 42;
         p.length = 7.5;
-        p.position.Set(0.001, -0.002, 7.5);
+        p.position.Set(1, -2, 7.5); // x, y in mm
         p.direction.Set(std::tan(0.003), std::tan(-0.004), 1);
         p.SetSpeedFromEnergy();
         at.charge = 6;
