@@ -258,7 +258,7 @@ void TGraph::CmMethods()
         }
         RepaintPlots();
     }
-    DefaultLineThickness = thickness;
+    PlotLineThickness = thickness;
 }
 
 void TGraph::CmSet()

@@ -3,7 +3,7 @@
 #include "core/nuclei/element.h"
 
 bool PlotsMinimized = false;
-int DefaultLineThickness = 3;
+int PlotLineThickness = 3;
 int PlotPrintLayout = 1;
 unsigned char McLoopActive = 0;
 std::unique_ptr<Creglage> GammaPlotNucleus;

@@ -13,7 +13,7 @@ class Creglage;
 // resizing and the mouse (set around long series of plots).
 extern bool PlotsMinimized;
 // Line-thickness factor given to every new sub-plot.
-extern int DefaultLineThickness;
+extern int PlotLineThickness;
 // Page layout chosen by the print commands: 1 whole page portrait, 2 half
 // page landscape.
 extern int PlotPrintLayout;

@@ -280,7 +280,7 @@ void TGraph::CreatePlots(int count, bool chargeStateNoteIn)
         scene->addItem(plot);
         plot->AddZoomLabel();
         if (plot->zoomLabel) connect(plot->zoomLabel, &ClickableLabel::clicked, plot, &TMyPlot::CmZoomPlot);
-        plot->lineThickness = DefaultLineThickness;
+        plot->lineThickness = PlotLineThickness;
         if (kind == 20 || kind == 25 || kind == 35) plot->AddScaleArrows();
         plot->chargeStateNote = chargeStateNote && !(mode == 2 && chargeStateMode != 0);
         plots[i] = plot;

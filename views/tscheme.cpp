@@ -115,7 +115,7 @@ private:
         block->SchemeRect = {x, y, x, y};
     }
     // A measuring pass's stand-in for a shape: advance and widen at +-b.
-    void Estimate(double advance, double b)
+    void AdvanceEstimate(double advance, double b)
     {
         MarkAt(advance, b);
         MarkAt(advance, -b);
@@ -186,39 +186,39 @@ private:
         if (!Measuring()) b->SchemeRect = BLOCK::SchemeBox();
         switch (b->kind) {
         case BLOCK::FaradayCup:
-            Round(1.5 * U, false);
+            SchemeDrawRound(1.5 * U, false);
             afterCup = true;
             break;
         case BLOCK::Target:
         case BLOCK::Stripper:
         case BLOCK::Wedge:
         case BLOCK::Material:
-            if (BlockThickness(b) != 0) Matter();
+            if (BlockThickness(b) != 0) SchemeDrawMatter();
             break;
         case BLOCK::Dipole:
         case BLOCK::ElectrostaticDipole:
         case BLOCK::GasFilledSeparator:
         case BLOCK::CompensatingDipole:
-            if (auto *d = dynamic_cast<BLOCK_D *>(b)) Bend(*d);
+            if (auto *d = dynamic_cast<BLOCK_D *>(b)) SchemeDrawBend(*d);
             break;
         case BLOCK::Shift:
-            if (auto *s = dynamic_cast<BLOCK_Shift *>(b)) AxisShift(*s);
+            if (auto *s = dynamic_cast<BLOCK_Shift *>(b)) SchemeDrawShift(*s);
             break;
         case BLOCK::Rotate:
-            Round(0.05 * S + U, true);
+            SchemeDrawRound(0.05 * S + U, true);
             break;
         case BLOCK::Delay:
-            Round(0.1 * S + U, true);
+            SchemeDrawRound(0.1 * S + U, true);
             break;
         default:
-            if (auto *optic = dynamic_cast<BLOCK_Optic *>(b)) Element(*optic);
+            if (auto *optic = dynamic_cast<BLOCK_Optic *>(b)) SchemeDrawElement(*optic);
             break;
         }
     }
 
     // A straight section of length L with n quadrupoles centred at the
     // multiples of L / (n + 1); it widens no box.
-    void Straight(double L, int n, bool empty)
+    void SchemeDrawStraight(double L, int n, bool empty)
     {
         double f = L;
         if (empty) {
@@ -256,7 +256,7 @@ private:
         p->restore();
     }
 
-    void Bend(BLOCK_D &d)
+    void SchemeDrawBend(BLOCK_D &d)
     {
         Begin();
         const bool small = std::fabs(d.Angle) < 1;
@@ -276,7 +276,7 @@ private:
         before = std::max(0.0, before);
         const double after = std::max(0.0, T - before);
 
-        Straight(before, nb, d.QuadsBeforeHidden == 1);
+        SchemeDrawStraight(before, nb, d.QuadsBeforeHidden == 1);
         if (!Measuring()) ThinPen();
         const double entrance = w.along;
         const QPointF A = At(entrance, h);
@@ -312,7 +312,7 @@ private:
         Mark();
         if (!Measuring()) p->drawLine(P, Q);
         Advance(0);
-        Straight(after, na, d.QuadsAfterHidden == 1);
+        SchemeDrawStraight(after, na, d.QuadsAfterHidden == 1);
         if (!Measuring()) {
             ThinPen();
             p->drawPolygon(QPolygonF({A, B, Q, P}));
@@ -348,13 +348,13 @@ private:
         }
     }
 
-    void Element(BLOCK_Optic &b)
+    void SchemeDrawElement(BLOCK_Optic &b)
     {
         const bool fit = b.kind == BLOCK::Fit;
         if (fit && !FitBlockShown(&b)) return;
         const double length = b.GetLength(false);
         if (Measuring() && length <= 0) {
-            Estimate(fit ? U : 4 * U, S);
+            AdvanceEstimate(fit ? U : 4 * U, S);
             return;
         }
         Begin();
@@ -382,12 +382,12 @@ private:
             const double I = (1 - phi) * W;
             const double before = nb + na > 0 ? I * nb / (nb + na) : I / 2;
             const double after = nb + na > 0 ? I * na / (nb + na) : I / 2;
-            Straight(before, nb, b.QuadsBeforeHidden == 1);
+            SchemeDrawStraight(before, nb, b.QuadsBeforeHidden == 1);
             c = before + (W - I) / 2;
             m = (W - I) / 2 - 1;
             if (after > 0) {
                 Advance(before + (W - I));
-                Straight(after, na, b.QuadsAfterHidden == 1);
+                SchemeDrawStraight(after, na, b.QuadsAfterHidden == 1);
             }
             end = W;
         } else {
@@ -407,10 +407,10 @@ private:
         Mark();
     }
 
-    void Matter()
+    void SchemeDrawMatter()
     {
         if (Measuring()) {
-            Estimate(4 * U, S);
+            AdvanceEstimate(4 * U, S);
             return;
         }
         Begin();
@@ -425,7 +425,7 @@ private:
         Mark();
     }
 
-    void AxisShift(BLOCK_Shift &s)
+    void SchemeDrawShift(BLOCK_Shift &s)
     {
         Begin();
         const QPointF P0 = At(0, 0);
@@ -455,10 +455,10 @@ private:
     }
 
     // A round symbol of size z; estimated in measuring passes.
-    void Round(double z, bool estimated)
+    void SchemeDrawRound(double z, bool estimated)
     {
         if (Measuring() && estimated) {
-            Estimate(6 * z, 4 * z);
+            AdvanceEstimate(6 * z, 4 * z);
             return;
         }
         Begin();

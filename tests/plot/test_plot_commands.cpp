@@ -295,7 +295,7 @@ TEST(PlotCommands, SigmaAndGammaModeReachEverySubPlot)
 
 TEST(PlotCommands, MethodsSetTheLineThicknessAlsoWhenCancelled)
 {
-    const int saved = DefaultLineThickness;
+    const int saved = PlotLineThickness;
     EXPECT_EQ(saved, 3); // at start
     auto graph = Window(1, 2);
     graph->plots[0]->lineThickness = 5;
@@ -313,7 +313,7 @@ TEST(PlotCommands, MethodsSetTheLineThicknessAlsoWhenCancelled)
     EXPECT_EQ(graph->plots[0]->lineThickness, 5);
     EXPECT_EQ(graph->plots[1]->lineThickness, 3);
     for (const TMyPlot *plot : graph->plots) EXPECT_FALSE(plot->drawSymbols);
-    EXPECT_EQ(DefaultLineThickness, 5);
+    EXPECT_EQ(PlotLineThickness, 5);
     auto later = Window(1, 1); // a sub-plot made afterwards takes it
     EXPECT_EQ(later->plots[0]->lineThickness, 5);
 
@@ -337,8 +337,8 @@ TEST(PlotCommands, MethodsSetTheLineThicknessAlsoWhenCancelled)
         EXPECT_FALSE(plot->drawGrids);
         EXPECT_EQ(plot->lineThickness, 7);
     }
-    EXPECT_EQ(DefaultLineThickness, 7);
-    DefaultLineThickness = saved;
+    EXPECT_EQ(PlotLineThickness, 7);
+    PlotLineThickness = saved;
 }
 
 TEST(PlotCommands, ScaleEditCopiesTheScaleIntoEverySubPlot)
