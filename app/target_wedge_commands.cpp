@@ -90,8 +90,8 @@ public:
         record.CalcLimits();
         record.LastBlock = last;
         TProfileBaseDlg::FormulaWedgeAngles(record);
-        achromatic = record.AchromaticFormula;
-        monochromatic = record.MonochromaticFormula;
+        achromatic = record.achromaticFormula;
+        monochromatic = record.monochromaticFormula;
     }
     void LogCreationFailed(const QString &path) override
     {

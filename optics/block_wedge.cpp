@@ -397,25 +397,25 @@ int BLOCK_Wedge::LoadProfileFile(bool custom)
 // BLOCK_Wedge_Dlg
 
 BLOCK_Wedge_Dlg::BLOCK_Wedge_Dlg(BLOCK_Wedge *wedge)
-    : InitialAngle(wedge->WedgeAngle()), Wedge(wedge), SelectingBefore(BLOCK::FindSelectingBack(wedge)),
-      SelectingAfter(BLOCK::FindSelectingForward(wedge, false)), OpticalBefore(BLOCK::FindOpticalBack(wedge)),
+    : InitialAngle(wedge->WedgeAngle()), Wedge(wedge), prevSelecting(BLOCK::FindSelectingBack(wedge)),
+      nextSelecting(BLOCK::FindSelectingForward(wedge, false)), OpticalBefore(BLOCK::FindOpticalBack(wedge)),
       ProfilePurpose(wedge->ProfilePurpose), Plane(wedge->Plane), Angle(wedge->WedgeAngleValue),
-      CurvedInternal(wedge->CurvedInternal == 1), CustomInternal(wedge->CustomInternal == 1)
+      curvedInternal(wedge->CurvedInternal == 1), customInternal(wedge->CustomInternal == 1)
 {
     if (wedge->CurvedProfile) {
-        CurvedCopy = std::make_unique<DegraderProfile>();
-        CurvedCopy->Assign(*wedge->CurvedProfile);
+        savedCurved = std::make_unique<DegraderProfile>();
+        savedCurved->Assign(*wedge->CurvedProfile);
     }
     if (wedge->CustomProfile) {
-        CustomCopy = std::make_unique<DegraderProfile>(1);
-        CustomCopy->Assign(*wedge->CustomProfile);
+        savedCustom = std::make_unique<DegraderProfile>(1);
+        savedCustom->Assign(*wedge->CustomProfile);
     }
-    Polynom.Assign(wedge->Polynom);
+    savedPolynom.Assign(wedge->Polynom);
     if (SettingFragment) {
         Creglage &f = *SettingFragment;
-        const int stage = SelectingBefore ? SelectingBefore->chargeStateIndex : 0;
+        const int stage = prevSelecting ? prevSelecting->chargeStateIndex : 0;
         if (f.stageCharges && stage >= 0 && stage < f.stageCount) f.q = f.stageCharges[stage];
-        if (BLOCK *before = BLOCK::PrevEnabled(wedge)) EnergyBefore = before->GetEnergyAfter(f, -1, false);
+        if (BLOCK *before = BLOCK::PrevEnabled(wedge)) energyBefore = before->GetEnergyAfter(f, -1, false);
         EnergyAfter = wedge->GetEnergyAfter(f, -1, false);
     }
 }
@@ -425,22 +425,22 @@ double BLOCK_Wedge_Dlg::ThicknessAt(double x, double angle)
     if (angle == -777) angle = Wedge->WedgeAngle();
     const double c = Wedge->Thickness(3);
     if (!(c > 0)) return 0;
-    if (!SelectingBefore || angle == 0) return c;
+    if (!prevSelecting || angle == 0) return c;
     return Wedge->SlopeThickness(x, angle);
 }
 
 double BLOCK_Wedge_Dlg::CalcLimits()
 {
-    LowerSlit = -1000;
-    UpperSlit = 1000;
+    slitLow = -1000;
+    slitHigh = 1000;
     Dispersion = 0;
     if (auto *optic = dynamic_cast<BLOCK_Optic *>(BLOCK::FindOpticalBack(Wedge)))
         Dispersion = optic->Dispersion(Plane, true);
     auto narrow = [&](BLOCK *b) {
         const SlitInterval &s = (Plane == 1 ? b->ApertureY : b->ApertureX).Slits;
         if (!s.Use) return;
-        LowerSlit = std::max(LowerSlit, s.MinusEdge);
-        UpperSlit = std::min(UpperSlit, s.PlusEdge);
+        slitLow = std::max(slitLow, s.MinusEdge);
+        slitHigh = std::min(slitHigh, s.PlusEdge);
     };
     // Backwards, the wedge included, up to the stripper or the first block with a length.
     for (BLOCK *b = Wedge; b; b = BLOCK::PrevEnabled(b)) {
@@ -451,8 +451,8 @@ double BLOCK_Wedge_Dlg::CalcLimits()
     for (BLOCK *b = BLOCK::NextEnabled(Wedge); b && !(b->GetLength(false) > 0); b = BLOCK::NextEnabled(b))
         narrow(b);
     const double T = Wedge->Thickness(2);
-    NegativeLimitAngle = -1000.0 * std::atan(0.9 * T / 1000.0 / std::max(0.01, std::fabs(UpperSlit)));
-    PositiveLimitAngle = 1000.0 * std::atan(0.9 * T / 1000.0 / std::max(0.01, std::fabs(LowerSlit)));
+    angleLow = -1000.0 * std::atan(0.9 * T / 1000.0 / std::max(0.01, std::fabs(slitHigh)));
+    angleHigh = 1000.0 * std::atan(0.9 * T / 1000.0 / std::max(0.01, std::fabs(slitLow)));
     EnergyAfter = SettingFragment ? Wedge->GetEnergyAfter(*SettingFragment, -1, false) : 0;
     return EnergyAfter;
 }

@@ -168,33 +168,33 @@ class BLOCK_Wedge_Dlg
 public:
     double InitialAngle = 0; // the wedge angle at construction
     BLOCK_Wedge *Wedge = nullptr;
-    BLOCK *SelectingBefore = nullptr;
-    BLOCK *SelectingAfter = nullptr;
+    BLOCK *prevSelecting = nullptr;
+    BLOCK *nextSelecting = nullptr;
     BLOCK *OpticalBefore = nullptr;
     BLOCK *FurtherBlock = nullptr;
     int32_t ProfilePurpose = 2;
     int32_t Plane = 0;
     double Angle = 0;
-    uint8_t CurvedInternal = 1;
-    uint8_t CustomInternal = 1;
-    double LowerSlit = -1000;      // mm
-    double UpperSlit = 1000;       // mm
-    double NegativeLimitAngle = 0; // mrad
-    double PositiveLimitAngle = 0; // mrad
-    double EnergyBefore = 0;       // MeV/u of the setting fragment
+    uint8_t curvedInternal = 1;
+    uint8_t customInternal = 1;
+    double slitLow = -1000;  // mm
+    double slitHigh = 1000;  // mm
+    double angleLow = 0;     // mrad
+    double angleHigh = 0;    // mrad
+    double energyBefore = 0; // MeV/u of the setting fragment
     double EnergyAfter = 0;
     double Dispersion = 0;
     // Answers of the wedge-angle calculation (mrad): the scan's achromatic
     // and monochromatic angles, the formulas' (-777: none), the angle in use.
-    double AchromaticAngle = 0;
-    double MonochromaticAngle = 0;
-    double AchromaticFormula = -777;
-    double MonochromaticFormula = -777;
-    double CurrentAngle = 0;
+    double achromaticAngle = 0;
+    double monochromaticAngle = 0;
+    double achromaticFormula = -777;
+    double monochromaticFormula = -777;
+    double currentAngle = 0;
     BLOCK *LastBlock = nullptr; // the end of the section the angle is calculated for
-    std::unique_ptr<DegraderProfile> CurvedCopy;
-    std::unique_ptr<DegraderProfile> CustomCopy;
-    ProfilePolynom Polynom;
+    std::unique_ptr<DegraderProfile> savedCurved;
+    std::unique_ptr<DegraderProfile> savedCustom;
+    ProfilePolynom savedPolynom;
 
     explicit BLOCK_Wedge_Dlg(BLOCK_Wedge *wedge);
 

@@ -99,7 +99,7 @@ TProfileBaseDlg::TProfileBaseDlg(QWidget *parent, BLOCK_Wedge_Dlg *record, int v
                                               ShortNumber(material->Thickness(2)) + " " +
                                               QString::fromLatin1(material->UnitName(0, 2)) + ")");
     }
-    base->label_curved_energy_before->setText(numberZero(wedgeDlg->EnergyBefore, 'f', 2));
+    base->label_curved_energy_before->setText(numberZero(wedgeDlg->energyBefore, 'f', 2));
     base->label_curved_energy_after->setText(numberZero(wedgeDlg->EnergyAfter, 'f', 2));
     base->rB_planeX->setChecked(wedge->Plane == 0);
     base->rB_planeY->setChecked(wedge->Plane == 1);
@@ -154,12 +154,14 @@ TProfileBaseDlg::~TProfileBaseDlg()
 
 void TProfileBaseDlg::BuildCurves()
 {
-    const double a = wedgeDlg->NegativeLimitAngle, b = wedgeDlg->PositiveLimitAngle;
+    const double a = wedgeDlg->angleLow, b = wedgeDlg->angleHigh;
     const bool haveRange = b > a;
+    std::unique_ptr<distribution> *made[CurveCount] = {&spatialDist, &energyDist, &dispersionDist, &xpDist};
     for (int k = 0; k < CurveCount; ++k) {
-        curves[k] = std::make_unique<distribution>(haveRange ? a : 0, haveRange ? b : 1, std::max(1, int(NPwedge)));
-        curves[k]->SetName(CurveLabels[k][0]);
-        curves[k]->SetUnit(CurveLabels[k][1]);
+        *made[k] =
+            std::make_unique<distribution>(haveRange ? a : 0, haveRange ? b : 1, std::max(1, int(NPwedge)));
+        (*made[k])->SetName(CurveLabels[k][0]);
+        (*made[k])->SetUnit(CurveLabels[k][1]);
     }
 }
 
@@ -211,13 +213,13 @@ void TProfileBaseDlg::CmRB_direction()
     if (!ready) return;
     wedge->Plane = base->rB_planeX->isChecked() ? 0 : 1;
     wedgeDlg->CalcLimits();
-    base->label_curved_slits_left->setText(wedgeDlg->LowerSlit == -1000 ? QString("infinity")
-                                                                        : ShortNumber(wedgeDlg->LowerSlit, "%+.2f"));
-    base->label_curved_slits_right->setText(wedgeDlg->UpperSlit == 1000 ? QString("infinity")
-                                                                        : ShortNumber(wedgeDlg->UpperSlit, "%+.2f"));
-    base->label_curved_angle_left->setText(ShortNumber(wedgeDlg->NegativeLimitAngle, "%+.2f"));
-    base->label_curved_angle_right->setText(ShortNumber(wedgeDlg->PositiveLimitAngle, "%+.2f"));
-    for (auto &c : curves) c->SetRange(wedgeDlg->NegativeLimitAngle, wedgeDlg->PositiveLimitAngle);
+    base->label_curved_slits_left->setText(
+        wedgeDlg->slitLow == -1000 ? QString("infinity") : ShortNumber(wedgeDlg->slitLow, "%+.2f"));
+    base->label_curved_slits_right->setText(
+        wedgeDlg->slitHigh == 1000 ? QString("infinity") : ShortNumber(wedgeDlg->slitHigh, "%+.2f"));
+    base->label_curved_angle_left->setText(ShortNumber(wedgeDlg->angleLow, "%+.2f"));
+    base->label_curved_angle_right->setText(ShortNumber(wedgeDlg->angleHigh, "%+.2f"));
+    for (distribution *c : Curves()) c->SetRange(wedgeDlg->angleLow, wedgeDlg->angleHigh);
     SettingsChanged();
 }
 
@@ -384,9 +386,9 @@ double TProfileBaseDlg::VMinimumPosition(const distribution &d)
 
 void TProfileBaseDlg::FormulaWedgeAngles(BLOCK_Wedge_Dlg &r)
 {
-    r.AchromaticFormula = r.MonochromaticFormula = -777;
+    r.achromaticFormula = r.monochromaticFormula = -777;
     const double D = r.Dispersion;
-    if (r.LowerSlit == -1000 || r.UpperSlit == 1000 || std::fabs(D) < 1e-10 || !SettingFragment ||
+    if (r.slitLow == -1000 || r.slitHigh == 1000 || std::fabs(D) < 1e-10 || !SettingFragment ||
         !r.Wedge->material)
         return;
     BLOCK_Wedge *w = r.Wedge;
@@ -411,13 +413,13 @@ void TProfileBaseDlg::FormulaWedgeAngles(BLOCK_Wedge_Dlg &r)
     }
     const Creglage &ion = *SettingFragment;
     const Compound &matter = *w->material;
-    const double P1 = ion.MomentumFromEnergy(r.EnergyBefore);
+    const double P1 = ion.MomentumFromEnergy(r.energyBefore);
     const double P2 = ion.MomentumFromEnergy(r.EnergyAfter);
     const double R2 = ion.Range(r.EnergyAfter, matter);
     double S = 0, Sxx = 0, SxLO = 0, SLO = 0, SxLR = 0, SLR = 0;
     const int N = 257;
     for (int i = 0; i < N; ++i) {
-        const double x = r.LowerSlit + i * std::fabs(r.UpperSlit - r.LowerSlit) / 256.0;
+        const double x = r.slitLow + i * std::fabs(r.slitHigh - r.slitLow) / 256.0;
         const double L = ion.Range(ion.EnergyFromMomentum(P1 * (1 + x / D / 100)), matter);
         const double O = ion.Range(ion.EnergyFromMomentum(P2 * (1 - a / b * x / 100)), matter);
         S += x;
@@ -430,8 +432,8 @@ void TProfileBaseDlg::FormulaWedgeAngles(BLOCK_Wedge_Dlg &r)
     const double delta = N * Sxx - S * S;
     if (!(std::fabs(delta) > 1e-10)) return;
     const double rho = matter.density;
-    if (achromatic) r.AchromaticFormula = (N * SxLO - S * SLO) / delta / rho * 10;
-    r.MonochromaticFormula = (N * SxLR - S * SLR) / delta / rho * 10;
+    if (achromatic) r.achromaticFormula = (N * SxLO - S * SLO) / delta / rho * 10;
+    r.monochromaticFormula = (N * SxLR - S * SLR) / delta / rho * 10;
 }
 
 void TProfileBaseDlg::CmCalculateAngles()
@@ -446,7 +448,7 @@ void TProfileBaseDlg::CmCalculateAngles()
     }
     base->label_angleAformula->clear();
     base->label_angleMformula->clear();
-    wedgeDlg->AchromaticFormula = wedgeDlg->MonochromaticFormula = 0;
+    wedgeDlg->achromaticFormula = wedgeDlg->monochromaticFormula = 0;
     state = 3;
     ClearResults();
     if (lastBlockIndex < 0) {
@@ -461,13 +463,12 @@ void TProfileBaseDlg::CmCalculateAngles()
     wedgeDlg->LastBlock = last;
 
     FormulaWedgeAngles(*wedgeDlg);
-    formulaValidA = !Failed(wedgeDlg->AchromaticFormula);
-    formulaValidM = !Failed(wedgeDlg->MonochromaticFormula);
-    base->label_angleAformula->setText(AngleText(wedgeDlg->AchromaticFormula));
-    base->label_angleMformula->setText(AngleText(wedgeDlg->MonochromaticFormula));
+    formulaValidA = !Failed(wedgeDlg->achromaticFormula);
+    formulaValidM = !Failed(wedgeDlg->monochromaticFormula);
+    base->label_angleAformula->setText(AngleText(wedgeDlg->achromaticFormula));
+    base->label_angleMformula->setText(AngleText(wedgeDlg->monochromaticFormula));
 
-    distribution &spatial = *curves[Spatial], &energy = *curves[Energy], &disp = *curves[Dispersion],
-                 &xp = *curves[PositionPerMomentum];
+    distribution &spatial = *spatialDist, &energy = *energyDist, &disp = *dispersionDist, &xp = *xpDist;
     const int n = spatial.n;
     TMyGauge gauge(this, "Profile Degrader", "Wedge angle calculation", 0, n);
     gauge.Start();
@@ -539,7 +540,7 @@ void TProfileBaseDlg::CmCalculateAngles()
     gauge.Stop(true);
     wedge->WedgeAngleValue = savedAngle;
     wedge->ProfileMode = savedMode;
-    for (auto &c : curves) c->ResetStatistics();
+    for (distribution *c : Curves()) c->ResetStatistics();
 
     if (!usable) {
         Gui().ShowMessage(MessageKind::Information, "Angle is not calculated!",
@@ -551,8 +552,8 @@ void TProfileBaseDlg::CmCalculateAngles()
         scanValidM = !Failed(m);
         base->label_angle_Acalc->setText(AngleText(a));
         base->label_angle_Mcalc->setText(AngleText(m));
-        wedgeDlg->AchromaticAngle = scanValidA ? a : 0;
-        wedgeDlg->MonochromaticAngle = scanValidM ? m : 0;
+        wedgeDlg->achromaticAngle = scanValidA ? a : 0;
+        wedgeDlg->monochromaticAngle = scanValidM ? m : 0;
         if (scanValidA) {
             // The dispersion's extreme that lies on the far side of the
             // achromatic angle is no crossing of zero: drop it from the plot.
@@ -592,8 +593,7 @@ bool DefinedRange(const distribution &d, double &lo, double &hi)
 
 void TProfileBaseDlg::CmPlotAngle()
 {
-    const distribution &spatial = *curves[Spatial], &energy = *curves[Energy], &disp = *curves[Dispersion],
-                       &xp = *curves[PositionPerMomentum];
+    const distribution &spatial = *spatialDist, &energy = *energyDist, &disp = *dispersionDist, &xp = *xpDist;
     auto *graph = new TGraph(nullptr, 1, 1);
     anglePlot = graph;
     graph->show();
@@ -655,9 +655,9 @@ void TProfileBaseDlg::CmPlotAngle()
     }
     place(3, 500, 500, 1000, 0, xp, 0.9 * xlo, 1.1 * xhi, true, "|X/P| [mm/(MeV/c)]", "|X/P|");
     if (scanValidA)
-        for (int k : {0, 1}) graph->plots[size_t(k)]->SetXMarker(1e-4, wedgeDlg->AchromaticAngle);
+        for (int k : {0, 1}) graph->plots[size_t(k)]->SetXMarker(1e-4, wedgeDlg->achromaticAngle);
     if (scanValidM)
-        for (int k : {2, 3}) graph->plots[size_t(k)]->SetXMarker(1e-4, wedgeDlg->MonochromaticAngle);
+        for (int k : {2, 3}) graph->plots[size_t(k)]->SetXMarker(1e-4, wedgeDlg->monochromaticAngle);
     graph->SetInfoLine(FormatSettingsSummaryHtml(0, true), 0);
     graph->SetInfoLine(FormatSettingsSummaryHtml(1, true), 1);
     graph->SetInfoLine(vertical ? "Vertical direction" : "Horizontal direction", 2);

@@ -12,6 +12,7 @@
 
 #include "plot/tgraph.h"
 
+#include <array>
 #include <memory>
 
 class BLOCK;
@@ -48,7 +49,7 @@ public:
 
     // The four scan values at the last block, one per wedge angle.
     enum ScanCurve { Spatial, Energy, Dispersion, PositionPerMomentum, CurveCount };
-    const distribution &Curve(int which) const { return *curves[which]; }
+    const distribution &Curve(int which) const { return *Curves()[which]; }
     int State() const { return state; }
     bool Changed() const { return changed; }
     BLOCK *LastBlock() const { return lastBlock; }
@@ -104,7 +105,13 @@ protected:
     BLOCK *lastBlock = nullptr;
     BLOCK_Wedge_Dlg *wedgeDlg;
     BLOCK_Wedge *wedge;
-    std::unique_ptr<distribution> curves[CurveCount];
+    // The scan's position spread, energy spread, reduced dispersion and
+    // position-to-momentum slope, in the order of ScanCurve.
+    std::unique_ptr<distribution> spatialDist, energyDist, dispersionDist, xpDist;
+    std::array<distribution *, CurveCount> Curves() const
+    {
+        return {spatialDist.get(), energyDist.get(), dispersionDist.get(), xpDist.get()};
+    }
     QPointer<TGraph> anglePlot;
     Ui::TProfileBaseDlg *base;
 

@@ -123,8 +123,12 @@ void TProfileCurvedDlg::ShowProfileMode()
     if (!ready) return;
     base->edit_angle_Fixed->setEnabled(curvedMode == 2);
     switch (curvedMode) {
-    case 0: modeAngle = wedgeDlg->AchromaticAngle; break;
-    case 1: modeAngle = wedgeDlg->MonochromaticAngle; break;
+    case 0:
+        modeAngle = wedgeDlg->achromaticAngle;
+        break;
+    case 1:
+        modeAngle = wedgeDlg->monochromaticAngle;
+        break;
     case 2: modeAngle = fixedAngle; break;
     default: modeAngle = profileAngle; break;
     }
@@ -220,7 +224,7 @@ void TProfileCurvedDlg::CmPlot()
     graph->HideProgress();
     const bool two = profileE0 > 0;
     graph->CreatePlots(two ? 2 : 1, false);
-    const double lowSlit = wedgeDlg->LowerSlit, highSlit = wedgeDlg->UpperSlit;
+    const double lowSlit = wedgeDlg->slitLow, highSlit = wedgeDlg->slitHigh;
     double x1 = -profileX0, x2 = profileL - profileX0;
     if (lowSlit != -1000 && 1.1 * lowSlit < x1) x1 = 1.1 * lowSlit;
     if (highSlit != 1000 && 1.1 * highSlit > x2) x2 = 1.1 * highSlit;
@@ -262,12 +266,13 @@ void TProfileCurvedDlg::CmMakeCurrent()
                                            now.time().hour(), now.time().minute(), now.time().second())
                              .toLocal8Bit()
                              .constData());
-    p.StoreHeaderLine(1, QString::asprintf("Block: \"%s\"; &nbsp;    Settings: %s; &nbsp;      Energy before block: "
-                                           "%.2f MeV/u",
-                                           wedge->name, SettingFragment ? SettingFragment->GetName(1) : "",
-                                           wedgeDlg->EnergyBefore)
-                             .toLocal8Bit()
-                             .constData());
+    p.StoreHeaderLine(
+        1, QString::asprintf("Block: \"%s\"; &nbsp;    Settings: %s; &nbsp;      Energy before block: "
+                             "%.2f MeV/u",
+                             wedge->name, SettingFragment ? SettingFragment->GetName(1) : "",
+                             wedgeDlg->energyBefore)
+               .toLocal8Bit()
+               .constData());
     double dispersion = 0;
     if (auto *optic = dynamic_cast<BLOCK_Optic *>(BLOCK::FindOpticalBack(wedge)))
         dispersion = optic->Dispersion(wedge->Plane == 1 ? 1 : 0, true);
@@ -276,7 +281,7 @@ void TProfileCurvedDlg::CmMakeCurrent()
                              .toLocal8Bit()
                              .constData());
     if (curvedMode < 3) {
-        const double angles[3] = {wedgeDlg->AchromaticAngle, wedgeDlg->MonochromaticAngle, fixedAngle};
+        const double angles[3] = {wedgeDlg->achromaticAngle, wedgeDlg->monochromaticAngle, fixedAngle};
         profileAngle = angles[curvedMode];
     }
     wedge->ProfilePurpose = curvedMode;

@@ -112,9 +112,9 @@ TProfileCustomDlg::TProfileCustomDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
     }
     form->cmb_Curved->setCurrentIndex(customMode);
 
-    const double width = wedgeDlg->UpperSlit - wedgeDlg->LowerSlit;
-    fitLeft = wedgeDlg->LowerSlit + width / 10;
-    fitRight = wedgeDlg->UpperSlit - width / 10;
+    const double width = wedgeDlg->slitHigh - wedgeDlg->slitLow;
+    fitLeft = wedgeDlg->slitLow + width / 10;
+    fitRight = wedgeDlg->slitHigh - width / 10;
     form->edit_customp_left->setText(numberZero(fitLeft, 'f', 1));
     form->edit_customp_right->setText(numberZero(fitRight, 'f', 1));
     for (int k = 1; k <= 4; ++k) form->cmb_CustomPolynomOrder->addItem(QString::number(k));
@@ -239,7 +239,7 @@ BLOCK *TProfileCustomDlg::CheckedBlock(int &code)
 
 std::unique_ptr<CustomShapeRun> TProfileCustomDlg::NewRun(BLOCK *evaluation)
 {
-    auto r = std::make_unique<CustomShapeRun>(wedge, evaluation, wedgeDlg->LowerSlit, wedgeDlg->UpperSlit);
+    auto r = std::make_unique<CustomShapeRun>(wedge, evaluation, wedgeDlg->slitLow, wedgeDlg->slitHigh);
     r->centreMicrons = profileE0;
     return r;
 }
@@ -280,18 +280,18 @@ void TProfileCustomDlg::CmCalc()
         p.Create(NPwedge, profileX0, profileL, true);
     BLOCK *last = CheckedBlock(code);
     if (!last) return;
-    formulaValidA = wedgeDlg->AchromaticFormula != -777;
-    formulaValidM = wedgeDlg->MonochromaticFormula != -777;
-    base->label_angleAformula->setText(AngleText(wedgeDlg->AchromaticFormula));
-    base->label_angleMformula->setText(AngleText(wedgeDlg->MonochromaticFormula));
+    formulaValidA = wedgeDlg->achromaticFormula != -777;
+    formulaValidM = wedgeDlg->monochromaticFormula != -777;
+    base->label_angleAformula->setText(AngleText(wedgeDlg->achromaticFormula));
+    base->label_angleMformula->setText(AngleText(wedgeDlg->monochromaticFormula));
 
     run = NewRun(last);
     run->mode = customMode == 0 ? CustomShapeRun::Achromatic : CustomShapeRun::Monochromatic;
     const distribution &grid = *p.Thickness;
     const double strip = grid.step / CustomStripDivisor(grid.n);
-    run->trialStep = CustomTrialStep(WedgeThickness(7),
-                                     customMode == 0 ? wedgeDlg->AchromaticFormula : wedgeDlg->MonochromaticFormula,
-                                     strip);
+    run->trialStep = CustomTrialStep(
+        WedgeThickness(7), customMode == 0 ? wedgeDlg->achromaticFormula : wedgeDlg->monochromaticFormula,
+        strip);
     run->startThickness = WedgeThickness(6);
     {
         TMyGauge gauge(nullptr, "Profile Degrader", "Custom shape calculation", 0, grid.n);
@@ -381,7 +381,7 @@ void TProfileCustomDlg::CmPlot()
     graph->SetTitle("Custom Shape Degrader");
     graph->HideProgress();
     graph->CreatePlots(5, false);
-    const double lowSlit = wedgeDlg->LowerSlit, highSlit = wedgeDlg->UpperSlit;
+    const double lowSlit = wedgeDlg->slitLow, highSlit = wedgeDlg->slitHigh;
     const bool slits = lowSlit != -1000 && highSlit != 1000;
     const double x1 = slits ? std::min(-profileX0, 1.1 * lowSlit) : -profileX0;
     const double x2 = slits ? std::max(profileL - profileX0, 1.1 * highSlit) : profileL - profileX0;
@@ -501,16 +501,16 @@ void TProfileCustomDlg::CmMakeCurrent()
     store(0, QString::asprintf("Custom shape*  %s   %02d-%02d-%4d   %02d:%02d:%02d", "Version 14.21.03",
                                now.date().day(), now.date().month(), now.date().year(), now.time().hour(),
                                now.time().minute(), now.time().second()));
-    store(1, QString::asprintf("Block: \"%s\";  &nbsp;  Settings: %s;  &nbsp;   Energy before block: %.2f MeV/u",
-                               wedge->name, SettingFragment ? SettingFragment->GetName(1) : "",
-                               wedgeDlg->EnergyBefore));
+    store(1, QString::asprintf(
+                 "Block: \"%s\";  &nbsp;  Settings: %s;  &nbsp;   Energy before block: %.2f MeV/u",
+                 wedge->name, SettingFragment ? SettingFragment->GetName(1) : "", wedgeDlg->energyBefore));
     double dispersion = 0;
     if (auto *optic = dynamic_cast<BLOCK_Optic *>(BLOCK::FindOpticalBack(wedge)))
         dispersion = optic->Dispersion(wedge->Plane == 1 ? 1 : 0, true);
     store(2, QString("Degrader: %1; &nbsp;  Dispersion: ").arg(base->label_curved_thickness->text()) +
                  QString::asprintf("%.2f mm/%%", dispersion));
     if (customMode < 3) {
-        const double angles[3] = {wedgeDlg->AchromaticAngle, wedgeDlg->MonochromaticAngle, 0};
+        const double angles[3] = {wedgeDlg->achromaticAngle, wedgeDlg->monochromaticAngle, 0};
         profileAngle = angles[customMode];
     }
     wedge->ProfilePurpose = customMode;

@@ -134,8 +134,9 @@ void TProfileFileDlg::ChooseCurrentProfile()
 
 void TProfileFileDlg::SetPlotInfoLines(TGraph *graph, const char *format) const
 {
-    graph->SetInfoLineText(QString::asprintf(format, wedge->name, SettingFragment ? SettingFragment->GetName(1) : "",
-                                             wedgeDlg->EnergyBefore),
+    graph->SetInfoLineText(QString::asprintf(format, wedge->name,
+                                             SettingFragment ? SettingFragment->GetName(1) : "",
+                                             wedgeDlg->energyBefore),
                            0);
     graph->SetInfoLineText(
         QString("Degrader: %1;  &nbsp;    Dispersion: %2 mm/%")

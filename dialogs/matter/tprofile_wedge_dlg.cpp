@@ -50,13 +50,21 @@ void TProfileWedgeDlg::Fix(int k)
     CheckMode(k % 2);
     double angle = 0;
     switch (k) {
-    case 0: angle = wedgeDlg->AchromaticAngle; break;
-    case 1: angle = wedgeDlg->MonochromaticAngle; break;
-    case 2: angle = wedgeDlg->AchromaticFormula; break;
-    default: angle = wedgeDlg->MonochromaticFormula; break;
+    case 0:
+        angle = wedgeDlg->achromaticAngle;
+        break;
+    case 1:
+        angle = wedgeDlg->monochromaticAngle;
+        break;
+    case 2:
+        angle = wedgeDlg->achromaticFormula;
+        break;
+    default:
+        angle = wedgeDlg->monochromaticFormula;
+        break;
     }
     if (angle == -777) angle = 0;
-    wedgeDlg->CurrentAngle = angle;
+    wedgeDlg->currentAngle = angle;
     wedge->WedgeAngleValue = angle;
     base->edit_angle_Fixed->setText(numberZero(angle, 'f', 4));
     ready = true;

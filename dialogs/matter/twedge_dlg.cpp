@@ -101,7 +101,7 @@ TWedgeDlg::TWedgeDlg(QWidget *, BLOCK *edited)
 
     if (wedge->ProfileFileName) savedCurvedFile = QString::fromLocal8Bit(wedge->ProfileFileName);
     if (wedge->CustomFileName) savedCustomFile = QString::fromLocal8Bit(wedge->CustomFileName);
-    wedgeForm->pB_WedgeCalculateFromBrho->setEnabled(SelectingBefore && SelectingAfter);
+    wedgeForm->pB_WedgeCalculateFromBrho->setEnabled(prevSelecting && nextSelecting);
 
     wedgeForm->ledit_PROFILE_ST_U->setText(numberZero(wedge->WedgeAngle(), 'f', 4));
     connect(wedgeForm->ledit_PROFILE_ST_U, &QLineEdit::textChanged, this, &TWedgeDlg::CmWedgeAngle);
@@ -128,8 +128,10 @@ void TWedgeDlg::resizeEvent(QResizeEvent *event)
 void TWedgeDlg::ShowSlits()
 {
     CalcLimits();
-    wedgeForm->label_Wedge_XMIN->setText(LowerSlit == -1000 ? QString("infinity") : ShortNumber(LowerSlit, "%+.2f"));
-    wedgeForm->label_Wedge_XMAX->setText(UpperSlit == 1000 ? QString("infinity") : ShortNumber(UpperSlit, "%+.2f"));
+    wedgeForm->label_Wedge_XMIN->setText(slitLow == -1000 ? QString("infinity")
+                                                          : ShortNumber(slitLow, "%+.2f"));
+    wedgeForm->label_Wedge_XMAX->setText(slitHigh == 1000 ? QString("infinity")
+                                                          : ShortNumber(slitHigh, "%+.2f"));
 }
 
 void TWedgeDlg::ThicknessChanged()
@@ -192,8 +194,9 @@ void TWedgeDlg::ShowEdgeThicknesses()
     const double scale = unit == 7 ? 1e-3 : 1;
     wedgeForm->label_Athick_Wedge_MICRON3->setText(QString::fromLatin1(material->UnitName(1, unit)));
     const DegraderProfile *curved = wedge->HasCurvedProfile() ? wedge->CurvedProfile.get() : nullptr;
-    slitWiderThanProfile = profileMode == 2 && curved &&
-                           (curved->LowerBound < std::fabs(LowerSlit) || UpperSlit > curved->Width - curved->LowerBound);
+    slitWiderThanProfile =
+        profileMode == 2 && curved &&
+        (curved->LowerBound < std::fabs(slitLow) || slitHigh > curved->Width - curved->LowerBound);
     const double central = material->Thickness(3);
     auto edge = [&](QLabel *label, double x, bool noSlit, bool beyond) {
         if (noSlit || beyond) {
@@ -204,10 +207,10 @@ void TWedgeDlg::ShowEdgeThicknesses()
         label->setText(ShortNumber(t * scale));
         return t;
     };
-    const bool lowBeyond = profileMode == 2 && curved && curved->LowerBound < std::fabs(LowerSlit);
-    const bool highBeyond = profileMode == 2 && curved && UpperSlit > curved->Width - curved->LowerBound;
-    const double low = edge(wedgeForm->label_Wedge_TMIN, LowerSlit, LowerSlit == -1000, lowBeyond);
-    const double high = edge(wedgeForm->label_Wedge_TMAX, UpperSlit, UpperSlit == 1000, highBeyond);
+    const bool lowBeyond = profileMode == 2 && curved && curved->LowerBound < std::fabs(slitLow);
+    const bool highBeyond = profileMode == 2 && curved && slitHigh > curved->Width - curved->LowerBound;
+    const double low = edge(wedgeForm->label_Wedge_TMIN, slitLow, slitLow == -1000, lowBeyond);
+    const double high = edge(wedgeForm->label_Wedge_TMAX, slitHigh, slitHigh == 1000, highBeyond);
     thicknessSignOk = (low >= 0 && high >= 0 && wedge->DirectionMode == 0) ||
                       (low <= 0 && high <= 0 && wedge->DirectionMode > 0);
 }
@@ -216,7 +219,8 @@ void TWedgeDlg::ShowRangeRatio()
 {
     // A layer of no thickness stops nothing, whatever the range.
     const double T = material->Thickness(3);
-    const double R = SettingFragment && EnergyBefore > 0 ? SettingFragment->Range(EnergyBefore, *material) : 0;
+    const double R =
+        SettingFragment && energyBefore > 0 ? SettingFragment->Range(energyBefore, *material) : 0;
     rangeRatio = T == 0 ? 0 : R > 1e-10 ? std::fabs(T / R) : 777;
     form->label_Range->setText(numberZero(rangeRatio, 'f', 3));
     stopsInWedge = rangeRatio >= 1;
@@ -263,12 +267,13 @@ void TWedgeDlg::CmWedgeAngle()
 
 void TWedgeDlg::on_pB_WedgeCalculateFromBrho_clicked()
 {
-    if (!SettingFragment || !SelectingAfter || !SelectingBefore) return;
+    if (!SettingFragment || !nextSelecting || !prevSelecting) return;
     const Creglage &ion = *SettingFragment;
-    double E = SelectingAfter->GetEnergyAfter(ion, -1, false);
-    for (BLOCK *b = BLOCK::PrevEnabled(SelectingAfter); b && b != wedge; b = BLOCK::PrevEnabled(b))
+    double E = nextSelecting->GetEnergyAfter(ion, -1, false);
+    for (BLOCK *b = BLOCK::PrevEnabled(nextSelecting); b && b != wedge; b = BLOCK::PrevEnabled(b))
         if (b->IsMatter() && b->material) E = ion.EnergyAfter(E, *b->material, -BlockThickness(b));
-    const double thickness = ion.Range(EnergyBefore, *material) - ion.Range(E, *material); // mg/cm2 along the path
+    const double thickness =
+        ion.Range(energyBefore, *material) - ion.Range(E, *material); // mg/cm2 along the path
     if (!std::isfinite(thickness) || !(thickness > 0)) {
         QMessageBox::warning(this, "Wedge thickness",
                              "The setting fragment cannot reach the energy of the next selecting block.");
@@ -347,18 +352,18 @@ void TWedgeDlg::CmCancel()
 {
     wedge->ProfileMode = savedProfileMode;
     wedge->WedgeAngleValue = savedWedgeAngle;
-    wedge->CurvedInternal = CurvedInternal;
-    wedge->CustomInternal = CustomInternal;
-    wedge->Polynom.Assign(Polynom);
+    wedge->CurvedInternal = curvedInternal;
+    wedge->CustomInternal = customInternal;
+    wedge->Polynom.Assign(savedPolynom);
     wedge->SetProfileFileName(savedCurvedFile.isEmpty() ? nullptr : savedCurvedFile.toLocal8Bit().constData());
-    if (CurvedCopy) {
+    if (savedCurved) {
         if (!wedge->CurvedProfile) wedge->CurvedProfile = std::make_unique<DegraderProfile>(0);
-        wedge->CurvedProfile->Assign(*CurvedCopy);
+        wedge->CurvedProfile->Assign(*savedCurved);
     }
     wedge->SetCustomFileName(savedCustomFile.isEmpty() ? nullptr : savedCustomFile.toLocal8Bit().constData());
-    if (CustomCopy) {
+    if (savedCustom) {
         if (!wedge->CustomProfile) wedge->CustomProfile = std::make_unique<DegraderProfile>(1);
-        wedge->CustomProfile->Assign(*CustomCopy);
+        wedge->CustomProfile->Assign(*savedCustom);
     }
     ThickDlg::CmCancel();
 }

@@ -454,17 +454,17 @@ TEST_F(WedgeTest, LimitsFromTheSlitsAroundTheWedge)
     slits(MakeBlock(BLOCK::Drift, nullptr, nullptr), -5, 5)->length = 2;
 
     BLOCK_Wedge_Dlg dlg(w);
-    EXPECT_EQ(dlg.SelectingBefore, d1);
+    EXPECT_EQ(dlg.prevSelecting, d1);
     EXPECT_EQ(dlg.OpticalBefore, d1);
-    EXPECT_EQ(dlg.SelectingAfter, nullptr);
-    EXPECT_EQ(dlg.LowerSlit, -1000);
+    EXPECT_EQ(dlg.nextSelecting, nullptr);
+    EXPECT_EQ(dlg.slitLow, -1000);
     dlg.CalcLimits();
     // Backwards up to the dipole (its slits included), forwards up to the drift (excluded).
-    EXPECT_DOUBLE_EQ(dlg.LowerSlit, -10);
-    EXPECT_DOUBLE_EQ(dlg.UpperSlit, 15);
+    EXPECT_DOUBLE_EQ(dlg.slitLow, -10);
+    EXPECT_DOUBLE_EQ(dlg.slitHigh, 15);
     // Hand calculation: 90 % of 1000 micrometres across the slit edge on each side.
-    EXPECT_NEAR(dlg.NegativeLimitAngle, -1000 * std::atan(0.9 / 15), 1e-9);
-    EXPECT_NEAR(dlg.PositiveLimitAngle, 1000 * std::atan(0.9 / 10), 1e-9);
+    EXPECT_NEAR(dlg.angleLow, -1000 * std::atan(0.9 / 15), 1e-9);
+    EXPECT_NEAR(dlg.angleHigh, 1000 * std::atan(0.9 / 10), 1e-9);
     // The dialog's thickness: nominal for angle 0, else the slope.
     EXPECT_DOUBLE_EQ(dlg.ThicknessAt(3, 0), w->Thickness(3));
     EXPECT_DOUBLE_EQ(dlg.ThicknessAt(3, 2), w->SlopeThickness(3, 2));
@@ -474,6 +474,6 @@ TEST_F(WedgeTest, LimitsFromTheSlitsAroundTheWedge)
     delete LastBlock;
     BLOCK_Wedge_Dlg last(w);
     last.CalcLimits();
-    EXPECT_DOUBLE_EQ(last.LowerSlit, -20);
-    EXPECT_DOUBLE_EQ(last.UpperSlit, 20);
+    EXPECT_DOUBLE_EQ(last.slitLow, -20);
+    EXPECT_DOUBLE_EQ(last.slitHigh, 20);
 }

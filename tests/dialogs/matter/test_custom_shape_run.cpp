@@ -49,14 +49,14 @@ protected:
     // The run set up as the dialog does for a search in mode.
     std::unique_ptr<CustomShapeRun> Search(CustomShapeRun::Mode mode, ProgressGauge *gauge = nullptr)
     {
-        auto run = std::make_unique<CustomShapeRun>(wedge, d2, record->LowerSlit, record->UpperSlit);
+        auto run = std::make_unique<CustomShapeRun>(wedge, d2, record->slitLow, record->slitHigh);
         run->mode = mode;
         run->centreMicrons = wedge->material->Thickness(2);
         run->startThickness = wedge->material->Thickness(6);
         const double strip = profile->Thickness->step / CustomStripDivisor(profile->Thickness->n);
         run->trialStep = CustomTrialStep(wedge->material->Thickness(7),
-                                         mode == CustomShapeRun::Achromatic ? record->AchromaticFormula
-                                                                            : record->MonochromaticFormula,
+                                         mode == CustomShapeRun::Achromatic ? record->achromaticFormula
+                                                                            : record->monochromaticFormula,
                                          strip);
         run->Run(*profile, gauge);
         return run;
@@ -90,7 +90,7 @@ protected:
 
 bool Inside(const BLOCK_Wedge_Dlg &r, double x)
 {
-    return r.LowerSlit <= x && x <= r.UpperSlit;
+    return r.slitLow <= x && x <= r.slitHigh;
 }
 
 TEST_F(CustomRunTest, MonochromaticPointsReachTheReferenceEnergy)
@@ -98,8 +98,8 @@ TEST_F(CustomRunTest, MonochromaticPointsReachTheReferenceEnergy)
     wedge->WedgeAngleValue = 2.5;
     wedge->ApertureX.Slits.Use = 0;
     const WedgeState before(wedge);
-    ASSERT_EQ(record->LowerSlit, -10); // D1's slits make the window
-    ASSERT_GT(record->MonochromaticFormula, 0);
+    ASSERT_EQ(record->slitLow, -10); // D1's slits make the window
+    ASSERT_GT(record->monochromaticFormula, 0);
     auto run = Search(CustomShapeRun::Monochromatic);
     before.Expect(wedge, "monochromatic");
     ASSERT_TRUE(run->centreTransmitted);
@@ -117,20 +117,21 @@ TEST_F(CustomRunTest, MonochromaticPointsReachTheReferenceEnergy)
     // The thickness falls towards the low-momentum side, by the slope that
     // the range-energy formula gives (within 10 %).
     const double angle = run->AngleAtZero();
-    std::printf("monochromatic: %.3f mrad at X = 0, formula %.3f mrad\n", angle, record->MonochromaticFormula);
-    EXPECT_NEAR(angle, record->MonochromaticFormula, 0.1 * record->MonochromaticFormula);
+    std::printf("monochromatic: %.3f mrad at X = 0, formula %.3f mrad\n", angle,
+                record->monochromaticFormula);
+    EXPECT_NEAR(angle, record->monochromaticFormula, 0.1 * record->monochromaticFormula);
     EXPECT_GT(t.values[E.n], t.values[0]);
 
     // Outside the window each point continues the straight line through its
     // two neighbours on the centre side.
-    const int k = E.NearestIndex(record->UpperSlit) + 1; // first point above the window
+    const int k = E.NearestIndex(record->slitHigh) + 1; // first point above the window
     ASSERT_FALSE(Inside(*record, E.Abscissa(k)));
     for (int i : {k, k + 5, E.n}) {
         const double line = 2 * t.values[i - 1] - t.values[i - 2];
         EXPECT_NEAR(t.values[i], line, 1e-9) << i;
         EXPECT_NEAR(E.values[i], 2 * E.values[i - 1] - E.values[i - 2], 1e-9) << i;
     }
-    const int low = E.NearestIndex(record->LowerSlit) - 1;
+    const int low = E.NearestIndex(record->slitLow) - 1;
     EXPECT_NEAR(t.values[low], 2 * t.values[low + 1] - t.values[low + 2], 1e-9);
     EXPECT_NEAR(t.values[0], 2 * t.values[1] - t.values[2], 1e-9);
 }
@@ -144,7 +145,8 @@ TEST_F(CustomRunTest, AchromaticPointsMeetTheReferencePosition)
         if (!Inside(*record, X.Abscissa(i))) continue;
         EXPECT_NEAR(X.values[i], run->refPosition, 0.05) << X.Abscissa(i);
     }
-    std::printf("achromatic: %.3f mrad at X = 0, formula %.3f mrad\n", run->AngleAtZero(), record->AchromaticFormula);
+    std::printf("achromatic: %.3f mrad at X = 0, formula %.3f mrad\n", run->AngleAtZero(),
+                record->achromaticFormula);
     // The rebuilt profile: micrometres, a flat foil of the minimum thickness
     // tilted to make the path thickness.
     run->RebuildProfile(*profile);
@@ -193,7 +195,7 @@ TEST_F(CustomRunTest, AnEvaluationKeepsTheProfileAndSkippingKeepsTheCentre)
     for (int i = 0; i <= profile->Thickness->n; ++i) profile->Thickness->values[i] = um;
     const WedgeState before(wedge);
     for (bool energies : {true, false}) {
-        CustomShapeRun run(wedge, d2, record->LowerSlit, record->UpperSlit);
+        CustomShapeRun run(wedge, d2, record->slitLow, record->slitHigh);
         run.mode = CustomShapeRun::Evaluate;
         run.calcEnergies = energies;
         run.centreMicrons = um;

@@ -181,7 +181,7 @@ TEST_F(CustomDialogTest, TheMonochromaticShapeIsPlottedInFivePanels)
     ASSERT_NE(run, nullptr);
     ASSERT_TRUE(run->centreTransmitted);
     EXPECT_EQ(wedge->ApertureX.Slits.PlusEdge, slit);
-    EXPECT_NEAR(dialog->profileAngle, record->MonochromaticFormula, 0.1 * record->MonochromaticFormula);
+    EXPECT_NEAR(dialog->profileAngle, record->monochromaticFormula, 0.1 * record->monochromaticFormula);
     EXPECT_EQ(Child<QLabel>(dialog.get(), "label_angle_Curr")->text(), numberZero(dialog->profileAngle, 'f', 4));
     EXPECT_TRUE(Child<QPushButton>(dialog.get(), "pb_Current")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(dialog.get(), "pb_calcCurve")->isEnabled());

@@ -300,11 +300,12 @@ TEST_F(StartUpProfileTest, TheAchromaticScanHoldsTheFormulaAtEveryGrid)
             return (ion.Range(ion.EnergyFromMomentum(P + h), al) - ion.Range(ion.EnergyFromMomentum(P - h), al)) /
                    (2 * h);
         };
-        const double P1 = ion.MomentumFromEnergy(hand.EnergyBefore), P2 = ion.MomentumFromEnergy(hand.EnergyAfter);
+        const double P1 = ion.MomentumFromEnergy(hand.energyBefore),
+                     P2 = ion.MomentumFromEnergy(hand.EnergyAfter);
         const double theta = 10 / al.density *
                              (slope(P1) * P1 / (100 * hand.Dispersion) + slope(P2) * P2 * T(0, 0) / (100 * T(0, 5)));
         EXPECT_NEAR(theta, 0.22, 0.01);
-        EXPECT_NEAR(hand.AchromaticFormula, theta, 0.02 * theta);
+        EXPECT_NEAR(hand.achromaticFormula, theta, 0.02 * theta);
     }
 
     bool found = false;
@@ -318,7 +319,7 @@ TEST_F(StartUpProfileTest, TheAchromaticScanHoldsTheFormulaAtEveryGrid)
         ASSERT_EQ(dialog.LastBlock(), material7);
         dialog.CmCalculateAngles();
         ASSERT_EQ(dialog.State(), 2);
-        EXPECT_NEAR(record.AchromaticFormula, hand.AchromaticFormula, 1e-12);
+        EXPECT_NEAR(record.achromaticFormula, hand.achromaticFormula, 1e-12);
         const bool valid = Text(&dialog, "label_angle_Acalc") != "???";
         if (found) {
             EXPECT_TRUE(valid);
@@ -326,7 +327,7 @@ TEST_F(StartUpProfileTest, TheAchromaticScanHoldsTheFormulaAtEveryGrid)
         found = found || valid;
         if (points >= 64) {
             ASSERT_TRUE(valid);
-            EXPECT_NEAR(record.AchromaticAngle, record.AchromaticFormula, 0.05);
+            EXPECT_NEAR(record.achromaticAngle, record.achromaticFormula, 0.05);
         }
         Child<QPushButton>(&dialog, "pb_Cancel")->click();
     }
@@ -397,13 +398,13 @@ TEST_F(ProfileDialogTest, NarrowSlitsGiveTheThinWedgeMonochromaticAngle)
     TProfileBaseDlg::FormulaWedgeAngles(record);
     const Creglage &ion = *SettingFragment;
     const Compound &al = *wedge->material;
-    const double P1 = ion.MomentumFromEnergy(record.EnergyBefore), h = 1e-3 * P1;
+    const double P1 = ion.MomentumFromEnergy(record.energyBefore), h = 1e-3 * P1;
     const double dRdp = (ion.Range(ion.EnergyFromMomentum(P1 + h), al) -
                          ion.Range(ion.EnergyFromMomentum(P1 - h), al)) / (2 * h);
     const double limit = 10 * P1 * dRdp / (100 * record.Dispersion * al.density);
-    EXPECT_NEAR(record.MonochromaticFormula, limit, 0.01 * limit);
-    EXPECT_GT(record.AchromaticFormula, 0);
-    EXPECT_LT(record.AchromaticFormula, record.MonochromaticFormula);
+    EXPECT_NEAR(record.monochromaticFormula, limit, 0.01 * limit);
+    EXPECT_GT(record.achromaticFormula, 0);
+    EXPECT_LT(record.achromaticFormula, record.monochromaticFormula);
 }
 
 TEST_F(ProfileDialogTest, TheScanFindsTheAchromaticAndMonochromaticAngles)
@@ -413,8 +414,8 @@ TEST_F(ProfileDialogTest, TheScanFindsTheAchromaticAndMonochromaticAngles)
     dialog.CmCalculateAngles();
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
     ASSERT_EQ(dialog.State(), 2);
-    const double scanA = record.AchromaticAngle, scanM = record.MonochromaticAngle;
-    const double formulaA = record.AchromaticFormula, formulaM = record.MonochromaticFormula;
+    const double scanA = record.achromaticAngle, scanM = record.monochromaticAngle;
+    const double formulaA = record.achromaticFormula, formulaM = record.monochromaticFormula;
     std::printf("scan: achromatic %.3f, monochromatic %.3f mrad; formulas: %.3f, %.3f mrad\n", scanA, scanM, formulaA,
                 formulaM);
     EXPECT_NEAR(scanA, formulaA, 0.1 * formulaA);
@@ -477,8 +478,8 @@ TEST_F(ProfileDialogTest, WithoutASlitOrWithoutDispersionTheFormulasStayOpen)
     TProfileWedgeDlg dialog(nullptr, &record);
     Child<QComboBox>(&dialog, "comboBox_block")->setCurrentIndex(0);
     dialog.CmCalculateAngles();
-    EXPECT_EQ(record.AchromaticFormula, -777);
-    EXPECT_GT(record.MonochromaticFormula, 0);
+    EXPECT_EQ(record.achromaticFormula, -777);
+    EXPECT_GT(record.monochromaticFormula, 0);
     EXPECT_EQ(Text(&dialog, "label_angleAformula"), "???");
     EXPECT_FALSE(Child<QPushButton>(&dialog, "pB_fixAformula")->isEnabled());
     EXPECT_TRUE(Child<QPushButton>(&dialog, "pB_fixMformula")->isEnabled());
@@ -539,7 +540,8 @@ TEST_F(ProfileDialogTest, ThePlotHasFourSubPlotsWithMarkersAtTheScanAngles)
         EXPECT_EQ(plot->yTitle, titles[k][0]);
         EXPECT_EQ(plot->note, titles[k][1]);
         EXPECT_EQ(plot->xTitle, "Wedge Angle [mrad]");
-        EXPECT_DOUBLE_EQ(plot->xMarkerCentre, k < 2 ? record.AchromaticAngle : record.MonochromaticAngle) << k;
+        EXPECT_DOUBLE_EQ(plot->xMarkerCentre, k < 2 ? record.achromaticAngle : record.monochromaticAngle)
+            << k;
         EXPECT_GT(plot->xMarkerHalfWidth, 0);
     }
     EXPECT_DOUBLE_EQ(graph->plots[1]->yMarkerCentre, 0);
@@ -573,15 +575,15 @@ TEST_F(ProfileDialogTest, EachFixStoresItsModeAndAngleAndCancelRestoresTheAngle)
         int mode;
         double angle;
         const char *checked;
-    } fixes[] = {{"pB_fixAcalc", 0, record.AchromaticAngle, "rB_A"},
-                 {"pB_fixMcalc", 1, record.MonochromaticAngle, "rB_M"},
-                 {"pB_fixAformula", 0, record.AchromaticFormula, "rB_A"},
-                 {"pB_fixMformula", 1, record.MonochromaticFormula, "rB_M"}};
+    } fixes[] = {{"pB_fixAcalc", 0, record.achromaticAngle, "rB_A"},
+                 {"pB_fixMcalc", 1, record.monochromaticAngle, "rB_M"},
+                 {"pB_fixAformula", 0, record.achromaticFormula, "rB_A"},
+                 {"pB_fixMformula", 1, record.monochromaticFormula, "rB_M"}};
     for (const auto &f : fixes) {
         Child<QPushButton>(&dialog, f.button)->click();
         EXPECT_EQ(wedge->ProfilePurpose, f.mode) << f.button;
         EXPECT_DOUBLE_EQ(wedge->WedgeAngleValue, f.angle) << f.button;
-        EXPECT_DOUBLE_EQ(record.CurrentAngle, f.angle) << f.button;
+        EXPECT_DOUBLE_EQ(record.currentAngle, f.angle) << f.button;
         EXPECT_TRUE(Child<QRadioButton>(&dialog, f.checked)->isChecked()) << f.button;
         EXPECT_FALSE(Child<QRadioButton>(&dialog, "rB_F")->isChecked()) << f.button;
         EXPECT_EQ(Child<QLineEdit>(&dialog, "edit_angle_Fixed")->text(), numberZero(f.angle, 'f', 4));
@@ -647,7 +649,7 @@ TEST_F(CurvedProfileTest, AFlatWedgeNeedsNoBending)
     // Without a selecting block before the wedge the slope does not act.
     d1->enabled = false;
     BLOCK_Wedge_Dlg record(wedge);
-    ASSERT_EQ(record.SelectingBefore, nullptr);
+    ASSERT_EQ(record.prevSelecting, nullptr);
     TProfileCurvedDlg dialog(nullptr, &record);
     Calculate(dialog, 8);
     EXPECT_EQ(dialog.profileH, 0);

@@ -99,11 +99,11 @@ TEST_F(WedgeEditorTest, TheRigidityButtonGivesTheRangeDifference)
     // D2 tuned 1 % lower in rigidity.
     d2->SetBrho(0.99 * d2->GetBrho());
     const double target = d2->GetEnergyAfter(ion, -1, false);
-    const double expected = ion.Range(dialog->EnergyBefore, al) - ion.Range(target, al);
+    const double expected = ion.Range(dialog->energyBefore, al) - ion.Range(target, al);
     Child<QPushButton>(dialog.get(), "pB_WedgeCalculateFromBrho")->click();
     EXPECT_NEAR(al.Thickness(3), expected, 5e-4);
     EXPECT_GT(al.Thickness(3), 1000);
-    const double after = ion.EnergyAfter(dialog->EnergyBefore, al, al.Thickness(3));
+    const double after = ion.EnergyAfter(dialog->energyBefore, al, al.Thickness(3));
     EXPECT_NEAR(after, target, 1e-4 * target);
     // The editor shows the new thickness at the edges (angle 0: the centre's).
     EXPECT_EQ(Text(dialog.get(), "label_Wedge_TMIN"), ShortNumber(al.Thickness(3)));
