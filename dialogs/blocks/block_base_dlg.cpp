@@ -162,7 +162,7 @@ TBlockBaseDlg::TBlockBaseDlg(QWidget *parent, BLOCK_Optic *block, int kind)
         cB_AllowRemote->setEnabled(block->ConstructionMode == 1);
         pB_MatrixCalc->setEnabled(block->ConstructionMode == 1);
     }
-    calibrationColumns = 0;
+    calibrationFileColumns = 0;
     ready = true;
     RBmethod();
     ValidTweak();
@@ -175,7 +175,7 @@ TBlockBaseDlg::~TBlockBaseDlg()
 
 double TBlockBaseDlg::InterpolateCalibration(int xColumn, int yColumn, double x) const
 {
-    return calibration.Interpolate(xColumn, yColumn, x);
+    return calibrationTable.Interpolate(xColumn, yColumn, x);
 }
 
 // ---------------------------------------------------------------------------
@@ -462,9 +462,9 @@ void TBlockBaseDlg::ScheduleTweakRefresh()
 int TBlockBaseDlg::LoadCalibration()
 {
     if (dialogKind == 3) return -5;
-    const int result = LoadBlockCalibration(this, block, calibration);
-    calibrationColumns = calibration.GetStatus();
-    rows[2].active = calibrationColumns > 1;
+    const int result = LoadBlockCalibration(this, block, calibrationTable);
+    calibrationFileColumns = calibrationTable.GetStatus();
+    rows[2].active = calibrationFileColumns > 1;
     for (int i = 2; i < rowCount; ++i) {
         if (rows[i].selector) rows[i].selector->setEnabled(rows[i].active);
         rows[i].spin->setVisible(rows[i].active);

@@ -77,7 +77,7 @@ public:
     bool CellError() const { return cellError; }
     BLOCK *PreviousSelecting() const { return prevSelecting; }
     BLOCK *NextSelecting() const { return nextSelecting; }
-    const CalibrationTable &Calibration() const { return calibration; }
+    const CalibrationTable &Calibration() const { return calibrationTable; }
     const BlockValueRow &Row(int i) const { return rows[i]; }
 
     // The table's lookup from column xColumn to column yColumn at x; 0
@@ -137,7 +137,7 @@ protected:
     bool gapError = false;
     bool dipoleBlock = false;
     int independentRow = -1;
-    int calibrationColumns = 0;
+    int calibrationFileColumns = 0;
     int dialogKind = 0;
     int savedZmQ = 0;
     int savedMode = 0;
@@ -145,7 +145,7 @@ protected:
     double savedLength = 0;
     bool modeSwitchable = false;
     int rowCount = 0;
-    CalibrationTable calibration;
+    CalibrationTable calibrationTable;
     BLOCK *prevSelecting = nullptr;
     BLOCK *nextSelecting = nullptr;
     BLOCK_Optic *block = nullptr;
