@@ -620,7 +620,7 @@ QByteArray FormatValue(const KeyEntry &e, int &code)
         return Print("%.2f", molar);
     }
     case Finger: {
-        const FingerSlit *f = static_cast<FingerSlit *>(v);
+        const FingerRecord *f = static_cast<FingerRecord *>(v);
         return Print("%.2f %.2f %d", f->Centre, f->Width, int(f->Use));
     }
     default:
@@ -1211,7 +1211,7 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     case Finger: {
         // Centre and width (mm), then the use flag; a refused field keeps
         // the whole finger.
-        FingerSlit *s = static_cast<FingerSlit *>(v);
+        FingerRecord *s = static_cast<FingerRecord *>(v);
         static const NumberRange widths{0, Ranges::Offset.high};
         double c = 0, w = 0;
         int use = 0;

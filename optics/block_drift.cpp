@@ -314,7 +314,7 @@ void BLOCK_Drift::ElectrostaticQuadMatrix(double eps)
     R(q + 1, q) = 10 * K * sh;
 }
 
-void FingerProbabilityMask(const FingerSlit fingers[5], distribution &mask, double a, double b)
+void FingerProbabilityMask(const FingerRecord fingers[5], distribution &mask, double a, double b)
 {
     double lo = -10, hi = 10;
     for (int k = 0; k < 5; ++k)

@@ -18,7 +18,7 @@
 
 // One finger slit: use flag, centre and width (mm); stored "%.2f %.2f %d"
 // (centre, width, use) under "Finger1" .. "Finger5".
-struct FingerSlit
+struct FingerRecord
 {
     uint8_t Use = 0;
     double Centre = 0;
@@ -43,7 +43,7 @@ public:
     double CorrespondBrho = 0.001; // "CorrespondBrho": T m the fields were set for
     double CorrespondErho = 0.01;  // "CorrespondErho": J/C the voltage was set for
     int32_t SecondOrderOn = 0;     // "Include 2nd order"
-    FingerSlit FingerSlits[5];     // "Finger1" .. "Finger5"
+    FingerRecord FingerSlits[5];   // "Finger1" .. "Finger5"
     int32_t ZmQ = 0;               // Z - q of the setting fragment here (set by GetBrho)
     // A multipole's values from the separator's settings printout (not kept
     // in project files): quadrupole field (kG) and the correction factor
@@ -90,4 +90,4 @@ class distribution;
 // edges (at least -10 .. 10 mm) widened by 4a + 5 mm; it is 1 outside the
 // fingers and falls inside each used finger with Fermi edges of softness a
 // (mm) to 1/b. Overlapping fingers multiply; every value lies in [1/b, 1].
-void FingerProbabilityMask(const FingerSlit fingers[5], distribution &mask, double a, double b);
+void FingerProbabilityMask(const FingerRecord fingers[5], distribution &mask, double a, double b);

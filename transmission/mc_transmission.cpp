@@ -1328,7 +1328,7 @@ int MCtransmission::CheckFingers(const BLOCK *K) const
     const auto *d = static_cast<const BLOCK_Drift *>(K);
     const double x = position.X();
     for (int i = 0; i < 5; ++i) {
-        const FingerSlit &f = d->FingerSlits[i];
+        const FingerRecord &f = d->FingerSlits[i];
         if (f.Use && x > f.Centre - f.Width / 2 && x < f.Centre + f.Width / 2) return -2 - i;
     }
     return 1;

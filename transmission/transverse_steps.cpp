@@ -30,7 +30,7 @@ void ShapesKey(const BLOCK *block, std::vector<double> &key)
         drift && drift->Mode() == BLOCK_Drift::Fingers) {
         key.push_back(OptionsRecord ? OptionsRecord->FingerDiffuseness : 0.01);
         key.push_back(OptionsRecord ? OptionsRecord->FingerSuppression : 1e12);
-        for (const FingerSlit &f : drift->FingerSlits)
+        for (const FingerRecord &f : drift->FingerSlits)
             key.insert(key.end(), {double(f.Use), f.Centre, f.Width});
     }
 }

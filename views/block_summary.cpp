@@ -143,7 +143,7 @@ int DriftSummary(TShowBlock *, BLOCK *block, QString &N, QString &V, QString &U)
     };
     const auto fingerForm = [&] {
         double sum = 0;
-        for (const FingerSlit &f : d->FingerSlits)
+        for (const FingerRecord &f : d->FingerSlits)
             if (f.Use) sum += f.Width;
         V = numberZero(sum, 'f', 1, 4);
         U = "mm";
@@ -163,7 +163,7 @@ int DriftSummary(TShowBlock *, BLOCK *block, QString &N, QString &V, QString &U)
 
     if (L == 0 && s == BLOCK_Drift::Fingers) {
         int used = 0;
-        for (const FingerSlit &f : d->FingerSlits)
+        for (const FingerRecord &f : d->FingerSlits)
             if (f.Use) ++used;
         N = Printed("%d finger%c", used, used > 1 ? 's' : ' ');
         fingerForm();

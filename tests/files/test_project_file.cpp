@@ -269,7 +269,7 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
              fingers->FingerSlits[1] = {0, 0, 4};
          },
          [=] {
-             const FingerSlit &f = F()->FingerSlits[1];
+             const FingerRecord &f = F()->FingerSlits[1];
              EXPECT_EQ(f.Use, 1);
              EXPECT_DOUBLE_EQ(f.Centre, 1.5);
              EXPECT_DOUBLE_EQ(f.Width, 0.2);

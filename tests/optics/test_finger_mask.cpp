@@ -21,7 +21,7 @@ double MaskAt(const distribution &m, double x)
 
 TEST(FingerProbabilityMask, NoFingerIsOneEverywhereOverTheDefaultRange)
 {
-    FingerSlit fingers[5];
+    FingerRecord fingers[5];
     distribution mask(0, 1, 64);
     FingerProbabilityMask(fingers, mask, a, b);
     EXPECT_NEAR(mask.MinX(), -15.04, 1e-12);
@@ -32,7 +32,7 @@ TEST(FingerProbabilityMask, NoFingerIsOneEverywhereOverTheDefaultRange)
 
 TEST(FingerProbabilityMask, OneFingerHasHalfAtItsEdgesAndTheFloorDeepInside)
 {
-    FingerSlit fingers[5];
+    FingerRecord fingers[5];
     fingers[1].Use = 1;
     fingers[1].Centre = 0;
     fingers[1].Width = 6;
@@ -51,7 +51,7 @@ TEST(FingerProbabilityMask, OneFingerHasHalfAtItsEdgesAndTheFloorDeepInside)
 
 TEST(FingerProbabilityMask, OverlappingFingersMultiplyAndAFarFingerWidensTheRange)
 {
-    FingerSlit fingers[5];
+    FingerRecord fingers[5];
     fingers[0] = {1, 0, 2};
     fingers[2] = {1, 0.99, 2}; // its left edge at -0.01: overlaps the first
     fingers[4] = {1, 20, 4};   // right edge at 22

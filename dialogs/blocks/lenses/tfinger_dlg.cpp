@@ -188,7 +188,7 @@ void TFingerDlg::CmPlot()
     const distribution2 curve(mask);
     plot->SetXYCurve(&curve, "Finger", 1, false, 1, false);
     plot->SetAxisTitles("X [mm]", "\"Fingers\" probability mask");
-    for (const FingerSlit &f : fingers)
+    for (const FingerRecord &f : fingers)
         if (f.Use) {
             plot->SetXMarker(f.Width / 2, f.Centre);
             break;

@@ -27,7 +27,7 @@ public:
     TFingerDlg(QWidget *parent, BLOCK_Drift *block);
     ~TFingerDlg() override;
 
-    const FingerSlit *Fingers() const { return fingers; }
+    const FingerRecord *Fingers() const { return fingers; }
     double Diffuseness() const { return diffuseness; }
     double Suppression() const { return suppression; }
     const distribution &Mask() const { return mask; }
@@ -65,7 +65,7 @@ private:
     BLOCK_Drift *block;
     Ui::TFingerDlg *ui;
     bool ready = false;
-    FingerSlit fingers[5];
+    FingerRecord fingers[5];
     double diffuseness = 0.01;
     double suppression = 1e12;
     distribution mask;
