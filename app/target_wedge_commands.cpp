@@ -170,9 +170,9 @@ void MainWindow::OptimumTargetWedge()
     const TargetWedgeRecord &r = *TargetWedgeSettings;
     TargetWedgeSetup setup;
     setup.mode = r.mode;
-    setup.target = {r.T_lower, r.T_upper, r.T_N};
-    setup.wedge1 = {r.W_lower, r.W_upper, r.W_N};
-    setup.wedge2 = {r.W2_lower, r.W2_upper, r.W2_N};
+    setup.target = {r.Tmin, r.Tmax, r.T_N};
+    setup.wedge1 = {r.Wmin, r.Wmax, r.W_N};
+    setup.wedge2 = {r.W2min, r.W2max, r.W2_N};
     setup.dP = r.dP;
     setup.dN = r.dN;
     setup.w0 = r.coef0;

@@ -185,8 +185,8 @@ T_TW_Dlg::T_TW_Dlg(QWidget *parent, bool keepLocked_) : QDialog(parent), form(ne
 
     ready = true;
     const bool wedgeExists = last >= 0;
-    if (r.T_lower <= 0 || r.T_upper <= 0 ||
-        (wedgeExists && (r.W_lower < 0 || r.W_upper <= 0 || r.W2_lower < 0 || r.W2_upper <= 0)))
+    if (r.Tmin <= 0 || r.Tmax <= 0 ||
+        (wedgeExists && (r.Wmin < 0 || r.Wmax <= 0 || r.W2min < 0 || r.W2max <= 0)))
         CmLocal();
     else
         ShowRanges();
@@ -219,23 +219,23 @@ void T_TW_Dlg::ShowRanges()
             blank(first);
             blank(second);
         } else {
-            first[0]->setText(Thickness(r.W_lower));
-            first[1]->setText(Thickness(r.W_upper));
+            first[0]->setText(Thickness(r.Wmin));
+            first[1]->setText(Thickness(r.Wmax));
             first[2]->setText(QString::number(r.W_N));
-            second[0]->setText(Thickness(r.W2_lower));
-            second[1]->setText(Thickness(r.W2_upper));
+            second[0]->setText(Thickness(r.W2min));
+            second[1]->setText(Thickness(r.W2max));
             second[2]->setText(QString::number(r.W2_N));
         }
     } else {
-        first[0]->setText(Thickness(r.T_lower));
-        first[1]->setText(Thickness(r.T_upper));
+        first[0]->setText(Thickness(r.Tmin));
+        first[1]->setText(Thickness(r.Tmax));
         first[2]->setText(QString::number(r.T_N));
         second[2]->setText(QString::number(r.W_N));
         if (noWedge) {
             blank(second);
         } else {
-            second[0]->setText(Thickness(r.W_lower));
-            second[1]->setText(Thickness(r.W_upper));
+            second[0]->setText(Thickness(r.Wmin));
+            second[1]->setText(Thickness(r.Wmax));
         }
     }
     ready = true;
@@ -293,9 +293,9 @@ void T_TW_Dlg::CmChange()
     auto number = [](QLineEdit *e) { return QLocale::c().toDouble(e->text().trimmed()); };
     auto count = [](QLineEdit *e) { return e->text().trimmed().toInt(); };
     const bool two = r.mode == 1;
-    double &lower1 = two ? r.W_lower : r.T_lower, &upper1 = two ? r.W_upper : r.T_upper;
+    double &lower1 = two ? r.Wmin : r.Tmin, &upper1 = two ? r.Wmax : r.Tmax;
     int32_t &points1 = two ? r.W_N : r.T_N;
-    double &lower2 = two ? r.W2_lower : r.W_lower, &upper2 = two ? r.W2_upper : r.W_upper;
+    double &lower2 = two ? r.W2min : r.Wmin, &upper2 = two ? r.W2max : r.Wmax;
     int32_t &points2 = two ? r.W2_N : r.W_N;
     // A cell left blank because there is no wedge keeps its field.
     if (first[0]->isEnabled()) {
@@ -314,8 +314,8 @@ void T_TW_Dlg::CmLocal()
 {
     TargetWedgeRecord &r = Record();
     const double T = CurrentFragment ? CurrentFragment->OptimalTargetThickness() : 0;
-    r.T_lower = 0.05 * T;
-    r.T_upper = 0.8 * T;
+    r.Tmin = 0.05 * T;
+    r.Tmax = 0.8 * T;
     Compound *target = TargetBlock ? TargetBlock->material : nullptr;
     if (form->cmb_TW_WEDGE_COMBO->count() > 0 && target && CurrentFragment) {
         const Compound kept(*target);
@@ -326,11 +326,11 @@ void T_TW_Dlg::CmLocal()
             return CurrentFragment->OptimalTargetThickness();
         };
         const double W1 = wedgeThickness(form->cmb_TW_WEDGE_COMBO->currentIndex());
-        r.W_lower = 0.01 * W1;
-        r.W_upper = 0.7 * W1;
+        r.Wmin = 0.01 * W1;
+        r.Wmax = 0.7 * W1;
         const double W2 = wedgeThickness(form->cmb_TW_WEDGE2_COMBO->currentIndex());
-        r.W2_lower = 0.01 * W2;
-        r.W2_upper = 0.7 * W2;
+        r.W2min = 0.01 * W2;
+        r.W2max = 0.7 * W2;
         *target = kept;
     }
     ShowRanges();
@@ -368,9 +368,9 @@ void T_TW_Dlg::CmOk()
     r.keepBlock = form->cmb_TW_KEEP_COMBO->currentIndex();
     r.dP = form->edit_TW_DELTAZ->text().trimmed().toInt();
     r.dN = form->edit_TW_DELTAN->text().trimmed().toInt();
-    MendRange(r.T_lower, r.T_upper, r.T_N);
-    MendRange(r.W_lower, r.W_upper, r.W_N);
-    MendRange(r.W2_lower, r.W2_upper, r.W2_N);
+    MendRange(r.Tmin, r.Tmax, r.T_N);
+    MendRange(r.Wmin, r.Wmax, r.W_N);
+    MendRange(r.W2min, r.W2max, r.W2_N);
     r.PrimaryBeam = form->cB_TW_PRIMARY_BEAM->isChecked() ? 1 : 0;
     ReadScalingChoice();
     double *w[3] = {&r.coef0, &r.coef1, &r.coef2};

@@ -75,11 +75,11 @@ class BLOCK;
 // -777 is unset.
 struct TargetWedgeRecord
 {
-    double T_lower = -777, T_upper = -777; // target thickness range
+    double Tmin = -777, Tmax = -777; // target thickness range
     int32_t T_N = 20;
-    double W_lower = -777, W_upper = -777; // first wedge range
+    double Wmin = -777, Wmax = -777; // first wedge range
     int32_t W_N = 15;
-    double W2_lower = -777, W2_upper = -777; // second wedge range
+    double W2min = -777, W2max = -777; // second wedge range
     int32_t W2_N = 15;
     int32_t dP = 3;
     int32_t dN = 3;

@@ -1040,7 +1040,7 @@ void ReadOptions(IniDocument &s, const QString &file)
     // Every option file forgets the ranges of the two-wedge optimisation,
     // the dialog's choices and the kicker of the RF optimisation.
     TargetWedgeRecord &tw = *TargetWedgeSettings;
-    tw.T_lower = tw.T_upper = tw.W_lower = tw.W_upper = tw.W2_lower = tw.W2_upper = -777;
+    tw.Tmin = tw.Tmax = tw.Wmin = tw.Wmax = tw.W2min = tw.W2max = -777;
     ReadGroup(s, "DataTW", DataTWKeys());
     tw.SlitBlock = nullptr;
     tw.RFBlock = nullptr;

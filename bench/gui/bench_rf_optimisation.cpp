@@ -33,11 +33,11 @@ void BM_RFOptimisationPerPoint(benchmark::State &state)
     rf->DriftAfter = 2;
     rf->TuningMode = 0;
     TargetWedgeRecord &tw = *TargetWedgeSettings;
-    tw.T_lower = 0;
-    tw.T_upper = 90;
+    tw.Tmin = 0;
+    tw.Tmax = 90;
     tw.T_N = 2;
-    tw.W_lower = 5;
-    tw.W_upper = 25;
+    tw.Wmin = 5;
+    tw.Wmax = 25;
     tw.W_N = 2;
     tw.dP = tw.dN = 3;
     tw.PrimaryBeam = 0;

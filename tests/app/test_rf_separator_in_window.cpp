@@ -138,11 +138,11 @@ protected:
     std::vector<Line> Run(double t0, double t1, int tn, double w0, double w1, int wn, int primaryBeam)
     {
         TargetWedgeRecord &tw = *TargetWedgeSettings;
-        tw.T_lower = t0;
-        tw.T_upper = t1;
+        tw.Tmin = t0;
+        tw.Tmax = t1;
         tw.T_N = tn;
-        tw.W_lower = w0;
-        tw.W_upper = w1;
+        tw.Wmin = w0;
+        tw.Wmax = w1;
         tw.W_N = wn;
         tw.dP = tw.dN = 1;
         tw.coef0 = tw.coef1 = 1;

@@ -52,11 +52,11 @@ protected:
         SettingFragment->EnsureStages();
         TargetWedgeRecord &r = *TargetWedgeSettings;
         r.mode = 0;
-        r.T_lower = 100;
-        r.T_upper = 300;
+        r.Tmin = 100;
+        r.Tmax = 300;
         r.T_N = 2;
-        r.W_lower = 100;
-        r.W_upper = 400;
+        r.Wmin = 100;
+        r.Wmax = 400;
         r.W_N = 2;
         r.dP = r.dN = 0;
         r.firstWedge = -1;
@@ -113,10 +113,10 @@ TEST_F(TargetWedgeCommandTest, RunsTheGridWritesTheLogAndShowsFiveMaps)
     const TargetWedgeRecord &r = *TargetWedgeSettings;
     const bool wedge = r.firstWedge >= 0 && BLOCK::FindEnabledOfKind(BLOCK::Wedge, r.firstWedge + 1);
     const int K2 = wedge ? r.W_N : 1;
-    EXPECT_TRUE(text.contains(QString::asprintf("\n0\t%-10.3e\t%-10.3e\t", r.T_lower, r.W_lower).toLatin1()))
+    EXPECT_TRUE(text.contains(QString::asprintf("\n0\t%-10.3e\t%-10.3e\t", r.Tmin, r.Wmin).toLatin1()))
         << text.toStdString();
     EXPECT_TRUE(text.contains(
-        QString::asprintf("\n%d\t%-10.3e\t%-10.3e\t", (r.T_N - 1) * K2, r.T_upper, r.W_lower).toLatin1()))
+        QString::asprintf("\n%d\t%-10.3e\t%-10.3e\t", (r.T_N - 1) * K2, r.Tmax, r.Wmin).toLatin1()))
         << text.toStdString();
     EXPECT_LE(text.left(text.indexOf("=====")).count('\n'), r.T_N * K2 + 2); // header, rows, blank line
     int maps = 0;
@@ -144,7 +144,7 @@ TEST_F(TargetWedgeCommandTest, MapMarkersFrameTheBestCell)
         const double d = (max - min) / std::max(K - 1, 1);
         return d < 1e-10 ? 1 : d;
     };
-    const double h1 = step(r.T_lower, r.T_upper, r.T_N) / 2, h2 = step(r.W_lower, r.W_upper, K2) / 2;
+    const double h1 = step(r.Tmin, r.Tmax, r.T_N) / 2, h2 = step(r.Wmin, r.Wmax, K2) / 2;
     int maps = 0;
     for (TGraph *g : GraphWindows()) {
         if (g->closed || !g->title.startsWith("Target & Wedge plot: ")) continue;

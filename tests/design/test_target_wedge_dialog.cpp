@@ -78,10 +78,10 @@ protected:
     // Ranges already set, so that opening computes no defaults.
     void GivenRanges()
     {
-        R().T_lower = 10;
-        R().T_upper = 20;
-        R().W_lower = R().W2_lower = 1;
-        R().W_upper = R().W2_upper = 2;
+        R().Tmin = 10;
+        R().Tmax = 20;
+        R().Wmin = R().W2min = 1;
+        R().Wmax = R().W2max = 2;
     }
     static QLineEdit *Edit(QWidget *d, const char *name) { return d->findChild<QLineEdit *>(name); }
     static QString Text(QWidget *d, const char *name) { return d->findChild<QLabel *>(name)->text(); }
@@ -110,11 +110,11 @@ TEST_F(TargetWedgeDialogTest, DefaultRangesAfterAnOptionFileWasRead)
     ASSERT_NE(W1, W2);
     const Compound before(*TargetBlock->material);
     T_TW_Dlg d(nullptr, false);
-    EXPECT_DOUBLE_EQ(R().T_lower, 0.05 * T);
-    EXPECT_DOUBLE_EQ(R().T_upper, 0.8 * T);
-    EXPECT_DOUBLE_EQ(R().W_lower, 0.01 * W1);
-    EXPECT_DOUBLE_EQ(R().W_upper, 0.7 * W1);
-    EXPECT_DOUBLE_EQ(R().W2_lower, 0.01 * W1); // both combos start on the first wedge
+    EXPECT_DOUBLE_EQ(R().Tmin, 0.05 * T);
+    EXPECT_DOUBLE_EQ(R().Tmax, 0.8 * T);
+    EXPECT_DOUBLE_EQ(R().Wmin, 0.01 * W1);
+    EXPECT_DOUBLE_EQ(R().Wmax, 0.7 * W1);
+    EXPECT_DOUBLE_EQ(R().W2min, 0.01 * W1); // both combos start on the first wedge
     EXPECT_EQ(R().T_N, 20);
     EXPECT_EQ(R().W_N, 15);
     EXPECT_EQ(R().W2_N, 15);
@@ -128,18 +128,18 @@ TEST_F(TargetWedgeDialogTest, DefaultRangesAfterAnOptionFileWasRead)
     EXPECT_EQ(Edit(&d, "edit_TW_E_N")->text(), "20");
     d.findChild<QComboBox *>("cmb_TW_WEDGE2_COMBO")->setCurrentIndex(1);
     Click(&d, "pB_TW_MAKE_LOCAL");
-    EXPECT_DOUBLE_EQ(R().W2_lower, 0.01 * W2);
-    EXPECT_DOUBLE_EQ(R().W2_upper, 0.7 * W2);
+    EXPECT_DOUBLE_EQ(R().W2min, 0.01 * W2);
+    EXPECT_DOUBLE_EQ(R().W2max, 0.7 * W2);
 }
 
 TEST_F(TargetWedgeDialogTest, NumbersShowAsThePhysicistTypesThem)
 {
-    R().T_lower = 123.4567;
-    R().T_upper = 12345.6;
-    R().W_lower = 1;
-    R().W_upper = 2;
-    R().W2_lower = 1;
-    R().W2_upper = 2;
+    R().Tmin = 123.4567;
+    R().Tmax = 12345.6;
+    R().Wmin = 1;
+    R().Wmax = 2;
+    R().W2min = 1;
+    R().W2max = 2;
     R().coef0 = 1;
     R().coef1 = 0.1;
     T_TW_Dlg d(nullptr, false);
@@ -153,10 +153,10 @@ TEST_F(TargetWedgeDialogTest, NumbersShowAsThePhysicistTypesThem)
 TEST_F(TargetWedgeDialogTest, OkMendsTheRanges)
 {
     R() = TargetWedgeRecord();
-    R().W_lower = R().W2_lower = 1;
-    R().W_upper = R().W2_upper = 3;
-    R().T_lower = 5;
-    R().T_upper = 6;
+    R().Wmin = R().W2min = 1;
+    R().Wmax = R().W2max = 3;
+    R().Tmin = 5;
+    R().Tmax = 6;
     T_TW_Dlg d(nullptr, false);
     const struct
     {
@@ -170,8 +170,8 @@ TEST_F(TargetWedgeDialogTest, OkMendsTheRanges)
         Edit(&d, "edit_TW_E_N")->setText(c.points);
         Click(&d, "pbOk");
         EXPECT_EQ(d.result(), QDialog::Accepted);
-        EXPECT_EQ(R().T_lower, c.lower) << c.min << ".." << c.max;
-        EXPECT_EQ(R().T_upper, c.upper) << c.min << ".." << c.max;
+        EXPECT_EQ(R().Tmin, c.lower) << c.min << ".." << c.max;
+        EXPECT_EQ(R().Tmax, c.upper) << c.min << ".." << c.max;
         EXPECT_EQ(R().T_N, c.count) << c.points;
         d.setResult(0);
     }
@@ -179,12 +179,12 @@ TEST_F(TargetWedgeDialogTest, OkMendsTheRanges)
 
 TEST_F(TargetWedgeDialogTest, TheSecondModeRelabelsAndCancelGivesTheModeBack)
 {
-    R().T_lower = 10;
-    R().T_upper = 20;
-    R().W_lower = 1;
-    R().W_upper = 2;
-    R().W2_lower = 3;
-    R().W2_upper = 4;
+    R().Tmin = 10;
+    R().Tmax = 20;
+    R().Wmin = 1;
+    R().Wmax = 2;
+    R().W2min = 3;
+    R().W2max = 4;
     R().secondWedge = 1;
     const TargetWedgeRecord before = R();
     T_TW_Dlg d(nullptr, false);
@@ -200,9 +200,9 @@ TEST_F(TargetWedgeDialogTest, TheSecondModeRelabelsAndCancelGivesTheModeBack)
     EXPECT_EQ(Edit(&d, "edit_TW_E_MIN")->text(), "1");
     EXPECT_EQ(Edit(&d, "edit_TW_SIG_MAX")->text(), "4");
     // Refilling the cells changed nothing in the record.
-    EXPECT_EQ(R().T_lower, before.T_lower);
-    EXPECT_EQ(R().W_upper, before.W_upper);
-    EXPECT_EQ(R().W2_lower, before.W2_lower);
+    EXPECT_EQ(R().Tmin, before.Tmin);
+    EXPECT_EQ(R().Wmax, before.Wmax);
+    EXPECT_EQ(R().W2min, before.W2min);
     // A typed range stays; the mode and the first wedge come back.
     Edit(&d, "edit_TW_E_MAX")->setText("7");
     d.findChild<QComboBox *>("cmb_TW_WEDGE_COMBO")->setCurrentIndex(1);
@@ -211,7 +211,7 @@ TEST_F(TargetWedgeDialogTest, TheSecondModeRelabelsAndCancelGivesTheModeBack)
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(R().mode, 0);
     EXPECT_EQ(R().firstWedge, 0);
-    EXPECT_EQ(R().W_upper, 7);
+    EXPECT_EQ(R().Wmax, 7);
 }
 
 TEST_F(TargetWedgeDialogTest, WedgeCombosWithOneWedgeAndWithNone)

@@ -48,7 +48,7 @@ TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
     EXPECT_EQ(DistributionPointCount, 64);
     ASSERT_NE(DataFitSettings, nullptr);
     ASSERT_NE(TargetWedgeSettings, nullptr);
-    EXPECT_DOUBLE_EQ(TargetWedgeSettings->T_lower, -777); // unset range
+    EXPECT_DOUBLE_EQ(TargetWedgeSettings->Tmin, -777); // unset range
     ASSERT_NE(CurrentRayFileSettings, nullptr);
     EXPECT_EQ(CurrentRayFileSettings->order[14], 14);
     ASSERT_NE(MSP144Detector, nullptr);

@@ -736,8 +736,8 @@ TEST_F(OptionFileTest, StepsBetweenKeys)
     OptionsRecord->PlotSortSwitch = 0;
     ChannelSwitches[7] = 1; // 3He
     ChannelSwitches[5] = 1; // d
-    TargetWedgeSettings->T_lower = 1;
-    TargetWedgeSettings->W2_upper = 2;
+    TargetWedgeSettings->Tmin = 1;
+    TargetWedgeSettings->W2max = 2;
     TargetWedgeSettings->mode = 3;
     TargetWedgeSettings->SlitBlock = TargetBlock;
     CurrentRayFileSettings->order[3] = 9;
@@ -752,8 +752,8 @@ TEST_F(OptionFileTest, StepsBetweenKeys)
     EXPECT_EQ(ChannelSwitches[5], 0);
     EXPECT_DOUBLE_EQ(AA_factor, 2);
     EXPECT_EQ(ApplyLimitTemp, 1);
-    EXPECT_DOUBLE_EQ(TargetWedgeSettings->T_lower, -777);
-    EXPECT_DOUBLE_EQ(TargetWedgeSettings->W2_upper, -777);
+    EXPECT_DOUBLE_EQ(TargetWedgeSettings->Tmin, -777);
+    EXPECT_DOUBLE_EQ(TargetWedgeSettings->W2max, -777);
     EXPECT_EQ(TargetWedgeSettings->T_N, 5);
     EXPECT_EQ(TargetWedgeSettings->mode, 0);
     EXPECT_EQ(TargetWedgeSettings->SlitBlock, nullptr);

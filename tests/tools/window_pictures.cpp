@@ -3119,21 +3119,21 @@ bool TargetWedgeRunPictures(MainWindow &window, const QString &folder)
     TargetWedgeRecord &r = *TargetWedgeSettings;
     const double t = TargetBlock->material->Thickness(3);
     r.mode = 0;
-    r.T_lower = 0.5 * t;
-    r.T_upper = 1.5 * t;
+    r.Tmin = 0.5 * t;
+    r.Tmax = 1.5 * t;
     r.T_N = 3;
     r.W_N = 3;
     r.dP = r.dN = 1;
     r.firstWedge = 0;
     if (BLOCK *wedge = BLOCK::FindEnabledOfKind(BLOCK::Wedge, 1); wedge && wedge->material) {
-        r.W_lower = 0.5 * wedge->material->Thickness(3);
-        r.W_upper = 1.5 * wedge->material->Thickness(3);
+        r.Wmin = 0.5 * wedge->material->Thickness(3);
+        r.Wmax = 1.5 * wedge->material->Thickness(3);
     }
     // The second wedge's range as well: the settings dialog replaces every
     // range by its defaults (a wide one from the optimum thicknesses, whose
     // thick corners stop the fragment) when any of them is unset.
-    r.W2_lower = r.W_lower;
-    r.W2_upper = r.W_upper;
+    r.W2min = r.Wmin;
+    r.W2max = r.Wmax;
     r.W2_N = r.W_N;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
@@ -3147,8 +3147,8 @@ bool TargetWedgeRunPictures(MainWindow &window, const QString &folder)
     answer.start(20);
     const QList<QWidget *> before = QApplication::topLevelWidgets();
     window.OptimumTargetWedge();
-    std::fprintf(stderr, "target and wedge: target %.4g..%.4g, wedge %.4g..%.4g mg/cm2, %d x %d\n", r.T_lower,
-                 r.T_upper, r.W_lower, r.W_upper, r.T_N, r.W_N);
+    std::fprintf(stderr, "target and wedge: target %.4g..%.4g, wedge %.4g..%.4g mg/cm2, %d x %d\n", r.Tmin,
+                 r.Tmax, r.Wmin, r.Wmax, r.T_N, r.W_N);
     TGraph *combined = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w) && g->title.endsWith("plot: Combined"))
@@ -4134,11 +4134,11 @@ int main(int argc, char **argv)
                 TargetWedgeRecord &tw = *TargetWedgeSettings;
                 const TargetWedgeRecord kept = tw;
                 rf->TuningMode = 0;
-                tw.T_lower = 0;
-                tw.T_upper = 120;
+                tw.Tmin = 0;
+                tw.Tmax = 120;
                 tw.T_N = 3;
-                tw.W_lower = 5;
-                tw.W_upper = 25;
+                tw.Wmin = 5;
+                tw.Wmax = 25;
                 tw.W_N = 3;
                 tw.dP = tw.dN = 1;
                 tw.PrimaryBeam = 0;

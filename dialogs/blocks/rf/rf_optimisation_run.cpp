@@ -94,9 +94,9 @@ RFOptimisationOutcome RunRFOptimisation(const RFOptimisationHost &host)
     const int TN = std::max(1, tw.T_N), WN = std::max(1, tw.W_N);
     const int count = TN * WN;
     out.points = count;
-    double dT = (tw.T_upper - tw.T_lower) / std::max(1, TN - 1);
+    double dT = (tw.Tmax - tw.Tmin) / std::max(1, TN - 1);
     if (!(dT >= 1e-10)) dT = 1;
-    double dW = (tw.W_upper - tw.W_lower) / std::max(1, WN - 1);
+    double dW = (tw.Wmax - tw.Wmin) / std::max(1, WN - 1);
     if (!(dW >= 1e-10)) dW = 1;
     std::vector<double> X(size_t(count), 0), Width(size_t(count), 0), halfX(size_t(count), dT / 2),
         halfW(size_t(count), dW / 2), Rate(size_t(count), NoValue), Purity(size_t(count), NoValue),
@@ -134,8 +134,8 @@ RFOptimisationOutcome RunRFOptimisation(const RFOptimisationHost &host)
                     break;
                 }
             }
-            X[size_t(c)] = tw.T_lower + i * dT;
-            Width[size_t(c)] = tw.W_lower + j * dW;
+            X[size_t(c)] = tw.Tmin + i * dT;
+            Width[size_t(c)] = tw.Wmin + j * dW;
             slits.SetWidth(Width[size_t(c)]);
             if (phaseScan)
                 kicker->Phase = X[size_t(c)];
@@ -265,8 +265,8 @@ RFOptimisationOutcome RunRFOptimisation(const RFOptimisationHost &host)
             if (graph->plots.empty()) continue;
             TMyPlot *plot = graph->plots[0];
             plot->SetValueUnit(" ");
-            graph->SetupPlot(0, 0, 1000, 900, 0, 2, tw.T_lower - dT / 2, tw.T_upper + dT / 2,
-                             std::max(0.0, tw.W_lower - dW / 2), tw.W_upper + dW / 2, false, true, false);
+            graph->SetupPlot(0, 0, 1000, 900, 0, 2, tw.Tmin - dT / 2, tw.Tmax + dT / 2,
+                             std::max(0.0, tw.Wmin - dW / 2), tw.Wmax + dW / 2, false, true, false);
             plot->SetCells(count, X.data(), halfX.data(), Width.data(), halfW.data(), f.values.data(), false, 25,
                            nullptr, nullptr);
             plot->SetAxisTitles(axisTitle, "Full Slits Size (mm)");

@@ -139,14 +139,14 @@ T_RFopt_Dlg::~T_RFopt_Dlg() { delete ui; }
 void T_RFopt_Dlg::CmLocal()
 {
     TargetWedgeRecord &tw = *TargetWedgeSettings;
-    tw.W_lower = 1;
-    tw.W_upper = maxDeflection;
+    tw.Wmin = 1;
+    tw.Wmax = maxDeflection;
     if (kicker && kicker->TuningMode != 0) {
-        tw.T_lower = -maxDeflection;
-        tw.T_upper = maxDeflection;
+        tw.Tmin = -maxDeflection;
+        tw.Tmax = maxDeflection;
     } else {
-        tw.T_lower = 0;
-        tw.T_upper = 180;
+        tw.Tmin = 0;
+        tw.Tmax = 180;
     }
     if (RFOptLastMode == -1) {
         tw.W_N = 5;
@@ -158,10 +158,10 @@ void T_RFopt_Dlg::CmLocal()
 void T_RFopt_Dlg::ShowLocal()
 {
     const TargetWedgeRecord &tw = *TargetWedgeSettings;
-    editTmin->setText(Shown(tw.T_lower));
-    editTmax->setText(Shown(tw.T_upper));
-    editWmin->setText(Shown(tw.W_lower));
-    editWmax->setText(Shown(tw.W_upper));
+    editTmin->setText(Shown(tw.Tmin));
+    editTmax->setText(Shown(tw.Tmax));
+    editWmin->setText(Shown(tw.Wmin));
+    editWmax->setText(Shown(tw.Wmax));
     editTn->setText(QString::number(tw.T_N));
     editWn->setText(QString::number(tw.W_N));
 }
@@ -190,16 +190,16 @@ void T_RFopt_Dlg::CmOk()
     TargetWedgeRecord &tw = *TargetWedgeSettings;
     tw.dP = int32_t(std::min(CellNumber(editDP), 999.0));
     tw.dN = int32_t(std::min(CellNumber(editDN), 999.0));
-    tw.T_lower = CellNumber(editTmin);
-    tw.T_upper = CellNumber(editTmax);
-    OrderRange(tw.T_lower, tw.T_upper);
-    tw.W_lower = CellNumber(editWmin);
-    tw.W_upper = CellNumber(editWmax);
-    OrderRange(tw.W_lower, tw.W_upper);
+    tw.Tmin = CellNumber(editTmin);
+    tw.Tmax = CellNumber(editTmax);
+    OrderRange(tw.Tmin, tw.Tmax);
+    tw.Wmin = CellNumber(editWmin);
+    tw.Wmax = CellNumber(editWmax);
+    OrderRange(tw.Wmin, tw.Wmax);
     tw.T_N = CellCount(editTn);
     tw.W_N = CellCount(editWn);
-    if (tw.T_N == 1) tw.T_upper = tw.T_lower;
-    if (tw.W_N == 1) tw.W_upper = tw.W_lower;
+    if (tw.T_N == 1) tw.Tmax = tw.Tmin;
+    if (tw.W_N == 1) tw.Wmax = tw.Wmin;
     tw.PrimaryBeam = ui->cB_TW_PRIMARY_BEAM->isChecked() ? 1 : 0;
     tw.coef0 = CellNumber(editCoef0);
     tw.coef1 = CellNumber(editCoef1);

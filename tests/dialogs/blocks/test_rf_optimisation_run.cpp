@@ -61,11 +61,11 @@ protected:
         kicker->TuningMode = 0;
         kicker->Plane = 0;
         TargetWedgeRecord &tw = *TargetWedgeSettings;
-        tw.T_lower = 0;
-        tw.T_upper = 90;
+        tw.Tmin = 0;
+        tw.Tmax = 90;
         tw.T_N = 2;
-        tw.W_lower = 2;
-        tw.W_upper = 10;
+        tw.Wmin = 2;
+        tw.Wmax = 10;
         tw.W_N = 3;
         tw.dP = tw.dN = 1;
         tw.coef0 = 1;
@@ -295,8 +295,8 @@ TEST_F(RFoptRun, WidthsOfAColumnKeepTheirRates)
 {
     TargetWedgeSettings->T_N = 1;
     TargetWedgeSettings->W_N = 8;
-    TargetWedgeSettings->W_lower = 1;
-    TargetWedgeSettings->W_upper = 15;
+    TargetWedgeSettings->Wmin = 1;
+    TargetWedgeSettings->Wmax = 15;
     RunRFOptimisation(Host());
     const std::vector<Line> t = Table(FileText());
     ASSERT_EQ(t.size(), 8u);

@@ -136,11 +136,11 @@ TEST_F(RFoptSettings, OkMakesEveryRangeUsable)
         Set(d, "edit_TW_SIG_N", c.n);
         d.CmOk();
         const TargetWedgeRecord &tw = *TargetWedgeSettings;
-        EXPECT_DOUBLE_EQ(tw.T_lower, c.lower);
-        EXPECT_DOUBLE_EQ(tw.T_upper, c.upper);
+        EXPECT_DOUBLE_EQ(tw.Tmin, c.lower);
+        EXPECT_DOUBLE_EQ(tw.Tmax, c.upper);
         EXPECT_EQ(tw.T_N, c.count);
-        EXPECT_DOUBLE_EQ(tw.W_lower, c.lower);
-        EXPECT_DOUBLE_EQ(tw.W_upper, c.upper);
+        EXPECT_DOUBLE_EQ(tw.Wmin, c.lower);
+        EXPECT_DOUBLE_EQ(tw.Wmax, c.upper);
         EXPECT_EQ(tw.W_N, c.count);
     }
 }
@@ -195,13 +195,13 @@ TEST_F(RFoptSettings, CancelKeepsTheRangesTheLocalButtonWrote)
     kicker->TuningMode = 1;
     T_RFopt_Dlg d(nullptr, kicker, 8);
     Set(d, "edit_TW_E_MIN", "-1");
-    TargetWedgeSettings->T_lower = 99;
+    TargetWedgeSettings->Tmin = 99;
     d.findChild<QPushButton *>("pB_TW_MAKE_LOCAL")->click();
     EXPECT_EQ(Text(d, "edit_TW_E_MIN"), "-8");
     d.findChild<QPushButton *>("pbCancel")->click();
     EXPECT_EQ(d.result(), QDialog::Rejected);
-    EXPECT_DOUBLE_EQ(TargetWedgeSettings->T_lower, -8);
-    EXPECT_DOUBLE_EQ(TargetWedgeSettings->W_upper, 8);
+    EXPECT_DOUBLE_EQ(TargetWedgeSettings->Tmin, -8);
+    EXPECT_DOUBLE_EQ(TargetWedgeSettings->Wmax, 8);
     EXPECT_EQ(RFOptLastMode, -1);
 }
 
