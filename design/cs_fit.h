@@ -71,7 +71,7 @@ public:
 
     // The residual function handed to the minimiser: Evaluate on the
     // running fit.
-    static void Objective(double *p, double *hx, int m, int n, void *data);
+    static void FitObjective(double *p, double *hx, int m, int n, void *data);
     // One residual evaluation: p into the varied model values, the cascade
     // brought up to date, compared, and the first n components into hx.
     void Evaluate(double *p, double *hx, int n);

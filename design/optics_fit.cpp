@@ -269,7 +269,7 @@ void OpticsFit::Evaluate(const double *values, double *hx)
     EvaluateQuality();
 }
 
-void OpticsFit::Objective(double *p, double *hx, int, int, void *)
+void OpticsFit::OpticsFitObjective(double *p, double *hx, int, int, void *)
 {
     OpticsFit *fit = ActiveOpticsFit;
     if (!fit) return;
@@ -326,7 +326,7 @@ bool OpticsFit::Run(const QString &logPath, QString *error)
                      n, m);
     } else {
         const int W = LM_BC_DIF_WORKSZ(m, n);
-        fitResult = dlevmar_bc_dif(Objective, p.data(), x.data(), m, n, lb.data(), ub.data(), nullptr,
+        fitResult = dlevmar_bc_dif(OpticsFitObjective, p.data(), x.data(), m, n, lb.data(), ub.data(), nullptr,
                                    LevmarSettings.Niter, options, info, work.data(), work.data() + W, nullptr);
         const bool broken = FitUserBreak;
         if (broken) {
@@ -336,7 +336,7 @@ bool OpticsFit::Run(const QString &logPath, QString *error)
         // The blocks take the values the log reports: the best ones after a
         // break, the solution otherwise (the minimiser's last evaluation may
         // have been a difference-quotient point).
-        Objective(p.data(), dummy.data(), m, n, nullptr);
+        OpticsFitObjective(p.data(), dummy.data(), m, n, nullptr);
         FitUserBreak = broken;
         chi2Final = EvaluateQuality();
         chi1Final = chi1;
@@ -478,5 +478,5 @@ void OpticsFit::Restore()
     }
     fitResult = -777;
     std::vector<double> dummy(size_t(std::max(n, 1)));
-    if (m > 0) Objective(p.data(), dummy.data(), m, n, nullptr);
+    if (m > 0) OpticsFitObjective(p.data(), dummy.data(), m, n, nullptr);
 }

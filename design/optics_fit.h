@@ -52,7 +52,7 @@ public:
     // recomputed, the n residuals into hx.
     void Evaluate(const double *p, double *hx);
     // The residual function handed to the minimiser.
-    static void Objective(double *p, double *hx, int m, int n, void *data);
+    static void OpticsFitObjective(double *p, double *hx, int m, int n, void *data);
 
     // The fit into the log at logPath. False (fitResult -2, error set)
     // when the log cannot be opened; nothing is done without parameters or
