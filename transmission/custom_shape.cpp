@@ -150,7 +150,7 @@ double CustomShapeRun::AngleAtZero() const
     return results[SlopeAngle]->ValueExtrapolated(0.0, 2, false, false);
 }
 
-bool CustomShapeRun::Transport(double thicknessMm, double *six)
+bool CustomShapeRun::EvaluatePoint(double thicknessMm, double *six)
 {
     wedge->SetThickness(thicknessMm, 6);
     Ccalc &work = *probe->work;
@@ -185,7 +185,7 @@ int CustomShapeRun::SearchThickness(int, double)
     int count = 0;
     for (int j = 0; j < 3; ++j) {
         t[j] = trial + (j - 1) * trialStep;
-        if (!Transport(t[j], v[j])) continue;
+        if (!EvaluatePoint(t[j], v[j])) continue;
         residual[j] = mode == Achromatic ? refPosition - v[j][0] : refEnergy - v[j][3];
         ++count;
     }
@@ -251,7 +251,7 @@ void CustomShapeRun::Run(const DegraderProfile &profile, ProgressGauge *gauge)
     wedge->WedgeAngleValue = 0;
     wedge->SetThickness(centreMicrons, 2);
     double centre[6] = {};
-    centreTransmitted = Transport(centreMicrons / 1000, centre);
+    centreTransmitted = EvaluatePoint(centreMicrons / 1000, centre);
     if (centreTransmitted) {
         refPosition = centre[0];
         refEnergy = centre[3];
@@ -276,7 +276,7 @@ void CustomShapeRun::Run(const DegraderProfile &profile, ProgressGauge *gauge)
             } else if (inside) {
                 slit.MoveCentre(x);
                 aperture.Rebuild();
-                if (!(t >= 0) || !Transport(t, last)) std::fill(std::begin(last), std::end(last), -777.0);
+                if (!(t >= 0) || !EvaluatePoint(t, last)) std::fill(std::begin(last), std::end(last), -777.0);
             } else {
                 ExtrapolatePoint(i, x);
             }

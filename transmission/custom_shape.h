@@ -103,7 +103,7 @@ public:
 
 private:
     struct Probe;
-    bool Transport(double thicknessMm, double *six);
+    bool EvaluatePoint(double thicknessMm, double *six);
     int SearchThickness(int i, double x);
     void ExtrapolatePoint(int i, double x);
     void Store(int i, double thickness);
