@@ -53,7 +53,8 @@ void ReadFontSizes()
 {
     const QString rootIni = RootFolder + IniFileName;
     QString path = rootIni;
-    if (QSettings(rootIni, QSettings::IniFormat).value("Version/WorkInROOT", 0).toInt() == 0) {
+    // Quietly: the working folder's choice names a refused value.
+    if (ReadWorkInRoot(rootIni, false) == 0) {
         const QString documents =
             QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
         path = documents + "/WAVOcute/" + IniFileName;

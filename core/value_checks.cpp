@@ -226,6 +226,51 @@ void RefuseLine(int lineNumber, const QByteArray &text, const QString &reason, c
                                 : QString("\"%1\": %2.").arg(shown, reason));
 }
 
+void LineRefusals::Add(int lineNumber, const char *line, const QString &why)
+{
+    if (count++ == 0)
+        first = QString("line %1 \"%2\": %3")
+                    .arg(lineNumber)
+                    .arg(QuotedValue(line, int(std::strcspn(line, "\r\n")), QuotedLineCharacters), why);
+}
+
+const char *TableLines::Next()
+{
+    while (true) {
+        int c = std::getc(in);
+        if (c == EOF) return nullptr;
+        ++number;
+        int n = 0;
+        bool longer = false;
+        for (; c != EOF && c != '\n'; c = std::getc(in)) {
+            if (++bytes > mostBytes) {
+                line[n] = '\0';
+                refusals.Add(number, line,
+                             QString("the file goes on beyond %1 bytes, more than a sound table holds; the rest is "
+                                     "not read")
+                                 .arg(mostBytes));
+                return nullptr;
+            }
+            if (n == LongestLine)
+                longer = true;
+            else
+                line[n++] = c == 0 ? '\x01' : char(c); // a zero byte would end the text early
+        }
+        if (n > 0 && line[n - 1] == '\r') --n;
+        line[n] = '\0';
+        if (longer) {
+            refusals.Add(number, line, QString("the line is longer than %1 characters").arg(LongestLine));
+            if (c == EOF) return nullptr;
+            continue;
+        }
+        if (c == EOF && lastEnd == LastLineEnd::Required && StartsWithNumber(line)) {
+            refusals.Add(number, line, "the file ends inside this line (cut short?)");
+            return nullptr;
+        }
+        return line;
+    }
+}
+
 void RefuseFile(const QString &reason, const QString &file)
 {
     Report(file, reason + ".");

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 
 // A closed range [low, high]; with lowOpen the low end itself is excluded
 // (an energy or a density must be above zero).
@@ -112,6 +113,47 @@ bool CheckNameText(const QString &key, const QByteArray &text, int most, const Q
 // Reports a line of a data file that is skipped or refused (lineNumber from
 // 1; 0 for none) with the reason, as one entry of the file's warning.
 void RefuseLine(int lineNumber, const QByteArray &text, const QString &reason, const QString &file = QString());
+// The lines of a data table that its reader did not use although they are
+// records (a value that is no number or out of its range, a line too long, a
+// last line cut short, a record given twice): how many, and the first, as
+// "line N "text": why". The start-up tables report them together with their
+// file once read.
+struct LineRefusals
+{
+    int count = 0;
+    QString first;
+    // line: the line's text (its line end is not shown).
+    void Add(int lineNumber, const char *line, const QString &why);
+};
+// The lines of a data table, read one by one. A line longer than
+// LongestLine characters is refused whole; with LastLineEnd::Required (a
+// table whose writer ends every line) a last line without its line end (a
+// file cut short) is refused when it begins with a number. Both are counted
+// in refusals and not handed out. A file longer than mostBytes (far more
+// than a sound table holds) is read no further: that is refused too.
+enum class LastLineEnd { Required, Optional };
+class TableLines
+{
+public:
+    static constexpr int LongestLine = 254;
+    TableLines(std::FILE *in, LineRefusals &refusals, long mostBytes, LastLineEnd lastEnd)
+        : in(in), refusals(refusals), mostBytes(mostBytes), lastEnd(lastEnd)
+    {
+    }
+    // The next line without its line end (a zero byte in it becomes \x01),
+    // null at the end of the file.
+    const char *Next();
+    // The number of the line last handed out, from 1.
+    int Number() const { return number; }
+
+private:
+    std::FILE *in;
+    LineRefusals &refusals;
+    long mostBytes, bytes = 0;
+    LastLineEnd lastEnd;
+    char line[LongestLine + 1];
+    int number = 0;
+};
 // Reports a remark about a file as a whole (its end cut, a count it declares
 // that does not match what it holds), as one entry of the file's warning.
 void RefuseFile(const QString &reason, const QString &file = QString());

@@ -226,6 +226,19 @@ int AllocateChartMaps()
     return 1;
 }
 
+namespace {
+// The lines of a start-up table that were not used (a value that is no
+// number or out of its range, a nucleus off the chart, a line too long, a
+// file cut short), named with the file and the first of them; the others are
+// used.
+void TellUnusedLines(const char *what, const QString &file, int count, const QString &first)
+{
+    if (count == 0) return;
+    Gui().ShowMessage(MessageKind::Warning, QString("Lines of %1 were not used.").arg(what),
+                      QString("%1, %2; %3 line(s) not used, the others are.").arg(file, first).arg(count));
+}
+} // namespace
+
 void CreateNuclearTables()
 {
     if (!MassTables) MassTables = new MassTableSet(0, 0, 2);
@@ -237,21 +250,18 @@ void CreateNuclearTables()
         {&BarrierTableModel5, &BarrierFileMoller08},
         {&BarrierTableModel6, &BarrierFileMoller15}};
     for (const auto &t : barrierTables)
-        if (!*t.first) *t.first = new BarrierTable(QFile::encodeName(*t.second).constData());
+        if (!*t.first) {
+            *t.first = new BarrierTable(QFile::encodeName(*t.second).constData());
+            TellUnusedLines("the fission-barrier file", *t.second, (*t.first)->refused.count,
+                            (*t.first)->refused.first);
+        }
     // The branchings (installed from NUBASE2016, with the user's saves of
     // the branching dialog) and the partial alpha half-lives; an absent file
     // leaves its table empty.
     const bool newBranchingTable = !BranchingRatioTable, newAlphaTable = !AlphaHalfLifeTable;
     CreateDecayValueTables();
-    // A line that is not used (a branch outside 0..1, a half-life not above
-    // 0 s, a value that is no number, a nucleus off the chart, a file cut
-    // short) is named with its file and line; the others are used.
     const auto tell = [](const char *what, const QString &file, const NuclideValueTable &table) {
-        if (table.refusedLines == 0) return;
-        Gui().ShowMessage(MessageKind::Warning, QString("Lines of %1 were not used.").arg(what),
-                          QString("%1, %2; %3 line(s) not used, the others are.")
-                              .arg(file, table.firstRefusal)
-                              .arg(table.refusedLines));
+        TellUnusedLines(what, file, table.refusedLines, table.firstRefusal);
     };
     if (newBranchingTable && LoadBranchingRatioTable() == 1)
         tell("the branching-ratio file", BranchingRatioFile, *BranchingRatioTable);
@@ -261,6 +271,17 @@ void CreateNuclearTables()
         QString path = IonizationFile;
         MakeAbsolutePath(path, RootFolder);
         IonizationEnergyTable = new IonisationEnergyTable(path);
+        const IonisationEnergyTable &t = *IonizationEnergyTable;
+        TellUnusedLines("the ionisation-energy file", path, t.refused.count, t.refused.first);
+        // A sound table gives every ion of Z = 1..110: one cut at a line
+        // end lacks the rest.
+        if (t.status >= 0 && t.missingCount > 0)
+            Gui().ShowMessage(MessageKind::Warning, "The ionisation-energy file is incomplete.",
+                              QString("%1 lacks %2 of the %3 ionisation energies (cut short?); the ion masses "
+                                      "leave out the binding of those electrons.")
+                                  .arg(path)
+                                  .arg(t.missingCount)
+                                  .arg(IonisationEnergyTable::MaxZ * (IonisationEnergyTable::MaxZ + 1) / 2));
     }
     InitLevel = std::max(InitLevel, 5);
 }
@@ -396,7 +417,10 @@ void InitKeyChoicesAndGates()
 void ReadIsomerMarkList()
 {
     // Optional: markers of isomers on the chart.
-    ReadIsomerFileList(QDir(RootFolder).filePath("wavocfg/isomers.txt"));
+    const QString path = QDir(RootFolder).filePath("wavocfg/isomers.txt");
+    LineRefusals refused;
+    if (ReadIsomerFileList(path, &refused) >= 0)
+        TellUnusedLines("the isomer-mark file", path, refused.count, refused.first);
 }
 
 void ReleaseGlobalObjects()

@@ -174,7 +174,10 @@ int AllocateChartMaps();
 
 // The objects the ini reader makes at level 5: the mass-table set (data base,
 // liquid-drop variant 2), the half-life and branching tables and the
-// ionisation-energy table of IonizationFile.
+// ionisation-energy table of IonizationFile, and the fission-barrier tables.
+// Each file's lines that are not used are named in one warning with the
+// file and the first of them (the rest of the file is used); an ionisation
+// table that lacks energies (a file cut at a line end) is told too.
 void CreateNuclearTables();
 
 // Stage 6: the result bookkeeping emptied, the gas densities, start values of
@@ -196,7 +199,8 @@ void InitKeyChoicesAndGates();
 
 // Fills IsomerFileList from RootFolder + "wavocfg/isomers.txt": one line per
 // nucleus "name,flags,page", at most 500 lines. A missing file leaves the
-// list empty; a line without a comma gives flags and page 0.
+// list empty; a line without a comma gives flags and page 0. The lines not
+// used are named in one warning with the file and the first of them.
 void ReadIsomerMarkList();
 
 // The staged release, driven by InitLevel: above 8 the marked option groups

@@ -5,6 +5,7 @@
 #include "core/state/options_record.h"
 #include "files/checked_save.h"
 #include "files/global_state.h"
+#include "files/ini_document.h"
 #include "files/setting_ranges.h"
 #include "files/settings_keys.h"
 #include "files/value_checks.h"
@@ -180,6 +181,17 @@ void ReadIniSettings()
     InitLevel = std::max(InitLevel, 5);
     QSettings ini(IniFilePath, QSettings::IniFormat);
     const FileValueScope checks(IniFilePath);
+    // A group or key given twice would be read as one, the later value
+    // holding by accident: the file is not read and every preference keeps
+    // its default.
+    const QString repeated = IniDocument(IniFilePath).Repeated();
+    if (!repeated.isEmpty()) {
+        RefuseFile(QString("it gives %1; nothing was read and the preferences keep their defaults").arg(repeated));
+        for (QString *name : {&BarrierFileUser, &BarrierFileEtfsi, &BarrierFileMoller08, &BarrierFileMoller15})
+            MakeAbsolutePath(*name, DataFolder);
+        CreateNuclearTables();
+        return;
+    }
 
     ini.beginGroup("DefaultFiles");
     DefaultConfigurationFile = Text(ini, "Configuration", DefaultConfigurationFile);
@@ -230,8 +242,31 @@ void ReadFontSizesFrom(const QString &path)
     const FileValueScope checks(path);
     AppFontSize = 8;
     ChartFontSize = 0;
+    // A file that gives a group or key twice keeps the defaults; the reading
+    // of the whole file (ReadIniSettings) names it.
+    if (!IniDocument(path).Repeated().isEmpty()) return;
     ReadKey(ini, Key("font/size", AppFontSize, 8, sizes));
     ReadKey(ini, Key("font/table", ChartFontSize, 0, steps));
+}
+
+int32_t ReadWorkInRoot(const QString &rootIni, bool report)
+{
+    const IniDocument ini(rootIni);
+    const FileValueScope checks(rootIni);
+    if (!ini.Repeated().isEmpty()) {
+        if (report)
+            RefuseFile(QString("it gives %1; the work stays in the Documents folder").arg(ini.Repeated()));
+        return 0;
+    }
+    const QVariant *stored = ini.Find("Version/WorkInROOT");
+    if (!stored) return 0;
+    const QString text = stored->toString();
+    bool number = false;
+    const double x = text.trimmed().toDouble(&number);
+    if (number && (x == 0 || x == 1)) return int32_t(x);
+    if (report)
+        RefuseValue("Version/WorkInROOT", text, "0 (work in the Documents folder) or 1 (in the program's folder)");
+    return 0;
 }
 
 bool WriteIniSettings()

@@ -93,13 +93,22 @@ constexpr int SmallestFontSize = 3, LargestFontSize = 32;
 constexpr int ChartFontSteps = 3;
 // Reads "font/size" and "font/table" of the ini file at path: a value that is
 // no whole number in its range is refused with the usual message and the
-// default (8, 0) holds.
+// default (8, 0) holds. A file that gives a group or key twice keeps the
+// defaults without a word (ReadIniSettings names it).
 void ReadFontSizesFrom(const QString &path);
+
+// "Version/WorkInROOT" of the root copy at rootIni: 1 when the file says 1,
+// else 0 (the work in the Documents folder). A value other than 0 or 1, or a
+// file that gives a group or key twice, is refused with the usual message
+// naming the file (when report) and gives 0.
+int32_t ReadWorkInRoot(const QString &rootIni, bool report);
 
 // Reads the working copy once at start-up (InitLevel 5 first) and creates the
 // mass-table set, the half-life, branching and ionisation tables. Needs the
 // options record and the scheme record of stage 1 and the folders of
-// InitMyDocDir.
+// InitMyDocDir. A file that gives a group or key twice is not read: the
+// message names the file, the key or group and both values, and every
+// preference keeps its default.
 void ReadIniSettings();
 // Writes every group from the current globals (at shut-down and when a dialog
 // makes its settings the default). The root copy first receives

@@ -8,6 +8,8 @@
 // converts every matching line by the same code, so what is saved comes back.
 #pragma once
 
+#include "core/nuclei/nucleus_text.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -167,14 +169,6 @@ KeyEntry MakeKeyEntry(const char *key, int32_t type, void *variable, const char 
 // "Line%04d": the key of the n-th high-order line.
 const char *HighOrderLineKey(int n);
 
-// A nucleus as the writer names it: mass number, element symbol and
-// optionally the charge with "+" ("48Ca20+", " 9Be", "42 S 16+"; a setting
-// fragment's charge states "92+..90+"), within the chart's grid (Z 1 to 200,
-// N 0 to 500) and with charges of 0 (fully stripped) to Z; charge receives
-// the first. False for any other text.
-bool NucleusFromText(const QByteArray &text, int &Z, int &N, int &charge);
-// What a refusal of a nucleus text says is expected.
-extern const char NucleusTextExpected[];
 
 // "%c%d_" of a block.
 QString BlockSectionPrefix(const BLOCK *block, const BLOCK *from);

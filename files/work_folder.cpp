@@ -142,7 +142,7 @@ int32_t InitMyDocDir()
         // Only the user's choice, stored in the root ini file, moves the work
         // into the program folder: a root ini file without it (a first run
         // that ended before writing its settings) keeps the Documents folder.
-        WorkInROOT = QSettings(rootIni, QSettings::IniFormat).value("Version/WorkInROOT", 0).toInt() == 1 ? 1 : 0;
+        WorkInROOT = ReadWorkInRoot(rootIni, true);
 
     int32_t result = 0;
     if (WorkInROOT == 0) {

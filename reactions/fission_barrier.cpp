@@ -6,6 +6,7 @@
 #include "core/nucleardata/mass_tables.h"
 #include "core/nuclei/element.h"
 #include "core/state/options_record.h"
+#include "core/value_checks.h"
 #include "reactions/fission_barrier_tables.h"
 #include "reactions/statistical_deexcitation.h"
 
@@ -397,29 +398,42 @@ BarrierTable::~BarrierTable()
     Clear();
 }
 
+const NumberRange BarrierTable::HeightRange{-1000, 200};
+
 int BarrierTable::Load(const char *path)
 {
-    FILE *file = std::fopen(path, "r");
+    refused = LineRefusals();
+    FILE *file = std::fopen(path, "rb");
     if (!file) return 0;
-    char line[202];
-    while (std::fgets(line, sizeof line, file)) {
-        // Lines hold at most 200 characters; the rest of a longer one is dropped.
-        if (!std::strchr(line, '\n') && !std::feof(file)) {
-            int ch;
-            while ((ch = std::fgetc(file)) != EOF && ch != '\n') {
-            }
+    // A sound table holds a few thousand lines of some 25 characters.
+    TableLines lines(file, refused, 16 * 1024 * 1024, LastLineEnd::Required);
+    while (const char *line = lines.Next()) {
+        // Comments ('#'), blank lines and titles begin with no number.
+        if (!StartsWithNumber(line)) continue;
+        const auto refuse = [&](const QString &why) { refused.Add(lines.Number(), line, why); };
+        const char *p = line;
+        int Z = 0, A = 0;
+        // Keys are A + 999 Z: a nucleus outside 0 < Z <= A < 999 would
+        // overflow its key or take another nucleus's.
+        if (ReadIntegerToken(p, Z, {1, 200}) != TokenNumber::Read) {
+            refuse("Z is no whole number from 1 to 200");
+            continue;
         }
-        if (line[0] == '#') continue;
-        int32_t Z = -777, A = -777;
-        double inner = -777, outer = -777;
-        const char *p = ReadIntToken(Z, line);
-        p = ReadIntToken(A, p);
-        // Keys are A + 999 Z: a line outside 0 < Z <= A < 999 is no nucleus of
-        // the table (and its key would overflow or equal another nucleus's).
-        if (Z <= 0 || A < Z || A >= 999) continue;
-        p = ReadDoubleToken(inner, p);
-        ReadDoubleToken(outer, p);
-        Set(A, Z, inner > 0 ? inner : -777, outer > 0 ? outer : -777);
+        if (ReadIntegerToken(p, A, {double(Z), 998}) != TokenNumber::Read) {
+            refuse(QString("A is no whole number from Z = %1 to 998").arg(Z));
+            continue;
+        }
+        double heights[2] = {-777, -777};
+        bool sound = true;
+        for (int i = 0; i < 2 && sound; ++i) {
+            const TokenNumber read = ReadNumberToken(p, heights[i], HeightRange);
+            // The outer height may be left out.
+            sound = read == TokenNumber::Read || (i == 1 && read == TokenNumber::Missing);
+            if (!sound)
+                refuse(QString("the %1 barrier (MeV) is not %2").arg(i == 0 ? "inner" : "outer", HeightRange.Text()));
+        }
+        if (!sound) continue;
+        Set(A, Z, heights[0] > 0 ? heights[0] : -777, heights[1] > 0 ? heights[1] : -777);
     }
     std::fclose(file);
     return 1;

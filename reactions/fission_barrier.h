@@ -7,6 +7,8 @@
 // term, an optional odd-even term and a scaling factor.
 #pragma once
 
+#include "core/value_checks.h"
+
 #include <unordered_map>
 
 // Barrier of model 0..6 (model < 0: EffectiveBarrierModel, normally the
@@ -92,9 +94,14 @@ public:
     BarrierTable &operator=(const BarrierTable &) = delete;
 
     // 1 when the file opened, else 0. A later line of the same nucleus
-    // overwrites an earlier one; missing or non-positive heights are -777;
-    // lines outside 0 < Z <= A < 999 are skipped.
+    // overwrites an earlier one; missing or non-positive heights are -777.
+    // A line that begins with a number is a record: one that is not a whole
+    // Z of 1..200, a whole A of Z..998 and one or two heights within
+    // HeightRange, or that is longer than a table's line or cut short, is not
+    // used and counted in refused.
     int Load(const char *path);
+    static const NumberRange HeightRange; // MeV: -1000 to 200 (0 or less: missing)
+    LineRefusals refused; // of the last Load
     // Updates the entry of the nucleus or appends a new one.
     void Set(int A, int Z, double inner, double outer);
     // 1 when the nucleus is in the table (it is then remembered in found).

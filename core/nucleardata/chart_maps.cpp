@@ -4,7 +4,9 @@
 #include "core/crosssections/user_cross_sections.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
+#include "core/nuclei/nucleus_text.h"
 #include "core/state/globals.h"
+#include "core/value_checks.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,33 +107,62 @@ bool SaveChartMapFile(const char *map, const QString &path)
     return SaveChecked(path, text);
 }
 
-int ReadIsomerFileList(const QString &path)
+int ReadIsomerFileList(const QString &path, LineRefusals *refusals)
 {
     IsomerFileList.clear();
-    FILE *in = std::fopen(QFile::encodeName(path).constData(), "rt");
+    LineRefusals refused;
+    FILE *in = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!in) return -1;
-    char line[100]; // at most 99 characters of a line are read
-    while (int(IsomerFileList.size()) < IsomerMarkCapacity && std::fgets(line, sizeof line, in)) {
-        const bool whole = std::strchr(line, '\n') != nullptr || std::feof(in);
-        line[std::strcspn(line, "\r\n")] = '\0';
-        if (!whole) { // skip the rest of an overlong line
-            int c = std::fgetc(in);
-            while (c != EOF && c != '\n') c = std::fgetc(in);
-        }
-        char *comma = std::strchr(line, ',');
-        if (comma) *comma = '\0';
-        if (line[std::strspn(line, " \t")] == '\0') continue;
+    // A full list is 500 lines of some 20 characters; the list is written by
+    // hand, its last line may go without its line end.
+    TableLines lines(in, refused, 1024 * 1024, LastLineEnd::Optional);
+    std::vector<int> givenOn; // the line of each record, as the list
+    static const NumberRange flagBits{0, 7}, values{0, 1e9};
+    while (const char *line = lines.Next()) {
+        const char *comma = std::strchr(line, ',');
+        const QByteArray name(line, comma ? int(comma - line) : int(std::strlen(line)));
+        if (name.trimmed().isEmpty() && !comma) continue; // a blank line
+        const auto refuse = [&](const QString &why) { refused.Add(lines.Number(), line, why); };
         IsomerFileRecord r;
-        Celement nucleus;
-        nucleus.SetFromText(line);
-        r.key = nucleus.Z * 1000 + nucleus.N;
+        int Z = 0, N = 0, charge = 0;
+        if (!NucleusFromText(name, Z, N, charge)) {
+            refuse(QString("the nucleus is not %1").arg(NucleusTextExpected));
+            continue;
+        }
+        r.key = Z * 1000 + N;
         if (comma) {
-            r.flags = int(std::strtol(comma + 1, nullptr, 10));
-            if (const char *second = std::strchr(comma + 1, ',')) r.value = std::strtod(second + 1, nullptr);
+            const char *p = comma + 1;
+            double flags = 0;
+            const TokenNumber read = ReadNumberToken(p, flags, flagBits);
+            if (read == TokenNumber::Refused || flags != std::floor(flags)) {
+                refuse("the marker flags are no whole number from 0 to 7");
+                continue;
+            }
+            r.flags = int(flags);
+            if (const char *second = std::strchr(comma + 1, ',')) {
+                p = second + 1;
+                if (ReadNumberToken(p, r.value, values) == TokenNumber::Refused) {
+                    refuse(QString("the value is not %1").arg(values.Text()));
+                    continue;
+                }
+            }
+        }
+        const auto same = std::find_if(IsomerFileList.begin(), IsomerFileList.end(),
+                                       [&](const IsomerFileRecord &e) { return e.key == r.key; });
+        if (same != IsomerFileList.end()) {
+            refuse(QString("the nucleus is given already on line %1").arg(givenOn[size_t(same - IsomerFileList.begin())]));
+            continue;
+        }
+        if (int(IsomerFileList.size()) == IsomerMarkCapacity) {
+            refuse(QString("the list holds at most %1 nuclei; this line and those after it are not read")
+                       .arg(IsomerMarkCapacity));
+            break;
         }
         IsomerFileList.push_back(r);
+        givenOn.push_back(lines.Number());
     }
     std::fclose(in);
+    if (refusals) *refusals = refused;
     return int(IsomerFileList.size());
 }
 

@@ -101,12 +101,16 @@ struct IsomerFileRecord
 extern std::vector<IsomerFileRecord> IsomerFileList;
 
 // Reads IsomerFileList from a text file, one nucleus per line: the nuclide
-// name ("178Hf"), then after a comma the marker flag bits and after a second
-// comma a number (the value, a page number); a missing comma leaves flags or
-// value 0. Blank lines are skipped; reading stops after IsomerMarkCapacity records. Returns
-// the number of records, or -1 when the file cannot be opened, which leaves
-// the list empty (the program runs without it).
-int ReadIsomerFileList(const QString &path);
+// name ("178Hf"), then after a comma the marker flag bits (0 to 7) and after
+// a second comma a number (the value, a page number, 0 to 1e9); a missing
+// comma leaves flags or value 0. Blank lines are skipped. A line whose
+// nucleus is no nucleus of the chart, whose flags or value are out of range,
+// that repeats a nucleus, that is too long or cut short, or that comes after
+// IsomerMarkCapacity records is not used and counted in refusals (when
+// given). Returns the number of records, or -1 when the file cannot be
+// opened, which leaves the list empty (the program runs without it).
+struct LineRefusals;
+int ReadIsomerFileList(const QString &path, LineRefusals *refusals = nullptr);
 
 // The working-map code of a nucleus not yet observed that a facility run
 // would produce: one past the decay-mode codes, so that it is never taken for

@@ -2,6 +2,7 @@
 
 #include "core/distributions/text_tokens.h"
 #include "core/nucleardata/mass_tables.h"
+#include "core/value_checks.h"
 
 #include <QFile>
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <cstring>
 
 IonisationEnergyTable *IonizationEnergyTable = nullptr;
+
+const NumberRange IonisationEnergyTable::MostEnergy{0, 1e6, true};
 
 void IonisationEntry::Clear()
 {
@@ -49,36 +52,62 @@ void IonisationEnergyTable::Read(const QString &path)
         status = -7;
         return;
     }
-    FILE *file = std::fopen(QFile::encodeName(path).constData(), "rt");
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!file) {
         status = -1;
         return;
     }
+    // Each ion's energy once: the line that gave it.
+    std::vector<std::vector<int>> givenOn(MaxZ + 1);
+    for (int z = 1; z <= MaxZ; ++z) givenOn[size_t(z)].assign(size_t(z), 0);
+    // A sound table is 6105 lines of some 30 characters.
+    TableLines lines(file, refused, 4 * 1024 * 1024, LastLineEnd::Required);
     int used = 0;
-    char line[200];
-    while (std::fgets(line, sizeof line, file)) {
-        int32_t z = -777, electrons = -777;
-        double energy = -777;
-        const char *p = ReadIntToken(z, line);
-        p = ReadIntToken(electrons, p);
-        p = ReadDoubleToken(energy, p);
-        if (z == -777 || electrons == -777 || energy == -777 || !std::isfinite(energy)) continue;
-        int32_t flag = -777;
-        const char *after = ReadIntToken(flag, p);
-        if (z < 1 || z > MaxZ || electrons < 1 || electrons > z) continue;
-
+    while (const char *line = lines.Next()) {
+        // Blank lines, titles and remarks begin with no number.
+        if (!StartsWithNumber(line)) continue;
+        const auto refuse = [&](const QString &why) { refused.Add(lines.Number(), line, why); };
+        const char *p = line;
+        int z = 0, electrons = 0;
+        double energy = 0;
+        if (ReadIntegerToken(p, z, {1, MaxZ}) != TokenNumber::Read) {
+            refuse(QString("the element's Z is no whole number from 1 to %1").arg(MaxZ));
+            continue;
+        }
+        if (ReadIntegerToken(p, electrons, {1, double(z)}) != TokenNumber::Read) {
+            refuse(QString("the ion's electrons are no whole number from 1 to Z = %1").arg(z));
+            continue;
+        }
+        if (ReadNumberToken(p, energy, MostEnergy) != TokenNumber::Read) {
+            refuse(QString("the energy (eV) is not %1").arg(MostEnergy.Text()));
+            continue;
+        }
+        // An optional flag: not 0 when the configuration text follows it.
+        const char *beforeFlag = p;
+        int flag = 0;
+        const TokenNumber flagRead = ReadIntegerToken(p, flag);
+        if (flagRead == TokenNumber::Refused) {
+            refuse("the configuration flag is no whole number");
+            continue;
+        }
         std::shared_ptr<const std::string> text = lastText;
-        const bool owned = flag != -777 && flag != 0;
+        const bool owned = flagRead == TokenNumber::Read && flag != 0;
         if (owned) {
-            std::string t;
-            if (after) {
-                if (*after == ',') ++after;
-                const char *end = after;
-                while (*end && *end != '\n' && *end != '\r') ++end;
-                t.assign(after, static_cast<size_t>(end - after));
+            const char *after = p ? p : beforeFlag + std::strlen(beforeFlag);
+            if (*after == ',') ++after;
+            const std::string t(after);
+            if (std::any_of(t.begin(), t.end(), [](char c) { return c < 0x20 || c > 0x7e; })) {
+                refuse("the configuration text holds a character that is no letter, digit or sign");
+                continue;
             }
             text = std::make_shared<const std::string>(t);
         }
+        int &first = givenOn[size_t(z)][size_t(z - electrons)];
+        if (first != 0) {
+            refuse(QString("this ion's energy is given already on line %1").arg(first));
+            continue;
+        }
+        first = lines.Number();
         lists[z].entries[static_cast<size_t>(z - electrons)].Set(energy, text, owned);
         if (owned) lastText = text;
         ++used;

@@ -6,8 +6,15 @@
 // Z, the number of electrons of the ion before ionisation (1..Z), the energy
 // in eV, optionally a configuration flag and, when it is non-zero, the
 // configuration text. A line without a flag (or with 0) shares the last
-// configuration text read.
+// configuration text read. A line that begins with a number is a record:
+// one whose numbers are no whole Z of 1..110, electrons of 1..Z and an energy
+// above 0 and at most 1 MeV, whose flag is no whole number or whose text
+// holds a control character, that repeats an ion, that is longer than the
+// table's lines or that a cut file ends inside is not used and counted in
+// refused; other lines (blank, titles) are passed over.
 #pragma once
+
+#include "core/value_checks.h"
 
 #include <QString>
 #include <memory>
@@ -42,8 +49,10 @@ public:
     static constexpr int MaxZ = 110;
 
     IonisationElementList lists[MaxZ + 1]; // list Z for element Z; list 0 holds one unused entry
+    static const NumberRange MostEnergy; // an ionisation energy, eV: above 0, at most 1e6
     int status = 0;       // -7 no file name, -1 file not opened, else the number of lines used
     int missingCount = 0; // energies that are 0 or negative after reading (missing lines included)
+    LineRefusals refused; // the record lines not used
     std::shared_ptr<const std::string> lastText;
 
     // Builds the lists and reads the file; the table stays usable (all

@@ -4,6 +4,7 @@
 #include "core/state/globals.h"
 #include "files/checked_keys.h"
 #include "files/checked_save.h"
+#include "files/ini_document.h"
 
 #include <QSettings>
 #include <QString>
@@ -50,8 +51,17 @@ QString BiSettingsPath()
 
 void LoadBiSettings()
 {
-    // A missing or refused value keeps the default.
+    // A missing or refused value keeps the default; a group or key given
+    // twice (which QSettings would read as one) keeps every default.
     BiSearchSettingsRecord s;
+    const QString repeated = IniDocument(BiSettingsPath()).Repeated();
+    if (!repeated.isEmpty()) {
+        BiSearchSettings = s;
+        Gui().ShowMessage(MessageKind::Warning,
+                          QString("\"%1\" gives %2; the defaults are used.").arg(BiSettingsPath(), repeated),
+                          QString());
+        return;
+    }
     QSettings file(BiSettingsPath(), QSettings::IniFormat);
     QStringList bad;
     ReadRecordKeys(CheckedKeyReader(file, [&bad](const KeyRefusal &r) { bad << r.key; }), Keys, s);

@@ -30,7 +30,8 @@ QString BiSettingsPath();
 
 // Reads the file into BiSearchSettings; a missing key gives its default. A
 // value that is no number in its range is reported by name and its default
-// kept.
+// kept; a file that gives a group or key twice is reported with both values
+// and every default holds.
 void LoadBiSettings();
 // Writes all sixteen keys; false when the file could not be written (the old
 // file then stays as it was).

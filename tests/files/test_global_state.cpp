@@ -329,7 +329,7 @@ TEST(GlobalState, IsomerMarkListReadsNamesFlagsAndPages)
     EXPECT_EQ(Celement(50, 82, -1, false).IsomerFileListIndex(), -1);
 
     QByteArray many;
-    for (int i = 0; i < 600; ++i) many += "208Pb,1,1\n";
+    for (int i = 0; i < 300; ++i) many += QByteArray::number(26 + i) + "Fe,1,1\n" + QByteArray::number(82 + i) + "Pb,1,1\n";
     write(many);
     ReadIsomerFileList(path);
     EXPECT_EQ(IsomerFileList.size(), 500u);

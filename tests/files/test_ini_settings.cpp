@@ -8,6 +8,7 @@
 #include "core/state/options_record.h"
 #include "files/global_state.h"
 #include "files/setting_ranges.h"
+#include "reactions/fission_barrier.h"
 
 #include "tests/support/message_recorder.h"
 #include "tests/support/file_size_limit.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <functional>
@@ -359,12 +361,15 @@ TEST_F(IniSettingsTest, EveryPreferenceHasItsRange)
         {"Q5800_printout/Factors", "2", "0", [] { return UseQuadFudgeFactors; }, 1, 0},
     };
     const auto write = [&](bool refused) {
-        QByteArray text;
+        // Each group once: a group given twice refuses the whole file.
+        QMap<QByteArray, QByteArray> groups;
         for (const Case &c : cases) {
             const QByteArray key = c.key;
             const int slash = key.indexOf('/');
-            text += "[" + key.left(slash) + "]\n" + key.mid(slash + 1) + "=" + (refused ? c.refused : c.end) + "\n";
+            groups["[" + key.left(slash) + "]\n"] += key.mid(slash + 1) + "=" + (refused ? c.refused : c.end) + "\n";
         }
+        QByteArray text;
+        for (auto g = groups.cbegin(); g != groups.cend(); ++g) text += g.key() + g.value();
         WriteIni(IniFilePath, text);
     };
     write(true);
@@ -600,4 +605,111 @@ TEST_F(IniSettingsTest, EveryHalfLifeModelSettingTheWindowsGiveComesBack)
             EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
             EXPECT_DOUBLE_EQ(c.get(), x);
         }
+}
+
+// A key or group given twice in the preferences (QSettings would read them as
+// one, the later value holding by accident): nothing of the file is read,
+// every preference keeps its default, the tables are made all the same, and
+// one message names the file, the key or group and both values. The font
+// sizes read before the window exists keep their defaults too.
+TEST_F(IniSettingsTest, AKeyOrGroupGivenTwiceKeepsEveryDefault)
+{
+    const struct
+    {
+        const char *text, *named;
+    } cases[] = {
+        {"[Display]\nsound=1\nSchemeLocation=3\nsound=0\n[font]\nsize=12\n",
+         "the key \"Display/sound\" twice: \"1\" and \"0\""},
+        {"[Display]\nsound=1\n[font]\nsize=12\n[Display]\nSchemeLocation=3\n", "the group [Display] twice"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        delete OptionsRecord;
+        OptionsRecord = new OptionsRecordType();
+        ReleaseGlobalObjects();
+        InitLevel = 0;
+        WriteIni(IniFilePath, c.text);
+        MessageRecorder gui;
+        ReadFontSizesFrom(IniFilePath);
+        EXPECT_EQ(AppFontSize, 8);
+        EXPECT_TRUE(gui.messages.isEmpty());
+        ReadIniSettings();
+        EXPECT_EQ(OptionsRecord->sound, 0);
+        EXPECT_EQ(OptionsRecord->SchemeLocation, 2);
+        EXPECT_NE(MassTables, nullptr);
+        EXPECT_NE(IonizationEnergyTable, nullptr);
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_TRUE(gui.messages[0].contains(IniFilePath)) << gui.messages[0].toStdString();
+        EXPECT_TRUE(gui.messages[0].contains(c.named)) << gui.messages[0].toStdString();
+        EXPECT_TRUE(gui.messages[0].contains("keep their defaults")) << gui.messages[0].toStdString();
+    }
+}
+
+// Start-up reads the ionisation energies and the fission-barrier tables
+// line by line: a damaged line (a value that is no finite number in its
+// range, a line cut short) is left out and named with its file in one
+// warning; the program goes on with the sound lines. An ionisation table
+// that lacks energies (cut at a line end) is told too: the sound table has
+// every ion of Z = 1..110, 110 x 111 / 2 = 6105 lines.
+TEST_F(IniSettingsTest, DamagedIonisationAndBarrierFilesAreNamedWithTheirLine)
+{
+    const QString savedIonisation = IonizationFile, savedEtfsi = BarrierFileEtfsi;
+    QFile installed(QString(WAVO_CFG_DIR) + "/ionization.csv");
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = installed.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 6106); // and an empty piece after the last line end
+    ASSERT_EQ(lines[2], "2,1,54.417763110,1,1s");
+    const auto join = [&](int from, int to) {
+        QByteArray text;
+        for (int i = from; i < to; ++i) text += lines[i] + '\n';
+        return text;
+    };
+    IonizationFile = work + "ionization.csv";
+    BarrierFileEtfsi = work + "etfsi.dat";
+    const QString ionisationLine = ", line 3 \"2,1,inf,1,1s\": the energy (eV) is not a finite number above 0 and at most 1000000; 1 line(s) "
+                                   "not used, the others are.";
+    const struct
+    {
+        const char *what;
+        QByteArray ionisation, barriers;
+        QStringList messages;
+        double heliumIon, uranium; // Energy(2, 1), Energy(92, 0) in eV
+    } cases[] = {
+        {"a sound table", join(0, 6105), "# Z A inner outer\n92 238 5.70 4.90\n", {}, 54.41776311, 6.19405},
+        {"an infinite energy", join(0, 2) + "2,1,inf,1,1s\n" + join(3, 6105), "92 238 5.70 4.90\n",
+         {"Lines of the ionisation-energy file were not used.|" + IonizationFile + ionisationLine,
+          "The ionisation-energy file is incomplete.|" + IonizationFile +
+              " lacks 1 of the 6105 ionisation energies (cut short?); the ion masses leave out the binding of "
+              "those electrons."},
+         0, 6.19405},
+        {"a table cut inside a line", join(0, 5000) + "92,3", "92 238 5.70 4.90\n94 239 1e400 1\n9",
+         {"Lines of the fission-barrier file were not used.|" + BarrierFileEtfsi +
+              ", line 2 \"94 239 1e400 1\": the inner barrier (MeV) is not a finite number of at least -1000 and at most 200; 2 line(s) not "
+              "used, the others are.",
+          "Lines of the ionisation-energy file were not used.|" + IonizationFile +
+              ", line 5001 \"92,3\": the file ends inside this line (cut short?); 1 line(s) not used, the others "
+              "are.",
+          "The ionisation-energy file is incomplete.|" + IonizationFile +
+              " lacks 1105 of the 6105 ionisation energies (cut short?); the ion masses leave out the binding of "
+              "those electrons."},
+         54.41776311, 6.19405},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[path, text] : {std::pair{IonizationFile, c.ionisation}, {BarrierFileEtfsi, c.barriers}})
+            WriteIni(path, text);
+        ReleaseGlobalObjects();
+        InitLevel = 0;
+        MessageRecorder gui;
+        ReadIniSettings();
+        EXPECT_EQ(gui.messages.join("\n").toStdString(), c.messages.join("\n").toStdString());
+        ASSERT_NE(IonizationEnergyTable, nullptr);
+        EXPECT_NEAR(IonizationEnergyTable->Energy(2, 1), c.heliumIon, 1e-9);
+        EXPECT_NEAR(IonizationEnergyTable->Energy(92, 0), c.uranium, 1e-9);
+        ASSERT_NE(BarrierTableModel3, nullptr);
+        EXPECT_EQ(BarrierTableModel3->Lookup(238, 92, 0), 5.70);
+        EXPECT_EQ(BarrierTableModel3->Lookup(239, 94, 0), -776);
+    }
+    IonizationFile = savedIonisation;
+    BarrierFileEtfsi = savedEtfsi;
 }

@@ -4,7 +4,10 @@
 
 #include "core/nucleardata/mass_tables.h"
 #include "core/state/globals.h"
+#include "files/ini_settings.h"
 #include "files/version.h"
+
+#include "tests/support/message_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -209,4 +212,42 @@ TEST_F(WorkFolderTest, ADocumentsFolderThatCannotBeMadeLeavesTheRootFolderSetUp)
     EXPECT_TRUE(WorkDir.isEmpty());
     EXPECT_TRUE(ConfigFolder.isEmpty());
     EXPECT_TRUE(ProjectTitle.isEmpty());
+}
+
+// The switch of the root ini file is 0 or 1: any other value, or a root ini
+// file that gives a key or group twice, is refused with a message naming the
+// file, the key and the value(s), and the work stays in the Documents
+// folder. Start-up's font reading (before any message can be shown) takes
+// the same decision without a word.
+TEST_F(WorkFolderTest, ASwitchOtherThanZeroOrOneIsRefusedAndTheWorkStaysInDocuments)
+{
+    const struct
+    {
+        const char *text, *named;
+    } cases[] = {
+        {"[Version]\nWorkInROOT=2\n", "\"Version/WorkInROOT\" = \"2\" is not 0"},
+        {"[Version]\nWorkInROOT=yes\n", "\"Version/WorkInROOT\" = \"yes\" is not 0"},
+        {"[Version]\nWorkInROOT=0.5\n", "\"Version/WorkInROOT\" = \"0.5\" is not 0"},
+        {"[Version]\nWorkInROOT=1\nWorkInROOT=0\n", "the key \"Version/WorkInROOT\" twice: \"1\" and \"0\""},
+        {"[Version]\nWorkInROOT=1\n[font]\nsize=9\n[Version]\nWAVO=1\n", "the group [Version] twice"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteText(RootIni(), c.text);
+        MessageRecorder gui;
+        EXPECT_EQ(ReadWorkInRoot(RootIni(), false), 0);
+        EXPECT_TRUE(gui.messages.isEmpty());
+        InitMyDocDir();
+        EXPECT_EQ(WorkInROOT, 0);
+        EXPECT_EQ(WorkDir, work);
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_TRUE(gui.messages[0].contains(QDir(root).filePath("wavopp.ini"))) << gui.messages[0].toStdString();
+        EXPECT_TRUE(gui.messages[0].contains(c.named)) << gui.messages[0].toStdString();
+    }
+    WriteText(RootIni(), "[Version]\nWorkInROOT=1\n");
+    MessageRecorder gui;
+    EXPECT_EQ(ReadWorkInRoot(RootIni(), false), 1);
+    InitMyDocDir();
+    EXPECT_EQ(WorkInROOT, 1);
+    EXPECT_TRUE(gui.messages.isEmpty());
 }

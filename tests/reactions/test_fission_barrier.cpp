@@ -263,12 +263,18 @@ TEST_F(FissionBarrierTest, TableFileReading)
                                                  "94 239 6.0 2.9\n"); // overwrites the earlier line
     ASSERT_EQ(table.Load(path.c_str()), 1);
     EXPECT_EQ(table.Count(), 3);
-    // Lines hold at most 200 characters: the rest of a longer line is not
-    // taken for a line of its own.
+    // The record lines not used are counted, the first named.
+    EXPECT_EQ(table.refused.count, 4);
+    EXPECT_EQ(table.refused.first, "line 5 \"0 240 1 1\": Z is no whole number from 1 to 200");
+    // A line longer than a table's lines is refused whole: neither its start
+    // nor its rest is taken for a record.
     BarrierTable longLines(
         WriteTable("long.dat", ("92 238 6.2 4.9" + std::string(250, ' ') + "94 239 1 1\n").c_str()).c_str());
-    EXPECT_EQ(longLines.Count(), 1);
-    EXPECT_EQ(longLines.Lookup(239, 94, 0), -776);
+    EXPECT_EQ(longLines.Count(), 0);
+    EXPECT_EQ(longLines.Lookup(239, 94, 0), -775);
+    EXPECT_EQ(longLines.refused.count, 1);
+    EXPECT_TRUE(longLines.refused.first.endsWith("the line is longer than 254 characters"))
+        << longLines.refused.first.toStdString();
     EXPECT_EQ(table.first->Z, 92);
     EXPECT_EQ(table.last->Z, 96);
     EXPECT_EQ(table.Lookup(238, 92, 0), 6.2);

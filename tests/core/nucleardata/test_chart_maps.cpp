@@ -5,9 +5,11 @@
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
+#include "core/value_checks.h"
 #include "files/global_state.h"
 
 #include "tests/support/file_size_limit.h"
+#include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
@@ -340,13 +342,18 @@ TEST_F(ChartMapTest, IsomerMarkerFile)
     EXPECT_EQ(Celement(95, 147).IsomerFileListIndex(), 3);
     EXPECT_EQ(Celement(72, 107).IsomerFileListIndex(), -1);
 
-    // A missing file leaves the list empty; a long file stops at 500 records.
+    // A missing file leaves the list empty; a long file stops at 500
+    // records, and the first line not read is named.
     EXPECT_EQ(ReadIsomerFileList(dir.filePath("none.txt")), -1);
     EXPECT_TRUE(IsomerFileList.empty());
     std::string many;
-    for (int i = 0; i < 600; ++i) many += "26Fe,1,2\n";
+    for (int i = 0; i < 300; ++i) many += std::to_string(26 + i) + "Fe,1,2\n" + std::to_string(82 + i) + "Pb,1,2\n";
     WriteText(dir.filePath("many.txt"), many);
-    EXPECT_EQ(ReadIsomerFileList(dir.filePath("many.txt")), 500);
+    LineRefusals refused;
+    EXPECT_EQ(ReadIsomerFileList(dir.filePath("many.txt"), &refused), 500);
+    EXPECT_EQ(refused.count, 1);
+    EXPECT_EQ(refused.first, "line 501 \"276Fe,1,2\": the list holds at most 500 nuclei; this line and those "
+                             "after it are not read");
 
     // Start-up: read from the root folder's wavocfg/ when present, optional otherwise.
     const QString savedRoot = RootFolder;
@@ -358,6 +365,51 @@ TEST_F(ChartMapTest, IsomerMarkerFile)
     ReadIsomerMarkList();
     EXPECT_EQ(IsomerFileList.size(), 4u);
     EXPECT_EQ(Celement(42, 51).IsomerFileListIndex(), 2);
+    RootFolder = savedRoot;
+    IsomerFileList.clear();
+}
+
+// A damaged isomer-mark file at start-up: each line that is no record of the
+// list (a nucleus off the chart's grid, an unknown symbol, flags beyond the
+// three marker bits, a value that is no number, a nucleus given twice, a
+// line longer than any of the list) is left out, and one warning names the file, the
+// first such line and how many there are; the sound lines are used.
+TEST_F(ChartMapTest, ADamagedIsomerMarkFileIsNamedWithItsLine)
+{
+    const QString savedRoot = RootFolder;
+    RootFolder = dir.path() + "/";
+    QDir(dir.path()).mkdir("wavocfg");
+    const QString path = dir.path() + "/wavocfg/isomers.txt";
+    WriteText(path, std::string("178Hf,5,12\n"
+                                "0Ca,1,2\n"     // no nucleus: A below Z
+                                "180Xx,1\n"     // no element
+                                "93Mo,9\n"      // flags beyond bits 0..2
+                                "242Am,3,nan\n" // no number
+                                "178Hf,1,1\n"   // given again
+                                "180Ta,1\n") +
+                        "93Mo,1," + std::string(300, '4') + "\n" + // longer than any line of the list
+                        "16O,1");                                  // the last line without its end: read
+    MessageRecorder gui;
+    ReadIsomerMarkList();
+    ASSERT_EQ(IsomerFileList.size(), 3u);
+    EXPECT_EQ(IsomerFileList[0].key, 72106);
+    EXPECT_EQ(IsomerFileList[0].flags, 5);
+    EXPECT_EQ(IsomerFileList[1].key, 73107);
+    EXPECT_EQ(IsomerFileList[2].key, 8008);
+    ASSERT_EQ(gui.messages.size(), 1);
+    EXPECT_TRUE(gui.messages[0].startsWith("Lines of the isomer-mark file were not used.|" + path +
+                                           ", line 2 \"0Ca,1,2\": the nucleus is not a nucleus of the chart"))
+        << gui.messages[0].toStdString();
+    EXPECT_TRUE(gui.messages[0].endsWith("; 6 line(s) not used, the others are."))
+        << gui.messages[0].toStdString();
+
+    // The sound fixture says nothing.
+    gui.messages.clear();
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(QString(WAVO_SOURCE_DIR) + "/tests/core/nucleardata/fixtures/isomers.txt", path));
+    ReadIsomerMarkList();
+    EXPECT_EQ(IsomerFileList.size(), 4u);
+    EXPECT_TRUE(gui.messages.isEmpty());
     RootFolder = savedRoot;
     IsomerFileList.clear();
 }

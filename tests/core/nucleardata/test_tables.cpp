@@ -117,6 +117,9 @@ TEST(IonisationEnergyTable, ReadsEnergiesAndConfigurations)
     EXPECT_EQ(t.missingCount, expected);
     EXPECT_EQ(t.lists[110].requestedCount, 110);
     EXPECT_EQ(t.lists[0].allocatedCount, 1);
+    // The five skipped records are counted and the first named.
+    EXPECT_EQ(t.refused.count, 5);
+    EXPECT_EQ(t.refused.first, "line 6 \"111,1,1.0\": the element's Z is no whole number from 1 to 110");
 }
 
 TEST(IonisationEnergyTable, MissingFileLeavesZeros)

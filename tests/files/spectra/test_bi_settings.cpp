@@ -116,3 +116,32 @@ TEST(BiSettingsProblem, NamesTheFirstUnusableSetting)
     s.xmax = std::numeric_limits<double>::infinity();
     EXPECT_EQ(BiSettingsProblem(s), "xmax");
 }
+
+// A key or a group given twice (QSettings would read them as one, the later
+// value holding by accident): the file is not read, every default holds,
+// and the message names the file, the key or group and both values.
+TEST_F(BiSettingsTest, AKeyOrGroupGivenTwiceKeepsTheDefaults)
+{
+    const struct
+    {
+        const char *text, *named;
+    } cases[] = {
+        {"[Search]\nlevel=25\nstepave=5\nlevel=30\n", "the key \"Search/level\" twice: \"25\" and \"30\""},
+        {"[Sizes]\nxsigma=4\n[Search]\nstepave=5\n[Sizes]\nysigma=4\n", "the group [Sizes] twice"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        BiSearchSettings.level = 99;
+        BiSearchSettings.stepave = 7;
+        recorder.messages.clear();
+        WriteText(dir.filePath("bi.ini"), c.text);
+        LoadBiSettings();
+        const BiSearchSettingsRecord defaults;
+        EXPECT_EQ(BiSearchSettings.level, defaults.level);
+        EXPECT_EQ(BiSearchSettings.stepave, defaults.stepave);
+        EXPECT_EQ(BiSearchSettings.xsigma, defaults.xsigma);
+        ASSERT_EQ(recorder.messages.size(), 1);
+        EXPECT_TRUE(recorder.messages[0].contains(dir.filePath("bi.ini"))) << recorder.messages[0].toStdString();
+        EXPECT_TRUE(recorder.messages[0].contains(c.named)) << recorder.messages[0].toStdString();
+    }
+}
