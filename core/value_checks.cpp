@@ -43,7 +43,7 @@ const NumberRange DistributionPoints{16, 1024};
 const NumberRange OtherPoints{4, 1024};
 const NumberRange Energy{0, 1e6, true};
 const NumberRange Intensity{0, 1e20};
-const NumberRange Thickness{0, 1e9};
+const NumberRange Thickness{0, 1e10};
 const NumberRange Density{0, 100, true};
 const NumberRange TiltAngle{-89.9, 89.9};
 const NumberRange NonNegative{0, 1e30};

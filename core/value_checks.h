@@ -57,7 +57,8 @@ extern const NumberRange OtherPoints;
 extern const NumberRange Energy;
 // Beam intensity in any of its units: 0 to 1e20.
 extern const NumberRange Intensity;
-// Thickness of a layer of matter in any of its units: 0 to 1e9.
+// Thickness of a layer of matter in any of its units: 0 to 1e10 (a Faraday
+// cup's 1e10 um, thick enough to stop every beam).
 extern const NumberRange Thickness;
 // Density (g/cm3, or g/cm2 for a gas at 760 Torr): above 0, at most 100.
 extern const NumberRange Density;

@@ -112,7 +112,8 @@ QByteArray FormattedInt(const char *format, int value)
 QByteArray FormattedReal(const char *format, double value)
 {
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format ? format : "%f", value);
+    // A zero is written without its sign: it reads back as +0.
+    std::snprintf(buffer, sizeof buffer, format ? format : "%f", WithoutZeroSign(value));
     return buffer;
 }
 QByteArray NameOrNull(const char *text)
@@ -421,7 +422,7 @@ QByteArray FormatValue(const KeyEntry &e, int &code)
     case MatrixRow: {
         const double *row = static_cast<double *>(v);
         QByteArray out;
-        for (int i = 0; i < 6; ++i) out += (i ? "," : "") + Print("%+.5e", row[i]);
+        for (int i = 0; i < 6; ++i) out += (i ? "," : "") + Print("%+.5e", WithoutZeroSign(row[i]));
         return out;
     }
     case BlockName: {

@@ -1,6 +1,7 @@
 #include "optics/block_matter.h"
 
 #include "core/state/globals.h"
+#include "core/value_checks.h"
 
 BLOCK_Compound::BLOCK_Compound(int kind, const char *name, int elementZ, BLOCK *after)
     : BLOCK(kind, name, after), Compound(elementZ, 0, 0)
@@ -160,7 +161,8 @@ BLOCK_M::~BLOCK_M()
 
 BLOCK_FC::BLOCK_FC(const char *name, BLOCK *after) : BLOCK_M(FaradayCup, name, 74, after)
 {
-    SetThickness(1e10, 0);
+    // Thick enough to stop every beam: the thickest layer the files hold.
+    SetThickness(Ranges::Thickness.high, 0);
 }
 
 bool BLOCK::IsReactionMaterial(const BLOCK *block)

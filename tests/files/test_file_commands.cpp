@@ -1674,7 +1674,7 @@ TEST_F(EndToEndTest, UnusableValuesAreNamedAndTheSetUpKeepsItsRate)
         {"A,Z,Q = 48Ca20+", "A,Z,Q = 48Xx20+", "\"A,Z,Q\" = \"48Xx20+\" is not a nucleus of the chart"},
         {"A,Z,Q = 48Ca20+", "A,Z,Q = 12Ca", "\"A,Z,Q\" = \"12Ca\" is not a nucleus of the chart"},
         {"Target thickness = 1,180,", "Target thickness = 1,-180,",
-         "is not a finite number of at least 0 and at most 1000000000; the target keeps its value 1,180,1.85,0,0,0."},
+         "is not a finite number of at least 0 and at most 1e+10; the target keeps its value 1,180,1.85,0,0,0."},
         {"Brho = 4.48619", "Brho = -0", "\"Brho\" = \"-0\" is not a finite number above 0"},
         {"Brho = 4.48619", "Brho = 0.0", "\"Brho\" = \"0.0\" is not a finite number above 0"},
         {"Brho = 4.48619", "Brho = 1e-320", "\"Brho\" = \"1e-320\" is not a usable number"},

@@ -46,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
@@ -370,5 +371,70 @@ TEST_F(SavedStateTest, ARefusedBlockKeyKeepsTheValueOfTheBlockItReplaces)
         ASSERT_NE(read, nullptr);
         EXPECT_DOUBLE_EQ(read->GetBrho(), held);
     }
+}
+// The first line where two writes differ ("line N: first | second"), or
+// empty when they are the same.
+std::string FirstDifference(const QByteArray &first, const QByteArray &second)
+{
+    const QList<QByteArray> a = first.split('\n'), b = second.split('\n');
+    for (int i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QByteArray x = a.value(i, "<none>"), y = b.value(i, "<none>");
+        if (x != y) return "line " + std::to_string(i + 1) + ": " + x.toStdString() + " | " + y.toStdString();
+    }
+    return std::string();
+}
+
+// Every key the writer writes, whatever it is, comes back: a chain of every
+// block kind (and every kind of drift) written, read after a fresh start
+// without a word, and written again gives the same text line for line. The
+// keys are those of the writer, so a key added later is covered too.
+TEST_F(SavedStateTest, EveryKeyTheWriterWritesComesBackAsWritten)
+{
+    MessageRecorder gui;
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode ? "configuration" : "project");
+        FreshStart();
+        while (StripperBlock->next) delete StripperBlock->next;
+        for (int kind = BLOCK::Wedge; kind < BLOCK::KindCount; ++kind)
+            ASSERT_NE(MakeBlock(kind, nullptr, nullptr), nullptr) << kind;
+        for (int drift : {BLOCK_Drift::BeamLineSection, BLOCK_Drift::Multipole, BLOCK_Drift::ElectrostaticQuad,
+                          BLOCK_Drift::Fingers})
+            static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, nullptr, nullptr))->SetDriftKind(drift);
+        const QByteArray written = Write(mode);
+        EXPECT_GT(written.count(" = "), 500) << "the writer's keys";
+        FreshStart();
+        gui.messages.clear();
+        Read(written, mode);
+        EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+        EXPECT_EQ(FirstDifference(written, Write(mode)), "");
+    }
+}
+
+// The same for the option file: every group and key the writer writes,
+// read into a fresh start's options, is written again as it was.
+TEST_F(SavedStateTest, EveryKeyOfTheOptionFileComesBackAsWritten)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString savedFolder = OptionsFolder, savedCurrent = CurrentOptionsFileName;
+    OptionsFolder = tmp.path();
+    MessageRecorder gui;
+    ReadOptionsFile(tmp.filePath("none.wopt"));
+    const QString first = tmp.filePath("first.wopt"), second = tmp.filePath("second.wopt");
+    ASSERT_TRUE(WriteOptionsFile(&first, true));
+    FreshStart();
+    gui.messages.clear();
+    ReadOptionsFile(first);
+    EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+    ASSERT_TRUE(WriteOptionsFile(&second, true));
+    QFile a(first), b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray written = a.readAll();
+    EXPECT_GT(written.count('='), 300) << "the writer's keys";
+    EXPECT_EQ(FirstDifference(written, b.readAll()), "");
+    ReadOptionsFile(tmp.filePath("none.wopt"));
+    OptionsFolder = savedFolder;
+    CurrentOptionsFileName = savedCurrent;
 }
 } // namespace
