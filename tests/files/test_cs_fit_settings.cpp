@@ -153,6 +153,9 @@ TEST_F(FitSettingsFileTest, SaveThenLoadRestoresEveryKeyToItsPrecision)
     QStringList problems;
     LoadFitSettingsFile(Path("round.fitset"), kind, value, &problems);
     EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
+    // Every key the writer writes comes back: written again, the same text.
+    ASSERT_TRUE(SaveFitSettingsFile(Path("again.fitset"), kind, value, nullptr));
+    EXPECT_EQ(FirstLineDifference(ReadText(Path("round.fitset")), ReadText(Path("again.fitset"))), "");
     // "%.5f" for the bounds and weights, "%.3e" for the options.
     for (int b = 0; b < 2; ++b)
         for (int i = 0; i < 3; ++i) {

@@ -6,6 +6,7 @@
 
 #include "files/foil_settings_file.h"
 #include "matter/foil_lifetime.h"
+#include "tests/support/text_files.h"
 
 #include <QFile>
 #include <QSettings>
@@ -88,6 +89,9 @@ TEST_F(FoilFileTest, SaveThenOpenGivesBackEveryInput)
     QStringList problems;
     ReadFoilSettingsFile(path, read, &problems);
     EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+    // Every key the writer writes comes back: written again, the same text.
+    ASSERT_TRUE(WriteFoilSettingsFile(dir.filePath("again.foil"), read));
+    EXPECT_EQ(FirstLineDifference(ReadText(path), ReadText(dir.filePath("again.foil"))), "");
     EXPECT_EQ(read.Beam.Z, 18);
     EXPECT_EQ(read.Beam.N, 22);
     EXPECT_EQ(read.Beam.q, 16);

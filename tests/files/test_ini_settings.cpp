@@ -12,6 +12,7 @@
 
 #include "tests/support/message_recorder.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,7 @@ TEST_F(IniSettingsTest, AWriteHoldsEveryGroupAndReadsBackTheSameValues)
     EXPECT_EQ(ini.value("DefaultFiles/Configuration").toString(), "LAB/sep.wcn");
     EXPECT_EQ(ini.value("font/size").toInt(), 10);
 
+    const std::string written = ReadText(IniFilePath);
     // Everything back to other values, then read.
     ReleaseGlobalObjects();
     delete OptionsRecord;
@@ -231,6 +233,9 @@ TEST_F(IniSettingsTest, AWriteHoldsEveryGroupAndReadsBackTheSameValues)
     // The root copy holds the switch only.
     QSettings rootIni(root + "wavopp.ini", QSettings::IniFormat);
     EXPECT_EQ(rootIni.allKeys(), QStringList{"Version/WorkInROOT"});
+    // Every key the writer writes comes back: written again, the same text.
+    ASSERT_TRUE(WriteIniSettings());
+    EXPECT_EQ(FirstLineDifference(written, ReadText(IniFilePath)), "");
 }
 
 // A present value that is not a number is refused, the variable keeps its

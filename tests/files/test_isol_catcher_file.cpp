@@ -71,6 +71,9 @@ TEST_F(IsolCatcherFileTest, SavedValuesComeBack)
     int code = 1;
     ASSERT_TRUE(ReadIsolCatcherFile(b, path, code));
     EXPECT_EQ(path, QDir(FilesFolder).filePath("set.isol"));
+    // Every key the writer writes comes back: written again, the same text.
+    ASSERT_TRUE(WriteIsolCatcherFile(b, QDir(FilesFolder).filePath("again.isol")));
+    EXPECT_EQ(FirstLineDifference(ReadText(path), ReadText(QDir(FilesFolder).filePath("again.isol"))), "");
     EXPECT_EQ(code, 0);
     EXPECT_DOUBLE_EQ(b.Length_Source_Target, 11.5);
     EXPECT_DOUBLE_EQ(b.Length_Target_Capture, 12.25);

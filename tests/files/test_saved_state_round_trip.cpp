@@ -42,6 +42,7 @@
 
 #include "tests/support/message_recorder.h"
 #include "tests/support/project_file_fixture.h"
+#include "tests/support/text_files.h"
 
 #include <gtest/gtest.h>
 
@@ -372,18 +373,6 @@ TEST_F(SavedStateTest, ARefusedBlockKeyKeepsTheValueOfTheBlockItReplaces)
         EXPECT_DOUBLE_EQ(read->GetBrho(), held);
     }
 }
-// The first line where two writes differ ("line N: first | second"), or
-// empty when they are the same.
-std::string FirstDifference(const QByteArray &first, const QByteArray &second)
-{
-    const QList<QByteArray> a = first.split('\n'), b = second.split('\n');
-    for (int i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const QByteArray x = a.value(i, "<none>"), y = b.value(i, "<none>");
-        if (x != y) return "line " + std::to_string(i + 1) + ": " + x.toStdString() + " | " + y.toStdString();
-    }
-    return std::string();
-}
-
 // Every key the writer writes, whatever it is, comes back: a chain of every
 // block kind (and every kind of drift) written, read after a fresh start
 // without a word, and written again gives the same text line for line. The
@@ -406,7 +395,7 @@ TEST_F(SavedStateTest, EveryKeyTheWriterWritesComesBackAsWritten)
         gui.messages.clear();
         Read(written, mode);
         EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
-        EXPECT_EQ(FirstDifference(written, Write(mode)), "");
+        EXPECT_EQ(FirstLineDifference(written.toStdString(), Write(mode).toStdString()), "");
     }
 }
 
@@ -432,7 +421,7 @@ TEST_F(SavedStateTest, EveryKeyOfTheOptionFileComesBackAsWritten)
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     const QByteArray written = a.readAll();
     EXPECT_GT(written.count('='), 300) << "the writer's keys";
-    EXPECT_EQ(FirstDifference(written, b.readAll()), "");
+    EXPECT_EQ(FirstLineDifference(written.toStdString(), b.readAll().toStdString()), "");
     ReadOptionsFile(tmp.filePath("none.wopt"));
     OptionsFolder = savedFolder;
     CurrentOptionsFileName = savedCurrent;

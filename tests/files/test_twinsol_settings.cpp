@@ -7,6 +7,7 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "optics/solenoid.h"
+#include "tests/support/text_files.h"
 #include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,9 @@ TEST_F(TwinSolFileTest, EveryKeyOfAChangedSetUpReadsBack)
     QStringList problems;
     ASSERT_TRUE(ReadTwinSolSettings(name, b, got, &problems));
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    // Every key the writer writes comes back: written again, the same text.
+    ASSERT_TRUE(WriteTwinSolSettings(Path("again.twnsl"), b, got));
+    EXPECT_EQ(FirstLineDifference(ReadText(path), ReadText(Path("again.twnsl"))), "");
     EXPECT_EQ(name, path);
     EXPECT_EQ(b.UseAbsorber, 1);
     EXPECT_EQ(b.UseFringe, 0);
