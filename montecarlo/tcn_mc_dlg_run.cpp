@@ -507,7 +507,8 @@ void TCN_MC_Dlg::CmMC()
         // The blocks' statistics count the run's events, not the pilot's.
         ResetAllMcCounters();
         graph->HideProgress();
-        graph->ShowGraph(2);
+        // At the size the other plot windows open at, over the main window.
+        graph->ShowGraph(0);
         if (PlotsMinimized)
             graph->showMinimized();
         else

@@ -1,6 +1,10 @@
 #include "plot/marked_text.h"
 
+#include "files/ini_settings.h"
+
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
@@ -82,7 +86,7 @@ MarkedLayout LayoutOf(QPainter *painter, const QString &text)
     double devicePerUnit = PixelsPerPoint(*painter); // device pixels per point, or per font pixel
     if (devicePerUnit > 0 && !points) devicePerUnit *= 72.0 / std::max(1, painter->device()->logicalDpiY());
     if (devicePerUnit > 0)
-        smallSize = std::max(smallSize, std::min<double>(P, std::ceil(MinTextPixels / devicePerUnit)));
+        smallSize = std::max(smallSize, std::min<double>(P, std::ceil(MinScriptPixels() / devicePerUnit)));
     if (points)
         small.setPointSize(std::max(1, int(smallSize)));
     else
@@ -103,6 +107,19 @@ MarkedLayout LayoutOf(QPainter *painter, const QString &text)
 }
 
 } // namespace
+
+double MinTextPixels()
+{
+    // The preferences' size: the main window's font is that or, on dense
+    // screens, a point or two less.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return std::max<int32_t>(3, AppFontSize) * (screen ? screen->logicalDotsPerInchY() : 96.0) / 72.0;
+}
+
+double MinScriptPixels()
+{
+    return 0.7 * MinTextPixels();
+}
 
 double PixelsPerPoint(const QPainter &painter)
 {

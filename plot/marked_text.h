@@ -10,8 +10,12 @@ class QPainter;
 class QRect;
 
 // The smallest text the plot window paints on the screen, in pixels (the
-// font's em height): smaller sizes are hard to read.
-constexpr double MinTextPixels = 8.0;
+// font's em height): the program's own font size, the preferences' one (8
+// points by default: 10.7 pixels at 96 dpi), on the primary screen. Plot texts smaller than the rest of the program are hard
+// to read.
+double MinTextPixels();
+// Superscripts and subscripts may take 0.7 of it.
+double MinScriptPixels();
 
 // Device pixels of one point of the painter's font, measured along the text's
 // vertical (its world transform and its device's resolution); 0 without a
@@ -25,8 +29,8 @@ double PixelsPerPoint(const QPainter &painter);
 // 1 and more draws only the characters that lie inside clip; 2 draws nothing
 // at all unless the whole text lies inside clip. box (may be null) receives the
 // painted box: left, top, right, bottom. Superscripts and subscripts take 0.7
-// of the font's size, but not less than MinTextPixels on the device while the
-// text itself is larger.
+// of the font's size, but not less than MinScriptPixels on the device while
+// the text itself is larger.
 int DrawMarkedText(QPainter *painter, int x, int y, const QString &text, int alignment, int clipMode,
                    const QRect *clip, int *box);
 

@@ -66,7 +66,7 @@ ChartTextKind MakeTextKind(const QFont &base, const ChartLabelStyle &style, int 
     // Readable: the letter H at least 3 scene units wide, the text at least
     // the readable size high on the device.
     const bool readable = sx > 0 && sy > 0 && m.horizontalAdvance('H') * sx >= 3 &&
-                          k.points * pixelsPerPoint >= MinTextPixels;
+                          k.points * pixelsPerPoint >= MinTextPixels();
     k.shown = style.Show == 0 || (style.Show == 1 && readable);
     k.ox = static_cast<int>(std::max(sx, limit / 7 + 1));
     k.oy = static_cast<int>(std::max(sy, k.points / 12 + 1));

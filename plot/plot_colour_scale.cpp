@@ -161,7 +161,7 @@ void TMyPlot::DrawColourScale(QPainter *painter)
         QFont smaller = fullFont;
         // Not below the readable size: a name that would need less runs past its box.
         const double perPoint = PixelsPerPoint(*painter);
-        const double readable = perPoint > 0 ? MinTextPixels / perPoint : 1.0;
+        const double readable = perPoint > 0 ? MinTextPixels() / perPoint : 1.0;
         smaller.setPointSizeF(std::max({1.0, std::min(readable, fullFont.pointSizeF()),
                                         fullFont.pointSizeF() * room / wide * 0.95}));
         painter->setFont(smaller);

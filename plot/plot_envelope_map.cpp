@@ -145,7 +145,7 @@ void TMyPlot::GenerateEnvelopeSlice()
             ++acceptedCount;
         }
         if (slice.Over(McBudgetEnvelope)) {
-            eventRate = AdaptMcBudget(McBudgetEnvelope, slice.events, slice.Elapsed());
+            EndMcSlice(McBudgetEnvelope, slice.events, slice.Elapsed());
             return;
         }
     }

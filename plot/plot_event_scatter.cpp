@@ -258,7 +258,7 @@ void TMyPlot::GenerateScatterSlice()
             }
         }
         if (slice.Over(McBudgetScatter)) {
-            eventRate = AdaptMcBudget(McBudgetScatter, slice.events, slice.Elapsed());
+            EndMcSlice(McBudgetScatter, slice.events, slice.Elapsed());
             return;
         }
     }

@@ -31,12 +31,26 @@ void TMyPlot::ResetMcCounters(bool withSources)
     acceptedOverflow = generatedOverflow = 0;
     largestCount = 500;
     countedPixels = 0;
+    runEvents = runSeconds = 0;
     if (!withSources) return;
     for (distribution *d : {mcSumX.get(), mcSumY.get(), mcAccepted.get(), mcTried.get()}) {
         if (!d) continue;
         std::fill(d->values, d->values + d->n + 1, 0.0);
         d->ResetStatistics();
     }
+}
+
+void TMyPlot::EndMcSlice(int &budget, int events, double seconds)
+{
+    eventRate = AdaptMcBudget(budget, events, seconds);
+    runEvents += events;
+    runSeconds += seconds;
+}
+
+double TMyPlot::ShownEventRate() const
+{
+    if (runState == 1 && runSeconds > 0) return runEvents / runSeconds;
+    return eventRate;
 }
 
 void TMyPlot::FoldMcCounters()
@@ -140,7 +154,9 @@ bool TMyPlot::CountPoint(double x, double y, const QRectF &inner, int p)
 void TMyPlot::DrawMcStatistics(QPainter *painter)
 {
     painter->save();
-    const double points = 0.42 * fontPoints;
+    // 0.42 of the base font, but not below the readable size.
+    const double perPoint = PixelsPerPoint(*painter);
+    const double points = std::max(0.42 * fontPoints, perPoint > 0 ? std::ceil(MinTextPixels() / perPoint) : 0.0);
     const double H = points * 1.4;
     const int g = std::max(2, static_cast<int>(0.15 * H));
     const double S = g + H;
@@ -165,7 +181,8 @@ void TMyPlot::DrawMcStatistics(QPainter *painter)
     painter->setBrush(Qt::NoBrush);
 
     // Each line in its colour, darkened where it would not stand out from
-    // the grey box (white, red, the greens).
+    // the grey box (red, the greens); the values that were white on it are
+    // black as the counts above them.
     auto line = [&](int k, const QColor &colour, const QString &text) {
         painter->setPen(ReadableTextColour(colour, boxFill));
         DrawMarkedText(painter, 10530, static_cast<int>(top + 2 + k * S), text, 1, 0, nullptr, nullptr);
@@ -173,23 +190,23 @@ void TMyPlot::DrawMcStatistics(QPainter *painter)
     line(0, Qt::red, "SUM");
     line(1, Qt::black, QString::asprintf("%.3e", A));
     line(2, Qt::blue, "CPU speed");
-    line(3, Qt::black, QString::asprintf(kind == 28 ? "%.2e pps" : "%.0f pps", eventRate));
+    line(3, Qt::black, QString::asprintf(kind == 28 ? "%.2e pps" : "%.0f pps", ShownEventRate()));
     const double efficiency = G < 1 ? 100 * A : 100 * A / G;
     switch (kind) {
     case 20:
-        line(4, Qt::white, QString::asprintf("Beam: %.2e", A * beamPerEvent));
+        line(4, Qt::black, QString::asprintf("Beam: %.2e", A * beamPerEvent));
         break;
     case 26:
     case 28:
     case 29:
     case 30:
-        line(4, Qt::white, QString::asprintf("Eff:%8.3g%%", efficiency));
+        line(4, Qt::black, QString::asprintf("Eff:%8.3g%%", efficiency));
         LastMCEfficiency = efficiency;
         break;
     case 27:
         if (catcher) {
             catcher->UpdateStatistics();
-            line(4, Qt::white, QString::asprintf("Eff(+bounds):%8.3g%%", catcher->Efficiency));
+            line(4, Qt::black, QString::asprintf("Eff(+bounds):%8.3g%%", catcher->Efficiency));
         }
         break;
     default:
@@ -212,7 +229,7 @@ void TMyPlot::DrawMcStatistics(QPainter *painter)
         const QStringList texts = {titles[std::clamp(catcher->Setup.Place, 0, 2)],
                                    QString::asprintf("%8.3g pps", catcher->EventRate), "Survived (no bounds)",
                                    QString::asprintf("%8.3g %%", catcher->Survival)};
-        const QColor colours[4] = {QColor(2, 17, 108), Qt::white, QColor(91, 1, 31), Qt::white};
+        const QColor colours[4] = {QColor(2, 17, 108), Qt::black, QColor(91, 1, 31), Qt::black};
         for (int k = 0; k < 4; ++k) {
             painter->setPen(ReadableTextColour(colours[k], catcherFill));
             DrawMarkedText(painter, 10530, static_cast<int>(top2 + 2 + k * S), texts[k], 1, 0, nullptr,
@@ -346,7 +363,7 @@ void TMyPlot::GenerateDepositionSlice()
         }
         if (slice.Over(McBudgetDeposition)) break;
     }
-    eventRate = AdaptMcBudget(McBudgetDeposition, slice.events, slice.Elapsed());
+    EndMcSlice(McBudgetDeposition, slice.events, slice.Elapsed());
     // The colour levels follow the values of the map.
     double m = 0, l = 1e300;
     for (const float v : pixelValues)

@@ -35,10 +35,30 @@ bool OnUniformGrid(const distribution2 &d)
     return true;
 }
 
-void FlushSegments(SegmentLayer &layer, std::vector<QLineF> &segments)
+// Strokes the segments and keeps them in `plotted` (the boxed legend is
+// placed off them).
+void FlushSegments(SegmentLayer &layer, std::vector<QLineF> &segments, std::vector<QLineF> &plotted)
 {
     layer.Stroke(segments.data(), static_cast<int>(segments.size()));
+    plotted.insert(plotted.end(), segments.begin(), segments.end());
     segments.clear();
+}
+
+// How many of the segments meet the box.
+int Covered(const QRectF &box, const std::vector<QLineF> &segments)
+{
+    const QLineF edges[4] = {QLineF(box.topLeft(), box.topRight()), QLineF(box.topRight(), box.bottomRight()),
+                             QLineF(box.bottomRight(), box.bottomLeft()), QLineF(box.bottomLeft(), box.topLeft())};
+    int covered = 0;
+    for (const QLineF &s : segments) {
+        if (std::max(s.x1(), s.x2()) < box.left() || std::min(s.x1(), s.x2()) > box.right() ||
+            std::max(s.y1(), s.y2()) < box.top() || std::min(s.y1(), s.y2()) > box.bottom())
+            continue;
+        bool meets = box.contains(s.p1()) || box.contains(s.p2());
+        for (int e = 0; e < 4 && !meets; ++e) meets = s.intersects(edges[e], nullptr) == QLineF::BoundedIntersection;
+        if (meets) ++covered;
+    }
+    return covered;
 }
 
 QPen CurvePen(const QColor &colour, double width, Qt::PenStyle style)
@@ -142,6 +162,7 @@ void TMyPlot::DrawCurves(QPainter *painter)
     // Curve lines gather in a layer laid on the picture before anything else is painted.
     SegmentLayer layer(painter, area);
     std::vector<int> drawn;
+    std::vector<QLineF> plotted; // every piece of curve drawn, symbols and error bars as points
     for (int i = 0; i < static_cast<int>(curves.size()); ++i) {
         const PlotCurve &entry = curves[i];
         const double s = entry.weight;
@@ -178,7 +199,7 @@ void TMyPlot::DrawCurves(QPainter *painter)
                 previous = point;
                 havePrevious = true;
             }
-            FlushSegments(layer, segments);
+            FlushSegments(layer, segments, plotted);
         }
 
         const bool yErrors = drawErrors && entry.yErrors, xErrors = drawErrors && entry.xErrors;
@@ -197,11 +218,13 @@ void TMyPlot::DrawCurves(QPainter *painter)
                 const bool inside = StrictlyInside(point.x(), point.y());
                 if (drawMethod == 0 && previousInside) {
                     // Symbols and error bars keep their place above the segment that ends at them.
-                    if (drawSymbols || xErrors || yErrors)
+                    if (drawSymbols || xErrors || yErrors) {
                         painter->drawLine(previous, point);
-                    else
+                        plotted.emplace_back(previous, point);
+                    } else
                         segments.emplace_back(previous, point);
                 }
+                if (inside && (drawSymbols || xErrors || yErrors)) plotted.emplace_back(point, point);
                 if (inside && drawSymbols) {
                     painter->setBrush(yErrors ? QColor(Qt::white) : CurveColour(i));
                     painter->drawRect(
@@ -229,7 +252,7 @@ void TMyPlot::DrawCurves(QPainter *painter)
                 previous = point;
                 previousInside = inside;
             }
-            FlushSegments(layer, segments);
+            FlushSegments(layer, segments, plotted);
         }
 
         if ((drawMethod == 4 || drawMethod == 5) && n >= 0) {
@@ -274,19 +297,23 @@ void TMyPlot::DrawCurves(QPainter *painter)
                     previousLevel = column;
                 }
             }
-            FlushSegments(layer, segments);
+            FlushSegments(layer, segments, plotted);
         }
     }
 
     layer.Flush();
 
     // Legend.
+    legendBox = QRectF();
     if (legendMode == 1 && !drawn.empty()) {
-        // The box is measured with the font its names are painted in and lies
-        // in the upper right corner of the frame, a margin off its lines and
-        // below the note where it would meet it. Where not every name finds
-        // room below, the last row says how many are left out; names wider
-        // than the frame are cut at the box.
+        // The box is measured with the font its names are painted in. It
+        // lies inside the frame, a margin off its lines and off the note,
+        // where it covers the fewest pieces of the curves (the upper right
+        // corner first, then the other corners, then places between them);
+        // where every such place would cover some, the plot area gives up
+        // the box's width and the box stands beside the frame, at its top.
+        // Where not every name finds room below, the last row says how many
+        // are left out; names wider than the room are cut at the box.
         const QPointF margin = TextMargin(*painter);
         const double line = metrics.height();
         const double pen = std::max(10, L / 5);
@@ -295,21 +322,57 @@ void TMyPlot::DrawCurves(QPainter *painter)
         const double inkTop = std::min(0, ink.top()), inkBottom = std::max<double>(ink.bottom() + 1, line);
         const double rowHeight = (inkBottom - inkTop) * 1.1, padding = 0.2 * line;
         const double textLeft = 4.0 * c; // the sample line, then the name
-        const double right = R - margin.x() - (pen + unitY) / 2;
-        double width = textLeft + ink.right() + 1 + c;
-        double left = right - width;
-        const double leftmost = areaX + margin.x() + (pen + unitY) / 2;
-        if (left < leftmost) {
-            left = leftmost;
-            width = right - left;
+        const double inset = (pen + unitY) / 2, insetY = (pen + unitX) / 2;
+        const bool beside = legendRoom > 0;
+        // Inside: at most the frame's width; beside: what the area gave up.
+        const double widest = beside ? legendRoom - margin.x() - inset
+                                     : areaWidth - 2 * (margin.x() + inset);
+        const double width = std::min(textLeft + ink.right() + 1 + c, widest);
+        const double highest = areaHeight - 2 * (margin.y() + insetY);
+        const int rows = std::min(static_cast<int>(drawn.size()),
+                                  static_cast<int>((highest - 2 * padding) / rowHeight));
+        const double height = rows * rowHeight + 2 * padding;
+        double left = R + margin.x() + inset, top = areaY + margin.y() + insetY;
+        if (!beside && rows > 0 && width > textLeft) {
+            // Places from the upper right corner: the four corners, then a
+            // grid of eight by eight.
+            const double x0 = areaX + margin.x() + inset, x1 = R - margin.x() - inset - width;
+            const double y0 = areaY + margin.y() + insetY, y1 = B - margin.y() - insetY - height;
+            left = x1;
+            std::vector<QPointF> places = {{x1, y0}, {x0, y0}, {x1, y1}, {x0, y1}};
+            for (int j = 0; j <= 8; ++j)
+                for (int i = 8; i >= 0; --i) places.emplace_back(x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * j / 8);
+            int fewest = -1;
+            const QPointF off(margin.x() + pen, margin.y() + pen);
+            for (const QPointF &at : places) {
+                const QRectF box(at, QSizeF(width, height));
+                if (!noteBox.isEmpty() &&
+                    box.adjusted(-off.x(), -off.y(), off.x(), off.y()).intersects(noteBox))
+                    continue;
+                const int covered = Covered(box.adjusted(-pen, -pen, pen, pen), plotted);
+                if (fewest < 0 || covered < fewest) {
+                    fewest = covered;
+                    left = at.x();
+                    top = at.y();
+                }
+                if (fewest == 0) break;
+            }
+            const double room = width + 2 * margin.x() + 2 * inset;
+            if (fewest < 0 || (fewest != 0 && room < areaWidth / 2)) {
+                // Beside the frame from the next painting on.
+                legendRoom = room;
+                areaWidth -= legendRoom;
+                fullRepaint = true;
+                update();
+                return;
+            }
         }
-        double top = areaY + margin.y() + (pen + unitX) / 2;
-        if (!noteBox.isEmpty() && noteBox.right() + margin.x() > left && noteBox.top() < top + rowHeight)
-            top = std::max(top, noteBox.bottom() + margin.y() + pen / 2);
-        const double room = B - margin.y() - (pen + unitX) / 2 - top - 2 * padding;
-        const int rows = std::min(static_cast<int>(drawn.size()), static_cast<int>(room / rowHeight));
+        // Beside the frame it keeps below a note that reaches out of it.
+        if (beside && !noteBox.isEmpty() && noteBox.right() + margin.x() > left)
+            top = std::max(top, noteBox.bottom() + margin.y() + pen);
         if (rows > 0 && width > textLeft) {
-            const QRectF box(left, top, width, rows * rowHeight + 2 * padding);
+            const QRectF box(left, top, width, std::min(height, B - margin.y() - insetY - top));
+            legendBox = box;
             painter->setPen(CurvePen(Qt::blue, pen, Qt::SolidLine));
             painter->setBrush(Qt::white);
             painter->drawRect(box);

@@ -77,6 +77,15 @@ TGraph::TGraph(QWidget *parent, int kindIn, int modeIn)
     setWindowIcon(QIcon(":/wavo_small_new.ico"));
     if (objectName().isEmpty()) setObjectName("c_Graph");
     form->setupUi(this);
+    // The form's texts of their own size (labels, buttons) are at least the
+    // program's font, the preferences' size.
+    const qreal least = QApplication::font().pointSizeF();
+    for (QWidget *w : findChildren<QWidget *>())
+        if (w->testAttribute(Qt::WA_SetFont) && w->font().pointSizeF() > 0 && w->font().pointSizeF() < least) {
+            QFont font = w->font();
+            font.setPointSizeF(least);
+            w->setFont(font);
+        }
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     kind = kindIn;
@@ -323,34 +332,74 @@ void TGraph::ShowGraph(int sizeMode)
         showMaximized();
     } else {
         const QScreen *screen = QGuiApplication::primaryScreen();
-        const QSize available = screen ? screen->availableGeometry().size() : QSize(1920, 1040);
-        setGeometry(ReadableGeometry(PlotWindowGeometry(sizeMode, available, geometry()), available));
+        const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1040);
+        const QRect opening = ReadableGeometry(PlotWindowGeometry(sizeMode, available.size(), geometry()), available);
+        setGeometry(opening);
+        // The fonts of that size are the smallest the sub-plots take from
+        // now on: the texts grow with the window.
+        const QSize extra = ViewExtra();
+        for (TMyPlot *plot : plots)
+            plot->KeepOpeningFonts((opening.width() - extra.width()) / 1000.0,
+                                   (opening.height() - extra.height()) / 1000.0);
     }
     building = false;
 }
 
-QRect TGraph::ReadableGeometry(const QRect &wanted, const QSize &available) const
+QSize TGraph::ViewExtra()
 {
-    if (plots.empty() || !view) return wanted;
     if (layout()) layout()->activate();
-    // What the window holds besides the view (tool bar, labels, status bar).
-    const QSize extra = size() - view->viewport()->size();
-    auto readable = [&](const QSize &window) {
-        const double sx = (window.width() - extra.width()) / 1000.0, sy = (window.height() - extra.height()) / 1000.0;
-        if (sx <= 0 || sy <= 0) return false;
-        for (const TMyPlot *plot : plots)
-            if (plot->ScaledTextPixels(sx, sy) < MinTextPixels) return false;
-        return true;
-    };
-    // Larger by steps of 5 %, each side at most the available one.
-    QSize grown = wanted.size();
-    for (int step = 0; step < 40 && !readable(grown); ++step) {
-        const QSize next = (grown * 1.05).boundedTo(available);
-        if (next == grown) break;
-        grown = next;
+    return view ? size() - view->viewport()->size() : QSize();
+}
+
+QRect TGraph::ReadableGeometry(const QRect &wanted, const QRect &screenArea)
+{
+    // The window's frame (title bar, borders) lies inside the area too.
+    const QRect outer = frameGeometry(), inner = geometry();
+    const QRect available = isVisible() ? screenArea.marginsRemoved(QMargins(
+                                              inner.left() - outer.left(), inner.top() - outer.top(),
+                                              outer.right() - inner.right(), outer.bottom() - inner.bottom()))
+                                        : screenArea;
+    QSize grown = wanted.size().boundedTo(available.size());
+    if (!plots.empty() && view) {
+        // What the window holds besides the view (tool bar, labels, status bar).
+        const QSize extra = ViewExtra();
+        auto readable = [&](const QSize &window) {
+            const double sx = (window.width() - extra.width()) / 1000.0,
+                         sy = (window.height() - extra.height()) / 1000.0;
+            if (sx <= 0 || sy <= 0) return false;
+            for (const TMyPlot *plot : plots)
+                if (plot->ScaledTextPixels(sx, sy) < MinTextPixels()) return false;
+            return true;
+        };
+        // Larger by steps of 5 %, each side at most three quarters of the
+        // available one (the main window stays in sight) unless it was
+        // wanted larger; beyond that the sub-plots raise their fonts instead.
+        const QSize largest = (available.size() * 0.75).expandedTo(grown).boundedTo(available.size());
+        for (int step = 0; step < 40 && !readable(grown); ++step) {
+            const QSize next = (grown * 1.05).boundedTo(largest);
+            if (next == grown) break;
+            grown = next;
+        }
     }
+    // The tool bar along the left edge shows every button (none behind its
+    // extension): the window is made tall enough for it, and where the
+    // screen is too low its icons become smaller, down to 16 pixels.
+    if (toolBar && !toolBar->isHidden()) {
+        const int below = statusBar() ? statusBar()->sizeHint().height() : 0;
+        for (int icon = toolBar->iconSize().height(); icon > 16; --icon) {
+            if (toolBar->sizeHint().height() + below <= available.height()) break;
+            toolBar->setIconSize(QSize(icon - 1, icon - 1));
+        }
+        grown.setHeight(std::max(grown.height(), toolBar->sizeHint().height() + below));
+    }
+    // Never smaller than the window can be, never larger than the screen,
+    // and inside it.
+    grown = grown.expandedTo(minimumSizeHint().boundedTo(available.size())).expandedTo(minimumSize());
+    grown = grown.boundedTo(available.size());
     QRect result(QPoint(0, 0), grown);
     result.moveCenter(wanted.center());
+    result.moveLeft(std::clamp(result.left(), available.left(), available.right() + 1 - result.width()));
+    result.moveTop(std::clamp(result.top(), available.top(), available.bottom() + 1 - result.height()));
     return result;
 }
 

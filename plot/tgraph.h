@@ -124,8 +124,12 @@ public:
     // PlotWindowGeometry, 4 maximised) and the end of the building state.
     void ShowGraph(int sizeMode);
     // The wanted geometry, made larger (about its centre, within the
-    // available size) until the sub-plots' scaled texts are readable.
-    QRect ReadableGeometry(const QRect &wanted, const QSize &available) const;
+    // available size) until the sub-plots' scaled texts are readable, and
+    // moved inside the available area (the screen without its panels): never
+    // larger than it.
+    QRect ReadableGeometry(const QRect &wanted, const QRect &available);
+    // What the window holds besides its view (tool bar, labels, status bar).
+    QSize ViewExtra();
     void Redraw();
     void RepaintPlots();
     // Sets the full-repaint flag of every sub-plot.

@@ -165,6 +165,28 @@ double TMyPlot::FrameScale(int axis) const
     return std::max(1, frameRect[axis + 2] - frameRect[axis]) / 10000.0;
 }
 
+int TMyPlot::FontPointsAt(double scaleX, double scaleY) const
+{
+    // The formula's fonts shrink with the sub-plot; where its smallest text
+    // would fall below the readable size on the screen they are raised
+    // together, keeping their proportions: the margins grow and the plot's
+    // area shrinks (up to a limit that keeps it a plot).
+    int points = FormulaFontPoints(scaleX);
+    const double pixelsPerPoint = ScreenDpi() / 72.0 * scaleY;
+    if (pixelsPerPoint > 0) {
+        const double readable = std::ceil(MinTextPixels() / (SmallestTextScale() * pixelsPerPoint)) + 1;
+        points = std::max(points, static_cast<int>(std::min(readable, 720.0)));
+    }
+    return points;
+}
+
+void TMyPlot::KeepOpeningFonts(double sx, double sy)
+{
+    openingFontPoints = 0;
+    openingFontPoints = FontPointsAt(sx * FrameScale(0), sy * FrameScale(1));
+    Rescale();
+}
+
 double TMyPlot::ScaledTextPixels(double sx, double sy) const
 {
     return SmallestTextScale() * FormulaFontPoints(sx * FrameScale(0)) * ScreenDpi() / 72.0 * sy * FrameScale(1);
@@ -181,16 +203,7 @@ void TMyPlot::Rescale()
 
     const double t = PlotTextScale;
     const double m = itemScaleX * t;
-    fontPoints = FormulaFontPoints(itemScaleX);
-    // The formula's fonts shrink with the sub-plot; where its smallest text
-    // would fall below the readable size on the screen they are raised
-    // together, keeping their proportions, but not so far that the margins
-    // take the plot's room.
-    const double pixelsPerPoint = ScreenDpi() / 72.0 * itemScaleY;
-    if (pixelsPerPoint > 0) {
-        const double readable = std::ceil(MinTextPixels / (SmallestTextScale() * pixelsPerPoint)) + 1;
-        fontPoints = std::max(fontPoints, static_cast<int>(std::min(readable, 720.0)));
-    }
+    fontPoints = std::max(FontPointsAt(itemScaleX, itemScaleY), openingFontPoints);
     titleFontPoints = static_cast<int>(itemScaleY * t * fontPoints / m);
 
     baseFont = QApplication::font();
@@ -218,6 +231,7 @@ void TMyPlot::Rescale()
     areaY = 2 * unitX;
     areaHeight = 10000 - (fontPoints * 1.7 * 1.5 + 8 * unitX) - 2 * unitX;
     areaWidth = 10000 - 2 * unitY - areaX;
+    legendRoom = 0;
 }
 
 double TMyPlot::ScreenDpi() const
@@ -231,11 +245,13 @@ double TMyPlot::SmallestTextScale() const
 {
     // The fonts' fractions of fontPoints: tick labels and legends 0.8; the
     // colour scale 0.56 (0.72 of that on a board of more than 35 classes);
-    // the picked-point read-out and the contour box 0.49; the Monte-Carlo
-    // statistics 0.42.
+    // the picked-point read-out and the contour box 0.49.
     const double colourScale = legendScale > 0 ? legendScale * 0.8 : 0.56;
     const double stripBox = 0.7 * 0.7;
-    if (kind >= 26 && kind <= 30) return 0.42;
+    // The Monte-Carlo statistics (0.42) and the contour box raise their own
+    // fonts to the readable size: they are left out here, or the whole
+    // plot's texts would be raised to twice the readable size.
+    if (kind >= 26 && kind <= 30) return 0.56;
     if (kind == 35 && legendClasses.size() > 35) return 0.72 * colourScale;
     if (kind == 20 || kind == 25 || kind == 35 || contour) return stripBox;
     if (kind == 4 || kind == 6 || colourTablesExist) return colourScale;

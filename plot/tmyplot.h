@@ -364,6 +364,12 @@ public:
     QPointF TextMargin(const QPainter &painter) const;
     // The note as last painted, in item units (empty without a note).
     QRectF noteBox;
+    // The boxed legend as last painted, in item units (empty without one).
+    QRectF legendBox;
+    // The width the plot area gave up for a boxed legend beside it (item
+    // units): where every place inside the frame would cover plotted points.
+    // Found again after every rescaling and change of the curves.
+    double legendRoom = 0;
 
     // ---- two-dimensional maps: contour, pixel maps, projections ----
     // The user's polygon contour, or none.
@@ -444,6 +450,15 @@ public:
     int32_t acceptedCount = 0, generatedCount = 0;
     double acceptedOverflow = 0, generatedOverflow = 0;
     double eventRate = 0;                     // events per second in the last time slice
+    // The run's events and seconds over its time slices (since its start or
+    // restart): a stopped run shows their mean rate.
+    double runEvents = 0, runSeconds = 0;
+    // A time slice of n events in t seconds ended: adapts the budget (see
+    // AdaptMcBudget), keeps the slice's rate and counts it into the run's.
+    void EndMcSlice(int &budget, int events, double seconds);
+    // The rate the statistics show: the last slice's while the run
+    // generates, the run's mean rate once it stopped.
+    double ShownEventRate() const;
     int32_t largestCount = 500;               // largest pixel count of a count map
     bool restart = false;                     // the next paint clears the accumulated map
     std::unique_ptr<distribution> trajectory; // the current event's trajectory (envelope map)
@@ -553,6 +568,18 @@ public:
     // the scaled fonts alone (before any raise to the readable size), were
     // its view (text scales) sx x sy pixels per scene unit.
     double ScaledTextPixels(double sx, double sy) const;
+    // The fonts of the view's size as the window opens (text scales sx x sy)
+    // stay the smallest the sub-plot takes: as the window grows its texts
+    // grow with it; below that size they keep the readable size.
+    void KeepOpeningFonts(double sx, double sy);
+
+private:
+    // The base font's size in item points at the item scales: the formula's,
+    // raised to the readable size.
+    int FontPointsAt(double scaleX, double scaleY) const;
+    int openingFontPoints = 0;
+
+public:
 
 private:
     // The time slices of the three kinds of maps.

@@ -217,7 +217,7 @@ void TMyPlot::DrawContourStatistics(QPainter *painter)
     // readable size; what still does not fit is cut at the box's edge.
     const double perPoint = PixelsPerPoint(*painter);
     if (needed(lines) > widest && font.pointSize() > 1 && perPoint > 0) {
-        const int readable = static_cast<int>(std::ceil(MinTextPixels / perPoint));
+        const int readable = static_cast<int>(std::ceil(MinTextPixels() / perPoint));
         const double share = (widest - indent - padding) / (needed(lines) - indent - padding);
         const int points = std::max(readable, static_cast<int>(font.pointSize() * share));
         if (points < font.pointSize()) {

@@ -89,6 +89,10 @@ void TMyPlot::StoreOptions(int legendModeIn, bool colourModeIn, int drawMethodIn
     colourMode = colourModeIn;
     drawMethod = drawMethodIn;
     drawSymbols = symbols;
+    if (legendRoom > 0) {
+        areaWidth += legendRoom;
+        legendRoom = 0;
+    }
 }
 
 void TMyPlot::AppendCurves(int n, const distribution *const *distributions, const char *const *legends,

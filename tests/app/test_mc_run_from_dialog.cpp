@@ -22,6 +22,7 @@
 #include "transmission/mc_ray_file.h"
 #include "transmission/mc_transmission.h"
 #include "transmission/result_table.h"
+#include "widgets/chart_colours.h"
 
 #include "plot/text_recorder.h"
 #include "support/graph_windows.h"
@@ -166,6 +167,22 @@ TEST_F(McRunFromDialog, TwoDimensionalRunShowsTracesAndCountsTheEvents)
         const int at = box.indexOf("Rate(pps)");
         ASSERT_GE(at, 0) << box.join(" | ").toStdString();
         EXPECT_NEAR(box.value(at + 1).toDouble(), rate, 1e-3 * rate);
+        // The stopped run shows its mean speed (it showed "0 pps"), and its
+        // efficiency as readable as the counts (it was grey on the grey box).
+        const int speed = box.indexOf("CPUspeed");
+        ASSERT_GE(speed, 0) << box.join(" | ").toStdString();
+        EXPECT_TRUE(box.value(speed + 1).endsWith("pps"));
+        EXPECT_GT(box.value(speed + 1).chopped(3).toDouble(), 0) << box.value(speed + 1).toStdString();
+        {
+            text_recorder::Device device;
+            {
+                QPainter painter(&device);
+                plot.DrawMcStatistics(&painter);
+            }
+            for (const text_recorder::Piece &line : device.Lines())
+                if (line.text.startsWith("Eff"))
+                    EXPECT_GE(ContrastRatio(line.colour, QColor(192, 192, 192)), 7) << line.text.toStdString();
+        }
         // The box lies in the part of the scene the window shows.
         const QRectF shown = plot.mapRectToScene(QRectF(10020, 0, 11089 - 10020, 1));
         EXPECT_LE(shown.right(), graph->scene->sceneRect().right());

@@ -1,11 +1,12 @@
 // The plot windows the program opens, measured at the size they open at: no
-// text below the readable size (8 px) and every text set off from its box by
-// WCAG 2's contrast for small text (4.5). The windows are opened as the user
+// text below the readable size (the program's font) and every text set off
+// from its box by WCAG 2's contrast for small text (4.5). The windows are opened as the user
 // opens them: the distributions after a block and the dE-ToF plot from the
 // main window after a rate calculation, the kinematics and Rutherford plots
 // from the kinematics calculator. The dE-ToF plot's spots lie inside its
 // frame, off its lines. The boxed legends of the curve plots lie inside
-// their frames, a margin off the lines, and leave the notes uncovered.
+// their frames or beside them, a margin off the lines, and leave the notes
+// uncovered.
 #include "main_window_fixture.h"
 
 #include "dialogs/mechanisms/tconvolution_dlg.h"
@@ -111,9 +112,15 @@ protected:
                                             << legend.top() << ".." << legend.bottom());
             ASSERT_FALSE(legend.isEmpty());
             EXPECT_GE(legend.top(), frame.top() + 3);
-            EXPECT_LE(legend.right(), frame.right() - 3);
-            EXPECT_GE(legend.left(), frame.left() + 3);
             EXPECT_LE(legend.bottom(), frame.bottom() - 3);
+            if (legend.left() > frame.right()) {
+                // Beside the frame, where every place inside covers the curves.
+                EXPECT_GE(legend.left(), frame.right() + 3);
+                EXPECT_LE(legend.right(), panel.right());
+            } else {
+                EXPECT_LE(legend.right(), frame.right() - 3);
+                EXPECT_GE(legend.left(), frame.left() + 3);
+            }
             EXPECT_EQ(noteCovered, 0);
         }
         EXPECT_GT(boxed, 0) << what;

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,7 +32,38 @@ struct Text
     // Another copy of the same text lies close by (a shadow or a halo): the
     // copies together carry it, whatever the background.
     bool shaded = false;
+    // A superscript or subscript of a marked text.
+    bool script = false;
 };
+
+// The texts a recording engine kept, for the sub-plot (or window) plot.
+inline void Collect(const text_recorder::Engine &e, size_t plot, std::vector<Text> &all)
+{
+    for (size_t k = 0; k < e.pieces.size(); ++k) {
+        const text_recorder::Piece &p = e.pieces[k];
+        QColor under = Qt::white;
+        for (size_t r = p.rectsBefore; r-- > 0;)
+            if (e.rectFilled[r] && e.rects[r].contains(p.middle)) {
+                under = e.rectFills[r];
+                break;
+            }
+        Text t{p.text, p.pixels, ContrastRatio(p.colour, under), plot, false, false};
+        const size_t from = k >= 12 ? k - 12 : 0, to = std::min(e.pieces.size(), k + 13);
+        for (size_t j = from; j < to; ++j) {
+            if (j == k) continue;
+            const text_recorder::Piece &q = e.pieces[j];
+            if (q.text == p.text && (q.middle - p.middle).manhattanLength() < 0.6 * p.pixels) t.shaded = true;
+            // A superscript or subscript: beside a larger letter of its
+            // text (painted just before or after it), raised or lowered
+            // against it.
+            const double gap = std::max(p.left, q.left) - std::min(p.right, q.right);
+            if (q.pixels >= 1.3 * p.pixels && gap < 1.5 * q.pixels &&
+                std::abs(q.middle.y() - p.middle.y()) > 0.1 * q.pixels)
+                t.script = true;
+        }
+        all.push_back(t);
+    }
+}
 
 inline std::vector<Text> Measure(TGraph &graph)
 {
@@ -47,37 +79,22 @@ inline std::vector<Text> Measure(TGraph &graph)
             plot->fullRepaint = true;
             plot->paint(&painter, nullptr, nullptr);
         }
-        const text_recorder::Engine &e = device.engine;
-        for (size_t k = 0; k < e.pieces.size(); ++k) {
-            const text_recorder::Piece &p = e.pieces[k];
-            QColor under = Qt::white;
-            for (size_t r = p.rectsBefore; r-- > 0;)
-                if (e.rectFilled[r] && e.rects[r].contains(p.middle)) {
-                    under = e.rectFills[r];
-                    break;
-                }
-            Text t{p.text, p.pixels, ContrastRatio(p.colour, under), i, false};
-            const size_t from = k >= 12 ? k - 12 : 0, to = std::min(e.pieces.size(), k + 13);
-            for (size_t j = from; j < to; ++j)
-                if (j != k && e.pieces[j].text == p.text &&
-                    (e.pieces[j].middle - p.middle).manhattanLength() < 0.6 * p.pixels)
-                    t.shaded = true;
-            all.push_back(t);
-        }
+        Collect(device.engine, i, all);
     }
     return all;
 }
 
-// The texts below the readable size, and those without the readable contrast
-// (shaded texts aside), one per line; empty when there are none.
-inline std::string Faults(const std::vector<Text> &texts)
+// The texts below the readable size (the program's font; superscripts and
+// subscripts 0.7 of it), and (withContrast) those without the readable
+// contrast (shaded texts aside), one per line; empty when there are none.
+inline std::string Faults(const std::vector<Text> &texts, bool withContrast = true)
 {
     std::string faults;
     for (const Text &t : texts) {
-        if (t.pixels < MinTextPixels - 1e-9)
+        if (t.pixels < (t.script ? MinScriptPixels() : MinTextPixels()) - 1e-9)
             faults += "sub-plot " + std::to_string(t.plot) + ": \"" + t.text.toStdString() + "\" " +
-                      std::to_string(t.pixels) + " px\n";
-        if (!t.shaded && t.contrast < ReadableContrast)
+                      std::to_string(t.pixels) + " px" + (t.script ? " (script)" : "") + "\n";
+        if (withContrast && !t.shaded && t.contrast < ReadableContrast)
             faults += "sub-plot " + std::to_string(t.plot) + ": \"" + t.text.toStdString() + "\" contrast " +
                       std::to_string(t.contrast) + "\n";
     }

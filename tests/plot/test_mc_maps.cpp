@@ -167,12 +167,13 @@ TEST(McStatistics, BoxTextsAndEfficiency)
                                 efficiency, QString("Rate (pps)")})
         EXPECT_TRUE(device.Find(text)) << text.toStdString();
     // Each line in its colour where that stands out from the grey box (WCAG
-    // contrast 4.5), else in a darker shade of it: red, white and the green
-    // are darkened, blue stays.
+    // contrast 4.5), else in a darker shade of it: red and the green are
+    // darkened, blue stays; the efficiency, once white, is black as the
+    // counts (darkened white was grey on the grey box).
     const QColor boxGrey(192, 192, 192);
     EXPECT_EQ(device.Find("SUM")->colour, ReadableTextColour(Qt::red, boxGrey));
     EXPECT_EQ(device.Find("CPU speed")->colour, QColor(Qt::blue));
-    EXPECT_EQ(device.Find(efficiency)->colour, ReadableTextColour(Qt::white, boxGrey));
+    EXPECT_EQ(device.Find(efficiency)->colour, QColor(Qt::black));
     EXPECT_EQ(device.Find("Rate (pps)")->colour, ReadableTextColour(QColor(48, 101, 48), boxGrey));
     for (const auto &piece : device.Lines()) EXPECT_GE(ContrastRatio(piece.colour, boxGrey), ReadableContrast);
     EXPECT_DOUBLE_EQ(LastMCEfficiency, 100 * A / G);

@@ -1,7 +1,7 @@
 // The texts of plot windows as the view shows them, at the size the windows
-// open at and smaller: every text at least MinTextPixels (8 px) high, and
-// standing out from the box it lies on by WCAG 2's contrast ratio for small
-// text (4.5).
+// open at and smaller: every text at least the program's font high
+// (superscripts and subscripts 0.7 of it), and standing out from the box it
+// lies on by WCAG 2's contrast ratio for small text (4.5).
 #include "mc_sources.h"
 #include "plot_text_measure.h"
 #include "sample_plots.h"

@@ -161,6 +161,33 @@ TEST(TGraphSize, ModeFourMaximises)
     Dispose(graph);
 }
 
+// A window of six sub-plots wants more than a small screen holds (on an
+// 800 x 600 screen windows opened up to 1000 pixels wide, and about the
+// centre of a new window, partly above and left of the screen): it opens
+// inside the available area, wherever that lies on the desktop, and grows
+// for its texts only up to three quarters of it.
+TEST(TGraphSize, OpensInsideTheAvailableArea)
+{
+    QPointer<TGraph> graph = new TGraph(nullptr, 1, 1);
+    graph->show();
+    graph->CreatePlots(6, false);
+    for (int i = 0; i < 6; ++i) {
+        const double left = 500.0 * (i % 2), top = 1000 - 1000.0 / 3 * (i / 2);
+        graph->SetupPlot(i, left, top, left + 500, top - 1000.0 / 3, 0, 0, 35, 0, 100, false, true, false);
+    }
+    for (const QRect available : {QRect(0, 0, 800, 560), QRect(1366, 100, 1024, 700), QRect(0, 0, 1920, 1040)}) {
+        for (const QRect wanted : {QRect(-380, -73, 1760, 946), QRect(200, 100, 480, 320)}) {
+            const QRect opened = graph->ReadableGeometry(wanted, available);
+            EXPECT_TRUE(available.contains(opened))
+                << available.x() << "," << available.y() << " " << opened.x() << "," << opened.y() << " "
+                << opened.width() << "x" << opened.height();
+            if (wanted.width() < available.width() * 3 / 4)
+                EXPECT_LE(opened.width(), available.width() * 3 / 4 + 1);
+        }
+    }
+    Dispose(graph);
+}
+
 TEST(TGraphLifecycle, CloseBeforeShowGraphIsIgnoredAfterItDestroys)
 {
     Creglage fragment(16, 26, 16);

@@ -35,6 +35,8 @@ struct Piece
     // what the text stands on).
     QPointF middle;
     size_t rectsBefore = 0;
+    // Where the text begins and ends on the device, along x.
+    double left = 0, right = 0;
 };
 
 class Engine : public QPaintEngine
@@ -73,7 +75,9 @@ public:
     void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
     void drawTextItem(const QPointF &p, const QTextItem &item) override
     {
-        const QFont font = painter()->font();
+        // The item's own font: rich text paints its superscripts and
+        // subscripts (and <small>) in fonts of their own.
+        const QFont font = item.font();
         Piece piece;
         piece.at = p;
         piece.text = item.text();
@@ -86,7 +90,10 @@ public:
         const double em = font.pointSizeF() > 0 ? font.pointSizeF() * dpi / 72 : font.pixelSize();
         piece.pixels = em * std::hypot(t.m21(), t.m22());
         const QFontMetricsF metrics(font, const_cast<QPaintDevice *>(device));
-        piece.middle = t.map(p + QPointF(metrics.horizontalAdvance(item.text()) / 2, -metrics.capHeight() / 2));
+        const double advance = metrics.horizontalAdvance(item.text());
+        piece.middle = t.map(p + QPointF(advance / 2, -metrics.capHeight() / 2));
+        piece.left = std::min(t.map(p).x(), t.map(p + QPointF(advance, 0)).x());
+        piece.right = std::max(t.map(p).x(), t.map(p + QPointF(advance, 0)).x());
         piece.rectsBefore = rects.size();
         pieces.push_back(piece);
     }

@@ -356,8 +356,10 @@
 #include "tests/files/spectra/spot_spectrum.h"
 #include "tests/support/fit_chain_blocks.h"
 #include "tests/support/isomer_test_rows.h"
+#include "tests/support/plot_window_openers.h"
 #include "tests/support/png_file.h"
 #include "tests/support/production_links_data.h"
+#include "tests/support/sized_screen.h"
 #include "tools/calculators/converter.h"
 #include "tools/calculators/fusion_res_calculator.h"
 #include "tools/calculators/tionisation_calcul_dlg.h"
@@ -3460,8 +3462,70 @@ bool InGroup(int group)
     return PictureGroup == 0 || PictureGroup == group;
 }
 
+// "--screen=WxH" after the folder: the plot windows of the window tests
+// that have a picture (momentum, block selection, cross sections, dE-ToF,
+// Rutherford, kinematics, Monte-Carlo), opened as their menus open them over
+// the main window on a screen of W x H pixels (a 40-pixel panel below), each
+// written as <name>_WxH.png (the screen) and <name>_WxH_window.png (the
+// window alone, at the size it opened at); nothing else.
+bool PlotWindowsOnScreen(const QSize &size, const QString &folder)
+{
+    PrimaryScreen screen(size);
+    const QRect available = screen.Available();
+    bool ok = true;
+    {
+        MainWindow window;
+        if (window.StartupFailure() != 0) return false;
+        window.setGeometry(available.adjusted(0, 30, 0, 0)); // below its title bar
+        window.show();
+        window.PostShowStartUp();
+        InstallLastZDialog(nullptr);
+        plot_windows::CalculateNeighbours(window);
+        const QString suffix = QString("_%1x%2").arg(size.width()).arg(size.height());
+        for (const plot_windows::Opener &o : plot_windows::Openers()) {
+            if (!o.picture) continue;
+            const QList<TGraph *> before = GraphWindows();
+            o.open(window);
+            for (int i = 0; i < 4; ++i) QApplication::processEvents();
+            TGraph *graph = NewGraphWindow(before);
+            if (!graph) {
+                std::fprintf(stderr, "%s: no window\n", o.name);
+                ok = false;
+                continue;
+            }
+            QImage desk(size, QImage::Format_RGB32);
+            desk.fill(QColor(90, 90, 90));
+            {
+                QPainter painter(&desk);
+                painter.drawImage(window.geometry().topLeft(), window.grab().toImage());
+                painter.drawImage(graph->geometry().topLeft(), graph->grab().toImage());
+            }
+            const QRect g = graph->frameGeometry();
+            std::fprintf(stderr, "%s: window %d,%d %dx%d\n", o.name, g.left(), g.top(), g.width(), g.height());
+            ok = WritePng(desk, folder + "/" + o.picture + suffix + ".png") && ok;
+            ok = WritePng(graph->grab().toImage(), folder + "/" + o.picture + suffix + "_window.png") && ok;
+            for (TGraph *g2 : GraphWindows())
+                if (!before.contains(g2)) Dispose(g2);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        window.CleanUp();
+    }
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
+    QSize screenSize;
+    if (argc >= 3 && std::strncmp(argv[2], "--screen=", 9) == 0) {
+        int w = 0, h = 0;
+        if (std::sscanf(argv[2] + 9, "%dx%d", &w, &h) != 2 || w < 320 || h < 240) {
+            std::fprintf(stderr, "window_pictures: no screen size \"%s\" (WxH)\n", argv[2] + 9);
+            return 2;
+        }
+        screenSize = QSize(w, h);
+        for (int i = 2; i + 1 < argc; ++i) argv[i] = argv[i + 1];
+        --argc;
+    }
     if (argc >= 3 && std::strncmp(argv[2], "--group=", 8) == 0) {
         char *end = nullptr;
         const long group = std::strtol(argv[2] + 8, &end, 10);
@@ -3474,7 +3538,8 @@ int main(int argc, char **argv)
         --argc;
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: window_pictures OUTDIR [--group=N] [project or configuration]\n");
+        std::fprintf(stderr,
+                     "usage: window_pictures OUTDIR [--screen=WxH] [--group=N] [project or configuration]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -3489,6 +3554,11 @@ int main(int argc, char **argv)
     PrepareApplication(int(programArguments.size()), programArguments.data());
     // No request to the program's web site.
     NewVersionReminderEnabled = false;
+    if (screenSize.isValid()) {
+        const bool made = PlotWindowsOnScreen(screenSize, folder);
+        ReleaseOffscreenScreens();
+        return made ? 0 : 1;
+    }
 
     bool ok = true;
     {
