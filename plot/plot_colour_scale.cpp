@@ -124,7 +124,13 @@ void TMyPlot::DrawColourScale(QPainter *painter)
     const int n = ColourScaleBoxCount();
     if (kind != 35 && !colourTablesExist) return; // no levels to show
     painter->save();
-    const double s = fontPoints * legendScale * 0.8;
+    // Left into the sub-plot where a Monte-Carlo map's strip is too narrow.
+    painter->translate(-stripShift, 0);
+    double s = fontPoints * legendScale * 0.8;
+    // A Monte-Carlo map's labels at least the readable size (its strip makes
+    // room for them; the plot's other texts keep their own size).
+    const double perPoint = PixelsPerPoint(*painter);
+    if (kind >= 26 && kind <= 30 && perPoint > 0) s = std::max(s, std::ceil(MinTextPixels() / perPoint));
     const int penWidth = unitX / 5;
     const QPen outline(Qt::black, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     const QPen whitePen(Qt::white, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
@@ -160,20 +166,32 @@ void TMyPlot::DrawColourScale(QPainter *painter)
         if (wide <= room) return 0;
         QFont smaller = fullFont;
         // Not below the readable size: a name that would need less runs past its box.
-        const double perPoint = PixelsPerPoint(*painter);
         const double readable = perPoint > 0 ? MinTextPixels() / perPoint : 1.0;
         smaller.setPointSizeF(std::max({1.0, std::min(readable, fullFont.pointSizeF()),
                                         fullFont.pointSizeF() * room / wide * 0.95}));
         painter->setFont(smaller);
         return static_cast<int>((fullHeight - QFontMetricsF(smaller, painter->device()).height()) / 2);
     };
-    auto slotTop = [&](int i) { return B - (i + 1) * (3 * g + S) - g; };
+    // Below a Monte-Carlo map's statistics: where the boxes do not find room
+    // between them and the area's bottom they become lower, and only every
+    // k-th is labelled (the lowest first), the labels keeping their size.
+    int step = 3 * g + S, every = 1;
+    if (((kind >= 26 && kind <= 30) || (kind == 20 && runState != -1)) && n > 0) {
+        const double room = B - g - McStatisticsBottom(PixelsPerPoint(*painter)) - 2 * g;
+        if (room < n * step) {
+            const int lower = std::max(2 * g + 2, static_cast<int>(room / n));
+            every = (step + lower - 1) / lower;
+            step = lower;
+        }
+    }
+    auto slotTop = [&](int i) { return B - (i + 1) * step - g; };
     for (int i = 0; i < n; ++i) {
         const int t = slotTop(i);
         const QColor fill = kind == 35 ? legendClasses[i].colour : colourLevels[colourMode ? 0 : 2][i].colour;
         painter->setPen(outline);
         painter->setBrush(fill);
-        painter->drawRect(QRect(QPoint(x1, t + g), QPoint(x2, t + 3 * g + S - 1)));
+        painter->drawRect(QRect(QPoint(x1, t + g), QPoint(x2, t + step - 1)));
+        if (i % every != 0) continue;
         const QString label = ColourScaleLabel(i);
         const int textShift = fitLabel(label);
         const int centre = (x1 + x2) / 2;
@@ -185,15 +203,17 @@ void TMyPlot::DrawColourScale(QPainter *painter)
         QPen textPen = whitePen;
         textPen.setColor(textColour);
         painter->setPen(textPen);
-        DrawMarkedText(painter, centre, t + textShift, label, 1, 0, nullptr, nullptr);
+        // A label over several lower boxes stands centred on its own.
+        DrawMarkedText(painter, centre, t + textShift - (3 * g + S - step) / 2, label, 1, 0, nullptr, nullptr);
     }
     painter->restore();
 
     const bool arrowsShown = kind == 29 || (runState == -1 && kind != 4 && kind != 35);
     if (!arrowsShown || n <= 0 || !scaleArrows[0] || !scaleArrows[1]) return;
     const int T = slotTop(n - 1) + g;                                     // top of the highest box
-    arrowRects[0] = QRect(QPoint(10350, T - 450), QPoint(10750, T - 50)); // scale up, above the boxes
-    arrowRects[1] = QRect(QPoint(10350, B + 50), QPoint(10750, B + 450)); // scale down, below them
+    const int shift = static_cast<int>(stripShift);
+    arrowRects[0] = QRect(QPoint(10350 - shift, T - 450), QPoint(10750 - shift, T - 50)); // scale up, above the boxes
+    arrowRects[1] = QRect(QPoint(10350 - shift, B + 50), QPoint(10750 - shift, B + 450)); // scale down, below them
     const char *pictures[2] = {":/plottool/scaleup.gif", ":/plottool/scaledn.gif"};
     for (int k = 0; k < 2; ++k) {
         const QRectF place = mapToScene(QRectF(arrowRects[k])).boundingRect();

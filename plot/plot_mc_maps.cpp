@@ -4,6 +4,7 @@
 // 29) with its time slices of events.
 #include "plot/marked_text.h"
 #include "plot/mc_run.h"
+#include "plot/plot_contour.h"
 #include "plot/tmyplot.h"
 
 #include "core/distributions/distribution2.h"
@@ -151,33 +152,101 @@ bool TMyPlot::CountPoint(double x, double y, const QRectF &inner, int p)
     return AddCount(static_cast<int>(ix), static_cast<int>(iy), inner, p);
 }
 
+bool TMyPlot::McBeamLine() const
+{
+    return !(OptionsRecord && OptionsRecord->ChargeStateMode == 1 && OptionsRecord->charge == 0);
+}
+
+int TMyPlot::McStatisticsLines() const
+{
+    // The rate block (rate and beam) where the sources carry weights.
+    const bool rateBlock = kind >= 28 && kind <= 30 && GeneratedTotal() > 0 && mcTotalWeight > 0 &&
+                           mcSampleByWeight == 1;
+    return rateBlock ? (McBeamLine() ? 8 : 7) : 5;
+}
+
+double TMyPlot::McStatisticsTop() const
+{
+    // Below the contour's box where that reaches further down.
+    double top = colourStripHeight;
+    if (contour && contour->closed && kind != 4 && kind != 25 && kind != 35) {
+        const StripBoxText box = StripBoxFont();
+        top = std::max(top, areaY + 8 * (box.gap + box.line) + 2 + 2 * box.gap);
+    }
+    return top;
+}
+
+double TMyPlot::McStatisticsBottom(double pixelsPerPoint) const
+{
+    const double H = McStatisticsFont(pixelsPerPoint).pointSize() * 1.4;
+    const int g = std::max(2, static_cast<int>(0.15 * H));
+    const double S = g + H;
+    const int top = static_cast<int>(McStatisticsTop() + g);
+    if (kind == 27 && catcher) return static_cast<int>(top + 5 * S + 2 * g) + 4 * S;
+    return top + McStatisticsLines() * S;
+}
+
+QFont TMyPlot::McStatisticsFont(double pixelsPerPoint) const
+{
+    // 0.42 of the base font, but not below the readable size.
+    const double points =
+        std::max(0.42 * fontPoints, pixelsPerPoint > 0 ? std::ceil(MinTextPixels() / pixelsPerPoint) : 0.0);
+    QFont font = baseFont;
+    font.setPointSize(std::max(1, static_cast<int>(points)));
+    return font;
+}
+
+double TMyPlot::StripTextWidth() const
+{
+    // The widest lines the boxes show (numbers at their longest), with the
+    // boxes' paddings.
+    const QFontMetricsF statistics(McStatisticsFont(ScreenDpi() / 72.0 * itemScaleY));
+    double width = 0;
+    for (const char *line : {"8.88e+08 pps", "Beam: 8.8e+08", "Eff: 88.8%", "Rate (pps)"})
+        width = std::max(width, statistics.horizontalAdvance(line) + 200);
+    if (kind == 27)
+        for (const char *line : {"Eff(+bounds): 88.8%", "Fragments (@catcher)", "Survived (no bounds)"})
+            width = std::max(width, statistics.horizontalAdvance(line) + 200);
+    if (kind == 28 || contour) {
+        // Its indent, the line in four digits, the margin after it.
+        const QFontMetricsF box(StripBoxFont().font);
+        const double margin = 0.4 * box.height() * (itemScaleX > 0 ? itemScaleY / itemScaleX : 1);
+        width = std::max(width, 70 + box.horizontalAdvance("<X> -0.0008888") + std::max(50.0, margin));
+    }
+    return width;
+}
+
 void TMyPlot::DrawMcStatistics(QPainter *painter)
 {
     painter->save();
-    // 0.42 of the base font, but not below the readable size.
-    const double perPoint = PixelsPerPoint(*painter);
-    const double points = std::max(0.42 * fontPoints, perPoint > 0 ? std::ceil(MinTextPixels() / perPoint) : 0.0);
+    // Left into the sub-plot where the strip is too narrow.
+    painter->translate(-stripShift, 0);
+    const QFont font = McStatisticsFont(PixelsPerPoint(*painter));
+    const double points = font.pointSize();
     const double H = points * 1.4;
     const int g = std::max(2, static_cast<int>(0.15 * H));
     const double S = g + H;
-    QFont font = baseFont;
-    font.setPointSize(std::max(1, static_cast<int>(points)));
     painter->setFont(font);
+    // As wide as its lines need, from the strip's left up to the view's edge.
+    const double ex = std::max(1, frameRect[2] - frameRect[0]) / 10000.0;
+    const double sceneRight = scene() ? scene()->sceneRect().right() : 1000;
+    const double boxRight = std::clamp(10020 + StripTextWidth(), 11089.0,
+                                       std::max(11089.0, (sceneRight - frameRect[0]) / ex + stripShift -
+                                                             TextMargin(*painter).x()));
+    const int centre = static_cast<int>((10020 + boxRight) / 2);
 
     FoldMcCounters();
     const double G = GeneratedTotal(), A = AcceptedTotal();
-    const bool beamLine =
-        !(OptionsRecord && OptionsRecord->ChargeStateMode == 1 && OptionsRecord->charge == 0);
-    int lines = 5;
-    const bool rateBlock = kind >= 28 && kind <= 30 && G > 0 && mcTotalWeight > 0 && mcSampleByWeight == 1;
-    if (rateBlock) lines = beamLine ? 8 : 7;
+    const bool beamLine = McBeamLine();
+    const int lines = McStatisticsLines();
+    const bool rateBlock = lines > 5;
 
-    const int top = static_cast<int>(colourStripHeight + g);
+    const int top = static_cast<int>(McStatisticsTop() + g);
     const QPen outline(Qt::black, unitX / 5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     painter->setPen(outline);
     const QColor boxFill(192, 192, 192);
     painter->setBrush(boxFill);
-    painter->drawRect(QRectF(10020, top, 11089 - 10020, lines * S));
+    painter->drawRect(QRectF(10020, top, boxRight - 10020, lines * S));
     painter->setBrush(Qt::NoBrush);
 
     // Each line in its colour, darkened where it would not stand out from
@@ -185,7 +254,7 @@ void TMyPlot::DrawMcStatistics(QPainter *painter)
     // black as the counts above them.
     auto line = [&](int k, const QColor &colour, const QString &text) {
         painter->setPen(ReadableTextColour(colour, boxFill));
-        DrawMarkedText(painter, 10530, static_cast<int>(top + 2 + k * S), text, 1, 0, nullptr, nullptr);
+        DrawMarkedText(painter, centre, static_cast<int>(top + 2 + k * S), text, 1, 0, nullptr, nullptr);
     };
     line(0, Qt::red, "SUM");
     line(1, Qt::black, QString::asprintf("%.3e", A));
@@ -223,7 +292,7 @@ void TMyPlot::DrawMcStatistics(QPainter *painter)
         painter->setPen(QPen(QColor(11, 71, 11), unitX / 5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         const QColor catcherFill(152, 152, 176);
         painter->setBrush(catcherFill);
-        painter->drawRect(QRectF(10020, top2, 11089 - 10020, 4 * S));
+        painter->drawRect(QRectF(10020, top2, boxRight - 10020, 4 * S));
         painter->setBrush(Qt::NoBrush);
         static const char *titles[3] = {"Reaction rate", "Fragments (@catcher)", "Projectile(@catcher)"};
         const QStringList texts = {titles[std::clamp(catcher->Setup.Place, 0, 2)],
@@ -232,7 +301,7 @@ void TMyPlot::DrawMcStatistics(QPainter *painter)
         const QColor colours[4] = {QColor(2, 17, 108), Qt::black, QColor(91, 1, 31), Qt::black};
         for (int k = 0; k < 4; ++k) {
             painter->setPen(ReadableTextColour(colours[k], catcherFill));
-            DrawMarkedText(painter, 10530, static_cast<int>(top2 + 2 + k * S), texts[k], 1, 0, nullptr,
+            DrawMarkedText(painter, centre, static_cast<int>(top2 + 2 + k * S), texts[k], 1, 0, nullptr,
                            nullptr);
         }
     }

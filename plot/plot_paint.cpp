@@ -35,11 +35,11 @@ bool OnUniformGrid(const distribution2 &d)
     return true;
 }
 
-// Strokes the segments and keeps them in `plotted` (the boxed legend is
-// placed off them).
-void FlushSegments(SegmentLayer &layer, std::vector<QLineF> &segments, std::vector<QLineF> &plotted)
+// Strokes the segments (without a layer: only keeps them) and keeps them in
+// `plotted` (the boxed legend is placed off them).
+void FlushSegments(SegmentLayer *layer, std::vector<QLineF> &segments, std::vector<QLineF> &plotted)
 {
-    layer.Stroke(segments.data(), static_cast<int>(segments.size()));
+    if (layer) layer->Stroke(segments.data(), static_cast<int>(segments.size()));
     plotted.insert(plotted.end(), segments.begin(), segments.end());
     segments.clear();
 }
@@ -84,6 +84,13 @@ void TMyPlot::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
         fullRepaint = true;
         return;
     }
+    // A boxed legend that finds no free place among the curves stands beside
+    // the frame, which then is drawn narrower: decided before the frame is.
+    if (legendMode == 1 && legendRoom == 0 && !busy && DrawsCurves()) {
+        painter->save();
+        DrawCurves(painter, true);
+        painter->restore();
+    }
     DrawFrame(painter);
     if (busy) return;
     switch (kind) {
@@ -119,6 +126,25 @@ void TMyPlot::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
     fullRepaint = true;
 }
 
+bool TMyPlot::DrawsCurves() const
+{
+    switch (kind) {
+    case 4:
+    case 6:
+    case 20:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 35:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool TMyPlot::StrictlyInside(double x, double y) const
 {
     return x > areaX && x < areaX + areaWidth && y > areaY && y < areaY + areaHeight;
@@ -132,7 +158,7 @@ QPointF TMyPlot::TextMargin(const QPainter &painter) const
     return QPointF(x, y);
 }
 
-void TMyPlot::DrawCurves(QPainter *painter)
+void TMyPlot::DrawCurves(QPainter *painter, bool placeOnly)
 {
     // The legend's text as large as the tick labels (0.6 of the base font
     // left it about 7 pixels high, hard to read).
@@ -161,6 +187,7 @@ void TMyPlot::DrawCurves(QPainter *painter)
 
     // Curve lines gather in a layer laid on the picture before anything else is painted.
     SegmentLayer layer(painter, area);
+    SegmentLayer *stroke = placeOnly ? nullptr : &layer;
     std::vector<int> drawn;
     std::vector<QLineF> plotted; // every piece of curve drawn, symbols and error bars as points
     for (int i = 0; i < static_cast<int>(curves.size()); ++i) {
@@ -199,7 +226,7 @@ void TMyPlot::DrawCurves(QPainter *painter)
                 previous = point;
                 havePrevious = true;
             }
-            FlushSegments(layer, segments, plotted);
+            FlushSegments(stroke, segments, plotted);
         }
 
         const bool yErrors = drawErrors && entry.yErrors, xErrors = drawErrors && entry.xErrors;
@@ -219,12 +246,17 @@ void TMyPlot::DrawCurves(QPainter *painter)
                 if (drawMethod == 0 && previousInside) {
                     // Symbols and error bars keep their place above the segment that ends at them.
                     if (drawSymbols || xErrors || yErrors) {
-                        painter->drawLine(previous, point);
+                        if (!placeOnly) painter->drawLine(previous, point);
                         plotted.emplace_back(previous, point);
                     } else
                         segments.emplace_back(previous, point);
                 }
                 if (inside && (drawSymbols || xErrors || yErrors)) plotted.emplace_back(point, point);
+                if (placeOnly) {
+                    previous = point;
+                    previousInside = inside;
+                    continue;
+                }
                 if (inside && drawSymbols) {
                     painter->setBrush(yErrors ? QColor(Qt::white) : CurveColour(i));
                     painter->drawRect(
@@ -252,7 +284,7 @@ void TMyPlot::DrawCurves(QPainter *painter)
                 previous = point;
                 previousInside = inside;
             }
-            FlushSegments(layer, segments, plotted);
+            FlushSegments(stroke, segments, plotted);
         }
 
         if ((drawMethod == 4 || drawMethod == 5) && n >= 0) {
@@ -297,7 +329,7 @@ void TMyPlot::DrawCurves(QPainter *painter)
                     previousLevel = column;
                 }
             }
-            FlushSegments(layer, segments, plotted);
+            FlushSegments(stroke, segments, plotted);
         }
     }
 
@@ -358,15 +390,13 @@ void TMyPlot::DrawCurves(QPainter *painter)
                 if (fewest == 0) break;
             }
             const double room = width + 2 * margin.x() + 2 * inset;
-            if (fewest < 0 || (fewest != 0 && room < areaWidth / 2)) {
-                // Beside the frame from the next painting on.
+            if (placeOnly && (fewest < 0 || (fewest != 0 && room < areaWidth / 2))) {
+                // Beside the frame: the frame is drawn narrower.
                 legendRoom = room;
                 areaWidth -= legendRoom;
-                fullRepaint = true;
-                update();
-                return;
             }
         }
+        if (placeOnly) return;
         // Beside the frame it keeps below a note that reaches out of it.
         if (beside && !noteBox.isEmpty() && noteBox.right() + margin.x() > left)
             top = std::max(top, noteBox.bottom() + margin.y() + pen);

@@ -170,12 +170,15 @@ int TMyPlot::FontPointsAt(double scaleX, double scaleY) const
     // The formula's fonts shrink with the sub-plot; where its smallest text
     // would fall below the readable size on the screen they are raised
     // together, keeping their proportions: the margins grow and the plot's
-    // area shrinks (up to a limit that keeps it a plot).
+    // area shrinks. Only where the margins below the area (1.7 x 1.5 of the
+    // base size) would take more than half the sub-plot's height do the
+    // fonts stop there, and the area keeps that half.
     int points = FormulaFontPoints(scaleX);
     const double pixelsPerPoint = ScreenDpi() / 72.0 * scaleY;
     if (pixelsPerPoint > 0) {
         const double readable = std::ceil(MinTextPixels() / (SmallestTextScale() * pixelsPerPoint)) + 1;
-        points = std::max(points, static_cast<int>(std::min(readable, 720.0)));
+        const double largest = 0.5 * 10000 / (1.7 * 1.5);
+        points = std::max(points, static_cast<int>(std::min(readable, largest)));
     }
     return points;
 }
@@ -232,6 +235,16 @@ void TMyPlot::Rescale()
     areaHeight = 10000 - (fontPoints * 1.7 * 1.5 + 8 * unitX) - 2 * unitX;
     areaWidth = 10000 - 2 * unitY - areaX;
     legendRoom = 0;
+    // The strip's boxes where the strip beside the frame is too narrow: the
+    // area gives up what they need, at most half of it.
+    stripShift = 0;
+    if (kind >= 26 && kind <= 30) {
+        const double sceneRight = scene() ? scene()->sceneRect().right() : 1000;
+        const double strip = (sceneRight - frameRect[2]) / std::max(1e-9, ex) - 20;
+        const double margin = 0.4 * QFontMetricsF(baseFont).height() * (itemScaleY > 0 ? itemScaleY / itemScaleX : 1);
+        stripShift = std::clamp(StripTextWidth() + margin - strip, 0.0, areaWidth / 2);
+        areaWidth -= stripShift;
+    }
 }
 
 double TMyPlot::ScreenDpi() const
@@ -248,10 +261,10 @@ double TMyPlot::SmallestTextScale() const
     // the picked-point read-out and the contour box 0.49.
     const double colourScale = legendScale > 0 ? legendScale * 0.8 : 0.56;
     const double stripBox = 0.7 * 0.7;
-    // The Monte-Carlo statistics (0.42) and the contour box raise their own
-    // fonts to the readable size: they are left out here, or the whole
-    // plot's texts would be raised to twice the readable size.
-    if (kind >= 26 && kind <= 30) return 0.56;
+    // The Monte-Carlo maps' strip (statistics 0.42, contour box, colour
+    // scale) raises its own fonts to the readable size: it is left out here,
+    // or the whole plot's texts would be raised to twice the readable size.
+    if (kind >= 26 && kind <= 30) return 0.8;
     if (kind == 35 && legendClasses.size() > 35) return 0.72 * colourScale;
     if (kind == 20 || kind == 25 || kind == 35 || contour) return stripBox;
     if (kind == 4 || kind == 6 || colourTablesExist) return colourScale;

@@ -331,7 +331,12 @@ public:
     // Bands, ticks, grid lines, axis titles, marker pairs, note and frame lines.
     void DrawFrame(QPainter *painter);
     // One-dimensional curves with symbols, error bars and legend.
-    void DrawCurves(QPainter *painter);
+    // placeOnly: no painting, only the boxed legend's choice of a place
+    // inside the frame or beside it (legendRoom).
+    void DrawCurves(QPainter *painter, bool placeOnly = false);
+    // Whether the kind is painted as curves (DrawCurves), not as a map,
+    // chart or spots.
+    bool DrawsCurves() const;
     // Sigma rings of the spots of identification and peak plots.
     void DrawSpotEllipses(QPainter *painter);
     // The sigma rings of the spots above the threshold, coloured by level.
@@ -370,6 +375,24 @@ public:
     // units): where every place inside the frame would cover plotted points.
     // Found again after every rescaling and change of the curves.
     double legendRoom = 0;
+    // The width (item units) the boxes of the right-hand strip of a
+    // Monte-Carlo map (statistics, contour, colour scale) move left into the
+    // sub-plot, the plot area giving it up, where the strip beside the frame
+    // is too narrow for their texts at the readable size. Found at every
+    // rescaling.
+    double stripShift = 0;
+    // The statistics boxes' font (at least the readable size) and the width
+    // their lines and the contour box's need, in item units.
+    QFont McStatisticsFont(double pixelsPerPoint) const;
+    // Whether the statistics show the beam line; their number of lines; the
+    // bottom of their boxes (item units, in the strip).
+    bool McBeamLine() const;
+    int McStatisticsLines() const;
+    double McStatisticsBottom(double pixelsPerPoint) const;
+    // The top of the statistics box: colourStripHeight, or below the
+    // contour's box.
+    double McStatisticsTop() const;
+    double StripTextWidth() const;
 
     // ---- two-dimensional maps: contour, pixel maps, projections ----
     // The user's polygon contour, or none.

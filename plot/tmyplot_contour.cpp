@@ -167,7 +167,10 @@ void TMyPlot::DrawContour(QPainter *painter)
 
 TMyPlot::StripBoxText TMyPlot::StripBoxFont() const
 {
-    const double u = fontPoints * 0.7 * 0.7;
+    double u = fontPoints * 0.7 * 0.7;
+    // A Monte-Carlo map's strip makes room for the readable size.
+    const double perPoint = ScreenDpi() / 72.0 * itemScaleY;
+    if (kind >= 26 && kind <= 30 && perPoint > 0) u = std::max(u, std::ceil(MinTextPixels() / perPoint));
     StripBoxText text{baseFont, 1.4 * u, 2};
     text.font.setPointSize(std::max(1, static_cast<int>(u)));
     if (0.15 * text.line > 2) text.gap = static_cast<int>(0.15 * text.line);
@@ -179,6 +182,8 @@ void TMyPlot::DrawContourStatistics(QPainter *painter)
     if (!contour || !contour->closed) return;
     const PlotContour &c = *contour;
     painter->save();
+    // Left into the sub-plot where a Monte-Carlo map's strip is too narrow.
+    painter->translate(-stripShift, 0);
     const StripBoxText box = StripBoxFont();
     QFont font = box.font;
     painter->setFont(font);
@@ -203,14 +208,17 @@ void TMyPlot::DrawContourStatistics(QPainter *painter)
     // is painted in), but no wider than the strip up to the window's edge,
     // less a margin.
     const int left = 10020, indent = 70, padding = 50;
+    // Right of the longest line, a margin as above and below the text (the
+    // painted ink may reach a pixel beyond the measured box).
+    const int after = std::max(padding, static_cast<int>(TextMargin(*painter).x()));
     auto needed = [&](const std::array<QString, 7> &lines) {
         int text = 0;
         for (const QString &line : lines) text = std::max(text, MarkedTextBounds(painter, line).right() + 1);
-        return indent + text + padding;
+        return indent + text + after;
     };
     const double ex = std::max(1, frameRect[2] - frameRect[0]) / 10000.0;
     const double sceneRight = scene() ? scene()->sceneRect().right() : 1000;
-    const double widest = (sceneRight - frameRect[0]) / ex - TextMargin(*painter).x() - left;
+    const double widest = (sceneRight - frameRect[0]) / ex + stripShift - TextMargin(*painter).x() - left;
     std::array<QString, 7> lines = linesOf(false);
     if (needed(lines) > widest) lines = linesOf(true);
     // Where even those do not fit, the font becomes smaller, down to the
@@ -218,7 +226,7 @@ void TMyPlot::DrawContourStatistics(QPainter *painter)
     const double perPoint = PixelsPerPoint(*painter);
     if (needed(lines) > widest && font.pointSize() > 1 && perPoint > 0) {
         const int readable = static_cast<int>(std::ceil(MinTextPixels() / perPoint));
-        const double share = (widest - indent - padding) / (needed(lines) - indent - padding);
+        const double share = (widest - indent - after) / (needed(lines) - indent - after);
         const int points = std::max(readable, static_cast<int>(font.pointSize() * share));
         if (points < font.pointSize()) {
             L *= double(points) / font.pointSize();

@@ -125,10 +125,16 @@ TEST(CountScale, PointsBeyondTheLastWholePixelAreNotCounted)
 {
     // The inner rectangle is rarely a whole number of pixels wide: a point in
     // the strip right of the last pixel must not land in the first pixel of
-    // the next row.
-    QPointer<TGraph> graph = MonteCarloWindow(28, {new FixedSource(1, 1)});
-    TMyPlot *plot = graph->plots[0];
-    RunEvents(*graph, *plot, 1);
+    // the next row. The window's width is chosen for such a strip.
+    QPointer<TGraph> graph;
+    TMyPlot *plot = nullptr;
+    for (int width = 900; width < 920; ++width) {
+        delete graph;
+        graph = MonteCarloWindow(28, {new FixedSource(1, 1)}, -12, 12, -12, 12, QSize(width, 700));
+        plot = graph->plots[0];
+        RunEvents(*graph, *plot, 1);
+        if (plot->McInnerRect().width() - plot->columns * plot->MapPixelSide() > 1) break;
+    }
     std::fill(plot->pixelCounts.begin(), plot->pixelCounts.end(), int16_t(0));
     const QRectF inner = plot->McInnerRect();
     const int p = plot->MapPixelSide();

@@ -77,18 +77,30 @@ TEST(PlotTextSizes, CurvePlotsAtTheirOpeningSizeAndSmaller)
     }
 }
 
-TEST(PlotTextSizes, LargeWindowsKeepTheScaledFonts)
+TEST(PlotTextSizes, TextsGrowWithTheWindow)
 {
-    // Where the sub-plot is large enough the fonts follow the sub-plot as
-    // before: max(170, min(294, item scale x * 4200)) item points.
+    // The fonts follow the sub-plot, max(170, min(294, item scale x * 4200))
+    // item points, but never below those the window opened with: from its
+    // opening size on, a growing window's texts grow at least as its view.
     QPointer<TGraph> graph = sample_plots::FourPlotWindow();
+    QApplication::processEvents();
+    std::vector<int> opening;
+    for (const TMyPlot *plot : graph->plots) opening.push_back(plot->fontPoints);
+    const double tickBefore = PixelsOf(plot_text::Measure(*graph), "20");
+    const int heightBefore = graph->view->viewport()->height();
+    ASSERT_GT(tickBefore, 0);
     graph->resize(1800, 1400);
     QApplication::processEvents();
-    for (const TMyPlot *plot : graph->plots) {
+    for (size_t i = 0; i < graph->plots.size(); ++i) {
+        const TMyPlot *plot = graph->plots[i];
         const int m = static_cast<int>(std::min(294.0, plot->itemScaleX * PlotTextScale));
-        EXPECT_EQ(plot->fontPoints, std::max(170, m));
+        EXPECT_EQ(plot->fontPoints, std::max({170, m, opening[i]})) << i;
     }
-    EXPECT_EQ(plot_text::Faults(plot_text::Measure(*graph)), "");
+    const std::vector<plot_text::Text> texts = plot_text::Measure(*graph);
+    EXPECT_EQ(plot_text::Faults(texts), "");
+    const double grown = double(graph->view->viewport()->height()) / heightBefore;
+    ASSERT_GT(grown, 1.5);
+    EXPECT_GE(PixelsOf(texts, "20"), tickBefore * grown - 0.5) << "grown " << grown;
     Dispose(graph);
 }
 

@@ -280,6 +280,11 @@ TEST(TGraphResize, SceneFillsTheViewAndFontsFollow)
     graph->CreatePlots(1, false);
     graph->SetupPlot(0, 0, 1000, 1000, 0, 0, 0, 10, 0, 10, false, false, false);
     graph->ShowGraph(0);
+    QApplication::processEvents();
+    // The fonts the window opened with stay the smallest it takes: the texts
+    // grow with it from there.
+    const int opening = graph->plots[0]->fontPoints;
+    double previousPixels = 0;
     for (QSize size : {QSize(700, 500), QSize(1400, 1000)}) {
         graph->resize(size);
         QApplication::processEvents();
@@ -289,9 +294,14 @@ TEST(TGraphResize, SceneFillsTheViewAndFontsFollow)
         EXPECT_NEAR(shown.height(), 1000, 2) << size.width();
         const TMyPlot *plot = graph->plots[0];
         EXPECT_DOUBLE_EQ(plot->textScaleX, port->width() / 1000.0);
-        // fontPoints = max(170, min(294, item scale x * 4200)), item scale x = port width / 10000.
+        // fontPoints = max(170, min(294, item scale x * 4200)), item scale x
+        // = port width / 10000, or the opening size's.
         const int m = static_cast<int>(std::min(294.0, port->width() / 10000.0 * PlotTextScale));
-        EXPECT_EQ(plot->fontPoints, std::max(170, m));
+        EXPECT_EQ(plot->fontPoints, std::max({170, m, opening}));
+        // The base font on the screen (points x item scale y) grows with the window.
+        const double pixels = plot->fontPoints * plot->itemScaleY;
+        EXPECT_GT(pixels, previousPixels) << size.width();
+        previousPixels = pixels;
         EXPECT_EQ(plot->geometry(), QRectF(0, 0, 1001, 1001));
     }
     Dispose(graph);

@@ -1,6 +1,8 @@
 // Frame, autoscale, fonts, zoom and item mapping of a sub-plot. Reference
 // numbers are worked out by hand in the comments.
 #include "plot/tmyplot.h"
+#include "files/ini_settings.h"
+#include "plot/marked_text.h"
 
 #include <gtest/gtest.h>
 
@@ -359,16 +361,19 @@ TEST(TMyPlotFrame, FontsRaisedToTheReadableSizeKeepTheirProportions)
     // A sub-plot 300 pixels square: the scaled fonts (170 item points at
     // item scale 0.03) would give tick labels of 0.8 x 170 x 0.03 points,
     // about 5.4 pixels at 96 dpi. The base size is raised until the tick
-    // labels, its smallest texts, are 8 pixels high; the title follows it.
+    // labels, its smallest texts, are as high as the program's font (the
+    // preferences' size in pixels); the title follows it.
     const QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);
     const double perPoint = screen->logicalDotsPerInchY() / 72.0 * 0.03;
+    const double readable = AppFontSize * screen->logicalDotsPerInchY() / 72.0;
+    ASSERT_NEAR(MinTextPixels(), readable, 1e-9);
     TMyPlot plot;
     plot.SetupFrame(0, 0, 300, 300, 0, 0, 1, 0, 1, false, false, false);
     plot.SetTextScale(1, 1);
-    EXPECT_EQ(plot.fontPoints, static_cast<int>(std::ceil(8 / (0.8 * perPoint))) + 1);
-    EXPECT_GE(0.8 * plot.fontPoints * perPoint, 8.0);
-    EXPECT_LT(0.8 * plot.fontPoints * perPoint, 8.5);
+    EXPECT_EQ(plot.fontPoints, static_cast<int>(std::ceil(readable / (0.8 * perPoint))) + 1);
+    EXPECT_GE(0.8 * plot.fontPoints * perPoint, readable);
+    EXPECT_LT(0.8 * plot.fontPoints * perPoint, readable + 0.5);
     EXPECT_EQ(plot.titleFontPoints, plot.fontPoints);
     EXPECT_EQ(plot.baseFont.pointSize(), plot.fontPoints);
 }
