@@ -11,6 +11,7 @@
 #include "main_window_fixture.h"
 
 #include "core/distributions/distribution2.h"
+#include "files/ini_settings.h"
 #include "plot/marked_text.h"
 #include "plot/tmyplot.h"
 #include "tests/plot/plot_text_measure.h"
@@ -137,15 +138,18 @@ protected:
 
 TEST_F(PlotWindowsOnScreens, TextsAtTheProgramsFontInsideTheScreenLegendsOffTheCurves)
 {
-    // The program's font as the start-up sets it (8 points).
+    // The program's font as the start-up sets it (the preferences' default
+    // of 8 points; an earlier test of the same program may have left another).
     const QFont savedFont = QApplication::font();
+    const int32_t savedSize = AppFontSize;
     QApplication::setFont(QFont("Arial", 8));
     for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
         PrimaryScreen screen(size);
         const QRect available = screen.Available();
         ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), available);
-        ASSERT_NEAR(MinTextPixels(), 8 * 96 / 72.0, 1e-9);
         window = Start();
+        AppFontSize = 8;
+        ASSERT_NEAR(MinTextPixels(), 8 * 96 / 72.0, 1e-9);
         window->setGeometry(available.adjusted(0, 30, 0, 0)); // below its title bar
         QApplication::processEvents();
         before = GraphWindows();
@@ -160,6 +164,7 @@ TEST_F(PlotWindowsOnScreens, TextsAtTheProgramsFontInsideTheScreenLegendsOffTheC
         CloseAll();
     }
     QApplication::setFont(savedFont);
+    AppFontSize = savedSize;
     EXPECT_EQ(faults, "");
 }
 
