@@ -362,8 +362,8 @@ void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, do
     if (log && mode != 3 && n >= 1) {
         // The straight line through the logarithms: the commonest case, a
         // point strictly inside the grid between two different positive
-        // values, is taken here with the same arithmetic; any other goes the
-        // general way.
+        // values neither below 1e-15 of the other, is taken here with the
+        // same arithmetic; any other goes the general way.
         const double minX = distribution::MinX(), maxX = distribution::MaxX(), inverse = 1.0 / step;
         for (int j = 0; j < points; ++j) {
             const double x = grid.Abscissa(j);
@@ -380,7 +380,7 @@ void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, do
                 const double a = values[f], b = values[f + 1];
                 if (step * 1e-10 > std::fabs(u)) {
                     v = a;
-                } else if (a > 0.0 && b > 0.0 && a != b) {
+                } else if (a > 0.0 && b > 0.0 && a != b && a >= 1e-15 * b && b >= 1e-15 * a) {
                     const double logB = LogOfValue(values, f + 1, logs);
                     const double logA = LogOfValue(values, f, logs);
                     const double r = u * logB + (1 - u) * logA;
@@ -553,13 +553,12 @@ double distribution::LinearBetween(int f, double u, bool log, double *logs) cons
         b = 0.0;
     }
     if (a == b) return a;
-    if (a == 0.0 || b == 0.0) {
-        double g = 1e50;
-        if (f > 0 && values[f - 1] > 0.0) g = std::min(g, values[f - 1]);
-        if (f + 2 <= n && values[f + 2] > 0.0) g = std::min(g, values[f + 2]);
-        if (a == 0.0) a = 1e-15 * std::min(g, b);
-        if (b == 0.0) b = 1e-15 * std::min(g, a);
-    }
+    // An end below 1e-15 of the other (0 among them) is taken at that floor:
+    // the line between the logarithms then moves continuously as the end
+    // goes to 0, rather than swinging with every digit of a value at the
+    // rounding's level.
+    a = std::max(a, 1e-15 * b);
+    b = std::max(b, 1e-15 * a);
     // An end point left as it was takes its kept logarithm.
     const double logB = b == values[f + 1] ? LogOfValue(values, f + 1, logs) : LogOrFloor(b);
     const double logA = a == values[f] ? LogOfValue(values, f, logs) : LogOrFloor(a);
@@ -1101,6 +1100,17 @@ void distribution::TrimToSignificant(int mode, bool log)
     }
     SetRange(a, b);
     old.SampleOnGrid(*this, mode, log, kept, values, false);
+    // The new ends are points of the former grid: they keep their values
+    // there (nothing, or less than the significant level) exactly, rather
+    // than what the interpolation's rounding leaves, which tips the log
+    // lookups and the ranges read from the ends afterwards.
+    const auto keptEnd = [&](double at, double &value) {
+        const double k = (at - old.first) / old.step;
+        const int i = static_cast<int>(std::lround(k));
+        if (i >= 0 && i <= old.n && std::fabs(k - i) < 1e-6) value = old.values[i];
+    };
+    keptEnd(first, values[0]);
+    keptEnd(last, values[n]);
     ResetStatistics();
 }
 

@@ -1533,6 +1533,43 @@ void NonZeroXRange(const double *x, const double *vals, int n, double &lo, doubl
     hi = b;
 }
 
+void SignificantXRange(const double *x, const double *vals, int n, double share, double &lo, double &hi)
+{
+    double total = 0;
+    for (int i = 0; i <= n; ++i) total += std::max(vals[i], 0.0);
+    if (!(total > 0)) {
+        lo = x[0];
+        hi = x[n];
+        return;
+    }
+    // The points in ascending x: the grid's own order, reversed, or sorted.
+    thread_local std::vector<int> order;
+    order.resize(n + 1);
+    const int direction = ArrayDirection(x, n + 1);
+    for (int i = 0; i <= n; ++i) order[i] = direction < 0 ? n - i : i;
+    if (direction == 0)
+        std::stable_sort(order.begin(), order.end(), [x](int a, int b) { return x[a] < x[b]; });
+    const double t = share * total;
+    // The end reached from one side: the running sum over the points met in
+    // turn, each value spread towards the following point met.
+    auto end = [&](int from, int to, int by) {
+        double sum = 0;
+        for (int k = from; k != to + by; k += by) {
+            const double m = std::max(vals[order[k]], 0.0);
+            if (m > 0 && sum + m >= t) {
+                const double a = x[order[k]];
+                const double b = k == to ? a : x[order[k + by]];
+                return a + (b - a) * std::clamp((t - sum) / m, 0.0, 1.0);
+            }
+            sum += m;
+        }
+        return x[order[to]];
+    };
+    lo = end(0, n, 1);
+    hi = end(n, 0, -1);
+    if (lo > hi) lo = hi = (lo + hi) / 2;
+}
+
 int distribution2::OverallDirection() const
 {
     if (n < 2) return -1;

@@ -22,6 +22,14 @@ int ArrayDirection(const double *array, int count);
 // The smallest and largest of x[0..n] where vals is not 0 (x[0] and x[n]
 // when every value is 0): FirstNonZeroX and LastNonZeroX in one pass.
 void NonZeroXRange(const double *x, const double *vals, int n, double &lo, double &hi);
+// The range of x[0..n] that leaves out at most the given share of the sum of
+// the positive values at each end (x[0] and x[n] when no value is positive).
+// The points taken in the order of x, each one's value is spread over the
+// stretch to its next point for the lower end (to its previous one for the
+// upper end), and an end lies where that running sum reaches the share: it
+// moves continuously with the values, so that a value at the level of the
+// rounding, or one crossing zero, does not move it by a whole point.
+void SignificantXRange(const double *x, const double *vals, int n, double share, double &lo, double &hi);
 // Ascending selection sort; index16 (may be null) receives the position
 // before sorting of each sorted element.
 void SortWithIndex(int count, double *values, int16_t *index16);

@@ -227,12 +227,20 @@ void DistributionSet::Regrid()
     valid = ResampleColumns(others, m) ? 1 : 0;
 }
 
+namespace {
+// The share of the intensity a regrid may leave out at each end of the
+// argument's range: far below any rate, so that the range is that of the
+// points with a value, and yet it moves continuously as an end point's
+// value goes to 0.
+constexpr double RegridShare = 1e-22;
+} // namespace
+
 bool DistributionSet::ResampleColumns(const int *list, int n)
 {
     distribution2 &a = *columns[argument];
     distribution2 &intensity = *columns[ColumnIntensity];
     double lo, hi;
-    NonZeroXRange(a.x, intensity.values, a.n, lo, hi);
+    SignificantXRange(a.x, intensity.values, a.n, RegridShare, lo, hi);
     if (lo >= hi) {
         lo = a.MinX();
         hi = a.MaxX();

@@ -85,7 +85,8 @@ public:
     // (and the old argument) are re-expressed, the others are left stale.
     void SetArgumentOfColumns(int index, const int *list, int n);
     void Validate();
-    // Uniform argument grid over the range where the intensity is not 0.
+    // Uniform argument grid over the range where the intensity is not 0 (up
+    // to a share of 1e-22 of it at each end: SignificantXRange).
     void Regrid();
     // The given columns (not the argument) resampled onto that grid, the
     // others left on theirs (the set is not marked regridded); false, and
