@@ -52,6 +52,23 @@ protected:
         TakeProductionExit(f, b);
         RecordProductionPrimary(f, b, stage);
     }
+    // The first block of aluminium (100 mg/cm2), making 16 <= Z <= 20 of
+    // the 48Ca beam.
+    void AluminiumFirst()
+    {
+        p[0]->SetIngredientZ(0, 13, true);
+        p[0]->SetThickness(100, 3);
+        ProductionMaterialSettings.SetDaughterLimits(20, 28, 16, 22);
+    }
+    // The unreacted beam carried (mechanism 0), recorded as a parent where it
+    // reaches a reaction material.
+    static void CarryTheBeam()
+    {
+        OptionsRecord->Reaction = 0;
+        Ccalc beam = Fragment(20, 28, 1);
+        beam.SetBeamFlag(true);
+        beam.Transport(nullptr, nullptr, 0, true, false);
+    }
     // A product of production block k with its cross section, yield and a
     // Gaussian energy around 100 MeV/u.
     static D2calc &Product(int k, double sigma, double yield)
@@ -160,13 +177,8 @@ TEST_F(ProductionBlockTest, TheBeamsProductsStartInTheBlockWithTheirYield)
 {
     InstalledDecayModeMap chart;
     ASSERT_TRUE(chart.loaded);
-    p[0]->SetIngredientZ(0, 13, true);
-    p[0]->SetThickness(100, 3);
-    ProductionMaterialSettings.SetDaughterLimits(20, 28, 16, 22);
-    OptionsRecord->Reaction = 0;
-    Ccalc beam = Fragment(20, 28, 1);
-    beam.SetBeamFlag(true);
-    beam.Transport(nullptr, nullptr, 0, true, false);
+    AluminiumFirst();
+    CarryTheBeam();
     ASSERT_EQ(ParentLists[0].Size(), 1);
     const P2calc &parent = ParentLists[0][0];
     EXPECT_TRUE(parent.IsSameNucleus(Celement(20, 28)));
@@ -199,18 +211,13 @@ TEST_F(ProductionBlockTest, EveryMethodStartsTheProductWithItsYield)
 {
     InstalledDecayModeMap chart;
     ASSERT_TRUE(chart.loaded);
-    p[0]->SetIngredientZ(0, 13, true);
-    p[0]->SetThickness(100, 3);
-    ProductionMaterialSettings.SetDaughterLimits(20, 28, 16, 22);
+    AluminiumFirst();
     double rates[3] = {};
     for (int method = 0; method < 3; ++method) {
         SCOPED_TRACE(method);
         ClearProductionLists();
         ProductionMaterialSettings.method = method;
-        OptionsRecord->Reaction = 0;
-        Ccalc beam = Fragment(20, 28, 1);
-        beam.SetBeamFlag(true);
-        beam.Transport(nullptr, nullptr, 0, true, false);
+        CarryTheBeam();
         ASSERT_EQ(ParentLists[0].Size(), 1);
         D2calc *product = FindProductOf(ProductLists[0], Celement(18, 26));
         ASSERT_NE(product, nullptr);
@@ -229,4 +236,84 @@ TEST_F(ProductionBlockTest, EveryMethodStartsTheProductWithItsYield)
     }
     EXPECT_NEAR(rates[1], rates[0], 0.01 * rates[0]);
     EXPECT_NEAR(rates[2], rates[0], 0.01 * rates[0]);
+}
+
+// A product of two parents carried apart ("Dispersion"): 44Ar made in the
+// aluminium block of the 48Ca beam and of 46Ar from the target. Each part
+// is carried alone, and the row sums them: a block's transmission is what
+// of the parts reaching it passes it, each factor column the parts' own
+// weighted by what of each reaches the block (its yield times the
+// transmissions before). The parts are given factors of their own where the
+// production starts (the target's transmission, its ninth column and a
+// factor of the stripper), so that the sums differ from either part's.
+TEST_F(ProductionBlockTest, AProductOfTwoParentsWeighsEveryFactorColumnOfItsParts)
+{
+    InstalledDecayModeMap chart;
+    ASSERT_TRUE(chart.loaded);
+    AluminiumFirst();
+    ProductionMaterialSettings.method = 2;
+    CarryTheBeam();
+    Ccalc argon = Fragment(18, 28, 1e4); // a yield of 44Ar near the beam's
+    argon.Transport(nullptr, nullptr, 0, true, false);
+    ASSERT_EQ(ParentLists[0].Size(), 2);
+    D2calc *product = FindProductOf(ProductLists[0], Celement(18, 26));
+    ASSERT_NE(product, nullptr);
+    product->CalculateAfterMaterial(true);
+
+    OptionsRecord->Reaction = 9;
+    Ccalc f = Fragment(18, 26, product->meanCrossSection);
+    const std::vector<std::pair<int, double>> parts = ProductionPartsCarriedApart(f);
+    ASSERT_EQ(parts.size(), 2u);
+    const int target = Target()->firstColumn;
+    ASSERT_GE(Target()->columnCount, 9);
+    const int layer = Stripper()->firstColumn;
+    // Per part: the target's transmission, its ninth column, the
+    // stripper's fourth; set where the part starts in the block (the
+    // blocks before it are not walked again).
+    const double own[2][3] = {{0.6, 0.2, 0.3}, {0.95, 0.9, 0.8}};
+    int started = 0;
+    TransportStepObserver = [&](TransportStep s, BLOCK *, Ccalc &c, double r) {
+        if (s == TransportStep::ProductionStart && started < 2) {
+            c.values[target] = own[started][0];
+            c.values[target + 8] = own[started][1];
+            c.values[layer + 3] = own[started][2];
+            ++started;
+        }
+        return r;
+    };
+    // The parts alone, as the product's transport carries them.
+    std::vector<std::vector<double>> rows;
+    for (const auto &part : parts) {
+        Ccalc alone(f);
+        const ProductionPartScope scope(part.first);
+        alone.Transport(nullptr, nullptr, 0, true, false);
+        rows.emplace_back(alone.values, alone.values + alone.valueCount);
+    }
+    ASSERT_EQ(started, 2);
+    started = 0; // the product's own transport starts its parts in the same order
+    f.Transport(nullptr, nullptr, 0, true, false);
+    ASSERT_EQ(started, 2);
+    EXPECT_NE(rows[0][target + 8], rows[1][target + 8]);
+    EXPECT_NE(rows[0][layer + 3], rows[1][layer + 3]);
+
+    // What of each part reaches a block, from its yield.
+    double reaching[2] = {parts[0].second, parts[1].second};
+    for (BLOCK *b = FirstBlock; b; b = b->next) {
+        if (b->firstColumn < 0) continue;
+        SCOPED_TRACE(b->name);
+        const int first = b->firstColumn;
+        const double total = reaching[0] + reaching[1];
+        for (int j = 1; j < b->columnCount; ++j) {
+            const double expected = (reaching[0] * rows[0][first + j] + reaching[1] * rows[1][first + j]) / total;
+            EXPECT_NEAR(f.values[first + j], expected, 1e-12) << "column " << j;
+        }
+        const double passing = reaching[0] * rows[0][first] + reaching[1] * rows[1][first];
+        EXPECT_NEAR(f.values[first], passing / total, 1e-12);
+        reaching[0] *= rows[0][first];
+        reaching[1] *= rows[1][first];
+    }
+    // The target's ninth column by hand: the parts reach it with their yields alone.
+    const double y0 = parts[0].second, y1 = parts[1].second;
+    EXPECT_NEAR(f.values[target + 8], (0.2 * y0 + 0.9 * y1) / (y0 + y1), 1e-12);
+    EXPECT_GT(y1, 0.1 * y0); // both parts weigh
 }
