@@ -28,7 +28,7 @@ int FitEvaluationCount = 0;
 bool FitUserBreak = false;
 QString MinimizationLogFileName = "WAVO_minlev.mfit";
 QString DataFitNetFileName = "WAVO_net.fit";
-QString DataFitMinFileName = "WAVO_qMin.fit";
+QString DataFitMinFileName = "WAVO_min.fit";
 
 namespace {
 

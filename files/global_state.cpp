@@ -163,7 +163,7 @@ void AllocateGlobalRecords()
     FragmentationModelNames[2] = "2 - EPAX 2.15: K. Summerer, B. Blank, Phys. Rev. C 61 (2000) 034607";
     FragmentationModelNames[3] = "3 - EPAX 2.15 + user modifications";
     FragmentationModelNames[4] = "4 - EPAX 3.1a: K. Summerer, Phys. Rev. C 86 (2012) 014601";
-    FragmentationModelNames[5] = "5 - FRACS 1.1: B. Mei, Phys. Rev. C 95 (2017) 034608 (valid at 300 MeV/u)";
+    FragmentationModelNames[5] = "5 - FRACS 1.1: B. Mei, Phys. Rev. C 95 (2017) 034608 [E=300MeV/u]";
     FusionCodeName = "WavFus v.4.0";
 
     FirstBlock = LastBlock = nullptr;

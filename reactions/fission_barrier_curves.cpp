@@ -7,12 +7,12 @@
 
 const char *const BarrierInOutWords[3] = {"in", "out", "qMax"};
 
-QString BarrierSettingsText(const char *separator)
+QString BarrierSettingsText(const char *separator, const char *shellSeparator)
 {
     const OptionsRecordType &o = OptionsOrDefaults();
-    return QString::asprintf("Barfac=%.2f;%sCorrections [Odd-Even: \"%s\"; &nbsp;  Shell: \"%s\"]",
+    return QString::asprintf("Barfac=%.2f;%sCorrections [Odd-Even: \"%s\"; %sShell: \"%s\"]",
                              o.FissionBarrierFactor, separator, o.OddEvenCorrections == 1 ? "yes" : "no",
-                             o.ShellCorrections == 1 ? "yes" : "no");
+                             shellSeparator, o.ShellCorrections == 1 ? "yes" : "no");
 }
 
 BarrierModelTable ComputeBarrierModelTable(int A, int Z, int Lx)
@@ -62,7 +62,7 @@ void ComputeBarrierSpinCurves(int A, int Z, const char *nucleusName, double fitV
         out.barrier[i].ResetStatistics();
         out.yrast[i].ResetStatistics();
     }
-    out.info[0] = BarrierSettingsText("  &nbsp;   ");
+    out.info[0] = BarrierSettingsText("  &nbsp;   ", "&nbsp; ");
     out.info[1] = QString::asprintf("Fission barriers vanish at &nbsp; L=%d (BarFit) & at &nbsp; L=%d (FisRot)",
                                     int(fitVanishL), out.rldmVanishL);
 }

@@ -14,8 +14,9 @@ extern const char *const BarrierInOutWords[3];
 
 // "Barfac=...; Corrections [Odd-Even: "yes"; Shell: "no"]" with the options'
 // factor and switches, as the plots' information lines carry it; separator
-// is the HTML space after the factor's semicolon.
-QString BarrierSettingsText(const char *separator);
+// is the HTML space after the factor's semicolon, shellSeparator the one
+// before "Shell".
+QString BarrierSettingsText(const char *separator, const char *shellSeparator);
 
 // The window's table for the nucleus (A, Z) and the angular momentum Lx.
 struct BarrierModelTable

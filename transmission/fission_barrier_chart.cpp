@@ -133,7 +133,7 @@ void ComputeBarrierChart(const BarrierChartChoice &c, BarrierChart &out, const s
     const bool formulaShown = c.setA <= 2 || out.allModels || (c.difference == 1 && c.setB <= 2);
     const bool tableShown = c.setA > 2 || out.allModels || (c.difference == 1 && c.setB > 2);
     QString line;
-    if (formulaShown) line += BarrierSettingsText(" &nbsp;  ") + "  ";
+    if (formulaShown) line += BarrierSettingsText(" &nbsp;  ", "&nbsp;  ") + "  ";
     if (tableShown) line += QString::asprintf("Mode=\"%s\" &nbsp;  ", BarrierInOutWords[inOut]);
     if (out.sigma > 0) line += QString::asprintf("sigma=%.3f; &nbsp;   Npoints=%d", out.sigma, out.pairs);
     out.info[2] = line;

@@ -86,7 +86,7 @@ TEST_F(BarrierCurvesTest, SpinCurvesOfNucleiInsideAndOutsideTheFit)
     EXPECT_EQ(c.rldmVanishL, RotatingLdmMaxSpin(238, 92));
     for (int L = c.rldmVanishL; L <= c.n; ++L) EXPECT_EQ(c.yrast[1].values[L], -777) << L;
     EXPECT_GT(c.yrast[1].values[c.rldmVanishL - 1], 0);
-    EXPECT_EQ(c.info[0], "Barfac=1.00;  &nbsp;   Corrections [Odd-Even: \"no\"; &nbsp;  Shell: \"no\"]");
+    EXPECT_EQ(c.info[0], "Barfac=1.00;  &nbsp;   Corrections [Odd-Even: \"no\"; &nbsp; Shell: \"no\"]");
     EXPECT_TRUE(c.info[1].contains(QString("L=%1 (BarFit)").arg(int(u.fitVanishL))));
     EXPECT_TRUE(c.info[1].contains(QString("L=%1 (FisRot)").arg(c.rldmVanishL)));
 
@@ -104,7 +104,7 @@ TEST_F(BarrierCurvesTest, SpinCurvesOfNucleiInsideAndOutsideTheFit)
         }
         EXPECT_TRUE(o.info[1].contains("L=0 (BarFit)"));
     }
-    EXPECT_TRUE(BarrierSettingsText(" ").startsWith("Barfac=1.50;"));
+    EXPECT_TRUE(BarrierSettingsText(" ", " ").startsWith("Barfac=1.50;"));
 }
 
 } // namespace
