@@ -445,7 +445,7 @@ void TRadiationCalculatorDlg::ResultInfoLines(QString lines[3]) const
     const double FT = residues ? residues->calculationEnd : IrrTime + DecayTime;
     lines[1] = QString::asprintf("Irradiation Time (IT) = %.2e sec; &nbsp;  Decay Time (DT) = %.2e sec", IT, FT - IT);
     if (RadiationImplantMode == 0) lines[1] += QString::asprintf("; &nbsp;&nbsp; Irr.Rate = %.2e pps", IrrRate);
-    static const char *const Shown[3] = {"All isotopes", "only Radioactive", "only Stable"};
+    static const char *const Shown[3] = {"All isotopes", "only Radioactive", "onle Stable"};
     const int shown = o.IsotopesToPlot;
     lines[1] += QString::asprintf("; &nbsp;&nbsp;  Plot %s", shown >= 0 && shown < 3 ? Shown[shown] : "no isotopes");
     static const char *const Models[5] = {"ODE", "RFK45", "NR:odeint", "NR:Stiff", "NR:StifBS"};
