@@ -24,8 +24,8 @@ void TwoBodyEvents(benchmark::State &state, bool withTarget)
     MassEnvironment environment;
     std::unique_ptr<TwoBodyReactionTable> reaction;
     TwoBodyMC settings;
-    settings.addPartner = true;
-    settings.brhoSetting = 10;
+    settings.plotPartner = true;
+    settings.ENERGY_SET = 10;
     double energy = 1000;
     if (withTarget) {
         const Compound beryllium(4, 100, 3);

@@ -24,7 +24,7 @@ const TwoBodyPlotKind TwoBodyPlotKinds[16] = {
 long double TwoBodyMC::SavedCMAngle = 0;
 double TwoBodyMC::SavedPartnerAzimuth = 0;
 
-TwoBodyMC TwoBodyPlotSettings;
+TwoBodyMC TwoBodyMCSettings;
 
 namespace {
 
@@ -58,17 +58,17 @@ TwoBodyMC::~TwoBodyMC() = default;
 void TwoBodyMC::CopySettings(const TwoBodyMC &o)
 {
     plotKind = o.plotKind;
-    accH = o.accH, accV = o.accV;
-    energySpreadBefore = o.energySpreadBefore, energySpreadAfter = o.energySpreadAfter;
-    accHSpread = o.accHSpread, accVSpread = o.accVSpread;
-    angleSpreadH = o.angleSpreadH, angleSpreadV = o.angleSpreadV;
-    brhoSetting = o.brhoSetting, momentumAcceptance = o.momentumAcceptance;
-    rectangularAcceptance = o.rectangularAcceptance;
+    ACC_AX = o.ACC_AX, ACC_AY = o.ACC_AY;
+    DE_BEFORE = o.DE_BEFORE, DE_AFTER = o.DE_AFTER;
+    ACC_DAX = o.ACC_DAX, ACC_DAY = o.ACC_DAY;
+    EDIT_DAX = o.EDIT_DAX, EDIT_DAY = o.EDIT_DAY;
+    ENERGY_SET = o.ENERGY_SET, ENERGY_ACC = o.ENERGY_ACC;
+    accShape = o.accShape;
     useTarget = o.useTarget;
-    excitationSource = o.excitationSource;
-    finalFragment = o.finalFragment;
-    addPartner = o.addPartner, bothFragments = o.bothFragments;
-    emissionEnergySpread = o.emissionEnergySpread, emissionAngleSpread = o.emissionAngleSpread;
+    tkeSource = o.tkeSource;
+    fragmentChoice = o.fragmentChoice;
+    plotPartner = o.plotPartner, bothMustPass = o.bothMustPass;
+    energyBroadening = o.energyBroadening, angularBroadening = o.angularBroadening;
     excitationC = o.excitationC, excitationD = o.excitationD;
 }
 
@@ -83,7 +83,7 @@ void TwoBodyMC::Setup(const TwoBodyReactionTable &table, const TwoBodyMC &settin
         const double a = angular->MinX(), b = angular->MaxX();
         angleSampler = std::make_unique<distribution2P>(angular->n, a, b, 3, false, *angular);
     }
-    if (finalFragment == 0) useTarget = 0;
+    if (fragmentChoice == 0) useTarget = 0;
     ready = true;
     energy = E;
     reaction->Compute(E);
@@ -92,8 +92,8 @@ void TwoBodyMC::Setup(const TwoBodyReactionTable &table, const TwoBodyMC &settin
 
     // Ranges.
     const distribution &fragEnergy = reaction->fragEnergy;
-    double d = 1000 * (1.05 * reaction->maxFragAngle * Pi / 180) + 3 * std::max(angleSpreadH, angleSpreadV);
-    const double s = useTarget == 1 ? energySpreadBefore : Quadrature({energySpreadBefore, energySpreadAfter});
+    double d = 1000 * (1.05 * reaction->maxFragAngle * Pi / 180) + 3 * std::max(EDIT_DAX, EDIT_DAY);
+    const double s = useTarget == 1 ? DE_BEFORE : Quadrature({DE_BEFORE, DE_AFTER});
     double eMin = std::max(0.95 * fragEnergy.MinValue() - 3 * s, 1e-5);
     double eMax = 1.05 * fragEnergy.MaxValue() + 3 * s;
     if (useTarget == 1 && reaction->targetMaterial) {
@@ -151,8 +151,8 @@ int TwoBodyMC::GenerateParticle(bool partner, double &x, double &y)
     // The beam energy, and the reaction's depth in the target.
     double E = energy;
     bool varied = false;
-    if (energySpreadBefore > 0) {
-        E = RandomGauss(energy, energySpreadBefore);
+    if (DE_BEFORE > 0) {
+        E = RandomGauss(energy, DE_BEFORE);
         varied = true;
     }
     double sigmaP = 0, rest = 0;
@@ -190,7 +190,7 @@ int TwoBodyMC::GenerateParticle(bool partner, double &x, double &y)
     const double theta = double(particle.angle) * Pi / 180;
     // A particle flying backwards neither crosses the rest of the target nor
     // enters a forward acceptance.
-    if (theta >= Pi / 2 && (useTarget == 1 || finalFragment == 1)) return -11;
+    if (theta >= Pi / 2 && (useTarget == 1 || fragmentChoice == 1)) return -11;
     // The projected angles: tan(thetaX) = px / pz, tan(thetaY) = py / pz,
     // beyond 90 degrees for a backward particle (kinematics maps only).
     const double thetaX = std::atan2(std::sin(theta) * std::cos(phi), std::cos(theta));
@@ -202,12 +202,12 @@ int TwoBodyMC::GenerateParticle(bool partner, double &x, double &y)
     // The particle's energy, and the nucleus whose mass and charge count.
     E = double(particle.energyPerNucleon);
     const Celement *finalNucleus = partner ? r.deexcitedResidue.get() : r.deexcitedEjectile.get();
-    const Celement &nucleus = finalFragment == 1 && finalNucleus ? *finalNucleus : particle;
+    const Celement &nucleus = fragmentChoice == 1 && finalNucleus ? *finalNucleus : particle;
 
-    double sx = angleSpreadH, sy = angleSpreadV;
-    if (finalFragment == 1) {
-        sx = Quadrature({sx, emissionAngleSpread});
-        sy = Quadrature({sy, emissionAngleSpread});
+    double sx = EDIT_DAX, sy = EDIT_DAY;
+    if (fragmentChoice == 1) {
+        sx = Quadrature({sx, angularBroadening});
+        sy = Quadrature({sy, angularBroadening});
         if (useTarget == 1 && target) {
             const double path = rest / std::cos(theta);
             const double sigmaF = AngleSigma(nucleus, E, *target, path);
@@ -216,12 +216,12 @@ int TwoBodyMC::GenerateParticle(bool partner, double &x, double &y)
             const double sigmaE = EnergySigma(nucleus, E, *target, path);
             double E1 = EnergyBehind(nucleus, E, *target, path);
             if (E1 <= 0) return -4;
-            E1 = RandomGauss(E1, emissionEnergySpread);
+            E1 = RandomGauss(E1, energyBroadening);
             if (E1 <= 0) return -5;
             E = landau ? RandomLandauEnergy(E1, sigmaE) : RandomGauss(E1, sigmaE);
             if (E <= 0) return -51;
         } else {
-            E = RandomGauss(E, Quadrature({energySpreadAfter, emissionEnergySpread}));
+            E = RandomGauss(E, Quadrature({DE_AFTER, energyBroadening}));
         }
     }
 
@@ -229,18 +229,18 @@ int TwoBodyMC::GenerateParticle(bool partner, double &x, double &y)
     const double ax = RandomGauss(1000 * thetaX, sx);
     const double ay = RandomGauss(1000 * thetaY, sy);
     const double a = RandomGauss(1000 * theta, Quadrature({sx, sy}));
-    if (finalFragment == 1) {
-        const double H = std::max(RandomGauss(accH, accHSpread), 0.01);
-        const double V = std::max(RandomGauss(accV, accVSpread), 0.01);
-        if (rectangularAcceptance) {
+    if (fragmentChoice == 1) {
+        const double H = std::max(RandomGauss(ACC_AX, ACC_DAX), 0.01);
+        const double V = std::max(RandomGauss(ACC_AY, ACC_DAY), 0.01);
+        if (accShape) {
             if (std::fabs(ax) > H) return -6;
             if (std::fabs(ay) > V) return -7;
         } else if ((ax / H) * (ax / H) + (ay / V) * (ay / V) > 1) {
             return -8;
         }
         const double m = nucleus.IonMass(nucleus.Z);
-        const double eHigh = EnergyFromBrhoSigned((1 + momentumAcceptance / 100) * brhoSetting, m, nucleus.Z);
-        const double eLow = EnergyFromBrhoSigned((1 - momentumAcceptance / 100) * brhoSetting, m, nucleus.Z);
+        const double eHigh = EnergyFromBrhoSigned((1 + ENERGY_ACC / 100) * ENERGY_SET, m, nucleus.Z);
+        const double eLow = EnergyFromBrhoSigned((1 - ENERGY_ACC / 100) * ENERGY_SET, m, nucleus.Z);
         if (E > eHigh || E < eLow) return -9;
     }
 
@@ -284,7 +284,7 @@ int TwoBodyMC::GenerateEvent(double &x1, double &y1, double &x2, double &y2)
 {
     int r1 = GenerateParticle(false, x1, y1);
     int r2 = 0;
-    if (addPartner) r2 = GenerateParticle(true, x2, y2);
+    if (plotPartner) r2 = GenerateParticle(true, x2, y2);
     if (r1 <= 0) {
         x1 = y1 = -777;
         r1 = 0;
@@ -294,7 +294,7 @@ int TwoBodyMC::GenerateEvent(double &x1, double &y1, double &x2, double &y2)
         r2 = 0;
     }
     const int result = r1 + r2;
-    return addPartner && bothFragments && result < 2 ? BothRequired : result;
+    return plotPartner && bothMustPass && result < 2 ? BothRequired : result;
 }
 
 double TwoBodyMC::EnergyBehind(const Celement &ion, double E, Compound &target, double t) const

@@ -40,24 +40,24 @@ public:
 
     // ---- settings (the defaults of the plot settings) ----
     int plotKind = 5;                  // index into TwoBodyPlotKinds
-    double accH = 3000, accV = 3000;   // angular acceptance half-widths, mrad
-    double energySpreadBefore = 0;     // sigma of the beam energy, MeV/u
-    double energySpreadAfter = 0.1;    // sigma added to the fragment energy without target, MeV/u
-    double accHSpread = 0.5;           // sigma of the drawn acceptance half-widths, mrad
-    double accVSpread = 0.5;
-    double angleSpreadH = 0;           // beam angular spreads, mrad
-    double angleSpreadV = 0;
-    double brhoSetting = 0;            // central rigidity of the momentum acceptance, T m
-    double momentumAcceptance = 1000;  // its half-width, per cent of brhoSetting
-    int rectangularAcceptance = 1;     // 1 rectangle, 0 ellipse
+    double ACC_AX = 3000, ACC_AY = 3000; // angular acceptance half-widths, mrad
+    double DE_BEFORE = 0;                // sigma of the beam energy, MeV/u
+    double DE_AFTER = 0.1;               // sigma added to the fragment energy without target, MeV/u
+    double ACC_DAX = 0.5;                // sigma of the drawn acceptance half-widths, mrad
+    double ACC_DAY = 0.5;
+    double EDIT_DAX = 0; // beam angular spreads, mrad
+    double EDIT_DAY = 0;
+    double ENERGY_SET = 0;             // central rigidity of the momentum acceptance, T m
+    double ENERGY_ACC = 1000;          // its half-width, per cent of ENERGY_SET
+    int accShape = 1;                  // 1 rectangle, 0 ellipse
     int useTarget = 0;                 // 1: reaction at a random depth, the rest of the target crossed
-    int excitationSource = 0;          // the settings dialog's source of the excitations (not read here)
-    int finalFragment = 1;             // 0 the excited products, 1 the final fragments after de-excitation
-    int settingsDialogState = 0;       // the settings dialog's state word (not copied)
-    bool addPartner = false;           // also generate the conjugate fragment
-    bool bothFragments = false;        // with addPartner: an event counts only with both particles
-    double emissionEnergySpread = 0;   // broadening by particle emission, MeV/u (final fragment only)
-    double emissionAngleSpread = 0;    // mrad (final fragment only)
+    int tkeSource = 0;                 // the settings dialog's source of the excitations (not read here)
+    int fragmentChoice = 1;            // 0 the excited products, 1 the final fragments after de-excitation
+    int accepted = 0;                  // the settings dialog's state word (not copied)
+    bool plotPartner = false;          // also generate the conjugate fragment
+    bool bothMustPass = false;         // with plotPartner: an event counts only with both particles
+    double energyBroadening = 0;       // broadening by particle emission, MeV/u (final fragment only)
+    double angularBroadening = 0;      // mrad (final fragment only)
     double excitationC = 0;            // mean excitations of C* and D*, MeV (set by Setup)
     double excitationD = 0;
 
@@ -82,7 +82,7 @@ public:
     TwoBodyMC();
     virtual ~TwoBodyMC();
 
-    // Every settings field but settingsDialogState.
+    // Every settings field but accepted.
     void CopySettings(const TwoBodyMC &from);
     // Prepares the generator: the settings, a copy of the reaction at the
     // energy (MeV/u), the sampler of the angular distribution (degrees; null:
@@ -117,4 +117,4 @@ private:
 
 // The plot settings: made at start with the defaults, kept for the run of
 // the program; each plot copies them.
-extern TwoBodyMC TwoBodyPlotSettings;
+extern TwoBodyMC TwoBodyMCSettings;

@@ -44,11 +44,11 @@ const char BothMustPass[] = "<sup>BOTH fragments should pass</sup>";
 QString AcceptanceText(const TwoBodyMC &s, const char *between)
 {
     QString text = QString::asprintf("%s Ang.Acc.(mrad): H = +-%.1f(%.1f);%sV = +-%.1f(%.1f)",
-                                     s.rectangularAcceptance == 0 ? "Ellipse" : "Rectangle", s.accH, s.accHSpread,
-                                     between, s.accV, s.accVSpread);
-    if (s.momentumAcceptance < 100)
-        text += QString::asprintf("; &nbsp; Momentum Acc.: +-%.2f %% @ Brho = %.3f T*m", s.momentumAcceptance,
-                                  s.brhoSetting);
+                                     s.accShape == 0 ? "Ellipse" : "Rectangle", s.ACC_AX, s.ACC_DAX, between,
+                                     s.ACC_AY, s.ACC_DAY);
+    if (s.ENERGY_ACC < 100)
+        text += QString::asprintf("; &nbsp; Momentum Acc.: +-%.2f %% @ Brho = %.3f T*m", s.ENERGY_ACC,
+                                  s.ENERGY_SET);
     return text;
 }
 
@@ -58,7 +58,7 @@ TwoFragmentMapTexts MakeTwoFragmentMapTexts(const TwoFragmentTextInput &in)
 {
     const TwoBodyReactionTable &r = *in.reaction;
     const TwoBodyMC &s = *in.settings;
-    const bool final = s.finalFragment == 1;
+    const bool final = s.fragmentChoice == 1;
     const bool excitedC = r.ejectile.excitation > 0, excitedD = r.residue.excitation > 0;
     TwoFragmentMapTexts t;
 
@@ -68,9 +68,9 @@ TwoFragmentMapTexts MakeTwoFragmentMapTexts(const TwoFragmentTextInput &in)
     const QChar markC = !final && excitedC ? '*' : ' ';
     const QChar markD = !final && excitedD ? '*' : ' ';
     t.title = nameC + markC;
-    if (s.addPartner) t.title += " & " + nameD + markD;
+    if (s.plotPartner) t.title += " & " + nameD + markD;
     t.title += QString(" fragment kinematics") + (final ? " (final)" : "(excited)");
-    if (s.addPartner && s.bothFragments) t.title += QString("  ") + BothMustPass;
+    if (s.plotPartner && s.bothMustPass) t.title += QString("  ") + BothMustPass;
 
     // Line 0: the reaction.
     QString line = Name(r.projectile);
@@ -131,10 +131,11 @@ BatchHeader MakeBatchHeader(const BatchHeaderInput &in)
     h.lines[0] = "Input ZN batch file: " + in.inputFile;
     if (s.useTarget == 1) h.lines[0] += ";  Target: " + TargetLabel(in.target);
     h.lines[1] = QString("Projectile ") + Name(in.reaction->projectile) +
-                 QString::asprintf(" &nbsp; (E=%.2f MeV/u; E*=%.2f); &nbsp; kinematics of %s fragment(s)%s", in.energy,
-                                   in.exA, s.addPartner ? "two" : "one", s.finalFragment == 1 ? "(final)" : "(excited)");
-    if (s.addPartner && s.bothFragments) h.lines[1] += QString(" ") + BothMustPass;
-    h.lines[2] = s.finalFragment == 1 ? AcceptanceText(s, " &nbsp; ") : QString(" ");
+                 QString::asprintf(" &nbsp; (E=%.2f MeV/u; E*=%.2f); &nbsp; kinematics of %s fragment(s)%s",
+                                   in.energy, in.exA, s.plotPartner ? "two" : "one",
+                                   s.fragmentChoice == 1 ? "(final)" : "(excited)");
+    if (s.plotPartner && s.bothMustPass) h.lines[1] += QString(" ") + BothMustPass;
+    h.lines[2] = s.fragmentChoice == 1 ? AcceptanceText(s, " &nbsp; ") : QString(" ");
     return h;
 }
 

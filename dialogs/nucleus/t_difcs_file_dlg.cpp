@@ -338,8 +338,8 @@ void T_DifCSFileDlg::CmPlotKin2()
 {
     ApplyExcitationEnergies();
     TwoBodyReactionTable &r = *reaction;
-    TwoBodyMC &settings = TwoBodyPlotSettings;
-    settings.brhoSetting =
+    TwoBodyMC &settings = TwoBodyMCSettings;
+    settings.ENERGY_SET =
         BrhoFromEnergy(double(r.ejectile.energyPerNucleon), r.ejectile.IonMass(r.ejectile.Z), r.ejectile.Z);
     {
         TFisDlgPlotDlg dialog(nullptr, &settings, &r, "TWO BODY reaction", 0, working.AngularDistribution(), 0);
@@ -347,7 +347,7 @@ void T_DifCSFileDlg::CmPlotKin2()
     }
     auto *graph = new TGraph(nullptr, 26, 1);
     graph->show();
-    const bool finalMode = settings.finalFragment == 1;
+    const bool finalMode = settings.fragmentChoice == 1;
     const bool excitedEjectile = r.ejectile.excitation > 0;
     // The most probable final nucleus of the ejectile, only when it is shown.
     TwoBodyReactionTable copy(r);
@@ -379,8 +379,8 @@ void T_DifCSFileDlg::CmPlotKin2()
     QString line2 = QString("User Ang.Distrib.(CM): \"%1\"").arg(ShortFileName());
     if (finalMode)
         line2 += QString::asprintf(";    %s Ang.Acceptance (mrad): H = %.1f(%.1f); V = %.1f(%.1f)",
-                                   settings.rectangularAcceptance == 0 ? "Ellipse" : "Rectangle", settings.accH,
-                                   settings.accHSpread, settings.accV, settings.accVSpread);
+                                   settings.accShape == 0 ? "Ellipse" : "Rectangle", settings.ACC_AX,
+                                   settings.ACC_DAX, settings.ACC_AY, settings.ACC_DAY);
     graph->SetInfoLineText(line2, 2);
 
     const TwoBodyPlotKind &kind = TwoBodyPlotKinds[std::clamp(settings.plotKind, 0, 15)];

@@ -383,7 +383,7 @@ TEST(TwoBodyMap, PairsLimitAndPixelSide)
     QPointer<TGraph> graph = MonteCarloWindow(26, {});
     TMyPlot *plot = graph->plots[0];
     auto *generator = new FixedTwoBody(-5, -5, 5, 5);
-    generator->addPartner = true;
+    generator->plotPartner = true;
     plot->twoBody.reset(generator);
     QSignalSpy stops(plot, &TMyPlot::sendCmButtonMonteCarloStop);
     TwoBodyMaxEvents = 50;
@@ -409,7 +409,7 @@ TEST(TwoBodyMap, PairsLimitAndPixelSide)
     double x, y, x2, y2;
     EXPECT_EQ(generator->GenerateEvent(x, y, x2, y2), 1);
     EXPECT_EQ(x2, -777);
-    generator->bothFragments = true;
+    generator->bothMustPass = true;
     EXPECT_EQ(generator->GenerateEvent(x, y, x2, y2), TwoBodyMC::BothRequired);
     delete graph;
     EventPixels = savedPixels;

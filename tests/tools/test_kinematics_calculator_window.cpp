@@ -224,8 +224,8 @@ TEST_F(KinematicsWindowTest, TwoBodyParticipantsFromTheFragmentChooser)
     EXPECT_EQ(F().label_ES_Residual_Static->text(), Name(6, 6));
     EXPECT_EQ(F().label_ES_ME4->text(), "0"); // 12C defines the mass unit
     // The two-fragment plot's rigidity follows C (16O at 20 MeV/u).
-    EXPECT_NEAR(TwoBodyPlotSettings.brhoSetting, C().FragmentRigidity(), 1e-12);
-    EXPECT_NEAR(TwoBodyPlotSettings.brhoSetting, 1.30, 0.01);
+    EXPECT_NEAR(TwoBodyMCSettings.ENERGY_SET, C().FragmentRigidity(), 1e-12);
+    EXPECT_NEAR(TwoBodyMCSettings.ENERGY_SET, 1.30, 0.01);
 }
 
 TEST_F(KinematicsWindowTest, TheBeamChooserWorksOnACopyAndPicksOnTheChart)

@@ -114,8 +114,8 @@ protected:
         savedKnown = FusionCompoundIsKnown;
         FusionCompoundIsKnown = nullptr;
         TwoFragmentResult = TwoFragmentRecord();
-        savedSettings.CopySettings(TwoBodyPlotSettings);
-        TwoBodyPlotSettings.CopySettings(TwoBodyMC());
+        savedSettings.CopySettings(TwoBodyMCSettings);
+        TwoBodyMCSettings.CopySettings(TwoBodyMC());
         savedMaxEvents = TwoBodyMaxEvents;
         TwoBodyMaxEvents = 1000;
         savedInput = ZNInputFile, savedOutput = ZNOutputFile;
@@ -139,7 +139,7 @@ protected:
         CrossSectionsFolder = savedFolder;
         ZNInputFile = savedInput, ZNOutputFile = savedOutput;
         TwoBodyMaxEvents = savedMaxEvents;
-        TwoBodyPlotSettings.CopySettings(savedSettings);
+        TwoBodyMCSettings.CopySettings(savedSettings);
         FusionCompoundIsKnown = savedKnown;
         InstallEvaporationCascade(nullptr);
         KinematicsCalculatorFixture::TearDown();
@@ -237,7 +237,7 @@ TEST_F(TwoFragmentMapTest, FinalFragmentsMapTextsMarkersFrameAndRun)
                  {4, 0, 0, 785.3981633974482, 2356.194490192345, "E [Lab-MeV/u]", "A [Lab-mrad]"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
-        TwoBodyPlotSettings.plotKind = c.kind;
+        TwoBodyMCSettings.plotKind = c.kind;
         Open();
         auto answer = gui_test::WhenShown<TFisDlgPlotDlg>([](TFisDlgPlotDlg *d) {
             d->findChild<QCheckBox *>("cB_PHYS_PLOT_D")->setChecked(true);

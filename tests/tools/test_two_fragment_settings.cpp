@@ -105,7 +105,7 @@ protected:
 
 TEST_F(TwoFragmentSettings, OpensOnTheDefaults)
 {
-    settings.brhoSetting = 12.3456;
+    settings.ENERGY_SET = 12.3456;
     auto r = Uranium();
     TFisDlgPlotDlg d(nullptr, &settings, r.get(), "BREAK-UP", 2, nullptr, 0);
     EXPECT_EQ(d.windowTitle().toStdString(), "2D fragment plot (Monte Carlo)");
@@ -156,15 +156,15 @@ TEST_F(TwoFragmentSettings, EllipseIsKeptForTheNextOpening)
         Click(&d, "pbOk");
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
-    EXPECT_EQ(settings.rectangularAcceptance, 0);
+    EXPECT_EQ(settings.accShape, 0);
     EXPECT_EQ(settings.plotKind, 15);
-    EXPECT_EQ(settings.accH, 25.5);
-    EXPECT_EQ(settings.settingsDialogState, 1);
+    EXPECT_EQ(settings.ACC_AX, 25.5);
+    EXPECT_EQ(settings.accepted, 1);
     TFisDlgPlotDlg again(nullptr, &settings, r.get(), "BREAK-UP", 2, nullptr, 0);
     EXPECT_TRUE(Checked(&again, "rB_FD_ELLIPSE"));
     EXPECT_FALSE(Checked(&again, "rB_FD_RECTANGLE"));
     EXPECT_TRUE(Checked(&again, "rB_PF_CM_A_PHI"));
-    EXPECT_EQ(settings.settingsDialogState, 0);
+    EXPECT_EQ(settings.accepted, 0);
 }
 
 TEST_F(TwoFragmentSettings, ExcitedFragmentTakesNoAcceptancesAndNoTarget)
@@ -188,7 +188,7 @@ TEST_F(TwoFragmentSettings, ExcitedFragmentTakesNoAcceptancesAndNoTarget)
         EXPECT_FALSE(Shown(&d, name)) << name;
     EXPECT_EQ(Text(&d, "label_PLOT_FIS_TARGET"), "<sup> 9 </sup>Be");
     Click(&d, "pbOk");
-    EXPECT_EQ(settings.finalFragment, 0);
+    EXPECT_EQ(settings.fragmentChoice, 0);
     EXPECT_EQ(settings.useTarget, 0);
 }
 
@@ -206,7 +206,7 @@ TEST_F(TwoFragmentSettings, OtherReactionsTakeTheManualEnergies)
     EXPECT_EQ(Text(&d, "label_PHISDLG_EX3"), "15");
     EXPECT_EQ(Text(&d, "label_PHISDLG_EX4"), "0");
     Click(&d, "pbOk");
-    EXPECT_EQ(settings.excitationSource, 1);
+    EXPECT_EQ(settings.tkeSource, 1);
     // The pass wrote its record even so.
     EXPECT_EQ(TwoFragmentResult.Index3, 18020);
     EXPECT_EQ(TwoFragmentResult.Nevap4, 0);
@@ -226,13 +226,13 @@ TEST_F(TwoFragmentSettings, PhotonBeamLabelAndBroadeningWithoutEvaporation)
 TEST_F(TwoFragmentSettings, CancelAndWrongCells)
 {
     auto r = Transfer();
-    settings.accV = 7;
-    settings.settingsDialogState = 1; // a run accepted before
-    settings.excitationSource = 0;    // forced to the manual source while open
+    settings.ACC_AY = 7;
+    settings.accepted = 1;  // a run accepted before
+    settings.tkeSource = 0; // forced to the manual source while open
     const std::string before = SettingsBytes(settings);
     {
         TFisDlgPlotDlg d(nullptr, &settings, r.get(), "TWO BODY reaction", 0, nullptr, 0);
-        EXPECT_EQ(settings.settingsDialogState, 0);
+        EXPECT_EQ(settings.accepted, 0);
         Click(&d, "rB_FD_ELLIPSE");
         Click(&d, "rB_PHIS_EXCITED");
         Child<QLineEdit>(&d, "edit_FD_ACC_AY")->setText("9");
@@ -254,16 +254,16 @@ TEST_F(TwoFragmentSettings, CancelAndWrongCells)
 
 TEST_F(TwoFragmentSettings, BatchRunsWriteTheSettings)
 {
-    settings.finalFragment = 0;
-    settings.excitationSource = 1;
+    settings.fragmentChoice = 0;
+    settings.tkeSource = 1;
     auto r = Uranium();
     // Mode 2: written at construction, final fragment and systematics.
     {
         TFisDlgPlotDlg d(nullptr, &settings, r.get(), "BREAK-UP", 2, nullptr, 2);
         EXPECT_EQ(d.result(), QDialog::Accepted);
-        EXPECT_EQ(settings.settingsDialogState, 1);
-        EXPECT_EQ(settings.finalFragment, 1);
-        EXPECT_EQ(settings.excitationSource, 0);
+        EXPECT_EQ(settings.accepted, 1);
+        EXPECT_EQ(settings.fragmentChoice, 1);
+        EXPECT_EQ(settings.tkeSource, 0);
         EXPECT_FALSE(Enabled(&d, "rB_PHIS_EXCITED"));
         // The search: the residue of 118Pd is two below; C gained two neutrons.
         EXPECT_EQ(r->ejectile.N, 74);
@@ -271,15 +271,15 @@ TEST_F(TwoFragmentSettings, BatchRunsWriteTheSettings)
         EXPECT_EQ(TwoFragmentResult.Index3, 46074);
     }
     // Cancel in a batch: the stop flag and the settings all the same.
-    settings.accH = 1;
+    settings.ACC_AX = 1;
     auto second = Uranium();
     TFisDlgPlotDlg d(nullptr, &settings, second.get(), "BREAK-UP", 2, nullptr, 1);
-    EXPECT_EQ(settings.settingsDialogState, 0);
+    EXPECT_EQ(settings.accepted, 0);
     Child<QLineEdit>(&d, "edit_FD_ACC_AX")->setText("44");
     Click(&d, "pbCancel");
     EXPECT_EQ(StopFlag, 1);
-    EXPECT_EQ(settings.settingsDialogState, 1);
-    EXPECT_EQ(settings.accH, 44);
+    EXPECT_EQ(settings.accepted, 1);
+    EXPECT_EQ(settings.ACC_AX, 44);
 }
 
 TEST_F(TwoFragmentSettings, NegativeQSwitchesToTheManualEnergies)
@@ -294,7 +294,7 @@ TEST_F(TwoFragmentSettings, NegativeQSwitchesToTheManualEnergies)
     EXPECT_EQ(Text(&d, "label_PHISDLG_EX3"), "3.5");
     EXPECT_EQ(Text(&d, "label_PHISDLG_EX4"), "1.25");
     Click(&d, "pbOk");
-    EXPECT_EQ(settings.excitationSource, 1);
+    EXPECT_EQ(settings.tkeSource, 1);
 }
 
 TEST_F(TwoFragmentSettings, TkePlotLeavesTheDialogAsItWas)

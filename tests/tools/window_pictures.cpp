@@ -1802,7 +1802,7 @@ bool TwoFragmentPictures(QWidget &window, const QString &folder)
     TwoBodyReactionTable reaction(500, Celement(92, 146), Celement(4, 5), Celement(46, 72), Celement(46, 74), 30, 0,
                                   0, 0, true);
     TwoBodyMC settings;
-    settings.brhoSetting = BrhoFromEnergy(500, reaction.ejectile.IonMass(46), 46);
+    settings.ENERGY_SET = BrhoFromEnergy(500, reaction.ejectile.IonMass(46), 46);
     TFisDlgPlotDlg dialog(nullptr, &settings, &reaction, "Fission", 2, nullptr, 0);
     dialog.show();
     ok = Save(dialog, folder + "/two_fragment_settings.png") && ok;
@@ -1867,13 +1867,13 @@ bool TwoFragmentMapPictures(QWidget &window, const QString &folder)
     Creglage *fragment = SettingFragment;
     const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
     TwoBodyMC settings;
-    settings.CopySettings(TwoBodyPlotSettings);
+    settings.CopySettings(TwoBodyMCSettings);
     const double events = TwoBodyMaxEvents;
     const QString input = ZNInputFile, output = ZNOutputFile;
     Projectile = new Cproj(92, 146, 92, 500, 1, 1);
     SettingFragment = new Creglage(46, 72, 46);
     if (OptionsRecord) OptionsRecord->Reaction = 3;
-    TwoBodyPlotSettings.plotKind = 11;
+    TwoBodyMCSettings.plotKind = 11;
     QTemporaryDir data;
     {
         TwoFragmentDialogAnswers answers;
@@ -1920,7 +1920,7 @@ bool TwoFragmentMapPictures(QWidget &window, const QString &folder)
     delete SettingFragment;
     SettingFragment = fragment;
     if (OptionsRecord) OptionsRecord->Reaction = mechanism;
-    TwoBodyPlotSettings.CopySettings(settings);
+    TwoBodyMCSettings.CopySettings(settings);
     TwoBodyMaxEvents = events;
     ZNInputFile = input, ZNOutputFile = output;
     return ok;

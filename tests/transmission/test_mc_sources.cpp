@@ -125,8 +125,8 @@ TEST(TwoBodyEvent, CombinesItsParticles)
     };
     for (const auto &c : cases) {
         Stand g;
-        g.addPartner = c.partner;
-        g.bothFragments = c.both;
+        g.plotPartner = c.partner;
+        g.bothMustPass = c.both;
         g.codes[0] = c.fragment;
         g.codes[1] = c.other;
         double x1, y1, x2 = 0, y2 = 0;

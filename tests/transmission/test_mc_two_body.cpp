@@ -63,8 +63,8 @@ protected:
 TEST_F(TwoBodyTest, FissionKinematicsAgainstTheTwoBodyMomentum)
 {
     TwoBodyMC settings;
-    settings.finalFragment = 0;
-    settings.addPartner = true;
+    settings.fragmentChoice = 0;
+    settings.plotPartner = true;
     settings.plotKind = 12; // CM Vz and Vx
     TwoBodyMC g;
     g.Setup(Fission(), settings, 1000, nullptr, false);
@@ -113,9 +113,9 @@ TEST_F(TwoBodyTest, SetupRangesWithATargetByHand)
     TwoBodyReactionTable reaction(100, Celement(20, 28), beryllium, Celement(20, 28), Celement(4, 5));
     TwoBodyMC settings;
     settings.useTarget = 1;
-    settings.energySpreadBefore = 0.5;
-    settings.angleSpreadH = 2;
-    settings.angleSpreadV = 3;
+    settings.DE_BEFORE = 0.5;
+    settings.EDIT_DAX = 2;
+    settings.EDIT_DAY = 3;
     settings.plotKind = 4; // E and A
     TwoBodyMC g;
     g.Setup(reaction, settings, 100, nullptr, false);
@@ -194,8 +194,8 @@ TEST_F(TwoBodyTest, RejectionsOfTheMatterPassage)
         g.sigmaEnergy = c.code == -5 ? 0 : c.sigmaEnergy;
         TwoBodyMC settings;
         settings.useTarget = 1;
-        settings.brhoSetting = 10;
-        settings.emissionEnergySpread = c.emission;
+        settings.ENERGY_SET = 10;
+        settings.energyBroadening = c.emission;
         g.Setup(reaction, settings, 100, nullptr, false);
         int hits = 0;
         for (int i = 0; i < 2000; ++i) {
@@ -215,7 +215,7 @@ TEST_F(TwoBodyTest, RejectionsOfTheMatterPassage)
     } g;
     TwoBodyMC settings;
     settings.useTarget = 1;
-    settings.brhoSetting = 10;
+    settings.ENERGY_SET = 10;
     g.behindFragment = 1e-3;
     g.Setup(reaction, settings, 100, nullptr, false);
     int hits = 0;
@@ -246,7 +246,7 @@ TEST_F(TwoBodyTest, AcceptanceRejections)
     struct Case
     {
         const char *what;
-        double brho, acceptance, accH, accV;
+        double brho, acceptance, ACC_AX, ACC_AY;
         int rectangle, code;
         double share;
     } cases[] = {
@@ -260,12 +260,12 @@ TEST_F(TwoBodyTest, AcceptanceRejections)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         TwoBodyMC settings;
-        settings.brhoSetting = c.brho;
-        settings.momentumAcceptance = c.acceptance;
-        settings.accH = c.accH;
-        settings.accV = c.accV;
-        settings.accHSpread = settings.accVSpread = 0;
-        settings.rectangularAcceptance = c.rectangle;
+        settings.ENERGY_SET = c.brho;
+        settings.ENERGY_ACC = c.acceptance;
+        settings.ACC_AX = c.ACC_AX;
+        settings.ACC_AY = c.ACC_AY;
+        settings.ACC_DAX = settings.ACC_DAY = 0;
+        settings.accShape = c.rectangle;
         TwoBodyMC g;
         g.Setup(fission, settings, 1000, nullptr, false);
         EXPECT_GE(Share(g, c.code), c.share);
@@ -275,10 +275,10 @@ TEST_F(TwoBodyTest, AcceptanceRejections)
     distribution forward(0, 1e-6, 4);
     for (int i = 0; i <= 4; ++i) forward.values[i] = 1;
     TwoBodyMC settings;
-    settings.brhoSetting = brhoSn;
-    settings.accH = -1;
-    settings.accHSpread = 0;
-    settings.energySpreadAfter = 0;
+    settings.ENERGY_SET = brhoSn;
+    settings.ACC_AX = -1;
+    settings.ACC_DAX = 0;
+    settings.DE_AFTER = 0;
     TwoBodyMC g;
     g.Setup(fission, settings, 1000, &forward, false);
     EXPECT_EQ(Share(g, 1, 200), 1);
@@ -294,10 +294,11 @@ TEST_F(TwoBodyTest, SquareAcceptanceTakesOnlyForwardDirections)
     // directions (the backward cone of the same shape is no part of it).
     const TwoBodyReactionTable fission = Fission();
     TwoBodyMC settings;
-    settings.brhoSetting = BrhoFromEnergySigned(fission.fragEnergy.MaxValue(), Celement(50, 82).IonMass(50), 50);
-    settings.momentumAcceptance = 1000; // no cut in rigidity
-    settings.accH = settings.accV = 100;
-    settings.accHSpread = settings.accVSpread = 0;
+    settings.ENERGY_SET =
+        BrhoFromEnergySigned(fission.fragEnergy.MaxValue(), Celement(50, 82).IonMass(50), 50);
+    settings.ENERGY_ACC = 1000; // no cut in rigidity
+    settings.ACC_AX = settings.ACC_AY = 100;
+    settings.ACC_DAX = settings.ACC_DAY = 0;
     TwoBodyMC atRest;
     atRest.Setup(fission, settings, 1e-8, nullptr, false);
     const int n = 2000000;
@@ -309,7 +310,7 @@ TEST_F(TwoBodyTest, SquareAcceptanceTakesOnlyForwardDirections)
     // falls inside, tan(ax) = p* sin(t) cos(f) / (gamma (p* cos(t) + beta E*)),
     // by the quadrature of the isotropic directions (cos t, f) on a fine
     // grid, with the two-body speed by hand and the beam's beta.
-    settings.accH = settings.accV = 20;
+    settings.ACC_AX = settings.ACC_AY = 20;
     TwoBodyMC fast;
     fast.Setup(fission, settings, 500, nullptr, false);
     double v1 = 0, v2 = 0;
@@ -341,12 +342,12 @@ TEST_F(TwoBodyTest, BothFragmentsRequiredAndTheTargetsBackwardAngles)
     // The rigidity window takes 132Sn and not 106Mo: one particle per event.
     const TwoBodyReactionTable fission = Fission();
     TwoBodyMC settings;
-    settings.addPartner = true;
-    settings.bothFragments = true;
-    settings.energySpreadAfter = 0;
+    settings.plotPartner = true;
+    settings.bothMustPass = true;
+    settings.DE_AFTER = 0;
     double E = fission.fragEnergy.MaxValue();
-    settings.brhoSetting = BrhoFromEnergySigned(E, Celement(50, 82).IonMass(50), 50);
-    settings.momentumAcceptance = 2;
+    settings.ENERGY_SET = BrhoFromEnergySigned(E, Celement(50, 82).IonMass(50), 50);
+    settings.ENERGY_ACC = 2;
     TwoBodyMC g;
     g.Setup(fission, settings, 1000, nullptr, false);
     int required = 0;
@@ -373,7 +374,7 @@ TEST_F(TwoBodyTest, ExcitationsVaryOnlyWithTheBeamEnergy)
 {
     const TwoBodyReactionTable fission = Fission(8);
     TwoBodyMC settings;
-    settings.finalFragment = 0;
+    settings.fragmentChoice = 0;
     TwoBodyMC g;
     g.Setup(fission, settings, 1000, nullptr, false);
     ASSERT_DOUBLE_EQ(g.excitationC, 8);
@@ -383,7 +384,7 @@ TEST_F(TwoBodyTest, ExcitationsVaryOnlyWithTheBeamEnergy)
     }
     EXPECT_DOUBLE_EQ(double(g.reaction->ejectile.excitation), 8);
     EXPECT_NEAR(double(g.reaction->projectile.energyPerNucleon), 1000, 1e-6);
-    settings.energySpreadBefore = 1;
+    settings.DE_BEFORE = 1;
     TwoBodyMC h;
     h.Setup(fission, settings, 1000, nullptr, false);
     double x, y;
@@ -401,7 +402,7 @@ TEST_F(TwoBodyTest, TheGivenCentreOfMassDistributionIsFollowed)
         angular.values[i] = std::exp(-(t - 30) * (t - 30) / 18);
     }
     TwoBodyMC settings;
-    settings.finalFragment = 0;
+    settings.fragmentChoice = 0;
     settings.plotKind = 15; // A [CMS] and phi
     TwoBodyMC g;
     g.Setup(Fission(), settings, 1000, &angular, false);

@@ -66,8 +66,8 @@ protected:
 
 TEST_F(TwoFragmentTexts, FinalFragmentsNameTheirPrimaries)
 {
-    settings.finalFragment = 1;
-    settings.addPartner = true;
+    settings.fragmentChoice = 1;
+    settings.plotPartner = true;
     const TwoFragmentMapTexts t = MakeTwoFragmentMapTexts(in);
     EXPECT_EQ(t.title, Name(46, 70) + "  & " + Name(46, 73) + "  fragment kinematics (final)");
     EXPECT_EQ(t.lines[0], Name(92, 146) + " => " + Name(46, 70) + "(" + Name(46, 72) + "*) + " + Name(46, 73) + "(" +
@@ -79,7 +79,7 @@ TEST_F(TwoFragmentTexts, FinalFragmentsNameTheirPrimaries)
     EXPECT_EQ(t.lines[2], "Rectangle Ang.Acc.(mrad): H = +-3000.0(0.5); V = +-3000.0(0.5)");
 
     // Both required: the note; a product without excitation keeps its name.
-    settings.bothFragments = true;
+    settings.bothMustPass = true;
     reaction->residue.excitation = 0;
     const TwoFragmentMapTexts u = MakeTwoFragmentMapTexts(in);
     EXPECT_TRUE(u.title.endsWith(" (final)  <sup>BOTH fragments should pass</sup>")) << u.title.toStdString();
@@ -88,8 +88,8 @@ TEST_F(TwoFragmentTexts, FinalFragmentsNameTheirPrimaries)
 
 TEST_F(TwoFragmentTexts, ExcitedFragmentsAreStarred)
 {
-    settings.finalFragment = 0;
-    settings.addPartner = true;
+    settings.fragmentChoice = 0;
+    settings.plotPartner = true;
     reaction->ejectile.excitation = 0;
     const TwoFragmentMapTexts t = MakeTwoFragmentMapTexts(in);
     EXPECT_EQ(t.title, Name(46, 72) + "  & " + Name(46, 74) + "* fragment kinematics(excited)");
@@ -97,7 +97,7 @@ TEST_F(TwoFragmentTexts, ExcitedFragmentsAreStarred)
                               "*        (Projectile Energy : 500.00 MeV/u)");
     EXPECT_TRUE(t.lines[2].isEmpty());
     // Without the partner only C.
-    settings.addPartner = false;
+    settings.plotPartner = false;
     EXPECT_EQ(MakeTwoFragmentMapTexts(in).title, Name(46, 72) + "  fragment kinematics(excited)");
 }
 
@@ -111,9 +111,9 @@ TEST_F(TwoFragmentTexts, TargetEnergyAndMomentumParts)
     in.beamKind = 2;
     in.energy = 12;
     settings.useTarget = 1;
-    settings.momentumAcceptance = 2.5;
-    settings.brhoSetting = 3.4567;
-    settings.rectangularAcceptance = 0;
+    settings.ENERGY_ACC = 2.5;
+    settings.ENERGY_SET = 3.4567;
+    settings.accShape = 0;
     const TwoFragmentMapTexts t = MakeTwoFragmentMapTexts(in);
     EXPECT_TRUE(t.lines[0].startsWith(Name(92, 146) + " + " + Name(4, 5) + " => ")) << t.lines[0].toStdString();
     EXPECT_TRUE(t.lines[0].endsWith("(Projectile Energy : 12.00 MeV )")) << t.lines[0].toStdString();
@@ -122,7 +122,7 @@ TEST_F(TwoFragmentTexts, TargetEnergyAndMomentumParts)
     EXPECT_EQ(t.lines[2], "Ellipse Ang.Acc.(mrad): H = +-3000.0(0.5); V = +-3000.0(0.5); &nbsp; "
                           "Momentum Acc.: +-2.50 % @ Brho = 3.457 T*m");
     // 100 % and more: no momentum part.
-    settings.momentumAcceptance = 100;
+    settings.ENERGY_ACC = 100;
     EXPECT_FALSE(MakeTwoFragmentMapTexts(in).lines[2].contains("Momentum"));
 }
 
@@ -163,11 +163,11 @@ TEST_F(TwoFragmentTexts, TableHeadAndRows)
 {
     Compound carbon(6, 50, 1);
     settings.useTarget = 1;
-    settings.addPartner = true;
-    settings.bothFragments = true;
-    settings.finalFragment = 1;
-    settings.momentumAcceptance = 3;
-    settings.brhoSetting = 7.5;
+    settings.plotPartner = true;
+    settings.bothMustPass = true;
+    settings.fragmentChoice = 1;
+    settings.ENERGY_ACC = 3;
+    settings.ENERGY_SET = 7.5;
     BatchHeaderInput h;
     h.inputFile = "/x/list.zn";
     h.settings = &settings;
@@ -188,8 +188,8 @@ TEST_F(TwoFragmentTexts, TableHeadAndRows)
                         "!Z\tN\tYieldAfterTarget\tEff,%\tFinalYield\tNevap3\tNevap4\tEx3\tEx4\tIndex3*\tIndex4*\tTKE\n");
 
     // The excited fragments: one fragment, line 3 a single blank.
-    settings.finalFragment = 0;
-    settings.addPartner = false;
+    settings.fragmentChoice = 0;
+    settings.plotPartner = false;
     settings.useTarget = 0;
     const BatchHeader excited = MakeBatchHeader(h);
     EXPECT_EQ(excited.lines[0], "Input ZN batch file: /x/list.zn");

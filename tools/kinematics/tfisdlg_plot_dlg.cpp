@@ -43,16 +43,16 @@ struct NumericSetting
     const char *name;
 };
 const NumericSetting NumericSettings[10] = {
-    {"ACC_AX", &TwoBodyMC::accH, "horizontal angular acceptance"},
-    {"ACC_AY", &TwoBodyMC::accV, "vertical angular acceptance"},
-    {"ACC_DAX", &TwoBodyMC::accHSpread, "variance of the horizontal acceptance"},
-    {"ACC_DAY", &TwoBodyMC::accVSpread, "variance of the vertical acceptance"},
-    {"DE_BEFORE", &TwoBodyMC::energySpreadBefore, "initial energy spread"},
-    {"DE_AFTER", &TwoBodyMC::energySpreadAfter, "energy variation after the reaction"},
-    {"EDIT_DAX", &TwoBodyMC::angleSpreadH, "initial horizontal angular spread"},
-    {"EDIT_DAY", &TwoBodyMC::angleSpreadV, "initial vertical angular spread"},
-    {"ENERGY_SET", &TwoBodyMC::brhoSetting, "setting Brho"},
-    {"ENERGY_ACC", &TwoBodyMC::momentumAcceptance, "momentum acceptance"},
+    {"ACC_AX", &TwoBodyMC::ACC_AX, "horizontal angular acceptance"},
+    {"ACC_AY", &TwoBodyMC::ACC_AY, "vertical angular acceptance"},
+    {"ACC_DAX", &TwoBodyMC::ACC_DAX, "variance of the horizontal acceptance"},
+    {"ACC_DAY", &TwoBodyMC::ACC_DAY, "variance of the vertical acceptance"},
+    {"DE_BEFORE", &TwoBodyMC::DE_BEFORE, "initial energy spread"},
+    {"DE_AFTER", &TwoBodyMC::DE_AFTER, "energy variation after the reaction"},
+    {"EDIT_DAX", &TwoBodyMC::EDIT_DAX, "initial horizontal angular spread"},
+    {"EDIT_DAY", &TwoBodyMC::EDIT_DAY, "initial vertical angular spread"},
+    {"ENERGY_SET", &TwoBodyMC::ENERGY_SET, "setting Brho"},
+    {"ENERGY_ACC", &TwoBodyMC::ENERGY_ACC, "momentum acceptance"},
 };
 constexpr double EditTop = 1e10;
 
@@ -90,8 +90,8 @@ TFisDlgPlotDlg::TFisDlgPlotDlg(QWidget *parent, TwoBodyMC *settingsIn, TwoBodyRe
 
     original = std::make_unique<TwoBodyMC>();
     original->CopySettings(*settings);
-    originalState = settings->settingsDialogState;
-    settings->settingsDialogState = 0;
+    originalState = settings->accepted;
+    settings->accepted = 0;
     projectileCharged = reaction->projectile.Z > 0;
     manualExC = static_cast<double>(reaction->ejectile.excitation);
     manualExD = static_cast<double>(reaction->residue.excitation);
@@ -118,14 +118,14 @@ TFisDlgPlotDlg::TFisDlgPlotDlg(QWidget *parent, TwoBodyMC *settingsIn, TwoBodyRe
                                                          projectileCharged ? "/u" : " "));
 
     if (QAbstractButton *b = plotKinds->button(settings->plotKind)) b->setChecked(true);
-    form->rB_FD_ELLIPSE->setChecked(settings->rectangularAcceptance == 0);
-    form->rB_FD_RECTANGLE->setChecked(settings->rectangularAcceptance == 1);
+    form->rB_FD_ELLIPSE->setChecked(settings->accShape == 0);
+    form->rB_FD_RECTANGLE->setChecked(settings->accShape == 1);
 
     useTarget = reaction->targetMaterial ? settings->useTarget : 0;
     form->rB_PHISDLG_TARGET_YES->setChecked(settings->useTarget == 1);
     form->rB_PHISDLG_TARGET_NO->setChecked(settings->useTarget == 0);
-    form->cB_PHYS_PLOT_D->setChecked(settings->addPartner);
-    form->cB_PHYS_TRANS_BOTH_FRAGMENTS->setChecked(settings->bothFragments);
+    form->cB_PHYS_PLOT_D->setChecked(settings->plotPartner);
+    form->cB_PHYS_TRANS_BOTH_FRAGMENTS->setChecked(settings->bothMustPass);
 
     systematicsAvailable = reactionKind == 2 && (reaction->targetless || reaction->FusionQValue() > 0);
     if (systematicsAvailable) {
@@ -133,11 +133,11 @@ TFisDlgPlotDlg::TFisDlgPlotDlg(QWidget *parent, TwoBodyMC *settingsIn, TwoBodyRe
         form->label_PHISDLG_TKE->setText(LabelNumber(tkeSystematics));
     } else {
         form->label_PHISDLG_TKE->setText(" ");
-        settings->excitationSource = 1;
+        settings->tkeSource = 1;
         form->pB_PF_TKE_PLOT->setEnabled(false);
     }
 
-    tkeSource = settings->excitationSource;
+    tkeSource = settings->tkeSource;
     form->rB_PHISDLG_TKE->setChecked(tkeSource == 0);
     form->rB_PHISDLG_MANUALY->setChecked(tkeSource == 1);
     form->rB_PHISDLG_TKE->setEnabled(systematicsAvailable);
@@ -148,13 +148,13 @@ TFisDlgPlotDlg::TFisDlgPlotDlg(QWidget *parent, TwoBodyMC *settingsIn, TwoBodyRe
 
     if (batchMode > 0) {
         requestedMass = reaction->ejectile.A;
-        settings->finalFragment = 1;
+        settings->fragmentChoice = 1;
         form->rB_PHIS_EXCITED->setEnabled(false);
         form->rB_PHIS_FINAL->setEnabled(false);
     }
-    finalFragment = settings->finalFragment;
-    form->rB_PHIS_EXCITED->setChecked(finalFragment == 0);
-    form->rB_PHIS_FINAL->setChecked(finalFragment == 1);
+    fragmentChoice = settings->fragmentChoice;
+    form->rB_PHIS_EXCITED->setChecked(fragmentChoice == 0);
+    form->rB_PHIS_FINAL->setChecked(fragmentChoice == 1);
     energyBroadening = angularBroadening = 0;
     form->label_ANG_FILE_BMP_REF->setVisible(angular != nullptr);
     form->label_ANG_ISO_BMP_REF->setVisible(angular == nullptr);
@@ -187,8 +187,8 @@ void TFisDlgPlotDlg::keyPressEvent(QKeyEvent *event)
 
 void TFisDlgPlotDlg::UpdateFragmentChoice()
 {
-    finalFragment = form->rB_PHIS_EXCITED->isChecked() ? 0 : 1;
-    const bool final = finalFragment == 1;
+    fragmentChoice = form->rB_PHIS_EXCITED->isChecked() ? 0 : 1;
+    const bool final = fragmentChoice == 1;
     const bool targetChoice = final && reaction->targetMaterial;
     form->rB_PHISDLG_TARGET_NO->setEnabled(targetChoice);
     form->rB_PHISDLG_TARGET_YES->setEnabled(targetChoice);
@@ -215,7 +215,7 @@ void TFisDlgPlotDlg::MakeStatic()
 {
     if (!initialized) return;
     form->cB_PHYS_TRANS_BOTH_FRAGMENTS->setVisible(form->cB_PHYS_PLOT_D->isChecked());
-    const bool final = finalFragment == 1;
+    const bool final = fragmentChoice == 1;
     form->label_PHISDLG_MESSAGE_INCLUSION->setVisible(useTarget == 1 && final);
     const bool straggling = useTarget == 0 && final;
     form->label_PHISDLG_MESSAGE->setVisible(straggling);
@@ -286,19 +286,19 @@ void TFisDlgPlotDlg::CmOk()
             return;
         }
     }
-    settings->settingsDialogState = 1;
+    settings->accepted = 1;
     accept();
     if (plotKinds->checkedId() >= 0) settings->plotKind = plotKinds->checkedId();
-    settings->addPartner = form->cB_PHYS_PLOT_D->isChecked();
-    settings->bothFragments = form->cB_PHYS_TRANS_BOTH_FRAGMENTS->isChecked();
-    settings->rectangularAcceptance = form->rB_FD_RECTANGLE->isChecked() ? 1 : 0;
+    settings->plotPartner = form->cB_PHYS_PLOT_D->isChecked();
+    settings->bothMustPass = form->cB_PHYS_TRANS_BOTH_FRAGMENTS->isChecked();
+    settings->accShape = form->rB_FD_RECTANGLE->isChecked() ? 1 : 0;
     settings->useTarget = useTarget;
-    settings->excitationSource = tkeSource;
-    settings->finalFragment = finalFragment;
-    if (finalFragment == 0) settings->useTarget = 0;
+    settings->tkeSource = tkeSource;
+    settings->fragmentChoice = fragmentChoice;
+    if (fragmentChoice == 0) settings->useTarget = 0;
     for (int i = 0; i < 10; ++i) settings->*NumericSettings[i].field = values[i];
-    settings->emissionEnergySpread = energyBroadening;
-    settings->emissionAngleSpread = angularBroadening;
+    settings->energyBroadening = energyBroadening;
+    settings->angularBroadening = angularBroadening;
 }
 
 void TFisDlgPlotDlg::CmCancel()
@@ -317,7 +317,7 @@ void TFisDlgPlotDlg::reject()
     // What opening changed (the state word, a forced manual source) goes
     // back: a rejected dialog leaves the record as it was.
     settings->CopySettings(*original);
-    settings->settingsDialogState = originalState;
+    settings->accepted = originalState;
     QDialog::reject();
 }
 

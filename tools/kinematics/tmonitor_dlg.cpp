@@ -186,7 +186,7 @@ TMonitorDlg::TMonitorDlg(QWidget *parent)
     places[std::clamp(s.reactionPlace, 0, 2)]->setChecked(true);
     (s.plotEnergyChoice == 1 ? form->rB_ES_PLOT_Detector : form->rB_ES_PLOT_Reaction)->setChecked(true);
     form->pB_ES_PLOT_EE->hide();
-    TwoBodyPlotSettings.brhoSetting =
+    TwoBodyMCSettings.ENERGY_SET =
         BrhoFromEnergy(c.projectile.energy, c.projectile.IonMass(c.projectile.Z), c.projectile.Z);
 
     for (int i = 0; i < 20; ++i) {
@@ -473,7 +473,7 @@ void TMonitorDlg::UpdateParticipants()
     TakeSpin();
     Quietly(ready, [&] { c.UpdateParticipants(); });
     // A batch keeps the rigidity its settings were made for.
-    if (batchRunning == 0) TwoBodyPlotSettings.brhoSetting = c.FragmentRigidity();
+    if (batchRunning == 0) TwoBodyMCSettings.ENERGY_SET = c.FragmentRigidity();
     UpdateReaction();
 }
 

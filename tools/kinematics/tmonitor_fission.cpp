@@ -73,8 +73,8 @@ void TMonitorDlg::CmPlotFission()
     copy->Compute(tableEnergy);
     const QByteArray caption = reactionTitle.toUtf8();
     {
-        TFisDlgPlotDlg dialog(nullptr, &TwoBodyPlotSettings, copy.get(), caption.constData(), s.reactionKind, nullptr,
-                              batchRunning);
+        TFisDlgPlotDlg dialog(nullptr, &TwoBodyMCSettings, copy.get(), caption.constData(), s.reactionKind,
+                              nullptr, batchRunning);
         // A further nucleus of a batch accepts its dialog while it is made.
         const bool accepted =
             (batchRunning == 2 && dialog.result() == QDialog::Accepted) || dialog.exec() == QDialog::Accepted;
@@ -88,7 +88,7 @@ void TMonitorDlg::CmPlotFission()
     graph->show();
     TwoFragmentTextInput in;
     in.reaction = copy.get();
-    in.settings = &TwoBodyPlotSettings;
+    in.settings = &TwoBodyMCSettings;
     in.reactionKind = s.reactionKind;
     in.beamKind = s.beamKind;
     in.energy = E;
@@ -100,9 +100,9 @@ void TMonitorDlg::CmPlotFission()
     plot->Init2DMap(26);
     TwoBodyMC *generator = generatorFactory ? generatorFactory() : new TwoBodyMC;
     plot->twoBody.reset(generator);
-    generator->Setup(*copy, TwoBodyPlotSettings, tableEnergy, nullptr, batchRunning != 0);
+    generator->Setup(*copy, TwoBodyMCSettings, tableEnergy, nullptr, batchRunning != 0);
     for (int line = 0; line < 3; ++line) graph->SetInfoLineText(texts.lines[line], line);
-    const TwoBodyPlotKind &kind = TwoBodyPlotKinds[std::clamp(TwoBodyPlotSettings.plotKind, 0, 15)];
+    const TwoBodyPlotKind &kind = TwoBodyPlotKinds[std::clamp(TwoBodyMCSettings.plotKind, 0, 15)];
     plot->SetAxisTitles(TwoBodyQuantities[kind.x], TwoBodyQuantities[kind.y]);
     const MarkerPair x = LabAngleMarkers(kind.x), y = LabAngleMarkers(kind.y);
     plot->SetXMarker(x.halfWidth, x.centre);
@@ -161,7 +161,7 @@ void TMonitorDlg::CmBatch()
     clock.start();
     BatchHeaderInput headerInput;
     headerInput.inputFile = input;
-    headerInput.settings = &TwoBodyPlotSettings;
+    headerInput.settings = &TwoBodyMCSettings;
     headerInput.target = &c.targetMaterial;
     BatchHeader header;
     bool headerMade = false;

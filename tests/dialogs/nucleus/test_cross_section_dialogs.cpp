@@ -480,7 +480,7 @@ TEST_F(CrossSectionDialogTest, KinematicsCommands)
         Click(&d, "pB_CSDIFF_KINEMATICS2");
     }
     EXPECT_TRUE(NewWindows<TGraph>(before).empty());
-    const double brho = TwoBodyPlotSettings.brhoSetting;
+    const double brho = TwoBodyMCSettings.ENERGY_SET;
     EXPECT_GT(brho, 0);
     QTimer stop;
     QObject::connect(&stop, &QTimer::timeout, [&] {
