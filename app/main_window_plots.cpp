@@ -558,7 +558,7 @@ TGraph *MainWindow::PlotFissionKinematics()
     return graph;
 }
 
-TGraph *MainWindow::PlotIsomericGammaSpectrum()
+TGraph *MainWindow::PlotIsomerGammaSpectrum()
 {
     // The nucleus a plot window's double click asked for serves this spectrum only.
     const std::unique_ptr<Creglage> only = std::move(GammaPlotNucleus);
@@ -581,7 +581,7 @@ TGraph *MainWindow::PlotIsomericGammaSpectrum()
     return graph;
 }
 
-void MainWindow::SaveIsomericGammaFile()
+void MainWindow::SaveIsomerGammaFile()
 {
     if (!files.NoName) GammaFileName = FileNameOfPath(files.ProjectFileName, 0) + ".gamma";
     QString start = GammaFileName;

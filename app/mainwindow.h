@@ -214,21 +214,21 @@ public:
     void PlotNuclideProperty(int code);
     void PlotHalfLives(int mode, double runDays, int minimumEvents);
     void OptimumTarget();
-    void OptimumTargetWedge();
-    void PlotBrhoScanning();
-    void PlotGasPressureOptimization();
+    void OptimizeTargetWedge();
+    void BrhoScan();
+    void GasPressureScan();
     // Facility rate set 0..5 on the chart: mode 0 rates, mode 1 best beams.
     void PlotFacilityRates(int set, int mode);
     // The matter plots: the result file of an outside evaporation code,
     // the scattering after the target, and ranges, stopping powers,
     // equilibrium thicknesses and angular straggling against energy; the
     // shown window, or null.
-    TGraph *PlotEvaporationCodeResults();
-    TGraph *PlotAngularStragglingInCompound();
-    TGraph *PlotRangeVersusEnergy();
-    TGraph *PlotStoppingPowerVersusEnergy();
-    TGraph *PlotEquilibriumThicknessVersusEnergy();
-    TGraph *PlotAngularStragglingVersusEnergy();
+    TGraph *OpenEvaporationCodeResults();
+    TGraph *PlotScatteringInCompound();
+    TGraph *PlotRangeVsEnergy();
+    TGraph *PlotStoppingPowerVsEnergy();
+    TGraph *PlotEquilibriumThicknessVsEnergy();
+    TGraph *PlotAngularStragglingVsEnergy();
     // The fragment velocity after the reaction by every velocity model; the
     // fission mechanisms (2 to 6) show their fragment kinematics instead.
     // Null on Cancel.
@@ -237,12 +237,12 @@ public:
     // fission fragments of the current fission mechanism. Null on Cancel or
     // after a stop while the fission tables are made.
     TGraph *PlotFissionKinematics();
-    TGraph *PlotIsomericGammaSpectrum();
-    void SaveIsomericGammaFile();
+    TGraph *PlotIsomerGammaSpectrum();
+    void SaveIsomerGammaFile();
     void PlotTransmissionCharacteristics();
     // Where the calculated fragments stop in a matter block the user
     // chooses; the shown window, or null.
-    TGraph *PlotRangeDistributions();
+    TGraph *PlotRangeDistribution();
     // Distributions of the kind BlockPlotKind after the block that many
     // enabled steps from the head of the chain (-777: the block chosen last).
     void CmPlotAll(int position);

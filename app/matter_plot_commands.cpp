@@ -162,7 +162,7 @@ TGraph *MainWindow::PlotSystematicsVsCS(int code)
     return graph;
 }
 
-TGraph *MainWindow::PlotRangeDistributions()
+TGraph *MainWindow::PlotRangeDistribution()
 {
     if (!OptionsRecord) return nullptr;
     BLOCK *block = nullptr;
@@ -239,27 +239,27 @@ TGraph *MainWindow::PlotRangeDistributions()
     return graph;
 }
 
-TGraph *MainWindow::PlotRangeVersusEnergy()
+TGraph *MainWindow::PlotRangeVsEnergy()
 {
     return AskAndRunMatterPlot<TURangePlotDlg>(ComputeRangePlot, 8);
 }
 
-TGraph *MainWindow::PlotStoppingPowerVersusEnergy()
+TGraph *MainWindow::PlotStoppingPowerVsEnergy()
 {
     return AskAndRunMatterPlot<TURangePlotDlg>(ComputeStoppingPowerPlot, 8);
 }
 
-TGraph *MainWindow::PlotEquilibriumThicknessVersusEnergy()
+TGraph *MainWindow::PlotEquilibriumThicknessVsEnergy()
 {
     return AskAndRunMatterPlot<TURangePlotDlg>(ComputeEquilibriumThicknessPlot, 1);
 }
 
-TGraph *MainWindow::PlotAngularStragglingVersusEnergy()
+TGraph *MainWindow::PlotAngularStragglingVsEnergy()
 {
     return AskAndRunMatterPlot<TAngStrPlotDlg>(ComputeAngularStragglingPlot, 8);
 }
 
-TGraph *MainWindow::PlotAngularStragglingInCompound()
+TGraph *MainWindow::PlotScatteringInCompound()
 {
     if (!Projectile || !TargetBlock || !TargetBlock->material) return nullptr;
     const Compound &material = *TargetBlock->material;
@@ -285,7 +285,7 @@ TGraph *MainWindow::PlotAngularStragglingInCompound()
     return graph;
 }
 
-TGraph *MainWindow::PlotEvaporationCodeResults()
+TGraph *MainWindow::OpenEvaporationCodeResults()
 {
     const QString name =
         OpenFileName("Open", WorkDir, "PACE4 & GEMINI cross section files (*.cs4);;All files (*.*)");

@@ -295,12 +295,12 @@ void MainWindow::on_actionOptimum_Target_triggered()
 
 void MainWindow::on_actionOptimum_Target_Wedge_and_Wedge_Wedge_configurations_triggered()
 {
-    OptimumTargetWedge();
+    OptimizeTargetWedge();
 }
 
 void MainWindow::on_actionBrho_scanning_triggered()
 {
-    PlotBrhoScanning();
+    BrhoScan();
 }
 
 // ---------------------------------------------------------------------------
@@ -309,7 +309,7 @@ void MainWindow::on_actionBrho_scanning_triggered()
 
 void MainWindow::on_actionPACE4_GEMINI_calculations_plot_triggered()
 {
-    PlotEvaporationCodeResults();
+    OpenEvaporationCodeResults();
 }
 
 void MainWindow::on_actionDecay_analysis_triggered()
@@ -319,7 +319,7 @@ void MainWindow::on_actionDecay_analysis_triggered()
 
 void MainWindow::on_actionAngular_Straggling_Rutherford_scattering_probablities_in_compound_triggered()
 {
-    PlotAngularStragglingInCompound();
+    PlotScatteringInCompound();
 }
 
 void MainWindow::on_actionElectromagnetic_excitation_plots_triggered()
@@ -344,22 +344,22 @@ void MainWindow::on_action_AAminimization_triggered()
 
 void MainWindow::on_action_Plot_of_Fragment_Range_in_material_versus_Energy_triggered()
 {
-    PlotRangeVersusEnergy();
+    PlotRangeVsEnergy();
 }
 
 void MainWindow::on_action_Plot_of_fragment_Stopping_Power_dE_dx_in_material_versus_Energy_triggered()
 {
-    PlotStoppingPowerVersusEnergy();
+    PlotStoppingPowerVsEnergy();
 }
 
 void MainWindow::on_action_Plot_of_Angular_Straggling_in_material_versus_Energy_triggered()
 {
-    PlotAngularStragglingVersusEnergy();
+    PlotAngularStragglingVsEnergy();
 }
 
 void MainWindow::on_action_Plot_of_Equilibrium_Thickness_versus_Energy_triggered()
 {
-    PlotEquilibriumThicknessVersusEnergy();
+    PlotEquilibriumThicknessVsEnergy();
 }
 
 // The facility's new isotopes on the chart: the run days and the minimum
@@ -373,7 +373,7 @@ void MainWindow::on_actionLocation_of_DOKA_isotopes_triggered()
 
 void MainWindow::on_actionGas_pressure_optimization_for_gas_filled_triggered()
 {
-    PlotGasPressureOptimization();
+    GasPressureScan();
 }
 
 // ---------------------------------------------------------------------------
@@ -398,12 +398,12 @@ void MainWindow::on_actionWedge_selection_plot_triggered()
 // Also the plot windows' request for the gamma spectrum.
 void MainWindow::on_actionGammaPlot_triggered()
 {
-    PlotIsomericGammaSpectrum();
+    PlotIsomerGammaSpectrum();
 }
 
 void MainWindow::on_actionGammaFile_triggered()
 {
-    SaveIsomericGammaFile();
+    SaveIsomerGammaFile();
 }
 
 void MainWindow::on_actionTransmission_characteristics_triggered()
@@ -413,7 +413,7 @@ void MainWindow::on_actionTransmission_characteristics_triggered()
 
 void MainWindow::on_actionRange_distributions_triggered()
 {
-    PlotRangeDistributions();
+    PlotRangeDistribution();
 }
 
 void MainWindow::on_actionCharge_distributions_triggered()

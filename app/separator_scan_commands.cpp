@@ -195,13 +195,13 @@ void MainWindow::OptimumTarget()
     if (host.accepted) CmNewSettings();
 }
 
-void MainWindow::PlotBrhoScanning()
+void MainWindow::BrhoScan()
 {
     MainWindowScanHost host(*this);
     RunBrhoScan(host);
 }
 
-void MainWindow::PlotGasPressureOptimization()
+void MainWindow::GasPressureScan()
 {
     MainWindowScanHost host(*this);
     RunGasPressureScan(host);

@@ -148,7 +148,7 @@ public:
 
 } // namespace
 
-void MainWindow::OptimumTargetWedge()
+void MainWindow::OptimizeTargetWedge()
 {
     if (!CurrentFragment || !SettingFragment || !TargetWedgeSettings || cleanedUp) return;
     *CurrentFragment = *SettingFragment;

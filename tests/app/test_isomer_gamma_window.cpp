@@ -84,7 +84,7 @@ protected:
 
 TEST_F(IsomerGammaWindowTest, SpectrumOfAllOrOfTheClickedNucleus)
 {
-    TGraph *all = window->PlotIsomericGammaSpectrum();
+    TGraph *all = window->PlotIsomerGammaSpectrum();
     ASSERT_NE(all, nullptr);
     ASSERT_EQ(all->plots.size(), 1u);
     EXPECT_EQ(all->plots[0]->curves.size(), 3u); // two peaks + reference
@@ -115,7 +115,7 @@ TEST_F(IsomerGammaWindowTest, NoGammaLinesAnywhereIsSaidInsteadOfAnEmptySpectrum
     ASSERT_FALSE(AnyIsomerGammaEnergy());
     gui.messages.clear();
     const QList<TGraph *> before = GraphWindows();
-    EXPECT_EQ(window->PlotIsomericGammaSpectrum(), nullptr);
+    EXPECT_EQ(window->PlotIsomerGammaSpectrum(), nullptr);
     EXPECT_EQ(GraphWindows().size(), before.size());
     ASSERT_EQ(gui.messages.size(), 1);
     EXPECT_TRUE(gui.messages[0].contains(QString::fromUtf8("no isomer \u03b3 lines in the data base")))
@@ -123,7 +123,7 @@ TEST_F(IsomerGammaWindowTest, NoGammaLinesAnywhereIsSaidInsteadOfAnEmptySpectrum
 
     // One line with an energy is enough for the spectrum.
     IsomerList[0]->lines[0]->energy = 4041;
-    TGraph *graph = window->PlotIsomericGammaSpectrum();
+    TGraph *graph = window->PlotIsomerGammaSpectrum();
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->plots.size(), 1u);
 }
@@ -132,12 +132,12 @@ TEST_F(IsomerGammaWindowTest, SaveCancelledWrittenOrRefused)
 {
     const QString path = tmp.filePath("run.gamma");
     window->answer.clear();
-    window->SaveIsomericGammaFile();
+    window->SaveIsomerGammaFile();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(window->viewed.isEmpty());
 
     window->answer = path;
-    window->SaveIsomericGammaFile();
+    window->SaveIsomerGammaFile();
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(window->viewed, QStringList{path});
     EXPECT_EQ(GammaFileName, path);
@@ -149,7 +149,7 @@ TEST_F(IsomerGammaWindowTest, SaveCancelledWrittenOrRefused)
     const QString bad = tmp.filePath("no/such/folder/x.gamma");
     window->answer = bad;
     gui.messages.clear();
-    window->SaveIsomericGammaFile();
+    window->SaveIsomerGammaFile();
     ASSERT_EQ(gui.messages.size(), 1);
     EXPECT_TRUE(gui.messages[0].contains(bad));
     EXPECT_EQ(window->viewed.size(), 1);

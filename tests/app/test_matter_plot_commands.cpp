@@ -207,7 +207,7 @@ TEST_F(MatterPlotCommands, RangeDistributionAreasAreTheStoppedYields)
     double meanRange = 0;
     {
         gui_test::DialogScript<TInputAfterMaterialDlg> script({choose});
-        QPointer<TGraph> graph = window->PlotRangeDistributions();
+        QPointer<TGraph> graph = window->PlotRangeDistribution();
         ASSERT_TRUE(graph);
         ASSERT_GE(graph->plots[0]->curves.size(), 1u);
         const PlotCurve &c = graph->plots[0]->curves[0];
@@ -221,7 +221,7 @@ TEST_F(MatterPlotCommands, RangeDistributionAreasAreTheStoppedYields)
     m.SetThickness(meanRange, m.Unit());
     const double T = m.Thickness(m.Unit() | 2);
     gui_test::DialogScript<TInputAfterMaterialDlg> script({choose});
-    QPointer<TGraph> graph = window->PlotRangeDistributions();
+    QPointer<TGraph> graph = window->PlotRangeDistribution();
     ASSERT_TRUE(graph);
     TMyPlot *plot = graph->plots[0];
     EXPECT_NEAR(plot->homeXMax, 0.9999 * T, 1e-9 * T);
@@ -245,7 +245,7 @@ TEST_F(MatterPlotCommands, RangeDistributionAreasAreTheStoppedYields)
     gui_test::DeleteTopLevel<TGraph>();
     gui_test::DialogScript<TInputAfterMaterialDlg> target(
         {[](TInputAfterMaterialDlg *d) { d->CmOk(); }}); // the first entry is the target
-    EXPECT_EQ(window->PlotRangeDistributions(), nullptr);
+    EXPECT_EQ(window->PlotRangeDistribution(), nullptr);
     EXPECT_EQ(Messages("choose a block behind it"), 1);
     EXPECT_EQ(Graphs(), 0);
 }
@@ -269,7 +269,7 @@ TEST_F(MatterPlotCommands, ScatteringInACompound)
     Compound &target = *TargetBlock->material;
     const double thickness = target.Thickness(1);
     target.SetThickness(0, 1);
-    EXPECT_EQ(window->PlotAngularStragglingInCompound(), nullptr);
+    EXPECT_EQ(window->PlotScatteringInCompound(), nullptr);
     EXPECT_EQ(Messages("Check settings!: Zero thickness target!"), 1);
     EXPECT_EQ(Graphs(), 0);
 
@@ -280,7 +280,7 @@ TEST_F(MatterPlotCommands, ScatteringInACompound)
     target.SetIngredientZ(1, 6, false);
     target.SetIngredientUsed(2, true, false);
     target.SetIngredientZ(2, 8, true);
-    QPointer<TGraph> graph = window->PlotAngularStragglingInCompound();
+    QPointer<TGraph> graph = window->PlotScatteringInCompound();
     ASSERT_TRUE(graph);
     ASSERT_EQ(graph->plots.size(), 4u);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(graph->plots[k]->curves.size(), 5u) << k;
@@ -294,7 +294,7 @@ TEST_F(MatterPlotCommands, ScatteringInACompound)
     gui.messages.clear();
     const RutherfordServices saved = RuthDistrServices;
     RuthDistrServices = {NoLoss, NarrowCore, Grazing120};
-    EXPECT_NE(window->PlotAngularStragglingInCompound(), nullptr);
+    EXPECT_NE(window->PlotScatteringInCompound(), nullptr);
     RuthDistrServices = saved;
     EXPECT_EQ(Messages("Error!: Very large Rutherford scattering contribution!\nCheck Angular straggling model"), 1);
 }
@@ -306,7 +306,7 @@ TEST_F(MatterPlotCommands, MatterPlotsKeepTheOptionsAndTheGlobals)
     const double thickness = TargetBlock->material->Thickness(1);
     {
         gui_test::DialogScript<TURangePlotDlg> script({[](TURangePlotDlg *d) { d->CmOk(); }});
-        QPointer<TGraph> graph = window->PlotRangeVersusEnergy();
+        QPointer<TGraph> graph = window->PlotRangeVsEnergy();
         ASSERT_TRUE(graph);
         EXPECT_EQ(graph->plots[0]->curves.size(), 10u);
         EXPECT_TRUE(graph->title.contains(" range in ")) << graph->title.toStdString();
@@ -317,13 +317,13 @@ TEST_F(MatterPlotCommands, MatterPlotsKeepTheOptionsAndTheGlobals)
     EXPECT_EQ(TargetBlock->material->Thickness(1), thickness);
     {
         gui_test::DialogScript<TURangePlotDlg> script({[](TURangePlotDlg *d) { d->CmOk(); }});
-        QPointer<TGraph> graph = window->PlotStoppingPowerVersusEnergy();
+        QPointer<TGraph> graph = window->PlotStoppingPowerVsEnergy();
         ASSERT_TRUE(graph);
         EXPECT_EQ(graph->plots[0]->curves.size(), 7u);
     }
     {
         gui_test::DialogScript<TAngStrPlotDlg> script({[](TAngStrPlotDlg *d) { d->CmCancel(); }});
-        EXPECT_EQ(window->PlotAngularStragglingVersusEnergy(), nullptr);
+        EXPECT_EQ(window->PlotAngularStragglingVsEnergy(), nullptr);
     }
 }
 
@@ -364,7 +364,7 @@ protected:
 
 TEST_F(EvaporationResultsCommand, EmptyAnswerDoesNothingAFileIsPlotted)
 {
-    EXPECT_EQ(window->PlotEvaporationCodeResults(), nullptr);
+    EXPECT_EQ(window->OpenEvaporationCodeResults(), nullptr);
     ASSERT_EQ(window->asked.size(), 1);
     EXPECT_EQ(window->asked[0], "Open PACE4 & GEMINI cross section files (*.cs4);;All files (*.*)");
     const QString path = tmp.filePath("pace.cs4");
@@ -373,7 +373,7 @@ TEST_F(EvaporationResultsCommand, EmptyAnswerDoesNothingAFileIsPlotted)
     f.write("! PACE4 run\n26 30 2 0 R0 10 20\n28 32 6 0 1 30 50\n");
     f.close();
     window->answer = path;
-    QPointer<TGraph> graph = window->PlotEvaporationCodeResults();
+    QPointer<TGraph> graph = window->OpenEvaporationCodeResults();
     ASSERT_TRUE(graph);
     EXPECT_EQ(graph->title, "Cross Sections"); // mode 1
     EXPECT_EQ(graph->infoLines[0], "input file: \"pace.cs4\"");

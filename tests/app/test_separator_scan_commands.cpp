@@ -161,7 +161,7 @@ TEST_F(SeparatorScanCommandTest, TheBeamChosenAsksOrWarns)
     EXPECT_EQ(gui.questions[0], "Continue?|You have chosen the beam for optimal target calculation!");
     EXPECT_TRUE(GraphWindows().isEmpty());
 
-    Run([&] { window->PlotBrhoScanning(); });
+    Run([&] { window->BrhoScan(); });
     ASSERT_FALSE(gui.messages.isEmpty());
     EXPECT_TRUE(gui.messages.last().startsWith(
         "Brho scanning plot error!: You have chosen the beam\nfor optimal target calculation!"));
@@ -201,7 +201,7 @@ TEST_F(SeparatorScanCommandTest, BrhoScanShowsItsWindow)
     BrhoScanSettings saved = BrhoScanRange;
     BrhoScanRange.min = 2;
     BrhoScanRange.max = 4;
-    Run([&] { window->PlotBrhoScanning(); });
+    Run([&] { window->BrhoScan(); });
     BrhoScanRange = saved;
     TGraph *g = WindowTitled("Brho Scanning Plot", 1);
     ASSERT_TRUE(g);

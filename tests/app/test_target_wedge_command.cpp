@@ -99,7 +99,7 @@ protected:
 TEST_F(TargetWedgeCommandTest, RunsTheGridWritesTheLogAndShowsFiveMaps)
 {
     const double thickness = TargetBlock->material->Thickness(3);
-    Run([&] { window->OptimumTargetWedge(); });
+    Run([&] { window->OptimizeTargetWedge(); });
     ASSERT_GE(opened.size(), 2);
     EXPECT_EQ(opened[0], "TCNoptimalDlg");
     EXPECT_EQ(opened[1], "T_TW_Dlg");
@@ -136,7 +136,7 @@ TEST_F(TargetWedgeCommandTest, RunsTheGridWritesTheLogAndShowsFiveMaps)
 // thickness, as the window holds them and as its frame draws them.
 TEST_F(TargetWedgeCommandTest, MapMarkersFrameTheBestCell)
 {
-    Run([&] { window->OptimumTargetWedge(); });
+    Run([&] { window->OptimizeTargetWedge(); });
     const TargetWedgeRecord &r = *TargetWedgeSettings;
     const bool wedge = r.firstWedge >= 0 && BLOCK::FindEnabledOfKind(BLOCK::Wedge, r.firstWedge + 1);
     const int K2 = wedge ? r.W_N : 1;
@@ -199,7 +199,7 @@ TEST_F(TargetWedgeCommandTest, ChargeStateOptimisationLeavesTheModeOn)
     if (DistributionPointCount != NPsimple) SetDistributionPointCount(NPsimple);
     const Creglage setting(*SettingFragment);
     optimiseCharges = true;
-    Run([&] { window->OptimumTargetWedge(); });
+    Run([&] { window->OptimizeTargetWedge(); });
     EXPECT_EQ(OptionsRecord->ChargeStateMode, 1);
     EXPECT_EQ(DistributionPointCount, NPcharge_states);
     ASSERT_EQ(SettingFragment->stageCount, setting.stageCount);
@@ -221,7 +221,7 @@ TEST_F(TargetWedgeCommandTest, TheBeamChosenWarnsAndGoesOn)
 {
     *SettingFragment = Creglage(20, 28, 20);
     SettingFragment->EnsureStages();
-    Run([&] { window->OptimumTargetWedge(); });
+    Run([&] { window->OptimizeTargetWedge(); });
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages[0], "You have chosen the beam for optimal target calculation!|WAVO++ attention!");
     EXPECT_TRUE(opened.contains("T_TW_Dlg"));

@@ -3099,7 +3099,7 @@ bool SeparatorScanPictures(MainWindow &window, const QString &folder)
         std::copy(area, area + 6, BrhoScanRange.area);
         BrhoScanRange.areaSet = true;
         before = QApplication::topLevelWidgets();
-        window.PlotBrhoScanning();
+        window.BrhoScan();
         ok = KeepPlot(newWindow(before, "Brho Scanning Plot"), folder, "brho_scan") && ok;
     }
     BrhoScanRange = saved;
@@ -3148,7 +3148,7 @@ bool TargetWedgeRunPictures(MainWindow &window, const QString &folder)
     });
     answer.start(20);
     const QList<QWidget *> before = QApplication::topLevelWidgets();
-    window.OptimumTargetWedge();
+    window.OptimizeTargetWedge();
     std::fprintf(stderr, "target and wedge: target %.4g..%.4g, wedge %.4g..%.4g mg/cm2, %d x %d\n", r.Tmin,
                  r.Tmax, r.Wmin, r.Wmax, r.T_N, r.W_N);
     TGraph *combined = nullptr;
@@ -3302,7 +3302,7 @@ bool MatterPlotPictures(MainWindow &window, const QString &folder)
         }
     });
     chooser.start(20);
-    TGraph *range = window.PlotRangeDistributions();
+    TGraph *range = window.PlotRangeDistribution();
     chooser.stop();
     if (range) {
         ok = SaveOnScreen(window, *range, folder + "/range_distribution_on_screen.png") && ok;
@@ -3390,7 +3390,7 @@ bool GammaAndFragmentOutputPictures(MainWindow &window, const QString &folder)
             RebuildIsomerList();
             std::fprintf(stderr, "gamma spectrum: %d isomer entries over %d rows\n", IsomerListLast + 1,
                          ResultTableLast + 1);
-            ok = SavePlotWindow(window.PlotIsomericGammaSpectrum(), folder + "/isomeric_gamma_spectrum.png") &&
+            ok = SavePlotWindow(window.PlotIsomerGammaSpectrum(), folder + "/isomeric_gamma_spectrum.png") &&
                  ok;
             IsomerDatabaseFile = savedTable;
             ReopenIsomerDatabase(&window);
