@@ -111,6 +111,10 @@ TGraph::TGraph(QWidget *parent, int kindIn, int modeIn)
     label_pseudo = form->label_pseudo;
     label_gate = form->label_gate;
     widgetTop = form->widgetTop;
+    // The title and the information lines wrap where the window is narrower
+    // than they are long: on a small screen they would otherwise hold the
+    // window wider than the screen.
+    for (QLabel *line : {label_title, label_str1, label_str2, label_str3}) line->setWordWrap(true);
     label_chargeStates->hide();
     label_pseudo->hide();
     label_gate->hide();

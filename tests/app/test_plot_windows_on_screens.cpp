@@ -1,5 +1,6 @@
 // The plot windows as a user meets them on a laptop's and on a desktop's
-// screen (1366 x 768 and 1920 x 1080, a 40-pixel panel below): 21 windows
+// screen (1366 x 768 and 1920 x 1080, a 40-pixel panel below; and on an
+// 800 x 600 one, where the legends are not held): 21 windows
 // opened as their menus and buttons open them (tests/support/
 // plot_window_openers.h), over the started main window,
 // each measured at the size it opens at. Every text the window paints (its
@@ -72,6 +73,11 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         before = GraphWindows();
     }
+    // On the smallest screen the panels have no free corner for every
+    // legend: there the windows stay inside the screen and their texts
+    // readable, and a legend may lie over a curve.
+    bool legendsChecked = true;
+
     void CheckWindow(TGraph *graph, const char *what, const QRect &available, const QString &picture)
     {
         const std::string name = std::string(what) + " at " + std::to_string(available.width()) + "x" +
@@ -84,7 +90,7 @@ protected:
         std::vector<plot_text::Text> texts = plot_text::Measure(*graph);
         for (size_t i = 0; i < graph->plots.size(); ++i) {
             const TMyPlot &plot = *graph->plots[i];
-            if (!plot.isVisible() || plot.legendBox.isEmpty()) continue;
+            if (!legendsChecked || !plot.isVisible() || plot.legendBox.isEmpty()) continue;
             int under = 0;
             for (const PlotCurve &c : plot.curves) {
                 if (!c.visible || !c.curve || c.weight == 0 || c.weight == -777) continue;
@@ -143,8 +149,9 @@ TEST_F(PlotWindowsOnScreens, TextsAtTheProgramsFontInsideTheScreenLegendsOffTheC
     const QFont savedFont = QApplication::font();
     const int32_t savedSize = AppFontSize;
     QApplication::setFont(QFont("Arial", 8));
-    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+    for (const QSize size : {QSize(800, 600), QSize(1366, 768), QSize(1920, 1080)}) {
         PrimaryScreen screen(size);
+        legendsChecked = size.width() > 800;
         const QRect available = screen.Available();
         ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry(), available);
         window = Start();
