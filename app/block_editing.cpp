@@ -253,7 +253,11 @@ void MainWindow::ChooseBlockAndPlot(int plotKind)
         menu.addAction(entry);
         entries << entry;
     }
-    QAction *chosen = menu.exec(QCursor::pos() + QPoint(-5, 12));
+    // Beside the mouse pointer; where the pointer is on no screen (none is
+    // known, or the screens changed), over the middle of the window.
+    QPoint at = QCursor::pos();
+    if (!QGuiApplication::screenAt(at)) at = mapToGlobal(rect().center());
+    QAction *chosen = menu.exec(at + QPoint(-5, 12));
     const int position = entries.indexOf(chosen);
     menu.clear();
     if (position < 0) return;
