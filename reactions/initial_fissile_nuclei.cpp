@@ -319,7 +319,7 @@ void IFNSearch::Smooth()
         points == 3 ? sigmaPfn * IFNPointWidthFactor : sigmaPfn, 0.1, 0.1, 0.1, sigmaIff, 0.007};
     for (int r = 0; r < IFNResultCount; ++r) {
         if (!results[r]) results[r] = std::make_unique<distribution>(0, 1, 300);
-        work[r]->SmearInto(*results[r], widths[r]);
+        work[r]->SmearOnto(*results[r], widths[r]);
     }
 }
 

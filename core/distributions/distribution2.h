@@ -208,7 +208,7 @@ public:
     // otherwise blurred by a Gaussian of width sigma cut at 3 sigma. The
     // target's integral becomes the sum of the values; points marked -777 take
     // no part. Returns 1.
-    int SmearInto(distribution &target, double sigma) const;
+    int SmearOnto(distribution &target, double sigma) const;
 
     void DebugDumpX(const char *label) const;
 

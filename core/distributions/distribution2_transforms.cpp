@@ -167,7 +167,7 @@ int distribution2::FoldVariable(double *newX, int mode)
     return 0;
 }
 
-int distribution2::SmearInto(distribution &target, double sigma) const
+int distribution2::SmearOnto(distribution &target, double sigma) const
 {
     // Points marked -777 carry no value: they add nothing and do not widen the range.
     const auto counts = [](double v) { return v != 0.0 && v != -777.0; };

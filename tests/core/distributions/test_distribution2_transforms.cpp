@@ -155,7 +155,7 @@ TEST(SumOf, WeightedShiftedBoxesOnTheUnionOfTheirRanges)
     EXPECT_NEAR(expanding.ValueAt(10, 2, false, false), 0.1, 2e-3);
 }
 
-TEST(SmearInto, CloudInCellAndGaussianBlur)
+TEST(SmearOnto, CloudInCellAndGaussianBlur)
 {
     // Three points, 2 at x = 1 and 1 at x = 1.25, 3 at x = 2. The target of
     // 20 intervals gets the range [1 - 0.1, 2 + 0.1] (step 0.06): x = 1 lies
@@ -167,7 +167,7 @@ TEST(SmearInto, CloudInCellAndGaussianBlur)
     d.ResetStatistics();
     distribution target(0, 1, 20);
     target.values[7] = 50; // former values are dropped
-    EXPECT_EQ(d.SmearInto(target, 0), 1);
+    EXPECT_EQ(d.SmearOnto(target, 0), 1);
     EXPECT_NEAR(target.first, 0.9, 1e-12);
     EXPECT_NEAR(target.last, 2.1, 1e-12);
     // Before the final normalization the shares are 2 x (1.02 - 1)/0.06 = 2/3 at
@@ -183,7 +183,7 @@ TEST(SmearInto, CloudInCellAndGaussianBlur)
     on.values[0] = on.values[1] = 1;
     on.ResetStatistics();
     distribution grid(0, 1, 5); // range [0.4, 0.9], step 0.1: 0.5 and 0.8 are points
-    on.SmearInto(grid, 0);
+    on.SmearOnto(grid, 0);
     EXPECT_NEAR(grid.values[1], grid.values[4], 1e-9);
     for (int k : {0, 2, 3, 5}) EXPECT_NEAR(grid.values[k], 0, 1e-9) << k;
 
@@ -196,13 +196,13 @@ TEST(SmearInto, CloudInCellAndGaussianBlur)
     for (int i = 0; i <= 64; ++i) g.values[i] = Gauss(gx[i], 0, 0.5);
     g.ResetStatistics();
     distribution blurred(0, 1, 128);
-    g.SmearInto(blurred, 1.2);
+    g.SmearOnto(blurred, 1.2);
     EXPECT_NEAR(blurred.Mean(), 0, 1e-6);
     EXPECT_NEAR(blurred.Sigma(), 1.3, 0.03);
     EXPECT_NEAR(blurred.Integral(), g.SumValues(), 1e-9);
 }
 
-TEST(SmearInto, MarkersTakeNoPartAndNarrowWidthsShareLinearly)
+TEST(SmearOnto, MarkersTakeNoPartAndNarrowWidthsShareLinearly)
 {
     // Points 1 at x = 2, 3 at x = 4 on a grid made 0..1 with 2 intervals
     // (step 0.5); the third point is a -777 marker at x = 100.
@@ -218,7 +218,7 @@ TEST(SmearInto, MarkersTakeNoPartAndNarrowWidthsShareLinearly)
     // hi 4, m = max(0.1, (4 - 2 + 1.8) / 10) = 0.38, so 2 - 0.9 - 0.38 = 0.72
     // to 4 + 0.9 + 0.38 = 5.28; the marker neither widens it nor adds to the total.
     distribution target(0, 1, 10);
-    EXPECT_EQ(d.SmearInto(target, 0.3), 1);
+    EXPECT_EQ(d.SmearOnto(target, 0.3), 1);
     EXPECT_NEAR(target.first, 0.72, 1e-12);
     EXPECT_NEAR(target.last, 5.28, 1e-12);
     EXPECT_NEAR(target.Integral(), 4, 1e-9);
@@ -228,7 +228,7 @@ TEST(SmearInto, MarkersTakeNoPartAndNarrowWidthsShareLinearly)
     // A width above the step blurs: nothing negative, the total kept, the mean
     // of the two points weighted 1 : 3 is 3.5.
     distribution wide(0, 1, 200);
-    d.SmearInto(wide, 0.6);
+    d.SmearOnto(wide, 0.6);
     EXPECT_NEAR(wide.Integral(), 4, 1e-6);
     EXPECT_NEAR(wide.Mean(), 3.5, 1e-3);
     EXPECT_GE(wide.MinValue(), 0.0);
