@@ -62,6 +62,11 @@ double BLOCK_ED::GetBeta(const Creglage &ion)
 
 double BLOCK_ED::GetMomentumInPlane(const Creglage &ion, double energy, int plane, bool searchAhead)
 {
+    return CalcMomentumInPlane(ion, energy, plane, searchAhead);
+}
+
+double BLOCK_ED::CalcMomentumInPlane(const Creglage &ion, double energy, int plane, bool searchAhead)
+{
     if (plane != Direction) {
         BLOCK *prev = PrevEnabled(this);
         return prev ? prev->CalcMomentum(ion, energy, searchAhead) : 0;
@@ -73,7 +78,7 @@ double BLOCK_ED::GetMomentumInPlane(const Creglage &ion, double energy, int plan
 
 double BLOCK_ED::CalcMomentum(const Creglage &ion, double energy, bool searchAhead)
 {
-    return GetMomentumInPlane(ion, energy, Direction, searchAhead);
+    return CalcMomentumInPlane(ion, energy, Direction, searchAhead);
 }
 
 double BLOCK_ED::GetMomentum(const Creglage &ion, double energy, bool searchAhead)

@@ -35,7 +35,7 @@ public:
     double CalcMomentum(const Creglage &ion, double energy, bool searchAhead) override;
     double GetMomentum(const Creglage &ion, double energy, bool searchAhead) override;
     // In the bending plane the momentum at the electric rigidity; in the
-    // other plane the momentum of the previous enabled block.
+    // other plane the momentum of the previous enabled block (plane 0 X, 1 Y).
     double GetMomentumInPlane(const Creglage &ion, double energy, int plane, bool searchAhead);
     int CalcMatrix(bool remote) override;
     void SetConstructionMode(int mode) override { BLOCK_D::SetConstructionMode(mode); }
@@ -54,6 +54,8 @@ public:
     void UpdateRigidityMatrix();
 
 private:
+    // GetMomentumInPlane's work; CalcMomentum takes it in the bending plane.
+    double CalcMomentumInPlane(const Creglage &ion, double energy, int plane, bool searchAhead);
     // The six second-order maps (cm, mrad, per cent; lower triangle) of the
     // field shape, phi the signed angle in rad, w = 2 - beta^2.
     void SecondOrderTerms(const DipoleGeometry &geometry, double phi, double w);
