@@ -383,8 +383,9 @@ TEST_F(KinematicsTest, PeakNumbersReadOffAKeptShapeAreThoseOfAFreshRequest)
 // the convolution model's is the width of the shape it draws in the
 // laboratory (measured here from the shape's half maximum), which holds the
 // Lorentz factor already; a second factor made it twice as wide at 1 GeV/u.
-// Goldhaber's is the projectile frame's width times the Lorentz factor
-// (1 + E / 931.494 MeV per u).
+// Goldhaber's is the projectile frame's width (sigma0 = 90 MeV/c times
+// sqrt(Af (Ap - Af) / (Ap - 1)), A. S. Goldhaber, Phys. Lett. 53B (1974)
+// 306) times the Lorentz factor (1 + E / 931.494 MeV per u).
 TEST_F(KinematicsTest, TheLaboratoryParallelWidthTakesTheLorentzFactorOnce)
 {
     const Celement fragment(16, 26); // 42S
