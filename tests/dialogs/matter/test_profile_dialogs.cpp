@@ -866,4 +866,78 @@ TEST_F(CurvedProfileTest, OkHandsTheProfileToTheWedgeAndCancelLeavesIt)
     EXPECT_EQ(wedge->CurvedProfile->MaxHeight, kept);
 }
 
+// "Make it as Current" in the attached mode writes the new profile only into
+// the file chosen in its save dialog. Cancelling that dialog leaves the
+// attached file and the current profile as they were (making the profile
+// current and writing it into the attached file anyway would overwrite a
+// file the user declined to write); a file chosen before any profile was
+// loaded takes the new profile and makes it current (otherwise the profile
+// would be lost although the user named where to keep it).
+TEST_F(CurvedProfileTest, MakeCurrentInTheAttachedModeWritesOnlyTheChosenFile)
+{
+    QTemporaryDir dir;
+    const QString attached = dir.filePath("attached.degra"), other = dir.filePath("other.degra");
+    {
+        BLOCK_Wedge_Dlg record(wedge);
+        TProfileCurvedDlg dialog(nullptr, &record);
+        Calculate(dialog, 6);
+        dialog.CmMakeCurrent();
+        auto answer = AnswerFile(attached);
+        Child<QPushButton>(&dialog, "pb_save")->click();
+    }
+    QFile file(attached);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    BLOCK_Wedge_Dlg record(wedge);
+    TProfileCurvedDlg dialog(nullptr, &record);
+    {
+        auto answer = AnswerFile(attached);
+        Child<QRadioButton>(&dialog, "rB_curved_attach")->click();
+    }
+    ASSERT_TRUE(dialog.profileLoaded);
+    const double loadedAngle = dialog.currentProfile->SlopeAngle;
+    Calculate(dialog, 9);
+    {
+        WhenShown<QFileDialog> cancel([](QFileDialog *) { return true; },
+                                      [](QFileDialog *d) { static_cast<QDialog *>(d)->reject(); });
+        dialog.CmMakeCurrent();
+        EXPECT_EQ(cancel.count, 1);
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before) << "the attached file was written";
+    file.close();
+    EXPECT_EQ(dialog.currentProfile->SlopeAngle, loadedAngle);
+    {
+        auto answer = AnswerFile(other);
+        dialog.CmMakeCurrent();
+        EXPECT_EQ(answer->count, 1);
+    }
+    DegraderProfile written;
+    ASSERT_EQ(written.Read(other), 1);
+    EXPECT_TRUE(QString(written.HeaderLine(3)).contains("Wedge angle = 9.0000 mrad"));
+    EXPECT_TRUE(QString(dialog.currentProfile->HeaderLine(3)).contains("Wedge angle = 9.0000 mrad"));
+    EXPECT_EQ(Text(&dialog, "label_profile_name"), "other.degra");
+
+    // Attached without a profile loaded in this dialog: the chosen file takes
+    // the new profile, which becomes current.
+    wedge->CurvedProfile.reset();
+    wedge->CurvedInternal = 0;
+    BLOCK_Wedge_Dlg fresh(wedge);
+    TProfileCurvedDlg unloaded(nullptr, &fresh);
+    ASSERT_TRUE(Child<QRadioButton>(&unloaded, "rB_curved_attach")->isChecked());
+    ASSERT_FALSE(unloaded.profileLoaded);
+    Calculate(unloaded, 7);
+    const QString third = dir.filePath("third.degra");
+    {
+        auto answer = AnswerFile(third);
+        unloaded.CmMakeCurrent();
+        EXPECT_EQ(answer->count, 1);
+    }
+    ASSERT_EQ(written.Read(third), 1);
+    EXPECT_TRUE(QString(written.HeaderLine(3)).contains("Wedge angle = 7.0000 mrad"));
+    EXPECT_EQ(Child<QComboBox>(&unloaded, "cmb_curved")->currentIndex(), 3);
+}
+
 } // namespace
