@@ -88,6 +88,13 @@ TPhysCalculDlg::TPhysCalculDlg(QWidget *parent)
         f->rB_PHYSCALCUL_ENERGY,  f->rB_PHYSCALCUL_TKE,       f->rB_PHYSCALCUL_VELOCITY,
         f->rB_PHYSCALCUL_BETA,    f->rB_PHYSCALCUL_GAMMA,     f->rB_PHYSCALCUL_RANGE_MGCM2,
         f->rB_PHYSCALCUL_RANGE_MICRON, f->rB_PHYSCALCUL_LOSS};
+    using CellSlot = void (TPhysCalculDlg::*)();
+    const CellSlot cellSlots[PhysCalcModeCount] = {
+        &TPhysCalculDlg::ValidEU,     &TPhysCalculDlg::ValidBrho,     &TPhysCalculDlg::ValidErho,
+        &TPhysCalculDlg::ValidMom,    &TPhysCalculDlg::ValidMomTrans, nullptr,
+        &TPhysCalculDlg::ValidEnergy, &TPhysCalculDlg::ValidTKE,      &TPhysCalculDlg::ValidVelocity,
+        &TPhysCalculDlg::ValidBeta,   &TPhysCalculDlg::ValidGamma,    &TPhysCalculDlg::ValidRangeMg,
+        &TPhysCalculDlg::ValidRangeMkm, &TPhysCalculDlg::ValidRestAMeV};
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
     for (int m = 0; m < PhysCalcModeCount; ++m) {
@@ -100,15 +107,10 @@ TPhysCalculDlg::TPhysCalculDlg(QWidget *parent)
         auto *validator = new QDoubleValidator(bottom, top, 8, ed[m]);
         validator->setNotation(QDoubleValidator::StandardNotation);
         ed[m]->setValidator(validator);
-        if (m == PhysCalcRangeMass || m == PhysCalcRangeLength)
-            connect(ed[m], &QLineEdit::textChanged, this, [this, m] { TakeRange(m); });
-        else if (m == PhysCalcRemain)
-            connect(ed[m], &QLineEdit::textChanged, this, [this] { TakeRemain(); });
-        else
-            connect(ed[m], &QLineEdit::textChanged, this, [this, m] { TakeCell(m); });
+        connect(ed[m], &QLineEdit::textChanged, this, cellSlots[m]);
     }
     f->edit_PHYSCALCUL_DEGRADER_ENERGY->setValidator(new QDoubleValidator(0, 1e20, 8, f->edit_PHYSCALCUL_DEGRADER_ENERGY));
-    connect(f->edit_PHYSCALCUL_DEGRADER_ENERGY, &QLineEdit::textChanged, this, [this] { TakeDegrader(); });
+    connect(f->edit_PHYSCALCUL_DEGRADER_ENERGY, &QLineEdit::textChanged, this, &TPhysCalculDlg::ValidRestDegraderAMeV);
     connect(f->pbCancel, &QPushButton::clicked, this, &TPhysCalculDlg::CmCancel);
     connect(f->pbHelp, &QPushButton::clicked, this, &TPhysCalculDlg::CmHelp);
     connect(f->pB_PHYSCALCUL_LOSS, &QPushButton::clicked, this, &TPhysCalculDlg::ChooseLose);
@@ -189,7 +191,7 @@ void TPhysCalculDlg::TakeRange(int cellMode)
     Recalculate();
 }
 
-void TPhysCalculDlg::TakeRemain()
+void TPhysCalculDlg::ValidRestAMeV()
 {
     if (mode != PhysCalcRemain) return;
     const double v = cells[PhysCalcRemain]->text().toDouble();
@@ -197,12 +199,25 @@ void TPhysCalculDlg::TakeRemain()
     Recalculate();
 }
 
-void TPhysCalculDlg::TakeDegrader()
+void TPhysCalculDlg::ValidRestDegraderAMeV()
 {
     if (!cellsOn || !ready) return;
     degraderRest = form->edit_PHYSCALCUL_DEGRADER_ENERGY->text().toDouble();
     Recalculate();
 }
+
+void TPhysCalculDlg::ValidEnergy() { TakeCell(PhysCalcEnergyA); }
+void TPhysCalculDlg::ValidBrho() { TakeCell(PhysCalcBrho); }
+void TPhysCalculDlg::ValidVelocity() { TakeCell(PhysCalcVelocity); }
+void TPhysCalculDlg::ValidBeta() { TakeCell(PhysCalcBeta); }
+void TPhysCalculDlg::ValidGamma() { TakeCell(PhysCalcGamma); }
+void TPhysCalculDlg::ValidTKE() { TakeCell(PhysCalcTKE); }
+void TPhysCalculDlg::ValidErho() { TakeCell(PhysCalcErho); }
+void TPhysCalculDlg::ValidRangeMg() { TakeRange(PhysCalcRangeMass); }
+void TPhysCalculDlg::ValidRangeMkm() { TakeRange(PhysCalcRangeLength); }
+void TPhysCalculDlg::ValidMom() { TakeCell(PhysCalcMomentum); }
+void TPhysCalculDlg::ValidMomTrans() { TakeCell(PhysCalcMomPerQ); }
+void TPhysCalculDlg::ValidEU() { TakeCell(PhysCalcEnergyU); }
 
 void TPhysCalculDlg::RunModeSlot()
 {
@@ -211,7 +226,7 @@ void TPhysCalculDlg::RunModeSlot()
         return;
     }
     if (mode == PhysCalcRangeMass || mode == PhysCalcRangeLength) TakeRange(mode);
-    else if (mode == PhysCalcRemain) TakeRemain();
+    else if (mode == PhysCalcRemain) ValidRestAMeV();
     else if (mode >= 0 && mode < PhysCalcModeCount && cells[mode]) TakeCell(mode);
 }
 
@@ -439,7 +454,7 @@ void TPhysCalculDlg::ChooseLose()
     ThickMatDlg chooser(this, lossMaterial.get(), "Physical calculator: Choose material", 4);
     chooser.exec();
     form->label_PHYSCALCUL_LOSS_DETECTOR->setText(lossMaterial->Label(3, true));
-    if (mode == PhysCalcRemain) TakeRemain();
+    if (mode == PhysCalcRemain) ValidRestAMeV();
     else Recalculate();
 }
 

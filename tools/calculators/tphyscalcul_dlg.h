@@ -57,6 +57,22 @@ public:
     const std::vector<PhysCalculRow> &Rows() const { return rows; }
 
 public slots:
+    // The cells' slots: each reads its cell while its mode is the input.
+    void ValidEnergy();
+    void ValidBrho();
+    void ValidVelocity();
+    void ValidBeta();
+    void ValidGamma();
+    void ValidTKE();
+    void ValidErho();
+    void ValidRangeMg();
+    void ValidRangeMkm();
+    void ValidRestAMeV();
+    // The degrader's remaining energy (no input mode; always editable).
+    void ValidRestDegraderAMeV();
+    void ValidMom();
+    void ValidMomTrans();
+    void ValidEU();
     void RB(int mode);
     void ChooseLose();
     void ChooseRange();
@@ -68,11 +84,10 @@ public slots:
     void EvCbnSelChange();
 
 private:
-    // The slot of a typed cell: reads it when it is the input.
+    // What the cells' slots share: the typed value of a kinematic cell or
+    // of a range cell turned into the energy.
     void TakeCell(int cellMode);
     void TakeRange(int cellMode);
-    void TakeRemain();
-    void TakeDegrader();
     void RunModeSlot();
     QLineEdit *Cell(int cellMode) const;
     bool LargeUnits() const;
