@@ -224,7 +224,19 @@ void KinematicsCalculator::Rebuild()
     cmAngleAtMaxC = reaction->maxFragAngleCM;
     cmAngleAtMaxD = reaction->maxResAngleCM;
 
-    if (QOptShown()) {
+    plotsEnabled = !(breakup && qValue < 0) && !GammaEnergyZero();
+    switch (settings.reactionKind) {
+    case KindTwoBody:
+        twoFragmentPlotsEnabled = true;
+        break;
+    case KindBreakup:
+        twoFragmentPlotsEnabled = qValue >= 0 && !DIsGamma();
+        break;
+    default:
+        twoFragmentPlotsEnabled = false;
+    }
+    qOptShown = settings.reactionKind == KindTwoBody && settings.beamKind == BeamHeavyIon;
+    if (qOptShown) {
         const double pIn = std::max(projectile.Z * targetNucleus.Z, 1);
         const double pOut = std::max(fragment.Z * residual.Z, 1);
         qOpt = (pOut - pIn) / pIn * reaction->availableEnergy;
@@ -248,21 +260,7 @@ bool KinematicsCalculator::MottBoxEnabled() const
 
 bool KinematicsCalculator::KinematicsPlotEnabled() const
 {
-    if (settings.reactionKind == KindBreakup && qValue < 0) return false;
-    if (AvailableBelowZero()) return false;
-    return !GammaEnergyZero();
-}
-
-bool KinematicsCalculator::TwoFragmentPlotsEnabled() const
-{
-    switch (settings.reactionKind) {
-    case KindTwoBody:
-        return true;
-    case KindBreakup:
-        return qValue >= 0 && !DIsGamma();
-    default:
-        return false;
-    }
+    return plotsEnabled && !AvailableBelowZero();
 }
 
 bool KinematicsCalculator::RutherfordPlotVisible() const
@@ -274,11 +272,6 @@ bool KinematicsCalculator::RutherfordPlotEnabled() const
 {
     if (AvailableBelowZero()) return false;
     return settings.reactionKind == KindTwoBody || (settings.reactionKind == KindScattering && qValue == 0);
-}
-
-bool KinematicsCalculator::QOptShown() const
-{
-    return settings.reactionKind == KindTwoBody && settings.beamKind == BeamHeavyIon;
 }
 
 void KinematicsCalculator::ShareOptimumExcitation(double &shareC, double &shareD) const

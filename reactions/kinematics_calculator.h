@@ -98,12 +98,12 @@ public:
     bool DIsGamma() const { return residual.Z == 0 && residual.N == 0; }
     bool GammaEnergyZero() const { return DIsGamma() && qValue <= 0.00108; }
     bool AvailableBelowZero() const;
+    // The state of the kinematics plot button: plotsEnabled, and off while
+    // the available energy does not reach the Q-value.
     bool KinematicsPlotEnabled() const;
-    bool TwoFragmentPlotsEnabled() const;
     bool RutherfordPlotVisible() const;
     bool RutherfordPlotEnabled() const;
     bool MottBoxEnabled() const;
-    bool QOptShown() const;
     // Rigidity (T m) of C fully stripped at the projectile's energy per nucleon.
     double FragmentRigidity() const;
     // Remaining target (mg/cm2 along the path) behind the reaction place.
@@ -128,6 +128,11 @@ public:
     double exA = 0, exB = 0, exC = 0, exD = 0;
     double massExcessA = 0, massExcessB = 0, massExcessC = 0, massExcessD = 0;
     double qValue = 0, qOpt = 0, exOpt = 0;
+    // Set by Rebuild: the kinematics plots (no gamma of zero energy, no
+    // break-up that needs energy), the two-fragment plots and batch (two-body,
+    // or a break-up into two nuclei that gives energy), and the optimum-Q
+    // line (two-body with a heavy-ion beam).
+    bool plotsEnabled = true, twoFragmentPlotsEnabled = false, qOptShown = false;
     double energyAtReaction = 0;
     bool projectileStopped = false;
     double crossSectionCMInput = 100;

@@ -151,7 +151,7 @@ TEST_F(KinematicsCalculatorTest, ParticipantsFollowTheReactionKind)
     EXPECT_NEAR(c.qValue, ME_O16 - ME_C12 - 2.42491561, 1e-6);
     EXPECT_TRUE(c.conditionFlags[ConditionNegativeBreakupQ]);
     EXPECT_FALSE(c.KinematicsPlotEnabled());
-    EXPECT_FALSE(c.TwoFragmentPlotsEnabled());
+    EXPECT_FALSE(c.twoFragmentPlotsEnabled);
 }
 
 TEST_F(KinematicsCalculatorTest, TheQValueSumsTheMassExcessesAndExcitations)
@@ -176,7 +176,7 @@ TEST_F(KinematicsCalculatorTest, OptimumQOfArgonOnTantalum)
     UseSettingFragment(20, 22); // 42Ca, D = 179Lu
     OptionsRecord->Reaction = 7;
     KinematicsCalculator &c = Open(KindTwoBody);
-    ASSERT_TRUE(c.QOptShown());
+    ASSERT_TRUE(c.qOptShown);
     ASSERT_TRUE(c.residual.IsNuclide(179, 71));
     // E_CM by hand: sqrt(s) - m_A - m_B with the nuclear masses (u) of 40Ar
     // and 181Ta from the table.

@@ -383,7 +383,7 @@ void TMonitorDlg::CmValidateEnergyN()
 
 void TMonitorDlg::CmShareEx()
 {
-    if (!ready || !calc->QOptShown()) return;
+    if (!ready || !calc->qOptShown) return;
     double shareC = 0, shareD = 0;
     calc->ShareOptimumExcitation(shareC, shareD);
     // The two cells' own slots rebuild the reaction.
@@ -543,7 +543,7 @@ void TMonitorDlg::UpdateReaction()
     form->label_EQ_Qground->setText(QString::asprintf("Q_value =  %+.2f MeV", c.qValue));
 
     form->pB_ES_PLOT->setEnabled(c.KinematicsPlotEnabled());
-    const bool twoFragment = c.TwoFragmentPlotsEnabled();
+    const bool twoFragment = c.twoFragmentPlotsEnabled;
     form->pB_ES_PLOT_Fission->setEnabled(twoFragment);
     form->pB_ES_BATCH->setVisible(twoFragment);
     form->pB_ES_PLOT_Rezer->setVisible(c.RutherfordPlotVisible());
@@ -555,7 +555,7 @@ void TMonitorDlg::UpdateReaction()
     form->label_KC_ECM->setText(QString::asprintf("E(CM) = %.2f MeV", r.availableEnergy));
     form->label_KC_ECM->setVisible(!breakup);
 
-    const bool qOpt = c.QOptShown();
+    const bool qOpt = c.qOptShown;
     form->label_EQ_Q_Optional->setVisible(qOpt);
     form->pB_Help_Qopt->setVisible(qOpt);
     form->pB_Kinematics_Share->setVisible(qOpt);

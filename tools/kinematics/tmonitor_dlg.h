@@ -48,9 +48,9 @@ public:
     TGraph *FissionPlot() const;
     TGraph *EfficiencyMap() const;
     TGraph *YieldMap() const;
-    const std::vector<int> &BatchCodes() const { return batchCodes; }
-    const std::vector<double> &BatchYields() const { return batchYields; }
-    const std::vector<double> &BatchEfficiencies() const { return batchEfficiencies; }
+    const std::vector<int> &BatchCodes() const { return batchArrays.codes; }
+    const std::vector<double> &BatchYields() const { return batchArrays.yields; }
+    const std::vector<double> &BatchEfficiencies() const { return batchArrays.efficiencies; }
     int BatchRunning() const { return batchRunning; }
 
 signals:
@@ -119,6 +119,10 @@ private:
     bool batchStopAsked = false;
     GeneratorFactory generatorFactory;
     QPointer<TGraph> fissionPlot, efficiencyMap, yieldMap;
-    std::vector<int> batchCodes;
-    std::vector<double> batchYields, batchEfficiencies;
+    // The batch's work arrays, one slot per nucleus, made anew by every batch.
+    struct BatchArrays
+    {
+        std::vector<int> codes;
+        std::vector<double> yields, efficiencies;
+    } batchArrays;
 };

@@ -61,7 +61,7 @@ double TMonitorDlg::RunEnergy() const
 void TMonitorDlg::CmPlotFission()
 {
     KinematicsCalculator &c = *calc;
-    if (!ready || !c.reaction || !c.TwoFragmentPlotsEnabled()) return;
+    if (!ready || !c.reaction || !c.twoFragmentPlotsEnabled) return;
     const KinematicsCalculatorSettings &s = c.settings;
     const double E = RunEnergy();
     const double tableEnergy = TableEnergyOf(c.projectile, E);
@@ -130,17 +130,18 @@ void TMonitorDlg::CmBatch()
     // since is cut to them, or runs the nuclei it still has.
     QString input = ZNInputFile;
     MakeAbsolutePath(input, CrossSectionsFolder);
-    batchCodes.assign(size_t(count), -777);
-    batchYields.assign(size_t(count), -777);
-    batchEfficiencies.assign(size_t(count), 0);
-    const int read = ReadZNFile(input, batchCodes.data(), batchYields.data(), count);
+    batchArrays.codes.assign(size_t(count), -777);
+    batchArrays.yields.assign(size_t(count), -777);
+    batchArrays.efficiencies.assign(size_t(count), 0);
+    const int read = ReadZNFile(input, batchArrays.codes.data(), batchArrays.yields.data(), count);
     if (read < 0) {
         QMessageBox::warning(nullptr, "Read ZN file", "File open error!\n" + input);
-        batchCodes.clear(), batchYields.clear(), batchEfficiencies.clear();
+        batchArrays.codes.clear(), batchArrays.yields.clear(), batchArrays.efficiencies.clear();
         return;
     }
     count = std::min(count, read);
-    batchCodes.resize(size_t(count)), batchYields.resize(size_t(count)), batchEfficiencies.resize(size_t(count));
+    batchArrays.codes.resize(size_t(count)), batchArrays.yields.resize(size_t(count));
+    batchArrays.efficiencies.resize(size_t(count));
     if (count < 1) return;
 
     QFile table(ZNOutputFile);
@@ -183,7 +184,7 @@ void TMonitorDlg::CmBatch()
             break;
         }
         batchRunning = i == 0 ? 1 : 2;
-        const int Z = batchCodes[size_t(i)] / 1000, N = batchCodes[size_t(i)] % 1000;
+        const int Z = batchArrays.codes[size_t(i)] / 1000, N = batchArrays.codes[size_t(i)] % 1000;
         c.fragment.natural = false;
         c.fragment.Set(Z, N, 0);
         c.massExcessC = c.fragment.MassExcessByMethod(nullptr, 201);
@@ -220,10 +221,10 @@ void TMonitorDlg::CmBatch()
             StopFlag = 1;
             break;
         }
-        batchEfficiencies[size_t(i)] = LastMCEfficiency;
+        batchArrays.efficiencies[size_t(i)] = LastMCEfficiency;
         if (tableOpen) {
             if (table.pos() == 0) write(BatchTableHead(header));
-            write(BatchTableRow(batchCodes[size_t(i)], batchYields[size_t(i)], LastMCEfficiency, TwoFragmentResult));
+            write(BatchTableRow(batchArrays.codes[size_t(i)], batchArrays.yields[size_t(i)], LastMCEfficiency, TwoFragmentResult));
         }
         if (stopAfter) {
             StopFlag = 1;
@@ -248,19 +249,19 @@ void TMonitorDlg::CmBatch()
 
 void TMonitorDlg::ShowBatchMaps(const QString *lines)
 {
-    const int n = static_cast<int>(batchCodes.size());
-    const size_t cells = batchCodes.size();
+    const int n = static_cast<int>(batchArrays.codes.size());
+    const size_t cells = batchArrays.codes.size();
     std::vector<double> x(cells), y(cells), half(cells, 0.5), efficiency(cells), yield(cells);
     double nMin = 1e9, nMax = -1e9, zMin = 1e9, zMax = -1e9;
     for (int i = 0; i < n; ++i) {
-        const int code = batchCodes[size_t(i)];
+        const int code = batchArrays.codes[size_t(i)];
         x[size_t(i)] = code % 1000;
         y[size_t(i)] = code / 1000;
         nMin = std::min(nMin, x[size_t(i)]), nMax = std::max(nMax, x[size_t(i)]);
         zMin = std::min(zMin, y[size_t(i)]), zMax = std::max(zMax, y[size_t(i)]);
-        efficiency[size_t(i)] = batchEfficiencies[size_t(i)];
+        efficiency[size_t(i)] = batchArrays.efficiencies[size_t(i)];
         // An unknown yield stays unknown (-777): its cell is left off.
-        yield[size_t(i)] = BatchFinalYield(batchYields[size_t(i)], efficiency[size_t(i)]);
+        yield[size_t(i)] = BatchFinalYield(batchArrays.yields[size_t(i)], efficiency[size_t(i)]);
     }
     for (int map = 0; map < 2; ++map) {
         auto *graph = new TGraph(nullptr, 25, 1);
