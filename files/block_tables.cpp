@@ -238,15 +238,16 @@ std::vector<KeyEntry> WienKeys(BLOCK_Wien *w)
 
 // The keys of the RF and the electrodes the kicker and the buncher share,
 // inserted into keys at `at`; field, voltage and gap go through the block.
+// The gap is written to the four decimals its cell takes.
 void InsertRfKeys(std::vector<KeyEntry> &keys, size_t at, RfElectrodes *e, int32_t *frequencyMode,
-                  double *ownFrequency, const char *gapUnit)
+                  double *ownFrequency, const char *gapFormat, const char *gapUnit)
 {
     keys.insert(
         keys.begin() + long(at),
         {E(Ranges::Switch, "EUmode", RfMode, &e->VoltageMode, "%d", nullptr, "0-ElectrField, 1-Voltage"),
          E(Ranges::Switch, "RFmode", Integer, frequencyMode, "%d", nullptr, "0-beam, 1-manually"),
          E(Ranges::Frequency, "RFmanual", RfPhase, ownFrequency, "%.3f", "MHz"),
-         E(Ranges::NonNegative, "Gap", RfGap, e, "%.3f", gapUnit, "gap between electrodes"),
+         E(Ranges::PositiveAmount, "Gap", RfGap, e, gapFormat, gapUnit, "gap between electrodes"),
          E(Ranges::ElectricField, "ElecField", RfField, e, "%.3f", "KV/m"),
          E(Ranges::Voltage, "Voltage", RfVoltage, e, "%.3f", "KV")});
 }
@@ -264,7 +265,7 @@ std::vector<KeyEntry> KickerKeys(BLOCK_Kicker *k)
         E(KickerPositions, "TuneOnPosition", Integer, &k->TuneOnPosition, "%d", nullptr, "0-5"),
         E(Ranges::Switch, "AutoSetSlits", Integer, &k->AutoSetSlits, "%d", nullptr, "1-automatically/0-not"),
         E("CalculateForBlock", CalculateFor, &k->CalculateFor, "%s")};
-    InsertRfKeys(keys, 4, k, &k->FrequencyMode, &k->OwnFrequency, "mm");
+    InsertRfKeys(keys, 4, k, &k->FrequencyMode, &k->OwnFrequency, "%.3f", "mm");
     return keys;
 }
 
@@ -277,7 +278,7 @@ std::vector<KeyEntry> BuncherKeys(BLOCK_Buncher *u)
         E(Ranges::Switch, "ttf_mode", Integer, &u->TransitMode, "%d", nullptr, "0-calc, 1-manually"),
         E(Ranges::Fraction, "ttf_manual", TransitTime, &u->GivenTransitFactor, "%.4f"),
         E(Ranges::OneOf4, "tuning_mode", Integer, &u->TuningMode, "%d", nullptr, "d3 , d3m, d5, d5m")};
-    InsertRfKeys(keys, 3, u, &u->FrequencyMode, &u->OwnFrequency, "m");
+    InsertRfKeys(keys, 3, u, &u->FrequencyMode, &u->OwnFrequency, "%.4f", "m");
     return keys;
 }
 

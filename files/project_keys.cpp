@@ -693,7 +693,8 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         *static_cast<int32_t *>(v) = n > 0 ? 1 : 0;
         break;
     case GasPressure:
-        if (!RealValue(e, value, x, Ranges::NonNegative)) return;
+        // 0 is no pressure: the separator would keep the one it has.
+        if (!RealValue(e, value, x, Ranges::PositiveAmount)) return;
         Gfs(v)->SetPressure(x);
         break;
     case GasDensity:
@@ -714,7 +715,8 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     case RfGap:
     case RfField:
     case RfVoltage:
-        if (!RealValue(e, value, x, e.type == RfGap ? Ranges::NonNegative : Ranges::Finite)) return;
+        // A gap of 0 would become the electrodes' least gap.
+        if (!RealValue(e, value, x, e.type == RfGap ? Ranges::PositiveAmount : Ranges::Finite)) return;
         SetRfQuantity(v, e.type, x);
         break;
     case RfMode:
@@ -1009,7 +1011,7 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
     case MainIngredient: {
         if (!IntValue(e, value, n)) return;
         Compound *m = static_cast<Compound *>(v);
-        m->SetMainIngredient(std::clamp(n, 0, Compound::SlotCount - 1));
+        m->SetMainIngredient(n);
         m->MainIngredient();
         break;
     }

@@ -10,6 +10,7 @@
 #include "files/ini_settings.h"
 #include "files/mc_selection_settings.h"
 #include "files/project_keys.h"
+#include "files/setting_ranges.h"
 #include "files/settings_keys.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
@@ -35,6 +36,19 @@ KeyEntry E(const char *key, int32_t type, void *variable, const char *format = n
 {
     return MakeKeyEntry(key, type, variable, format, unit, comment);
 }
+// An entry whose number lies in range.
+KeyEntry E(const NumberRange &range, const char *key, int32_t type, void *variable, const char *format = nullptr,
+           const char *unit = nullptr, const char *comment = nullptr)
+{
+    KeyEntry e = E(key, type, variable, format, unit, comment);
+    e.range = &range;
+    return e;
+}
+// The ingredient of a material that fuses: one of its slots. The beam's
+// axis offsets (mm, mrad) as the beam dialog's cells take them; the link
+// words of the beam's coordinates (16 bits); the letters of the blocks.
+const NumberRange IngredientSlots{0, Compound::SlotCount - 1}, AxisOffsets{-1e6, 1e6}, LinkWords{0, 0xFFFF},
+    BlockCount{0, LongestBlockStructure};
 KeyEntry TextEntry(const char *key, QString &text, int capacity)
 {
     KeyEntry e = E(key, Text, &text, "%s");
@@ -89,7 +103,7 @@ std::vector<KeyEntry> GeneralKeys()
             TextEntry("Optionsfile", CurrentOptionsFileName, 260),
             TextEntry("Title", ProjectTitle, 200),
             TextEntry("BlockStructure", BlockStructureText, LongestBlockStructure + 1),
-            E("NumberOfBlocks", Integer, &NumberOfBlocks, "%d")};
+            E(BlockCount, "NumberOfBlocks", Integer, &NumberOfBlocks, "%d")};
 }
 
 std::vector<KeyEntry> SettingsKeys()
@@ -117,14 +131,15 @@ std::vector<KeyEntry> OpticsBeamKeys()
         E("BF", Real, at(b, 3), "%f", "(+/-)mrad", "one-half the vertical beam divergence (y')"),
         E("BL", Real, at(b, 4), "%f", "(+/-)mm"),
         E("BD", Real, at(b, 5), "%f", "(+/-)%", "one-half of the momentum spread (dp/p)"),
-        E("ShiftX", Real, at(&BeamAxisOffset, 0), "%f", "mm", "beam respect to the spectrometer axis"),
-        E("AngleX", Real, at(&BeamAxisOffset, 1), "%f", "mrad", "beam respect to the spectrometer axis"),
-        E("ShiftY", Real, at(&BeamAxisOffset, 2), "%f", "mm", "beam respect to the spectrometer axis"),
-        E("AngleY", Real, at(&BeamAxisOffset, 3), "%f", "mrad", "beam respect to the spectrometer axis"),
-        E("Scheme Angle", Real, SchemeSettings ? &SchemeSettings->SchemeAngle : nullptr, "%f", "degrees")};
+        E(AxisOffsets, "ShiftX", Real, at(&BeamAxisOffset, 0), "%f", "mm", "beam respect to the spectrometer axis"),
+        E(AxisOffsets, "AngleX", Real, at(&BeamAxisOffset, 1), "%f", "mrad", "beam respect to the spectrometer axis"),
+        E(AxisOffsets, "ShiftY", Real, at(&BeamAxisOffset, 2), "%f", "mm", "beam respect to the spectrometer axis"),
+        E(AxisOffsets, "AngleY", Real, at(&BeamAxisOffset, 3), "%f", "mrad", "beam respect to the spectrometer axis"),
+        E(Ranges::Degrees, "Scheme Angle", Real, SchemeSettings ? &SchemeSettings->SchemeAngle : nullptr, "%f",
+          "degrees")};
     const char *shapes[] = {"ShapeX", "ShapeT", "ShapeY", "ShapeF", "ShapeL", "ShapeD"};
     for (int i = 0; i < 6; ++i)
-        keys.push_back(E(shapes[i], Integer72, b ? &b->Links[i].Word : nullptr, "%d"));
+        keys.push_back(E(LinkWords, shapes[i], Integer72, b ? &b->Links[i].Word : nullptr, "%d"));
     const char *optics[] = {"OptBeam_X", "OptBeam_T", "OptBeam_Y", "OptBeam_F", "OptBeam_L", "OptBeam_D"};
     const char *units[] = {"(+/-)mm", "(+/-)mrad", "(+/-)mm", "(+/-)mrad", "(+/-)mm", "(+/-)%"};
     for (int i = 0; i < 6; ++i) keys.push_back(E(optics[i], Real, at(&BeamSigmaVector, i), "%f", units[i]));
@@ -139,10 +154,10 @@ std::vector<KeyEntry> OptionsKeys()
                 "Number of points in distribution"),
             Opt("NP wedge", "Distribution", "NPwedge", "%d", nullptr, "Number of points in distribution"),
             E("Charge states", Choice, KeyChoices[0]),
-            E("CutEdgeEffect", Integer, &o.CutEdgeEffect, "%d", nullptr,
+            E(Ranges::Switch, "CutEdgeEffect", Integer, &o.CutEdgeEffect, "%d", nullptr,
               "1-Yes. Default, 0-no - for extended configurations"),
             Opt("Prim.beam scatter", "Mechanism", "Scattering", "%d", nullptr, "0-without, 1-with"),
-            E("Delta peak", Integer, &o.DeltaPeak, "%d", nullptr, "0-without, 1-with"),
+            E(Ranges::Switch, "Delta peak", Integer, &o.DeltaPeak, "%d", nullptr, "0-without, 1-with"),
             Opt("BrhoMeanMax", "Display", "BrhoMaxMean", "%d", nullptr, "0-Max, 1-Mean"),
             Opt("BrhoMeMaLeRi", "Display", "BrhoMaxMeanLeftRight", "%d", nullptr,
                 "0-Max, 1-Mean, 2-Left, 3-Right /for fission/")};
@@ -159,7 +174,7 @@ std::vector<KeyEntry> TargetKeys()
         keys.push_back(E("Target contents", Ingredient, tm, numbers[i], nullptr, "Nomer,Z,Atoms,Mass"));
     keys.push_back(
         E("Target thickness", Thickness, tm, nullptr, nullptr, "State,Thickness,density,angle,SolidGas,.."));
-    keys.push_back(E("Target fusion compound", MainIngredient, tm));
+    keys.push_back(E(IngredientSlots, "Target fusion compound", MainIngredient, tm));
     keys.push_back(E("Targ use for Q-states", ChargeStateUse, t ? &t->ChargeStage : nullptr, "%d"));
     keys.push_back(E("Target Defect", ThicknessDefect, tm, nullptr, nullptr,
                      "[0] choice - % or micron at 0 degree,  [1]=value; "));

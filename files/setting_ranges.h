@@ -42,6 +42,10 @@ extern const NumberRange Tesla, KiloGauss, Gauss;
 // coil's constant, which may be as small as 1e-10 T/A); frequencies (MHz) 0
 // to 1e6.
 extern const NumberRange ElectricField, Voltage, Current, Frequency;
+// An amount that cannot be 0 (a gas's pressure, the gap between electrodes,
+// which the blocks replace by a value of their own when it is 0): above 0,
+// at most 1e30.
+extern const NumberRange PositiveAmount;
 // Dimensionless coefficients, field indexes, curvatures (1/m): -1e6 to 1e6.
 extern const NumberRange Coefficient;
 // Numbers of drawn elements, orders and the like: 0 to 100.

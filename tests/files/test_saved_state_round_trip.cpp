@@ -18,6 +18,7 @@
 #include "files/global_state.h"
 #include "files/project_keys.h"
 #include "files/setting_ranges.h"
+#include "files/value_checks.h"
 #include "optics/block.h"
 #include "optics/block_buncher.h"
 #include "optics/block_delay.h"
@@ -50,6 +51,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstring>
+#include <iostream>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -101,6 +105,9 @@ const std::vector<BlockNumber> &BlockNumbers()
          [](BLOCK *b) { return As<BLOCK_Buncher>(b)->GivenTransitFactor; }, {0, 1}},
         {"Buncher PhaseShift", BLOCK::RfBuncher, [](BLOCK *b, double x) { As<BLOCK_Buncher>(b)->Phase = x; },
          [](BLOCK *b) { return As<BLOCK_Buncher>(b)->Phase; }, {0, 359.999, 360}},
+        // The buncher's gap (m) to the four decimals of its cell.
+        {"Buncher Gap", BLOCK::RfBuncher, [](BLOCK *b, double x) { As<BLOCK_Buncher>(b)->SetGap(x); },
+         [](BLOCK *b) { return As<BLOCK_Buncher>(b)->GetGap(); }, {0.0001, 0.0125, 0.2, 100}},
         {"Kicker PhaseShift", BLOCK::RfSeparator, [](BLOCK *b, double x) { As<BLOCK_Kicker>(b)->Phase = x; },
          [](BLOCK *b) { return As<BLOCK_Kicker>(b)->Phase; }, {0, 360}},
         {"Dipole Brho", BLOCK::Dipole, [](BLOCK *b, double x) { As<BLOCK_D>(b)->SetBrho(x); },
@@ -425,5 +432,251 @@ TEST_F(SavedStateTest, EveryKeyOfTheOptionFileComesBackAsWritten)
     ReadOptionsFile(tmp.filePath("none.wopt"));
     OptionsFolder = savedFolder;
     CurrentOptionsFileName = savedCurrent;
+}
+
+// ---- Every number key the writer writes, at both ends of its range ----
+
+// A key the writer writes whose value is one number: its section and key as
+// written, the range its reader holds it to and the format it is written in.
+struct NumberKey
+{
+    QByteArray section, key;
+    NumberRange range;
+    const char *format;
+};
+
+// The written value of key in section of text: [begin, end) of its number.
+bool FindValue(const QByteArray &text, const QByteArray &section, const QByteArray &key, int &begin, int &end)
+{
+    const int at = text.indexOf("\n[" + section + "]\n");
+    if (at < 0) return false;
+    const int sectionEnd = text.indexOf("\n[", at + 1);
+    const QByteArray line = "\n" + QByteArray(std::max(0, 24 - int(key.size())), ' ') + key + " = ";
+    const int k = text.indexOf(line, at + 1);
+    if (k < 0 || (sectionEnd >= 0 && k > sectionEnd)) return false;
+    begin = k + int(line.size());
+    end = begin;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\n' && text[end] != ';') ++end;
+    return true;
+}
+
+// The value a key's format writes for x (the whole number for an integer
+// format).
+QByteArray Formatted(const char *format, double x)
+{
+    char buffer[512];
+    const char *f = format ? format : "%.17g";
+    if (std::strchr(f, 'd'))
+        std::snprintf(buffer, sizeof buffer, f, int(std::clamp(x, -2147483648.0, 2147483647.0)));
+    else
+        std::snprintf(buffer, sizeof buffer, f, x);
+    return buffer;
+}
+
+// The ends of a range as the key's format writes them: for an open low end
+// the least number the format writes above it.
+std::vector<double> Ends(const NumberKey &k)
+{
+    double low = k.range.low;
+    if (k.range.lowOpen) {
+        low = k.range.high;
+        for (double x = 1e-12; x < k.range.high; x *= 10)
+            if (std::strtod(Formatted(k.format, k.range.low + x).constData(), nullptr) > k.range.low) {
+                low = k.range.low + x;
+                break;
+            }
+    }
+    return {low, k.range.high};
+}
+
+
+// The key types whose value is one number, as the writer writes them. The
+// counts of what follows a key (high-order lines, a profile's body) are
+// not among them: they come back with what they count.
+bool OneNumber(int32_t type)
+{
+    using namespace KeyType;
+    switch (type) {
+    case Integer: case Real: case Short: case Switch8: case Integer72: case ChargeZmQ: case DiffCSCount:
+    case ChargeStateUse: case GasPressure: case GasDensity: case GasMode: case WedgeAngle: case TransitTime:
+    case RfPhase: case RfGap: case RfField: case RfVoltage: case RfMode: case Rigidity: case BlockLength:
+    case ProdTarget: case Available: case DriftMode: case ProfileMode: case RotationAngle: case TiltAngle:
+    case MassFormulaDigit: case MassBaseDigit: case MassVariantDigit: case SectionMethod: case SecondOrder:
+    case ShowLength: case CurvedInside: case CustomInside: case OnBeam: case MainIngredient:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The range the reader holds a number key to: its own, else its type's
+// (a gas's pressure and density, a rigidity, a 16-bit number), else that
+// of its name.
+NumberRange ReadRange(const KeyEntry &e)
+{
+    using namespace KeyType;
+    if (e.range) return *e.range;
+    switch (e.type) {
+    case GasPressure: return Ranges::PositiveAmount;
+    case GasDensity: return Ranges::Density;
+    case Rigidity: return Ranges::Rigidity;
+    case TiltAngle: return Ranges::TiltAngle;
+    case Short: return NumberRange{-32768, 32767};
+    default: return KeyRange(e.key, !(e.type == Real || e.type == BlockLength || e.type == WedgeAngle ||
+                                       e.type == TransitTime || e.type == RfPhase || e.type == RotationAngle));
+    }
+}
+
+// The number keys of the bound sections that the file holds (a
+// configuration leaves the project's own sections out), with the section's
+// name as written; the other keys written, as "section/key", in other.
+void CollectNumberKeys(int mode, const QByteArray &text, std::vector<NumberKey> &keys, QStringList &other)
+{
+    for (const KeySection &s : KeySections) {
+        if (s.role == 0 && mode == 1) continue;
+        const QByteArray section = s.name.toLatin1();
+        for (const KeyEntry &e : s.entries) {
+            if (!e.key || e.type == KeyType::KeyOnly) continue;
+            int begin = 0, end = 0;
+            if (!FindValue(text, section, e.key, begin, end)) continue;
+            if (OneNumber(e.type))
+                keys.push_back({section, e.key, ReadRange(e), e.format});
+            else
+                other << QString::fromLatin1(section + "/" + e.key);
+        }
+    }
+}
+
+// The chain of every block kind and every kind of drift.
+void EveryBlockKind()
+{
+    while (StripperBlock->next) delete StripperBlock->next;
+    for (int kind = BLOCK::Wedge; kind < BLOCK::KindCount; ++kind) MakeBlock(kind, nullptr, nullptr);
+    for (int drift : {BLOCK_Drift::BeamLineSection, BLOCK_Drift::Multipole, BLOCK_Drift::ElectrostaticQuad,
+                      BLOCK_Drift::Fingers})
+        static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, nullptr, nullptr))->SetDriftKind(drift);
+}
+
+// The keys of what Write(mode) wrote: the project's sections, then each
+// block's, bound as the writer binds them.
+void WrittenKeys(int mode, const QByteArray &text, std::vector<NumberKey> &keys, QStringList &other)
+{
+    BindProjectKeyTables(0);
+    CollectNumberKeys(mode, text, keys, other);
+    ReleaseKeySections();
+    for (BLOCK *b = StripperBlock->next; b; b = b->next) {
+        BindBlockKeyTables(b, nullptr, 1);
+        CollectNumberKeys(mode, text, keys, other);
+        ReleaseKeySections();
+    }
+}
+
+// A key of the list: the section as written, or the block section without
+// its "X1_" prefix and with the block's letter among letters ("": any).
+struct ListedKey
+{
+    const char *section, *key, *letters;
+    bool Matches(const QByteArray &writtenSection, const QByteArray &writtenKey) const
+    {
+        if (writtenKey != key) return false;
+        if (writtenSection == section) return true;
+        const int underscore = writtenSection.indexOf('_');
+        return underscore > 0 && writtenSection.mid(underscore + 1) == section &&
+               (!*letters || std::strchr(letters, writtenSection[0]));
+    }
+};
+template <size_t n> bool Listed(const ListedKey (&list)[n], const QByteArray &section, const QByteArray &key)
+{
+    return std::any_of(list, list + n, [&](const ListedKey &l) { return l.Matches(section, key); });
+}
+
+// Number keys whose value other keys decide once the file is read: any
+// value within the range is read without a word, and what is written again
+// is what those keys give.
+const ListedKey Following[] = {
+    // The length of a layer of matter, of the electrodes and drifts of an
+    // RF device, of a gas-filled separator's arc, of a solenoid's coil.
+    {"General", "Length", "AMWBKGL"},
+    {"GFS_Settings", "Length", "G"},
+    // The construction (matrix or elements) the block's kind fixes; a
+    // standard drift's remote tuning and second order.
+    {"General", "SE_method", ""},
+    {"General", "RemotePermission", "S"},
+    {"General", "SecondOrder", "S"},
+    // The field of electrodes set by their voltage.
+    {"KickerSettings", "ElecField", "K"},
+    {"BuncherSettings", "ElecField", "B"},
+    // The count of the differential cross sections that follow.
+    {"cs_file", "UserDiffCS", ""},
+    // Primary-beam scattering, an expert's test, is off in every project opened.
+    {"options", "Prim.beam scatter", ""},
+    // The count of the blocks the file holds; the beam's link words, made
+    // consistent with each other.
+    {"general", "NumberOfBlocks", ""},
+    {"OpticsBeam", "ShapeX", ""},
+    {"OpticsBeam", "ShapeT", ""},
+    {"OpticsBeam", "ShapeY", ""},
+    {"OpticsBeam", "ShapeF", ""},
+    {"OpticsBeam", "ShapeL", ""},
+    {"OpticsBeam", "ShapeD", ""},
+    // The ingredient that fuses: one the target's material holds.
+    {"target", "Target fusion compound", ""},
+};
+// An outside profile (0) needs its file: a wedge without one says so.
+const ListedKey ProfilePlaces[] = {{"WedgeSettings", "ExternalInternal", "W"},
+                                   {"WedgeSettings", "CustExternalInter", "W"}};
+
+bool Unbounded(const NumberRange &r)
+{
+    return (r.low == Ranges::Int32.low && r.high == Ranges::Int32.high) ||
+           (r.low == Ranges::Finite.low && r.high == Ranges::Finite.high);
+}
+
+// Every number key the project and configuration writers write, set in the
+// written text to each end of the range its reader holds it to (in the
+// key's own format), is read after a fresh start without a word and written
+// again as it was set. The keys are the writer's own, the ends the reader's
+// ranges: a key added later, or a range changed, is covered too.
+TEST_F(SavedStateTest, EveryNumberKeyComesBackAtBothEndsOfItsRange)
+{
+    MessageRecorder gui;
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode ? "configuration" : "project");
+        FreshStart();
+        EveryBlockKind();
+        const QByteArray written = Write(mode);
+        std::vector<NumberKey> keys;
+        QStringList other;
+        WrittenKeys(mode, written, keys, other);
+        EXPECT_GT(keys.size(), 300u) << "the writer's number keys";
+        QStringList unbounded;
+        for (const NumberKey &k : keys) {
+            if (Unbounded(k.range)) {
+                unbounded << QString::fromLatin1(k.section + "/" + k.key);
+                continue;
+            }
+            if (Listed(ProfilePlaces, k.section, k.key)) continue;
+            for (double x : Ends(k)) {
+                const QByteArray value = Formatted(k.format, x);
+                SCOPED_TRACE((k.section + "/" + k.key + " = " + value).toStdString());
+                int begin = 0, end = 0;
+                ASSERT_TRUE(FindValue(written, k.section, k.key, begin, end));
+                QByteArray text = written;
+                text.replace(begin, end - begin, value);
+                FreshStart();
+                gui.messages.clear();
+                Read(text, mode);
+                EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+                if (Listed(Following, k.section, k.key)) continue;
+                const QByteArray again = Write(mode);
+                ASSERT_TRUE(FindValue(again, k.section, k.key, begin, end));
+                ExpectKept(std::strtod(again.mid(begin, end - begin).constData(), nullptr),
+                           std::strtod(value.constData(), nullptr));
+            }
+        }
+        // Every number the configuration holds has its range; of the
+        // project's own keys, these take any finite number yet.
+        if (mode == 1) EXPECT_EQ(unbounded.join(' ').toStdString(), "");
+    }
 }
 } // namespace
