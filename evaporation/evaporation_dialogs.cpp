@@ -83,17 +83,17 @@ TEvaporationDlg::TEvaporationDlg(QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     const EvaporationCalculatorStart start = EvaporationCalculatorStartOf();
-    initialNucleus = std::make_unique<Celement>(start.initialZ, start.initialN);
+    InitialNucleus = std::make_unique<Celement>(start.initialZ, start.initialN);
     form->setupUi(this);
     PlaceBaseFrameOver(form->widget_cn);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
-    cascade = nullptr;
-    excitationShape = 0;
-    ready = false;
-    calcMode = start.mode;
-    csevStatistics.Reset();
+    Cascade = nullptr;
+    ExcitationShape = 0;
+    Ready = false;
+    CalcMode = start.mode;
+    CsevStatistics.Reset();
 
     for (int i = 0; i < 12; ++i) {
         parentLabels[i] = findChild<QLabel *>(QString("label_EVAP_PAR_") + LabelSuffixes[i]);
@@ -154,25 +154,25 @@ TEvaporationDlg::TEvaporationDlg(QWidget *parent)
 
     form->pbOk->hide();
 
-    excitationHigh = start.window.high;
-    excitationLow = start.window.low;
-    initialCS = start.initialCS;
-    lastZ = start.lastZ;
-    form->edit_EVAP_LASTZ->setText(numberZero(lastZ, 'f', 0));
+    ExcitationHigh = start.window.high;
+    ExcitationLow = start.window.low;
+    InitialCS = start.initialCS;
+    LastZ = start.lastZ;
+    form->edit_EVAP_LASTZ->setText(numberZero(LastZ, 'f', 0));
 
-    form->rB_EVAP_RB_FUSION->setChecked(calcMode == 0);
-    form->rB_EVAP_RB_FRAGMENTATION->setChecked(calcMode == 1);
-    form->rB_EVAP_RB_FILE->setChecked(calcMode == 2);
-    form->rB_EC_RB_GAUSS->setChecked(excitationShape == 0);
-    form->rB_EC_RB_RECT->setChecked(excitationShape != 0);
+    form->rB_EVAP_RB_FUSION->setChecked(CalcMode == 0);
+    form->rB_EVAP_RB_FRAGMENTATION->setChecked(CalcMode == 1);
+    form->rB_EVAP_RB_FILE->setChecked(CalcMode == 2);
+    form->rB_EC_RB_GAUSS->setChecked(ExcitationShape == 0);
+    form->rB_EC_RB_RECT->setChecked(ExcitationShape != 0);
     form->cB_EVAP_CB_FILE_CS->setChecked(CreateCSreferences == 1);
     form->cB_EVAP_CB_FILE_PD->setChecked(CreatePDreferences == 1);
     form->cB_EVAP_CB_FILE_FISSION->setChecked(false);
 
     SetResultFileNames(0);
     UpdateModeControls();
-    calculated = false;
-    ready = true;
+    Calculated = false;
+    Ready = true;
     Display();
 }
 
@@ -184,10 +184,10 @@ TEvaporationDlg::~TEvaporationDlg()
 
 void TEvaporationDlg::DeleteCascade()
 {
-    if (!cascade) return;
-    cascade->Clear();
-    delete cascade;
-    cascade = nullptr;
+    if (!Cascade) return;
+    Cascade->Clear();
+    delete Cascade;
+    Cascade = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -202,70 +202,70 @@ void TEvaporationDlg::UpdateModeControls()
         for (QLabel *l : {channelNames[i], parentLabels[i], daughterLabels[i], sumLabels[i]})
             if (l) l->setVisible(on);
     }
-    const bool own = calcMode == 0;
+    const bool own = CalcMode == 0;
     if (own) {
-        form->edit_EVAP_EXCITE_HIGH->setText(numberZero(excitationHigh, 'f', 1));
-        form->edit_EVAP_EXCITE_LOW->setText(numberZero(excitationLow, 'f', 1));
+        form->edit_EVAP_EXCITE_HIGH->setText(numberZero(ExcitationHigh, 'f', 1));
+        form->edit_EVAP_EXCITE_LOW->setText(numberZero(ExcitationLow, 'f', 1));
         // Magnitudes below 1e-10 mb (the 1e-12 floor of the start) read as 0.
-        form->edit_EVAP_CS_INIT->setText(std::fabs(initialCS) < 1e-10 ? QString("0") : numberZero(initialCS, 'g', 3));
+        form->edit_EVAP_CS_INIT->setText(std::fabs(InitialCS) < 1e-10 ? QString("0") : numberZero(InitialCS, 'g', 3));
     } else {
         for (QLineEdit *e : {form->edit_EVAP_EXCITE_HIGH, form->edit_EVAP_EXCITE_LOW, form->edit_EVAP_CS_INIT})
             e->setText(" ");
     }
     for (QLineEdit *e : {form->edit_EVAP_EXCITE_HIGH, form->edit_EVAP_EXCITE_LOW, form->edit_EVAP_CS_INIT})
         e->setReadOnly(!own);
-    if (calcMode == 1 && Projectile) *initialNucleus = *Projectile;
-    form->label_EVAP_BEAM_STATIC->setText(QString::fromLatin1(initialNucleus->GetName(10)));
-    form->label_EVAP_BEAM_STATIC->setVisible(calcMode != 2);
+    if (CalcMode == 1 && Projectile) *InitialNucleus = *Projectile;
+    form->label_EVAP_BEAM_STATIC->setText(QString::fromLatin1(InitialNucleus->GetName(10)));
+    form->label_EVAP_BEAM_STATIC->setVisible(CalcMode != 2);
     form->pB_EVAP_BEAM->setEnabled(own);
-    form->pB_INIT_PREFRAGMENT_PLOT->setVisible(calcMode != 0);
-    form->pbHelp3->setVisible(calcMode != 0);
+    form->pB_INIT_PREFRAGMENT_PLOT->setVisible(CalcMode != 0);
+    form->pbHelp3->setVisible(CalcMode != 0);
     for (QWidget *w : {static_cast<QWidget *>(form->label_EVAP_RES_CS_EPAX_LABEL),
                        static_cast<QWidget *>(form->label_EVAP_RES_CS_EPAX),
                        static_cast<QWidget *>(form->label_EVAP_RES_CS_EPAX_MB)})
-        w->setVisible(calcMode == 1);
+        w->setVisible(CalcMode == 1);
     for (QWidget *w : {static_cast<QWidget *>(form->label_EVAP_RES_CS_INIT_LABLE),
                        static_cast<QWidget *>(form->label_EVAP_RES_CS_FINAL_INIT),
                        static_cast<QWidget *>(form->label_EVAP_RES_CS_INIT_MB)})
-        w->setVisible(calcMode != 0);
+        w->setVisible(CalcMode != 0);
     form->rB_EC_RB_GAUSS->setEnabled(own);
     form->rB_EC_RB_RECT->setEnabled(own);
 }
 
 void TEvaporationDlg::ModeChanged()
 {
-    ready = false;
-    calcMode = form->rB_EVAP_RB_FUSION->isChecked() ? 0 : form->rB_EVAP_RB_FRAGMENTATION->isChecked() ? 1 : 2;
+    Ready = false;
+    CalcMode = form->rB_EVAP_RB_FUSION->isChecked() ? 0 : form->rB_EVAP_RB_FRAGMENTATION->isChecked() ? 1 : 2;
     UpdateModeControls();
-    ready = true;
-    calculated = false;
+    Ready = true;
+    Calculated = false;
     Display();
     SetResultFileNames(0);
 }
 
 void TEvaporationDlg::RB()
 {
-    if (ready) ModeChanged();
+    if (Ready) ModeChanged();
 }
 
 void TEvaporationDlg::RB2()
 {
-    if (!ready) return;
-    excitationShape = form->rB_EC_RB_GAUSS->isChecked() ? 0 : 1;
-    calculated = false;
+    if (!Ready) return;
+    ExcitationShape = form->rB_EC_RB_GAUSS->isChecked() ? 0 : 1;
+    Calculated = false;
     UpdateModeControls();
     Display();
 }
 
 void TEvaporationDlg::CmChange()
 {
-    if (!ready) return;
-    if (calcMode == 0) {
-        excitationHigh = ReadNumber(form->edit_EVAP_EXCITE_HIGH);
-        excitationLow = ReadNumber(form->edit_EVAP_EXCITE_LOW);
-        initialCS = ReadNumber(form->edit_EVAP_CS_INIT);
+    if (!Ready) return;
+    if (CalcMode == 0) {
+        ExcitationHigh = ReadNumber(form->edit_EVAP_EXCITE_HIGH);
+        ExcitationLow = ReadNumber(form->edit_EVAP_EXCITE_LOW);
+        InitialCS = ReadNumber(form->edit_EVAP_CS_INIT);
     }
-    calculated = false;
+    Calculated = false;
     Display();
 }
 
@@ -277,14 +277,14 @@ void TEvaporationDlg::NucleusChanged()
 void TEvaporationDlg::CmBeam()
 {
     hide();
-    if (CurrentFragment) CurrentFragment->SetNucleus(*initialNucleus);
+    if (CurrentFragment) CurrentFragment->SetNucleus(*InitialNucleus);
     int word = 10;
-    d_CN0_Dlg chooser(nullptr, initialNucleus.get(), &word, "Choose initial nucleaus");
+    d_CN0_Dlg chooser(nullptr, InitialNucleus.get(), &word, "Choose initial nucleaus");
     if (chooser.exec() == QDialog::Accepted) {
-        if (CurrentFragment) *initialNucleus = *CurrentFragment;
-        calculated = false;
+        if (CurrentFragment) *InitialNucleus = *CurrentFragment;
+        Calculated = false;
         Display();
-        form->label_EVAP_BEAM_STATIC->setText(QString::fromLatin1(initialNucleus->GetName(10)));
+        form->label_EVAP_BEAM_STATIC->setText(QString::fromLatin1(InitialNucleus->GetName(10)));
         SetResultFileNames(0);
     }
     show();
@@ -296,9 +296,9 @@ void TEvaporationDlg::CmPrefragment()
     hide();
     int word = 10;
     Celement finalNucleus(WorkingNucleus());
-    TApfDlg settings(nullptr, &finalNucleus, &word, calcMode == 1 ? 0 : 1);
+    TApfDlg settings(nullptr, &finalNucleus, &word, CalcMode == 1 ? 0 : 1);
     if (settings.exec() == QDialog::Accepted) {
-        calculated = false;
+        Calculated = false;
         UpdateModeControls();
         Display();
     }
@@ -313,44 +313,44 @@ void TEvaporationDlg::CmPrefragment()
 void TEvaporationDlg::Recalculate()
 {
     if (running) return;
-    lastZ = ReadNumber(form->edit_EVAP_LASTZ);
-    if (calcMode != 2 && (lastZ < 1 || lastZ > initialNucleus->Z)) {
+    LastZ = ReadNumber(form->edit_EVAP_LASTZ);
+    if (CalcMode != 2 && (LastZ < 1 || LastZ > InitialNucleus->Z)) {
         Gui().ShowTitledMessage(MessageKind::Information, AttentionTitle,
-                                QString::asprintf("Last Z must be >= 1 and  =< %d !", initialNucleus->Z), this);
-        calculated = false;
+                                QString::asprintf("Last Z must be >= 1 and  =< %d !", InitialNucleus->Z), this);
+        Calculated = false;
         Display();
         return;
     }
     DeleteCascade();
-    int cascadeMode = calcMode == 0 ? 1 : 0;
-    if (calcMode == 2) {
-        TEvapCalcFileDlg file(nullptr, &csevStatistics);
+    int cascadeMode = CalcMode == 0 ? 1 : 0;
+    if (CalcMode == 2) {
+        TEvapCalcFileDlg file(nullptr, &CsevStatistics);
         if (file.exec() != QDialog::Accepted) {
-            if (ready) ModeChanged();
+            if (Ready) ModeChanged();
             return;
         }
         cascadeMode = 3;
         if (CsevAutoRename) SetResultFileNames(1);
         // The cascade walks the chart down to at least Z 1.
-        if (lastZ < 1) lastZ = 1;
+        if (LastZ < 1) LastZ = 1;
     }
     const bool writeCS = form->cB_EVAP_CB_FILE_CS->isChecked();
     const bool writePD = form->cB_EVAP_CB_FILE_PD->isChecked();
     const bool writeFission = form->cB_EVAP_CB_FILE_FISSION->isChecked();
     const Celement finalNucleus(WorkingNucleus());
-    Celement start(*initialNucleus);
+    Celement start(*InitialNucleus);
     auto *run = new EvaporationCascade;
     running = true;
-    run->Run(this, start, 0, cascadeMode, false, int(lastZ), writeCS, writePD, writeFission, excitationLow,
-             excitationHigh, initialCS, excitationShape, writeCS ? csFile : QString(),
-             writePD ? pdFile : QString(), writeFission ? fissionFile : QString(), &finalNucleus, 0);
+    run->Run(this, start, 0, cascadeMode, false, int(LastZ), writeCS, writePD, writeFission, ExcitationLow,
+             ExcitationHigh, InitialCS, ExcitationShape, writeCS ? CsFile : QString(),
+             writePD ? PdFile : QString(), writeFission ? FissionFile : QString(), &finalNucleus, 0);
     running = false;
     // A stop from the gauge leaves a valid cascade down to the Z reached;
     // the calculator goes on, so the flag is cleared.
     StopFlag = 0;
-    cascade = run;
-    if (calcMode == 2 && Projectile) *initialNucleus = *Projectile;
-    calculated = true;
+    Cascade = run;
+    if (CalcMode == 2 && Projectile) *InitialNucleus = *Projectile;
+    Calculated = true;
     Display();
 }
 
@@ -360,19 +360,21 @@ void TEvaporationDlg::Recalculate()
 
 void TEvaporationDlg::Display()
 {
-    if (!ready) return;
-    if (cascade && !calculated) DeleteCascade();
-    fissionOn = ChannelSwitches[ChannelFission] == 1;
+    if (!Ready) return;
+    if (Cascade && !Calculated) DeleteCascade();
+    FissionOn = ChannelSwitches[ChannelFission] == 1;
     const bool breakupOn = ChannelSwitches[ChannelBreakup] == 1;
 
     for (QPushButton *b : {form->pB_EVAP_PLOT, form->pB_EVAP_PLOT_TEMPERATURE, form->pB_EVAP_EE_PLOT,
                            form->pB_EVAP_ANALYSIS})
-        b->setEnabled(calculated);
-    form->pB_EVAP_EXENERGY_PLOT->setEnabled(calculated && fissionOn);
-    form->pB_EVAP_FISSION_PLOT->setEnabled(calculated && fissionOn);
-    form->pB_EVAP_BREAKUP_PLOT->setEnabled(calculated && breakupOn);
-    form->pB_EVAP_CALCULATE->setEnabled(!calculated || calcMode == 2);
-    for (int row = 0; row < 3; ++row) UpdateFileRow(row);
+        b->setEnabled(Calculated);
+    form->pB_EVAP_EXENERGY_PLOT->setEnabled(Calculated && FissionOn);
+    form->pB_EVAP_FISSION_PLOT->setEnabled(Calculated && FissionOn);
+    form->pB_EVAP_BREAKUP_PLOT->setEnabled(Calculated && breakupOn);
+    form->pB_EVAP_CALCULATE->setEnabled(!Calculated || CalcMode == 2);
+    UpdateCsFileControls();
+    UpdatePdFileControls();
+    UpdateFissionFileControls();
 
     for (QLabel *l : parentLabels)
         if (l) l->setText(" ");
@@ -387,26 +389,26 @@ void TEvaporationDlg::Display()
                       form->label_EVAP_SUM_RESID, form->label_EVAP_SUM_FIS, form->label_EVAP_SUM_BRE})
         l->setText(" ");
     form->label_EVAP_MESSAGE->hide();
-    if (!calculated || !cascade) return;
+    if (!Calculated || !Cascade) return;
 
-    form->label_EVAP_N->setText(QString::number(cascade->ProcessedCount));
+    form->label_EVAP_N->setText(QString::number(Cascade->ProcessedCount));
     const Celement &finalNucleus = WorkingNucleus();
-    if (calcMode == 1) {
+    if (CalcMode == 1) {
         ProductionCS dispatcher(nullptr);
         form->label_EVAP_RES_CS_EPAX->setText(CrossSectionText(dispatcher.CrossSectionOf(finalNucleus, 2, false)));
     }
     for (int c = 0; c < 8; ++c)
-        if (ChannelSwitches[c] != 0) sumLabels[c]->setText(CrossSectionText(cascade->ChannelTotal[c]));
+        if (ChannelSwitches[c] != 0) sumLabels[c]->setText(CrossSectionText(Cascade->ChannelTotal[c]));
     if (ChannelSwitches[ChannelFission] != 0)
-        form->label_EVAP_SUM_FIS->setText(CrossSectionText(cascade->ChannelTotal[ChannelFission]));
+        form->label_EVAP_SUM_FIS->setText(CrossSectionText(Cascade->ChannelTotal[ChannelFission]));
     if (ChannelSwitches[ChannelBreakup] != 0)
-        form->label_EVAP_SUM_BRE->setText(CrossSectionText(cascade->ChannelTotal[ChannelBreakup]));
-    form->label_EVAP_SUM_RESID->setText(CrossSectionText(cascade->TotalRest));
-    form->label_EVAP_SUM_INIT->setText(CrossSectionText(cascade->TotalInit));
+        form->label_EVAP_SUM_BRE->setText(CrossSectionText(Cascade->ChannelTotal[ChannelBreakup]));
+    form->label_EVAP_SUM_RESID->setText(CrossSectionText(Cascade->TotalRest));
+    form->label_EVAP_SUM_INIT->setText(CrossSectionText(Cascade->TotalInit));
 
-    if (!cascade->FindNucleus(finalNucleus.Z, finalNucleus.N, false) || !cascade->Current) return;
-    const AbraAbla &node = *cascade->Current;
-    const double threshold = DecayThresholdOf(node, fissionOn);
+    if (!Cascade->FindNucleus(finalNucleus.Z, finalNucleus.N, false) || !Cascade->Current) return;
+    const AbraAbla &node = *Cascade->Current;
+    const double threshold = DecayThresholdOf(node, FissionOn);
     form->label_EVAP_RES_CS_FINAL_INIT->setText(CrossSectionText(node.CSinit));
     form->label_EVAP_RES_CS_FINAL->setText(CrossSectionText(node.CSrest));
     parentLabels[10]->setText(CrossSectionText(node.CSparent));
@@ -439,13 +441,28 @@ void TEvaporationDlg::Display()
 
 void TEvaporationDlg::SetResultFileNames(int flag)
 {
-    const EvaporationResultPaths paths = EvaporationResultFiles(calcMode, *initialNucleus, flag == 1);
-    csFile = paths.cs;
-    pdFile = paths.pd;
-    fissionFile = paths.fission;
-    form->label_EVAP_FILE_CS_STATIC->setText(FileNameOfPath(csFile, 1));
-    form->label_EVAP_FILE_PD_STATIC->setText(FileNameOfPath(pdFile, 1));
-    form->label_EVAP_FILE_FISSION_STATIC->setText(FileNameOfPath(fissionFile, 1));
+    const EvaporationResultPaths paths = EvaporationResultFiles(CalcMode, *InitialNucleus, flag == 1);
+    CsFile = paths.cs;
+    PdFile = paths.pd;
+    FissionFile = paths.fission;
+    form->label_EVAP_FILE_CS_STATIC->setText(FileNameOfPath(CsFile, 1));
+    form->label_EVAP_FILE_PD_STATIC->setText(FileNameOfPath(PdFile, 1));
+    form->label_EVAP_FILE_FISSION_STATIC->setText(FileNameOfPath(FissionFile, 1));
+}
+
+void TEvaporationDlg::UpdateCsFileControls()
+{
+    UpdateFileRow(0);
+}
+
+void TEvaporationDlg::UpdatePdFileControls()
+{
+    UpdateFileRow(1);
+}
+
+void TEvaporationDlg::UpdateFissionFileControls()
+{
+    UpdateFileRow(2);
 }
 
 void TEvaporationDlg::UpdateFileRow(int row)
@@ -459,13 +476,13 @@ void TEvaporationDlg::UpdateFileRow(int row)
                         : row == 1 ? form->pB_EVAP_FILE_PD_SHOW
                                    : form->pB_EVAP_FILE_FISSION_SHOW;
     if (row == 2) {
-        if (!fissionOn) box->setChecked(false);
-        box->setEnabled(fissionOn);
-        form->label_EVAP_EX_FISSION_AVERAGE_STAT->setVisible(fissionOn);
-        form->label_EVAP_EX_FISSION_AVERAGE->setVisible(fissionOn);
-        form->label_efa_mev->setVisible(fissionOn);
+        if (!FissionOn) box->setChecked(false);
+        box->setEnabled(FissionOn);
+        form->label_EVAP_EX_FISSION_AVERAGE_STAT->setVisible(FissionOn);
+        form->label_EVAP_EX_FISSION_AVERAGE->setVisible(FissionOn);
+        form->label_efa_mev->setVisible(FissionOn);
     }
-    show->setEnabled(calculated && box->isChecked());
+    show->setEnabled(Calculated && box->isChecked());
     browse->setEnabled(box->isChecked());
 }
 
@@ -481,23 +498,23 @@ void TEvaporationDlg::Browse(QString &path, QLabel *nameLabel, const QString &fi
     if (chosen.isEmpty()) return;
     path = chosen;
     nameLabel->setText(FileNameOfPath(path, 1));
-    calculated = false;
+    Calculated = false;
     Display();
 }
 
 void TEvaporationDlg::CmBrowseCS()
 {
-    Browse(csFile, form->label_EVAP_FILE_CS_STATIC, "Evaporation cross-sections (*.wcs);;All files (*.*)");
+    Browse(CsFile, form->label_EVAP_FILE_CS_STATIC, "Evaporation cross-sections (*.wcs);;All files (*.*)");
 }
 
 void TEvaporationDlg::CmBrowsePD()
 {
-    Browse(pdFile, form->label_EVAP_FILE_PD_STATIC, "Parent-Daughter CS-references (*.wcr);;All files (*.*)");
+    Browse(PdFile, form->label_EVAP_FILE_PD_STATIC, "Parent-Daughter CS-references (*.wcr);;All files (*.*)");
 }
 
 void TEvaporationDlg::CmBrowseFission()
 {
-    Browse(fissionFile, form->label_EVAP_FILE_FISSION_STATIC, "Fission cross-sections (*.wfcs);;All files (*.*)");
+    Browse(FissionFile, form->label_EVAP_FILE_FISSION_STATIC, "Fission cross-sections (*.wfcs);;All files (*.*)");
 }
 
 void TEvaporationDlg::ShowFile(const QString &path)
@@ -509,17 +526,17 @@ void TEvaporationDlg::ShowFile(const QString &path)
 
 void TEvaporationDlg::CmShowCS()
 {
-    ShowFile(csFile);
+    ShowFile(CsFile);
 }
 
 void TEvaporationDlg::CmShowPD()
 {
-    ShowFile(pdFile);
+    ShowFile(PdFile);
 }
 
 void TEvaporationDlg::CmShowFission()
 {
-    ShowFile(fissionFile);
+    ShowFile(FissionFile);
 }
 
 // ---------------------------------------------------------------------------
@@ -591,11 +608,11 @@ void TEvaporationDlg::CmPlotSubtitles(TGraph *graph)
 {
     static const char *const ModeNames[3] = {"EVAPORATION", "ABRASION-ABLATION",
                                              "File with initial set of excited nuclei"};
-    QString line0 = QString::asprintf("%s   - &nbsp;  ", ModeNames[std::clamp(calcMode, 0, 2)]);
-    const QString initialName = QString::fromLatin1(initialNucleus->GetName(10));
-    if (calcMode == 0) {
+    QString line0 = QString::asprintf("%s   - &nbsp;  ", ModeNames[std::clamp(CalcMode, 0, 2)]);
+    const QString initialName = QString::fromLatin1(InitialNucleus->GetName(10));
+    if (CalcMode == 0) {
         line0 += "Compound nucleus  " + initialName;
-    } else if (calcMode == 1) {
+    } else if (CalcMode == 1) {
         Compound *target = TargetBlock ? TargetBlock->material : nullptr;
         line0 += initialName + " + " + (target ? QString::fromLatin1(target->MainIngredientSymbol()) : QString());
     } else {
@@ -605,14 +622,14 @@ void TEvaporationDlg::CmPlotSubtitles(TGraph *graph)
 
     std::vector<char> text(SummaryTextSize, 0);
     QString line1;
-    if (calcMode == 0) {
-        FormatFusionSummaryHtml(text.data(), text.size(), excitationLow, excitationHigh, initialCS);
+    if (CalcMode == 0) {
+        FormatFusionSummaryHtml(text.data(), text.size(), ExcitationLow, ExcitationHigh, InitialCS);
         line1 = QString::fromLatin1(text.data());
-    } else if (calcMode == 1) {
+    } else if (CalcMode == 1) {
         FormatReactionSettingsHtml(text.data(), text.size(), EvapMethod, ExcitationPolynomial, true, true);
         line1 = QString::fromLatin1(text.data());
     } else {
-        const CsevStatistics &c = csevStatistics;
+        const ::CsevStatistics &c = CsevStatistics;
         line1 = QString::asprintf("CStotal=%.3g; &nbsp;  Ntot=%d; &nbsp; &lt;Ex.Energy&gt;=%.2fMeV; &nbsp; "
                                   "&lt;Z&gt;=%.1f; &nbsp; &lt;N&gt;=%.1f; &nbsp; Zmax=%d; &nbsp; Nmax=%d",
                                   c.TotalCS, c.Count, c.MeanExcitation, c.MeanZ, c.MeanN, c.MaxZ, c.MaxN);
@@ -645,18 +662,18 @@ void TEvaporationDlg::FinishChart(TGraph *graph, const ChartCells &cells, bool l
     plot->SetNuclideAxes(2, 0);
     plot->SetNuclideBackground(2, 0);
     graph->Redraw();
-    plot->SetXMarker(0.5, initialNucleus->N);
-    plot->SetYMarker(0.5, initialNucleus->Z);
+    plot->SetXMarker(0.5, InitialNucleus->N);
+    plot->SetYMarker(0.5, InitialNucleus->Z);
     plot->SetValueUnit(unit);
     CmPlotSubtitles(graph);
 }
 
 void TEvaporationDlg::PlotMap(EvaporationMap map)
 {
-    if (!cascade) return;
+    if (!Cascade) return;
     const EvaporationMapLook look = EvaporationMapLookOf(map);
     TGraph *graph = OpenChart(look.title);
-    const ChartCells cells = EvaporationMapCells(*cascade, map, initialNucleus->N, initialNucleus->Z,
+    const ChartCells cells = EvaporationMapCells(*Cascade, map, InitialNucleus->N, InitialNucleus->Z,
                                                  [graph](int percent) { graph->SetProgress(percent); });
     FinishChart(graph, cells, look.logarithmic, look.unit);
     graph->ShowGraph(2);
@@ -696,7 +713,7 @@ bool TEvaporationDlg::AskAnalysis(DecayAnalysisMode &mode, QString &title)
 
 void TEvaporationDlg::CmAnalysis()
 {
-    if (!cascade) return;
+    if (!Cascade) return;
     DecayAnalysisMode mode;
     QString title;
     if (!AskAnalysis(mode, title)) return;
@@ -705,9 +722,9 @@ void TEvaporationDlg::CmAnalysis()
 
 void TEvaporationDlg::PlotChannelAnalysis(const DecayAnalysisMode &mode, const QString &title)
 {
-    if (!cascade) return;
+    if (!Cascade) return;
     TGraph *graph = OpenChart(title);
-    const ChartCells cells = DecayAnalysisCells(*cascade, mode, initialNucleus->N, initialNucleus->Z,
+    const ChartCells cells = DecayAnalysisCells(*Cascade, mode, InitialNucleus->N, InitialNucleus->Z,
                                                 [graph](int percent) { graph->SetProgress(percent); });
     FinishChart(graph, cells, true, DecayAnalysisUnit(mode));
     graph->ShowGraph(2);
@@ -717,22 +734,22 @@ void TEvaporationDlg::PlotChannelAnalysis(const DecayAnalysisMode &mode, const Q
 void TEvaporationDlg::CmPlotEE()
 {
     const Celement finalNucleus(WorkingNucleus());
-    const Celement *ranFor = cascade ? cascade->InitialNucleus : nullptr;
+    const Celement *ranFor = Cascade ? Cascade->InitialNucleus : nullptr;
     if (!ranFor || ranFor->Z != finalNucleus.Z || ranFor->A != finalNucleus.A) {
         Recalculate();
-        if (!calculated || !cascade) return;
+        if (!Calculated || !Cascade) return;
     }
-    if (!cascade->FindNucleus(finalNucleus.Z, finalNucleus.N, false) || !cascade->Current) {
+    if (!Cascade->FindNucleus(finalNucleus.Z, finalNucleus.N, false) || !Cascade->Current) {
         Gui().ShowTitledMessage(MessageKind::Warning, AttentionTitle,
                                 "Cross sections for this isotop have not been calculated!", this);
         return;
     }
     // The window of the final nucleus: its own starting window, or up to its
     // decay threshold when it was only fed by its parents.
-    const AbraAbla &node = *cascade->Current;
+    const AbraAbla &node = *Cascade->Current;
     const bool ownPopulation = node.CSinit > 0;
     const std::vector<ExcitationPanel> panels = ExcitationPanels(
-        *cascade, ownPopulation ? node.Ex_L : 0, ownPopulation ? node.Ex_H : -1, cascade->InitialThreshold);
+        *Cascade, ownPopulation ? node.Ex_L : 0, ownPopulation ? node.Ex_H : -1, Cascade->InitialThreshold);
 
     auto *graph = new TGraph(nullptr, 1, 1);
     graph->show();
@@ -775,7 +792,7 @@ void TEvaporationDlg::CmPlotInitPrefragment()
     if (PrefragmentGrid{finalNucleus.Z, finalNucleus.N, Projectile->Z, Projectile->N}.Count() <= 1) return;
     const QString name = QString::fromLatin1(finalNucleus.GetName(10));
     TGraph *graph = OpenChart("Initial Prefragments Plot for " + name);
-    calculated = false;
+    Calculated = false;
     running = true;
     const PrefragmentSearchResult r = SearchInitialPrefragments(finalNucleus, *Projectile);
     running = false;

@@ -31,21 +31,20 @@ public:
     explicit TEvaporationDlg(QWidget *parent);
     ~TEvaporationDlg() override;
 
-    // What the window holds, for its callers and tests.
-    int Mode() const { return calcMode; }
-    const Celement &Initial() const { return *initialNucleus; }
-    double ExcitationLow() const { return excitationLow; }
-    double ExcitationHigh() const { return excitationHigh; }
-    double InitialCS() const { return initialCS; }
-    double LastZ() const { return lastZ; }
-    int Shape() const { return excitationShape; }
-    bool IsCalculated() const { return calculated; }
-    const EvaporationCascade *Cascade() const { return cascade; }
-    QString CsFile() const { return csFile; }
-    QString PdFile() const { return pdFile; }
-    QString FissionFile() const { return fissionFile; }
-
     void NucleusChanged() override;
+
+    // What the window holds (read by its callers and tests; the window alone
+    // writes it).
+    std::unique_ptr<Celement> InitialNucleus; // mode 0 the excited nucleus, mode 1 the projectile
+    EvaporationCascade *Cascade = nullptr;    // owned; null when nothing is calculated
+    double InitialCS = 0;                     // mb
+    double ExcitationHigh = 0, ExcitationLow = 0; // MeV
+    double LastZ = 0;
+    int ExcitationShape = 0; // 0 gaussian, 1 rectangle
+    ::CsevStatistics CsevStatistics;
+    int CalcMode = 0; // 0 excited nucleus, 1 beam fragmentation, 2 CSEV file
+    bool Ready = false, Calculated = false, FissionOn = false;
+    QString CsFile, PdFile, FissionFile;
 
 public slots:
     void RB();
@@ -95,6 +94,9 @@ private:
     void ModeChanged();
     void Display();
     void SetResultFileNames(int flag);
+    void UpdateCsFileControls();
+    void UpdatePdFileControls();
+    void UpdateFissionFileControls();
     void UpdateFileRow(int row);
     void Browse(QString &path, QLabel *nameLabel, const QString &filter);
     void ShowFile(const QString &path);
@@ -107,14 +109,7 @@ private:
     void FinishChart(TGraph *graph, const ChartCells &cells, bool logarithmic, const char *unit);
 
     Ui::TEvaporationDlg *form;
-    std::unique_ptr<Celement> initialNucleus;
-    EvaporationCascade *cascade = nullptr;
-    double initialCS = 0, excitationHigh = 0, excitationLow = 0, lastZ = 0;
-    int excitationShape = 0;
-    CsevStatistics csevStatistics;
-    int calcMode = 0;
-    bool ready = false, calculated = false, fissionOn = false, running = false;
-    QString csFile, pdFile, fissionFile;
     int resultWord = 1;
     QLabel *parentLabels[12] = {}, *daughterLabels[12] = {}, *sumLabels[11] = {}, *channelNames[10] = {};
+    bool running = false;
 };

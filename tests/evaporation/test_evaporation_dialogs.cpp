@@ -187,12 +187,12 @@ TEST_F(CalculatorTest, StartsFromTheMechanismAndTheReactionPlaces)
         SettingFragment->Set(c.settingZ, c.settingZ + 2, -1);
         TEvaporationDlg d(nullptr);
         EXPECT_EQ(d.windowTitle(), "Evaporation Calculator");
-        EXPECT_EQ(d.Mode(), c.mode);
-        EXPECT_EQ(d.Initial().Z, c.mode == 0 ? 24 : 20);
-        EXPECT_NEAR(d.ExcitationLow(), c.low, 1e-9);
-        EXPECT_NEAR(d.ExcitationHigh(), c.high, 1e-9);
-        EXPECT_DOUBLE_EQ(d.InitialCS(), c.cs);
-        EXPECT_EQ(d.LastZ(), c.lastZ);
+        EXPECT_EQ(d.CalcMode, c.mode);
+        EXPECT_EQ(d.InitialNucleus->Z, c.mode == 0 ? 24 : 20);
+        EXPECT_NEAR(d.ExcitationLow, c.low, 1e-9);
+        EXPECT_NEAR(d.ExcitationHigh, c.high, 1e-9);
+        EXPECT_DOUBLE_EQ(d.InitialCS, c.cs);
+        EXPECT_EQ(d.LastZ, c.lastZ);
         EXPECT_EQ(Child<QLineEdit>(&d, "edit_EVAP_LASTZ")->text(), QString::number(c.lastZ));
         EXPECT_EQ(Child<QLineEdit>(&d, "edit_EVAP_CS_INIT")->text(), c.csText);
         EXPECT_EQ(Child<QRadioButton>(&d, "rB_EVAP_RB_FUSION")->isChecked(), c.mode == 0);
@@ -205,7 +205,7 @@ TEST_F(CalculatorTest, StartsFromTheMechanismAndTheReactionPlaces)
             Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
             ASSERT_EQ(recorder.titled.size(), 1);
             EXPECT_EQ(recorder.titled[0], "\"WAVO++\" -  Attention!|Last Z must be >= 1 and  =< 20 !");
-            EXPECT_EQ(d.Cascade(), nullptr);
+            EXPECT_EQ(d.Cascade, nullptr);
         }
     }
 }
@@ -249,13 +249,13 @@ TEST_F(CalculatorTest, RecalculateTruncatesTheLastZAndEscStopsTheRun)
     OnlyChannels({Channel1n, Channel1p, ChannelAlpha});
     {
         TEvaporationDlg d(nullptr);
-        ASSERT_EQ(d.Initial().Z, 32);
+        ASSERT_EQ(d.InitialNucleus->Z, 32);
         Child<QLineEdit>(&d, "edit_EVAP_LASTZ")->setText("25.7");
         Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
-        ASSERT_NE(d.Cascade(), nullptr);
-        EXPECT_EQ(d.Cascade()->LowestZ, 25);
-        EXPECT_FALSE(d.Cascade()->Cancelled);
-        EXPECT_TRUE(d.IsCalculated());
+        ASSERT_NE(d.Cascade, nullptr);
+        EXPECT_EQ(d.Cascade->LowestZ, 25);
+        EXPECT_FALSE(d.Cascade->Cancelled);
+        EXPECT_TRUE(d.Calculated);
         EXPECT_FALSE(Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->isEnabled());
 
         // Outside 1 .. 32: the message, no cascade.
@@ -265,7 +265,7 @@ TEST_F(CalculatorTest, RecalculateTruncatesTheLastZAndEscStopsTheRun)
             Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
             ASSERT_EQ(recorder.titled.size(), 1) << z;
             EXPECT_EQ(recorder.titled[0], "\"WAVO++\" -  Attention!|Last Z must be >= 1 and  =< 32 !");
-            EXPECT_EQ(d.Cascade(), nullptr);
+            EXPECT_EQ(d.Cascade, nullptr);
             EXPECT_EQ(Text(&d, "label_EVAP_N"), " ");
         }
     }
@@ -278,12 +278,12 @@ TEST_F(CalculatorTest, RecalculateTruncatesTheLastZAndEscStopsTheRun)
     EscDuringRun esc;
     esc.target = &d;
     Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
-    ASSERT_NE(d.Cascade(), nullptr);
-    EXPECT_TRUE(d.Cascade()->Cancelled);
-    EXPECT_GT(d.Cascade()->LowestZ, 1);
-    EXPECT_GT(d.Cascade()->ProcessedCount, 0);
+    ASSERT_NE(d.Cascade, nullptr);
+    EXPECT_TRUE(d.Cascade->Cancelled);
+    EXPECT_GT(d.Cascade->LowestZ, 1);
+    EXPECT_GT(d.Cascade->ProcessedCount, 0);
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(Text(&d, "label_EVAP_N"), QString::number(d.Cascade()->ProcessedCount));
+    EXPECT_EQ(Text(&d, "label_EVAP_N"), QString::number(d.Cascade->ProcessedCount));
     EXPECT_EQ(StopFlag, 0);
 }
 
@@ -293,16 +293,16 @@ TEST_F(CalculatorTest, FileModeRunsTheCsevDialog)
     CsevFileName = dir.filePath("pickup_set.csev");
     TEvaporationDlg d(nullptr);
     Child<QRadioButton>(&d, "rB_EVAP_RB_FILE")->click();
-    ASSERT_EQ(d.Mode(), 2);
+    ASSERT_EQ(d.CalcMode, 2);
     EXPECT_FALSE(Child<QLabel>(&d, "label_EVAP_BEAM_STATIC")->isVisibleTo(&d));
-    EXPECT_EQ(d.CsFile(), dir.filePath("file_3_7_-_ 9_05.wcs"));
+    EXPECT_EQ(d.CsFile, dir.filePath("file_3_7_-_ 9_05.wcs"));
     {
         // Quit: no cascade, the dated names.
         DialogScript<TEvapCalcFileDlg> quit({[](TEvapCalcFileDlg *f) { f->CmCancel(); }});
         Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
         EXPECT_EQ(quit.Shown(), 1u);
-        EXPECT_EQ(d.Cascade(), nullptr);
-        EXPECT_EQ(d.CsFile(), dir.filePath("file_3_7_-_ 9_05.wcs"));
+        EXPECT_EQ(d.Cascade, nullptr);
+        EXPECT_EQ(d.CsFile, dir.filePath("file_3_7_-_ 9_05.wcs"));
     }
     // Calculate with automatic renaming; a last Z below 1 is taken as 1.
     Child<QLineEdit>(&d, "edit_EVAP_LASTZ")->setText("0");
@@ -313,14 +313,14 @@ TEST_F(CalculatorTest, FileModeRunsTheCsevDialog)
     }});
     Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
     EXPECT_EQ(calculate.Shown(), 1u);
-    ASSERT_NE(d.Cascade(), nullptr);
-    EXPECT_EQ(d.Cascade()->LowestZ, 1);
-    EXPECT_EQ(d.CsFile(), dir.filePath("pickup_set.cs"));
+    ASSERT_NE(d.Cascade, nullptr);
+    EXPECT_EQ(d.Cascade->LowestZ, 1);
+    EXPECT_EQ(d.CsFile, dir.filePath("pickup_set.cs"));
     EXPECT_EQ(Text(&d, "label_EVAP_FILE_CS_STATIC"), "pickup_set.cs");
     EXPECT_TRUE(QFile::exists(dir.filePath("pickup_set.cs")));
     // After the run the initial nucleus is the beam; CALCULATE stays on.
-    EXPECT_EQ(d.Initial().Z, 20);
-    EXPECT_EQ(d.Initial().N, 28);
+    EXPECT_EQ(d.InitialNucleus->Z, 20);
+    EXPECT_EQ(d.InitialNucleus->N, 28);
     EXPECT_TRUE(Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->isEnabled());
 }
 
@@ -335,10 +335,10 @@ TEST_F(CalculatorTest, ExcitationBelowEveryThresholdStaysAsResidue)
     // excesses (keV): 47Ca -42344.418, n 8071.317, 48Ca -44224.629:
     // -42344.418 + 8071.317 + 44224.629 = 9951.528 keV.
     auto d = OwnNucleus("2", "4", "10", "19");
-    ASSERT_EQ(d->Mode(), 0);
-    ASSERT_EQ(d->Shape(), 1);
+    ASSERT_EQ(d->CalcMode, 0);
+    ASSERT_EQ(d->ExcitationShape, 1);
     Child<QPushButton>(d.get(), "pB_EVAP_CALCULATE")->click();
-    ASSERT_NE(d->Cascade(), nullptr);
+    ASSERT_NE(d->Cascade, nullptr);
     EXPECT_EQ(Text(d.get(), "label_EVAP_RES_CS_FINAL"), "1.00e+01");
     EXPECT_EQ(Text(d.get(), "label_EVAP_SUM_RESID"), "1.00e+01");
     EXPECT_EQ(Text(d.get(), "label_EVAP_SUM_INIT"), "1.00e+01");
@@ -357,20 +357,20 @@ TEST_F(CalculatorTest, PanelFollowsSwitchesFinalNucleusAndThreshold)
     OnlyChannels({Channel1n, Channel1p, ChannelAlpha});
     auto d = OwnNucleus("30", "32", "10", "18");
     Child<QPushButton>(d.get(), "pB_EVAP_CALCULATE")->click();
-    ASSERT_NE(d->Cascade(), nullptr);
+    ASSERT_NE(d->Cascade, nullptr);
     EXPECT_NE(Text(d.get(), "label_EVAP_DAU_1N"), " ");
     EXPECT_NE(Text(d.get(), "label_EVAP_SUM_1N"), " ");
 
     // Another final nucleus from the same cascade, without recalculation: 47Ca
     // was fed by 48Ca through one neutron.
-    const EvaporationCascade *before = d->Cascade();
+    const EvaporationCascade *before = d->Cascade;
     Child<QLineEdit>(d.get(), "lineEdit_A")->setText("47");
-    EXPECT_EQ(d->Cascade(), before);
+    EXPECT_EQ(d->Cascade, before);
     EXPECT_NE(Text(d.get(), "label_EVAP_PAR_1N"), " ");
     EXPECT_EQ(Text(d.get(), "label_EVAP_PAR_MAX"), "48Ca");
     // A final nucleus outside the cascade: totals, blank node values.
     Child<QLineEdit>(d.get(), "lineEdit_A")->setText("30");
-    EXPECT_EQ(d->Cascade(), before);
+    EXPECT_EQ(d->Cascade, before);
     EXPECT_NE(Text(d.get(), "label_EVAP_SUM_RESID"), " ");
     EXPECT_EQ(Text(d.get(), "label_EVAP_RES_CS_FINAL"), " ");
     EXPECT_EQ(Text(d.get(), "label_EVAP_SEPARATION_ENERGY_WTCB"), " ");
@@ -398,12 +398,12 @@ TEST_F(CalculatorTest, PanelFollowsSwitchesFinalNucleusAndThreshold)
     d->NucleusChanged();
     EXPECT_EQ(Text(d.get(), "label_EVAP_DAU_1N"), " ");
     EXPECT_EQ(Text(d.get(), "label_EVAP_SUM_1N"), " ");
-    EXPECT_GT(d->Cascade()->ChannelTotal[Channel1n], 0);
+    EXPECT_GT(d->Cascade->ChannelTotal[Channel1n], 0);
     ChannelSwitches[Channel1n] = 1;
 
     // An input change clears the results.
     Child<QLineEdit>(d.get(), "edit_EVAP_CS_INIT")->setText("11");
-    EXPECT_EQ(d->Cascade(), nullptr);
+    EXPECT_EQ(d->Cascade, nullptr);
     EXPECT_TRUE(Child<QPushButton>(d.get(), "pB_EVAP_CALCULATE")->isEnabled());
 }
 
@@ -420,7 +420,7 @@ TEST_F(CalculatorTest, NegativeThresholdShowsTheWarningLine)
     OnlyChannels({Channel1n, Channel1p, ChannelAlpha});
     auto d = OwnNucleus("0.5", "1", "1", "1");
     Child<QPushButton>(d.get(), "pB_EVAP_CALCULATE")->click();
-    ASSERT_NE(d->Cascade(), nullptr);
+    ASSERT_NE(d->Cascade, nullptr);
     EXPECT_TRUE(Child<QLabel>(d.get(), "label_EVAP_MESSAGE")->isVisibleTo(d.get()));
     EXPECT_NEAR(Text(d.get(), "label_EVAP_SEPARATION_ENERGY_WTCB").toDouble(), -1.965, 0.01);
 }
@@ -450,7 +450,7 @@ TEST_F(CalculatorTest, MapsOfTheCascadeOpenInTheirWindows)
     OnlyChannels({Channel1n, Channel1p, ChannelAlpha});
     auto d = OwnNucleus("30", "32", "10", "18");
     Child<QPushButton>(d.get(), "pB_EVAP_CALCULATE")->click();
-    ASSERT_NE(d->Cascade(), nullptr);
+    ASSERT_NE(d->Cascade, nullptr);
     struct Case
     {
         const char *button;
@@ -463,7 +463,7 @@ TEST_F(CalculatorTest, MapsOfTheCascadeOpenInTheirWindows)
         TGraph *g = Opened(Child<QPushButton>(d.get(), c.button));
         ASSERT_NE(g, nullptr);
         const EvaporationMapLook look = EvaporationMapLookOf(c.map);
-        const ChartCells cells = EvaporationMapCells(*d->Cascade(), c.map, 28, 20);
+        const ChartCells cells = EvaporationMapCells(*d->Cascade, c.map, 28, 20);
         EXPECT_EQ(g->caption, look.title);
         ASSERT_EQ(g->plots.size(), 1u);
         const TMyPlot *plot = g->plots[0];
@@ -524,7 +524,7 @@ TEST_F(CalculatorTest, ChannelAnalysisDrawsTheChosenValue)
     Child<QLineEdit>(&d, "edit_EVAP_CS_INIT")->setText("10");
     Child<QLineEdit>(&d, "edit_EVAP_LASTZ")->setText("18");
     Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
-    ASSERT_NE(d.Cascade(), nullptr);
+    ASSERT_NE(d.Cascade, nullptr);
 
     // Rejected: no window.
     d.accept = false;
@@ -546,7 +546,7 @@ TEST_F(CalculatorTest, ChannelAnalysisDrawsTheChosenValue)
         EXPECT_EQ(plot->valueUnit, mode.ratio ? " " : "mb");
         // Every node gives a cell but those without a denominator.
         int nodes = 0, withDenominator = 0;
-        for (const AbraAbla *n = d.Cascade()->Head; n; n = n->Next) {
+        for (const AbraAbla *n = d.Cascade->Head; n; n = n->Next) {
             ++nodes;
             withDenominator += n->IncomingCS[0] >= 1e-50;
         }
@@ -571,7 +571,7 @@ TEST_F(CalculatorTest, SubtitlesOfTheBeamAndOfTheFileModes)
     // Mode 1: the beam on the target's main element, the prefragment settings.
     {
         TEvaporationDlg d(nullptr);
-        ASSERT_EQ(d.Mode(), 1);
+        ASSERT_EQ(d.CalcMode, 1);
         TGraph g(nullptr, 25, 1);
         d.CmPlotSubtitles(&g);
         EXPECT_EQ(g.infoLines[0], "ABRASION-ABLATION   - &nbsp;  <sup>48 </sup>Ca + Be");
@@ -592,7 +592,7 @@ TEST_F(CalculatorTest, SubtitlesOfTheBeamAndOfTheFileModes)
     Child<QLineEdit>(&d, "edit_EVAP_LASTZ")->setText("17");
     DialogScript<TEvapCalcFileDlg> calculate({[](TEvapCalcFileDlg *f) { f->CmOk(); }});
     Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
-    ASSERT_NE(d.Cascade(), nullptr);
+    ASSERT_NE(d.Cascade, nullptr);
     TGraph *g = Opened(Child<QPushButton>(&d, "pB_EVAP_PLOT"));
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->infoLines[0], "File with initial set of excited nuclei   - &nbsp;  pickup_set.csev");
@@ -614,13 +614,13 @@ TEST_F(CalculatorTest, ExcitationPanelsRecalculateForANewFinalNucleus)
     OnlyChannels({Channel1n, Channel1p, ChannelAlpha});
     auto d = OwnNucleus("30", "32", "10", "18");
     Child<QPushButton>(d.get(), "pB_EVAP_CALCULATE")->click();
-    ASSERT_NE(d->Cascade(), nullptr);
+    ASSERT_NE(d->Cascade, nullptr);
 
     TGraph *g = Opened(Child<QPushButton>(d.get(), "pB_EVAP_EE_PLOT"));
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->title, "<sup>48 </sup>Ca excitation distributions");
     ASSERT_EQ(g->plots.size(), 4u);
-    const std::vector<ExcitationPanel> panels = ExcitationPanels(*d->Cascade(), 30, 32, 0);
+    const std::vector<ExcitationPanel> panels = ExcitationPanels(*d->Cascade, 30, 32, 0);
     const char *notes[4] = {"Input parent distr.", "Channels in exc.nucleus", "Output daughter distr.",
                             "Emitted particle energies"};
     for (int i = 0; i < 4; ++i) {
@@ -648,14 +648,14 @@ TEST_F(CalculatorTest, ExcitationPanelsRecalculateForANewFinalNucleus)
     // 47Ca: the cascade is run again for it first; fed only by its parent,
     // its marker spans 0 .. its decay threshold.
     Child<QLineEdit>(d.get(), "lineEdit_A")->setText("47");
-    ASSERT_EQ(d->Cascade()->InitialNucleus->A, 48); // the panel alone does not recalculate
+    ASSERT_EQ(d->Cascade->InitialNucleus->A, 48); // the panel alone does not recalculate
     g = Opened(Child<QPushButton>(d.get(), "pB_EVAP_EE_PLOT"));
     ASSERT_NE(g, nullptr);
-    ASSERT_NE(d->Cascade(), nullptr);
-    ASSERT_NE(d->Cascade()->InitialNucleus, nullptr);
-    EXPECT_EQ(d->Cascade()->InitialNucleus->A, 47);
+    ASSERT_NE(d->Cascade, nullptr);
+    ASSERT_NE(d->Cascade->InitialNucleus, nullptr);
+    EXPECT_EQ(d->Cascade->InitialNucleus->A, 47);
     EXPECT_EQ(g->title, "<sup>47 </sup>Ca excitation distributions");
-    const double threshold = d->Cascade()->InitialThreshold;
+    const double threshold = d->Cascade->InitialThreshold;
     EXPECT_GT(threshold, 5);
     EXPECT_DOUBLE_EQ(g->plots[0]->xMarkerCentre, threshold / 2);
     EXPECT_DOUBLE_EQ(g->plots[0]->xMarkerHalfWidth, threshold / 2);
@@ -682,7 +682,7 @@ TEST_F(CalculatorTest, InitialPrefragmentsOfSulphur42)
 {
     SettingFragment->Set(16, 26, -1);
     TEvaporationDlg d(nullptr);
-    ASSERT_EQ(d.Mode(), 1);
+    ASSERT_EQ(d.CalcMode, 1);
     ASSERT_TRUE(Child<QPushButton>(&d, "pB_INIT_PREFRAGMENT_PLOT")->isVisibleTo(&d));
     TGraph *g = Opened(Child<QPushButton>(&d, "pB_INIT_PREFRAGMENT_PLOT"));
     ASSERT_NE(g, nullptr);
@@ -705,9 +705,9 @@ TEST_F(CalculatorTest, InitialPrefragmentsOfSulphur42)
     log->close();
     Dispose(g);
     // The results are not current any more; the initial nucleus is kept.
-    EXPECT_FALSE(d.IsCalculated());
-    EXPECT_EQ(d.Initial().Z, 20);
-    EXPECT_EQ(d.Initial().N, 28);
+    EXPECT_FALSE(d.Calculated);
+    EXPECT_EQ(d.InitialNucleus->Z, 20);
+    EXPECT_EQ(d.InitialNucleus->N, 28);
 
     // A final nucleus above the beam: nothing happens.
     SettingFragment->Set(21, 26, -1);
@@ -744,9 +744,9 @@ TEST_F(CalculatorTest, ResultFilesFollowTheModeAndTheBoxes)
     CreatePDreferences = 0;
     AnsweringCalculator d(nullptr);
     // Mode 1: 48Ca on beryllium-9.
-    EXPECT_EQ(d.CsFile(), dir.filePath("04820_00904.wcs"));
-    EXPECT_EQ(d.PdFile(), dir.filePath("04820_00904.wpd"));
-    EXPECT_EQ(d.FissionFile(), dir.filePath("04820_00904.wfcs"));
+    EXPECT_EQ(d.CsFile, dir.filePath("04820_00904.wcs"));
+    EXPECT_EQ(d.PdFile, dir.filePath("04820_00904.wpd"));
+    EXPECT_EQ(d.FissionFile, dir.filePath("04820_00904.wfcs"));
     EXPECT_EQ(Text(&d, "label_EVAP_FILE_CS_STATIC"), "04820_00904.wcs");
     EXPECT_TRUE(Child<QCheckBox>(&d, "cB_EVAP_CB_FILE_CS")->isChecked());
     EXPECT_FALSE(Child<QCheckBox>(&d, "cB_EVAP_CB_FILE_PD")->isChecked());
@@ -758,13 +758,13 @@ TEST_F(CalculatorTest, ResultFilesFollowTheModeAndTheBoxes)
     Child<QPushButton>(&d, "pB_EVAP_FILE_CS_BROWSE")->click();
     EXPECT_EQ(d.askedStart, dir.filePath("04820_00904.wcs"));
     EXPECT_EQ(d.askedFilter, "Evaporation cross-sections (*.wcs);;All files (*.*)");
-    EXPECT_EQ(d.CsFile(), dir.filePath("mine.wcs"));
+    EXPECT_EQ(d.CsFile, dir.filePath("mine.wcs"));
     EXPECT_EQ(Text(&d, "label_EVAP_FILE_CS_STATIC"), "mine.wcs");
     d.answer.clear(); // a cancelled question changes nothing
     Child<QPushButton>(&d, "pB_EVAP_FILE_CS_BROWSE")->click();
-    EXPECT_EQ(d.CsFile(), dir.filePath("mine.wcs"));
+    EXPECT_EQ(d.CsFile, dir.filePath("mine.wcs"));
     Child<QRadioButton>(&d, "rB_EVAP_RB_FUSION")->click();
-    EXPECT_EQ(d.CsFile(), dir.filePath("f48Ca.wcs"));
+    EXPECT_EQ(d.CsFile, dir.filePath("f48Ca.wcs"));
     EXPECT_EQ(Text(&d, "label_EVAP_FILE_CS_STATIC"), "f48Ca.wcs");
 
     // The run writes exactly the checked files, each under its version line.
@@ -773,12 +773,12 @@ TEST_F(CalculatorTest, ResultFilesFollowTheModeAndTheBoxes)
     Child<QLineEdit>(&d, "edit_EVAP_EXCITE_HIGH")->setText("22");
     Child<QLineEdit>(&d, "edit_EVAP_LASTZ")->setText("18");
     Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
-    ASSERT_NE(d.Cascade(), nullptr);
-    for (const QString &path : {d.CsFile(), d.PdFile()}) {
+    ASSERT_NE(d.Cascade, nullptr);
+    for (const QString &path : {d.CsFile, d.PdFile}) {
         const std::string text = ReadText(path);
         EXPECT_EQ(text.rfind("Version 14.21.03:     " + path.toStdString() + "\n", 0), 0u) << path.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(d.FissionFile()));
+    EXPECT_FALSE(QFile::exists(d.FissionFile));
     EXPECT_TRUE(Child<QPushButton>(&d, "pB_EVAP_FILE_CS_SHOW")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(&d, "pB_EVAP_FILE_FISSION_SHOW")->isEnabled());
 }
@@ -801,9 +801,9 @@ TEST_F(CalculatorTest, InitialNucleusChooserAndHelpPages)
     EXPECT_EQ(argon.Shown(), 1u);
     EXPECT_EQ(title, "Choose initial nucleaus");
     EXPECT_FALSE(pickOffered);
-    EXPECT_EQ(d->Initial().Z, 18);
-    EXPECT_EQ(d->Initial().N, 22);
-    EXPECT_EQ(d->CsFile(), dir.filePath("f40Ar.wcs"));
+    EXPECT_EQ(d->InitialNucleus->Z, 18);
+    EXPECT_EQ(d->InitialNucleus->N, 22);
+    EXPECT_EQ(d->CsFile, dir.filePath("f40Ar.wcs"));
     EXPECT_TRUE(Text(d.get(), "label_EVAP_BEAM_STATIC").contains("Ar"));
     EXPECT_TRUE(d->isVisible());
 
