@@ -154,7 +154,7 @@ TPickupDlg::TPickupDlg(QWidget *parent) : QDialog(parent), form(new Ui::TPickupD
 
     // The target's prefragment model: the target nucleus hitting the beam.
     if (Projectile && TargetBlock && TargetBlock->material)
-        targetModel = MakeTargetPrefragmentModel(*Projectile, *TargetBlock->material);
+        TargetModel = MakeTargetPrefragmentModel(*Projectile, *TargetBlock->material);
 
     connect(form->pbCalculate, &QPushButton::clicked, this, &TPickupDlg::CmCalculate);
     connect(form->pbCancel, &QPushButton::clicked, this, &TPickupDlg::CmCancel);
@@ -166,7 +166,12 @@ TPickupDlg::TPickupDlg(QWidget *parent) : QDialog(parent), form(new Ui::TPickupD
         connect(r, &QRadioButton::clicked, this, &TPickupDlg::CmRB);
     for (QRadioButton *r : {form->rB_PICKUP_RB_GEOM, form->rB_PICKUP_RB_MANUALY})
         connect(r, &QRadioButton::clicked, this, &TPickupDlg::CmRB_CS);
-    for (int k = 0; k < 6; ++k) connect(edits[k], &QLineEdit::textChanged, this, [this, k] { CmEn(k); });
+    connect(edits[0], &QLineEdit::textChanged, this, &TPickupDlg::CmEn0);
+    connect(edits[1], &QLineEdit::textChanged, this, &TPickupDlg::CmEn1);
+    connect(edits[2], &QLineEdit::textChanged, this, &TPickupDlg::CmEn2);
+    connect(edits[3], &QLineEdit::textChanged, this, &TPickupDlg::CmEn3);
+    connect(edits[4], &QLineEdit::textChanged, this, &TPickupDlg::CmEn4);
+    connect(edits[5], &QLineEdit::textChanged, this, &TPickupDlg::CmEn5);
     form->cbDefault->setChecked(false);
 
     for (int k = 0; k < 6; ++k) edits[k]->setText(numberZero(*Target(k), 'g', 4));
@@ -178,8 +183,8 @@ TPickupDlg::TPickupDlg(QWidget *parent) : QDialog(parent), form(new Ui::TPickupD
     form->rB_PICKUP_RB_MANUALY->setChecked(o.PickupCS == 1);
     form->rB_PICKUP_RB_GEOM->setEnabled(false);
     statistics.Reset();
-    currentTable = &tables.ForMode(o.PickupMode);
-    ready = true;
+    CurrentTable = &tables.ForMode(o.PickupMode);
+    Ready = true;
     UpdateCsMode();
 }
 
@@ -206,29 +211,59 @@ PickupParameters TPickupDlg::Parameters() const
 
 void TPickupDlg::CmEn(int k)
 {
-    if (!ready || k < 0 || k > 5) return;
+    if (!Ready || k < 0 || k > 5) return;
     const QByteArray text = edits[k]->text().toLatin1();
     const double v = LeadingDouble(text.constData());
     *Target(k) = std::isfinite(v) ? v : 0;
-    calculated = saved = false;
+    Calculated = Saved = false;
     UpdateControls();
+}
+
+void TPickupDlg::CmEn0()
+{
+    CmEn(0);
+}
+
+void TPickupDlg::CmEn1()
+{
+    CmEn(1);
+}
+
+void TPickupDlg::CmEn2()
+{
+    CmEn(2);
+}
+
+void TPickupDlg::CmEn3()
+{
+    CmEn(3);
+}
+
+void TPickupDlg::CmEn4()
+{
+    CmEn(4);
+}
+
+void TPickupDlg::CmEn5()
+{
+    CmEn(5);
 }
 
 void TPickupDlg::CmRB()
 {
-    if (!ready) return;
+    if (!Ready) return;
     OptionsRecordType &o = *OptionsRecord;
     o.PickupMode = form->rB_PICKUP_RB_PROTON->isChecked()    ? 1
                    : form->rB_PICKUP_RB_NEUTRON->isChecked() ? 2
                                                              : 3;
-    currentTable = &tables.ForMode(o.PickupMode);
-    calculated = false;
+    CurrentTable = &tables.ForMode(o.PickupMode);
+    Calculated = false;
     UpdateControls();
 }
 
 void TPickupDlg::CmRB_CS()
 {
-    if (ready) UpdateCsMode();
+    if (Ready) UpdateCsMode();
 }
 
 void TPickupDlg::UpdateCsMode()
@@ -238,22 +273,22 @@ void TPickupDlg::UpdateCsMode()
     if (form->rB_PICKUP_RB_MANUALY->isChecked()) o.PickupCS = 1;
     form->edit_CSEV_EDIT_CS->setEnabled(o.PickupCS == 1);
     form->label_PICKUP_STATIC_MANUALY->setEnabled(o.PickupCS == 1);
-    calculated = false;
+    Calculated = false;
     UpdateControls();
 }
 
 void TPickupDlg::UpdateControls()
 {
-    if (!ready) return;
-    for (QPushButton *b : {form->pB_OPT_VIEW_FILE, form->pB_OPT_PLOT_CS, form->pB_OPT_PLOT_EE}) b->setEnabled(saved);
-    form->pbCalculate->setEnabled(!calculated);
-    form->pB_OPTION_BROWSE->setEnabled(calculated);
+    if (!Ready) return;
+    for (QPushButton *b : {form->pB_OPT_VIEW_FILE, form->pB_OPT_PLOT_CS, form->pB_OPT_PLOT_EE}) b->setEnabled(Saved);
+    form->pbCalculate->setEnabled(!Calculated);
+    form->pB_OPTION_BROWSE->setEnabled(Calculated);
     form->label_OPTIONS_NUMBER_CS->setText(QString::number(statistics.Count));
     form->label_OPTIONS_SUM_CS->setText(numberZero(statistics.TotalCS, 'g', 4));
     QString status = " ";
-    if (calculated && !saved)
+    if (Calculated && !Saved)
         status = "It's desirable to save the results to file!";
-    else if (calculated || fileWritten)
+    else if (Calculated || FileWritten)
         status = FileNameOfPath(CsevFileName, 1);
     form->label_OPTIONS_START->setText(status);
 }
@@ -263,10 +298,10 @@ void TPickupDlg::CmCalculate()
     if (!Projectile) return;
     const Compound *target = TargetBlock ? TargetBlock->material : nullptr;
     const int Zt = target ? target->ingredients[0].Z : 0, Nt = target ? target->ingredients[0].N : 0;
-    CalculatePickup(*currentTable, Parameters(), *Projectile, Zt, Nt, MainPrefragmentModel, targetModel.get(),
+    CalculatePickup(*CurrentTable, Parameters(), *Projectile, Zt, Nt, MainPrefragmentModel, TargetModel.get(),
                     statistics);
-    calculated = true;
-    saved = false;
+    Calculated = true;
+    Saved = false;
     UpdateControls();
 }
 
@@ -279,7 +314,7 @@ void TPickupDlg::CmSave()
 {
     const QString chosen = AskSaveFile(CsevStart());
     if (chosen.isEmpty()) {
-        fileWritten = false;
+        FileWritten = false;
         UpdateControls();
         return;
     }
@@ -287,8 +322,8 @@ void TPickupDlg::CmSave()
     Compound *target = TargetBlock ? TargetBlock->material : nullptr;
     const QString label = target ? target->Label(0, false) : QString(" ");
     // A file that cannot be written leaves everything as it was.
-    if (!Projectile || !WritePickupFile(chosen, *currentTable, Parameters(), *Projectile, label)) return;
-    saved = fileWritten = true;
+    if (!Projectile || !WritePickupFile(chosen, *CurrentTable, Parameters(), *Projectile, label)) return;
+    Saved = FileWritten = true;
     StripBaseDirectory(CsevFileName, WorkDir);
     UpdateControls();
 }

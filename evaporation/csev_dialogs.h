@@ -58,10 +58,10 @@ public:
     explicit TPickupDlg(QWidget *parent);
     ~TPickupDlg() override;
 
-    bool Calculated() const { return calculated; }
-    bool Saved() const { return saved; }
     const CsevStatistics &Statistics() const { return statistics; }
-    const std::vector<PickupCombination> &CurrentTable() const { return *currentTable; }
+
+    bool Ready = false, Calculated = false, Saved = false, FileWritten = false;
+    std::vector<PickupCombination> *CurrentTable; // the table of the pick-up mode
 
 public slots:
     void CmCalculate();
@@ -73,6 +73,12 @@ public slots:
     void CmRB();
     void CmRB_CS();
     void CmEn(int k);
+    void CmEn0();
+    void CmEn1();
+    void CmEn2();
+    void CmEn3();
+    void CmEn4();
+    void CmEn5();
 
 protected:
     virtual QString AskSaveFile(const QString &start);
@@ -83,11 +89,9 @@ private:
     PickupParameters Parameters() const;
     double *Target(int k);
 
-    bool ready = false, calculated = false, saved = false, fileWritten = false;
     PickupTables tables;
-    std::vector<PickupCombination> *currentTable;
     CsevStatistics statistics;
-    std::unique_ptr<PrefragmentModel> targetModel;
+    std::unique_ptr<PrefragmentModel> TargetModel;
     QLineEdit *edits[6];
     Ui::TPickupDlg *form;
 };

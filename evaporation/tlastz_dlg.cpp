@@ -28,7 +28,7 @@ void LastZQuestion::Start(const std::function<void()> &calculate, const std::fun
                           const std::function<void()> &timeout)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    ready = true;
+    Ready = true;
     switch (LastZImmediateAnswer()) {
     case LastZImmediate::Decline:
         answeredEarly = true;
@@ -37,7 +37,7 @@ void LastZQuestion::Start(const std::function<void()> &calculate, const std::fun
     case LastZImmediate::Calculate:
         answeredEarly = true;
         calculate();
-        if (!ready) return;
+        if (!Ready) return;
         answeredEarly = false; // a refused Z waits for the user
         break;
     case LastZImmediate::Wait:
@@ -45,7 +45,7 @@ void LastZQuestion::Start(const std::function<void()> &calculate, const std::fun
     }
     const int ms = LastZWaitMs();
     QTimer::singleShot(ms, UnattendedRunFlag ? Qt::PreciseTimer : Qt::CoarseTimer, this, [this, timeout] {
-        if (ready) timeout();
+        if (Ready) timeout();
     });
 }
 
@@ -57,7 +57,7 @@ int LastZQuestion::exec()
 
 void LastZQuestion::Answer(bool accepted)
 {
-    ready = false;
+    Ready = false;
     if (accepted)
         QDialog::accept();
     else
@@ -78,7 +78,7 @@ void LastZQuestion::IllegalValue()
 // ---- TLastZDlg ----
 
 TLastZDlg::TLastZDlg(QWidget *parent, Celement *nucleus, int *kind)
-    : LastZQuestion(parent), form(new Ui::TLastZDlg), nucleus(nucleus), resultKind(kind)
+    : LastZQuestion(parent), form(new Ui::TLastZDlg), nucleus(nucleus), ResultKind(kind)
 {
     form->setupUi(this);
     auto *validator = new QDoubleValidator(0, 1e20, 3, form->edit_LASTZ_MB);
@@ -90,7 +90,7 @@ TLastZDlg::TLastZDlg(QWidget *parent, Celement *nucleus, int *kind)
     connect(form->rB_LASTZ_ALL, &QRadioButton::clicked, this, &TLastZDlg::RB);
     connect(form->rB_LASTZ_CHOOSE, &QRadioButton::clicked, this, &TLastZDlg::RB);
 
-    byZ = 1;
+    ByZ = 1;
     const int fragmentZ = nucleus ? nucleus->Z : 1;
     LastZOffer(fragmentZ);
     form->rB_LASTZ_ALL->setChecked(false);
@@ -107,7 +107,7 @@ TLastZDlg::TLastZDlg(QWidget *parent, Celement *nucleus, int *kind)
     }
     Start([this] { CmCalculate(); }, [this] { CmCancel(); },
           [this] {
-              byZ = 0;
+              ByZ = 0;
               CmCalculate();
           });
 }
@@ -128,18 +128,18 @@ bool TLastZDlg::Ask(const Celement &nucleus, int &lastZ, int &kind)
 
 void TLastZDlg::RB()
 {
-    if (!ready) return;
-    byZ = !form->rB_LASTZ_ALL->isChecked();
+    if (!Ready) return;
+    ByZ = !form->rB_LASTZ_ALL->isChecked();
     form->edit_LASTZ->setReadOnly(form->rB_LASTZ_ALL->isChecked());
 }
 
 void TLastZDlg::CmCalculate()
 {
-    if (!ready) return;
+    if (!Ready) return;
     bool ok = false;
     double z = form->edit_LASTZ->text().trimmed().toDouble(&ok);
     if (!ok) z = 0;
-    if (!LastZCalculate(byZ != 0, z)) {
+    if (!LastZCalculate(ByZ != 0, z)) {
         IllegalValue();
         return;
     }
@@ -148,22 +148,22 @@ void TLastZDlg::CmCalculate()
 
 void TLastZDlg::CmMan()
 {
-    if (!ready) return;
+    if (!Ready) return;
     bool ok = false;
     double cs = form->edit_LASTZ_MB->text().trimmed().toDouble(&ok);
     if (!ok) cs = 0;
-    int kind = resultKind ? *resultKind : 0;
+    int kind = ResultKind ? *ResultKind : 0;
     if (!nucleus || !LastZManual(*nucleus, cs, kind)) {
         Gui().ShowTitledMessage(MessageKind::Warning, "Attention!", "Cross section input\nvalue is invalid", this);
         return;
     }
-    if (resultKind) *resultKind = kind;
+    if (ResultKind) *ResultKind = kind;
     Answer(true);
 }
 
 void TLastZDlg::CmCancel()
 {
-    if (!ready) return;
+    if (!Ready) return;
     LastZCancel();
     Answer(false);
 }

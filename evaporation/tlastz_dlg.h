@@ -28,7 +28,7 @@ class LastZQuestion : public QDialog
 public:
     // An answer given during construction is returned without showing.
     int exec() override;
-    bool IsReady() const { return ready; }
+    bool IsReady() const { return Ready; }
 
 public slots:
     void reject() override;
@@ -43,7 +43,7 @@ protected:
     // "Illegal value has been input!"
     void IllegalValue();
 
-    bool ready = false;
+    bool Ready = false;
     bool answeredEarly = false;
 };
 
@@ -68,6 +68,6 @@ public slots:
 private:
     Ui::TLastZDlg *form;
     Celement *nucleus;
-    int *resultKind;
-    int byZ = 1;
+    int *ResultKind;
+    int ByZ = 1;
 };

@@ -21,7 +21,7 @@ TLastZ_SR_Dlg::TLastZ_SR_Dlg(QWidget *parent, Celement *nucleus)
     for (QRadioButton *r : {form->rB_LASTZ_RB_ALL, form->rB_LASTZ_RB_CHOOSE, form->rB_LASTZ_RB_CHOOSE_LEFT})
         connect(r, &QRadioButton::clicked, this, &TLastZ_SR_Dlg::CmRB);
 
-    srMode = 1;
+    SrMode = 1;
     int z = nucleus ? nucleus->Z : 1, n = nucleus ? nucleus->N : 0;
     if (Projectile) {
         z = std::min(z, Projectile->Z);
@@ -34,7 +34,7 @@ TLastZ_SR_Dlg::TLastZ_SR_Dlg(QWidget *parent, Celement *nucleus)
     form->label_LASTZ_NEUTRONS->setText(QString::number(n));
     Start([this] { CmCalculate(); }, [this] { CmCancel(); },
           [this] {
-              srMode = 0;
+              SrMode = 0;
               CmCalculate();
           });
 }
@@ -46,9 +46,9 @@ TLastZ_SR_Dlg::~TLastZ_SR_Dlg()
 
 void TLastZ_SR_Dlg::CmRB()
 {
-    if (!ready) return;
-    srMode = form->rB_LASTZ_RB_ALL->isChecked() ? 0 : form->rB_LASTZ_RB_CHOOSE->isChecked() ? 1 : 2;
-    form->edit_LASTZ_EDIT->setReadOnly(srMode == 0);
+    if (!Ready) return;
+    SrMode = form->rB_LASTZ_RB_ALL->isChecked() ? 0 : form->rB_LASTZ_RB_CHOOSE->isChecked() ? 1 : 2;
+    form->edit_LASTZ_EDIT->setReadOnly(SrMode == 0);
 }
 
 void TLastZ_SR_Dlg::CmOk()
@@ -58,12 +58,12 @@ void TLastZ_SR_Dlg::CmOk()
 
 void TLastZ_SR_Dlg::CmCalculate()
 {
-    if (!ready) return;
+    if (!Ready) return;
     bool ok = false;
     double z = form->edit_LASTZ_EDIT->text().trimmed().toDouble(&ok);
     if (!ok) z = 0;
     Celement answer(nucleus ? *nucleus : Celement(1, 0));
-    if (!LastZSecondaryCalculate(srMode, z, nLimit, answer)) {
+    if (!LastZSecondaryCalculate(SrMode, z, nLimit, answer)) {
         IllegalValue();
         return;
     }
@@ -73,7 +73,7 @@ void TLastZ_SR_Dlg::CmCalculate()
 
 void TLastZ_SR_Dlg::CmCancel()
 {
-    if (!ready) return;
+    if (!Ready) return;
     LastZCancel();
     Answer(false);
 }

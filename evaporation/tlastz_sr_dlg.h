@@ -26,6 +26,6 @@ public slots:
 private:
     Ui::TLastZ_SR_Dlg *form;
     Celement *nucleus;
-    int srMode = 1;
+    int SrMode = 1;
     int nLimit = 0;
 };

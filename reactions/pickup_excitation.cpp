@@ -14,15 +14,16 @@
 
 double PickupTotalCS = 100;
 
-PickupTables::PickupTables() : proton(TableSize), neutron(TableSize), both(2 * TableSize)
+PickupTables::PickupTables()
+    : ProtonPickupTable(TableSize), NeutronPickupTable(TableSize), BothPickupTable(2 * TableSize)
 {
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < RowLength; ++j) {
             const int k = i * RowLength + j;
-            proton[k].dN = j - 10, proton[k].dZ = i + 1;
-            neutron[k].dN = i + 1, neutron[k].dZ = j - 10;
-            both[k] = neutron[k];
-            PickupCombination &c = both[TableSize + k];
+            ProtonPickupTable[k].dN = j - 10, ProtonPickupTable[k].dZ = i + 1;
+            NeutronPickupTable[k].dN = i + 1, NeutronPickupTable[k].dZ = j - 10;
+            BothPickupTable[k] = NeutronPickupTable[k];
+            PickupCombination &c = BothPickupTable[TableSize + k];
             if (j - 10 <= 0)
                 c.dN = j - 10, c.dZ = i + 1;
             else
@@ -32,7 +33,7 @@ PickupTables::PickupTables() : proton(TableSize), neutron(TableSize), both(2 * T
 
 std::vector<PickupCombination> &PickupTables::ForMode(int mode)
 {
-    return mode == 1 ? proton : mode == 2 ? neutron : both;
+    return mode == 1 ? ProtonPickupTable : mode == 2 ? NeutronPickupTable : BothPickupTable;
 }
 
 namespace {

@@ -37,7 +37,7 @@ struct PickupTables
 {
     static constexpr int RowLength = 21;
     static constexpr int TableSize = 105;
-    std::vector<PickupCombination> proton, neutron, both;
+    std::vector<PickupCombination> ProtonPickupTable, NeutronPickupTable, BothPickupTable;
     PickupTables();
     // The table of the pick-up mode: 1 proton, 2 neutron, any other both.
     std::vector<PickupCombination> &ForMode(int mode);

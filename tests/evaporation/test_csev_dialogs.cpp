@@ -246,12 +246,12 @@ TEST_F(CsevDialogTest, PickupControlsFollowCalculateSaveAndEdits)
     // A file that cannot be written changes nothing.
     d.answer = dir.filePath("no/such/folder/pickup.csev");
     QTest::mouseClick(Child<QPushButton>(&d, "pB_OPTION_BROWSE"), Qt::LeftButton);
-    EXPECT_FALSE(d.Saved());
+    EXPECT_FALSE(d.Saved);
     EXPECT_FALSE(enabled("pB_OPT_VIEW_FILE"));
 
     d.answer = dir.filePath("pickup.csev");
     QTest::mouseClick(Child<QPushButton>(&d, "pB_OPTION_BROWSE"), Qt::LeftButton);
-    EXPECT_TRUE(d.Saved());
+    EXPECT_TRUE(d.Saved);
     EXPECT_EQ(CsevFileName, "pickup.csev"); // relative to the working folder
     for (const char *b : {"pB_OPT_VIEW_FILE", "pB_OPT_PLOT_CS", "pB_OPT_PLOT_EE"}) EXPECT_TRUE(enabled(b)) << b;
     EXPECT_EQ(Text(&d, "label_OPTIONS_START"), "pickup.csev");

@@ -4370,7 +4370,7 @@ int main(int argc, char **argv)
                 const QString csev = folder + "/pickup.csev";
                 Compound *target = TargetBlock ? TargetBlock->material : nullptr;
                 if (Projectile && target &&
-                    WritePickupFile(csev, pickup.CurrentTable(), PickupParameters(), *Projectile,
+                    WritePickupFile(csev, *pickup.CurrentTable, PickupParameters(), *Projectile,
                                     target->Label(0, false))) {
                     CsevFileName = csev;
                     const QByteArray name = QFile::encodeName(csev);
