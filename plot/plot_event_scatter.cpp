@@ -13,6 +13,7 @@
 #include "core/distributions/run_control.h"
 #include "core/nuclei/element_tables.h"
 #include "core/state/globals.h"
+#include "core/value_checks.h"
 #include "files/global_state.h"
 #include "optics/block.h"
 #include "optics/calculated_fragment.h"
@@ -119,8 +120,10 @@ std::string RayFileLine(const RayFileSettings &s, long long counter)
         const bool reached = block && !(everyEvent && block->rayValues[0] == -777);
         for (int f = 0; f < F; ++f) {
             const int code = std::clamp(s.order[f], 0, RayFieldCount - 1);
+            // A zero is written without its sign (a mode's turned 0 is no
+            // "-0.000000e+00"): it reads back as +0.
             if (reached)
-                AppendFormatted(line, "%.6e", block->rayValues[code]);
+                AppendFormatted(line, "%.6e", WithoutZeroSign(block->rayValues[code]));
             else
                 line += "--no--";
             if (!(i == L - 1 && f == F - 1)) line += separator;

@@ -8,6 +8,7 @@
 // the Monte-Carlo isotope list have their tables beside their own tests.
 #include "files/option_file.h"
 #include "files/project_file.h"
+#include "files/settings_keys.h"
 
 #include "core/nuclei/element.h"
 #include "core/nuclei/element_tables.h"
@@ -52,7 +53,6 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
-#include <iostream>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -678,5 +678,93 @@ TEST_F(SavedStateTest, EveryNumberKeyComesBackAtBothEndsOfItsRange)
         // project's own keys, these take any finite number yet.
         if (mode == 1) EXPECT_EQ(unbounded.join(' ').toStdString(), "");
     }
+}
+
+// The value of key in [group] of an ini text: [begin, end) of what follows
+// "key=" on its line.
+bool FindIniValue(const QByteArray &text, const QByteArray &group, const QByteArray &key, int &begin, int &end)
+{
+    const int at = text.indexOf("[" + group + "]\n");
+    if (at < 0) return false;
+    const int groupEnd = text.indexOf("\n[", at + 1);
+    const int k = text.indexOf("\n" + key + "=", at);
+    if (k < 0 || (groupEnd >= 0 && k > groupEnd)) return false;
+    begin = k + 1 + int(key.size()) + 1;
+    end = text.indexOf('\n', begin);
+    if (end < 0) end = text.size();
+    return true;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Keys the option writer writes for the record and its reader never takes:
+// the ablation and reference-file switches start as the program sets them.
+const ListedKey WrittenOnly[] = {{"Evaporation", "CalculateAblation", ""},
+                                 {"Evaporation", "CreateCSreferences", ""},
+                                 {"Evaporation", "CreatePDreferences", ""}};
+
+// The same for the option file: every number key its writer writes, set to
+// each end of the range its reader holds it to, is read back without a word
+// and written again as set.
+TEST_F(SavedStateTest, EveryOptionKeyComesBackAtBothEndsOfItsRange)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString savedFolder = OptionsFolder, savedCurrent = CurrentOptionsFileName;
+    OptionsFolder = tmp.path();
+    MessageRecorder gui;
+    ReadOptionsFile(tmp.filePath("none.wopt"));
+    const QString firstPath = tmp.filePath("first.wopt");
+    ASSERT_TRUE(WriteOptionsFile(&firstPath, true));
+    const QByteArray written = ReadAll(firstPath);
+    int serial = 0, keys = 0;
+    QByteArray group;
+    for (const QByteArray &line : written.split('\n')) {
+        if (line.startsWith('[')) {
+            group = line.mid(1, line.indexOf(']') - 1);
+            continue;
+        }
+        const int eq = line.indexOf('=');
+        if (eq <= 0) continue;
+        const QByteArray key = line.left(eq);
+        const SettingKey k = FindOptionKey(group.constData(), key.constData());
+        if (!k.variable || k.kind == KeyKind::Colour || Listed(WrittenOnly, group, key)) continue;
+        ++keys;
+        const bool integer = k.kind != KeyKind::Real;
+        const NumberRange range = k.range                    ? *k.range
+                                  : k.kind == KeyKind::Short ? NumberRange{-32768, 32767}
+                                                             : KeyRange(k.key, integer);
+        if (Unbounded(range)) continue;
+        const char *format = integer ? "%d" : "%.17g";
+        for (double x : Ends({group, key, range, format})) {
+            const QByteArray value = Formatted(format, x);
+            SCOPED_TRACE((group + "/" + key + "=" + value).toStdString());
+            int begin = 0, end = 0;
+            ASSERT_TRUE(FindIniValue(written, group, key, begin, end));
+            QByteArray text = written;
+            text.replace(begin, end - begin, value);
+            // Qt keeps a parsed ini file by name: a file for each case.
+            const QString path = tmp.filePath(QString("case%1.wopt").arg(serial++));
+            WriteText(path, text.toStdString());
+            ReadOptionsFile(tmp.filePath("none.wopt"));
+            gui.messages.clear();
+            ReadOptionsFile(path);
+            EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+            const QString againPath = tmp.filePath(QString("again%1.wopt").arg(serial));
+            ASSERT_TRUE(WriteOptionsFile(&againPath, true));
+            const QByteArray again = ReadAll(againPath);
+            ASSERT_TRUE(FindIniValue(again, group, key, begin, end));
+            ExpectKept(std::strtod(again.mid(begin, end - begin).constData(), nullptr),
+                       std::strtod(value.constData(), nullptr));
+        }
+    }
+    EXPECT_GT(keys, 300) << "the writer's number keys";
+    ReadOptionsFile(tmp.filePath("none.wopt"));
+    OptionsFolder = savedFolder;
+    CurrentOptionsFileName = savedCurrent;
 }
 } // namespace

@@ -2,7 +2,7 @@
 // header, the column line, the event lines of both writing modes, lines of
 // many locations and fields, the end of an input ray file, the failures
 // (file that cannot be opened, lost lines), and the input-compatible modes
-// read back by the input rays reader.
+// read back by the input rays reader, and written again from what it read.
 #include "mc_sources.h"
 
 #include "files/global_state.h"
@@ -14,6 +14,7 @@
 #include "transmission/ray_file_settings.h"
 
 #include "tests/support/text_files.h"
+#include "tests/transmission/tracing_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -426,4 +427,81 @@ TEST(RayFile, InputModesReadBackByTheInputReader)
         EXPECT_EQ(r2.E, r1.E);
         EXPECT_EQ(r3.t, r1.t);
     }
+}
+
+// A ray file written in an input mode, read as the source of a run and
+// written again at the same place gives the same text: each ray's nucleus,
+// charge, position, angles, energy and time go through the reader and the
+// run unchanged to the file's seven digits. The ions span the reader's
+// ends (Z 1 to 200, a charge of 1 and of Z, N 0 and above 200 is refused
+// so 200), energies from 1 keV/u to 1e5 MeV/u, times of 0 and of a second.
+using RayFileRoundTrip = TracingTest;
+TEST_F(RayFileRoundTrip, WrittenReadAndWrittenAgainGivesTheSameText)
+{
+    QTemporaryDir dir;
+    const QString savedFile = InputRaysFile;
+    OptionsRecord->outside_sigma = 0;
+    OptionsRecord->outside_cikl = 0;
+    BLOCK *S = StripperBlock;
+    for (int mode = 1; mode <= 3; ++mode) {
+        SCOPED_TRACE(mode);
+        RayFileSettings s;
+        s.Reset();
+        s.blocks[0] = S;
+        s.ApplyMode(mode);
+        struct Ray
+        {
+            int Z, N, q;
+            double X, Xp, Y, Yp, E, t;
+        };
+        const Ray rays[] = {{1, 0, 1, 0, 0, 0, 0, 1e-3, 0},
+                            {6, 6, 6, 1.5, -2.25, 0.75, 4.5, 87.5, 12},
+                            {92, 146, 90, -123.456789, 31.415926, 99.999999, -0.000123456, 345.678912, 1e9},
+                            {200, 200, 1, 1e4, 1000, -1e4, -1000, 1e5, 123.456789},
+                            {26, 30, 26, -0.5, 0.5, 0.25, -0.25, 1000, 0.001}};
+        MCtransmission writer;
+        writer.ion = std::make_unique<Ccalc>(6, 6);
+        std::string first;
+        int line = 0;
+        for (const Ray &r : rays) {
+            const Creglage nucleus(r.Z, r.N, r.q);
+            MCparticle p;
+            p.E = r.E;
+            p.tof = r.t;
+            p.position.Set(r.X, r.Y, 0);
+            p.direction.Set(std::tan(r.Xp / 1000), std::tan(r.Yp / 1000), 1);
+            p.SetSpeedFromEnergy();
+            McBlockValues at;
+            at.charge = r.q;
+            RecordRayValues(*S, p, nucleus, at, 0, 1, s);
+            first += RayFileLine(s, ++line);
+        }
+        const QString path = dir.filePath(QString("mode%1.ray").arg(mode));
+        WriteText(path, RayFileHeader(writer, s) + first);
+        ASSERT_EQ(CountInputRays(path), int(std::size(rays)));
+
+        InputRaysFile = path;
+        MCtransmission run;
+        run.ion = std::make_unique<Ccalc>(6, 6);
+        run.raysFromFile = true;
+        run.start = MClocation(0, S, S, S);
+        run.stop = MClocation(1, S, S, S);
+        // Written again at the place read, without turning a sign again.
+        RayFileSettings again = s;
+        again.Mode = 0;
+        run.SetRayOutput(again);
+        ASSERT_EQ(run.Prepare(), 100);
+        std::string second;
+        line = 0;
+        for (size_t i = 0; i < std::size(rays); ++i) {
+            double x = 0, y = 0;
+            ASSERT_EQ(run.TraceEvent(x, y), 1) << i;
+            second += RayFileLine(*run.rayOutput, ++line);
+        }
+        double x = 0, y = 0;
+        EXPECT_EQ(run.TraceEvent(x, y), InputRaysEnd);
+        run.Release();
+        EXPECT_EQ(FirstLineDifference(first, second), "");
+    }
+    InputRaysFile = savedFile;
 }

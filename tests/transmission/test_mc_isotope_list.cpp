@@ -220,3 +220,41 @@ TEST_F(IsotopeListTest, WrittenListsReadBack)
         }
     }
 }
+
+// A list written, read, and written again from what was read gives the same
+// text: every reaction code a row carries, the ends of Z (1 and 120, the
+// chart's last element), of N (0 and 200) and of the charges (1 and Z), with
+// no stage, one, two and twelve (a charge per stage, as many as a
+// configuration may hold).
+TEST_F(IsotopeListTest, WrittenReadAndWrittenAgainGivesTheSameText)
+{
+    for (int stages : {0, 1, 2, 12}) {
+        SCOPED_TRACE(stages);
+        ClearResultTable();
+        Stages(stages);
+        struct Row
+        {
+            int Z, N, charge;
+        };
+        const Row rows[] = {{1, 0, 1}, {1, 2, 1}, {120, 200, 120}, {120, 180, 1}, {6, 6, 6}, {92, 146, 90}};
+        int count = 0;
+        for (int reaction = 0; reaction < IsotopeListReactions; ++reaction)
+            for (const Row &row : rows) {
+                auto *c = new Ccalc(row.Z, row.N);
+                c->SetReaction(reaction);
+                for (int s = 0; s < stages; ++s) c->stageCharges[s] = std::max(1, row.charge - s % 2);
+                AppendToResultTable(c);
+                ++count;
+            }
+        const QByteArray first = IsotopeListText();
+        const IsotopeListReading r = ReadIsotopeListFile(Write(first.toStdString()));
+        EXPECT_EQ(r.good, count);
+        EXPECT_EQ(r.bad + r.trouble, 0);
+        EXPECT_EQ(IsotopeListWarning(r), "");
+        // What was read becomes the table the list is saved from.
+        ClearResultTable();
+        ASSERT_EQ(ResultSnapshotLast, count - 1);
+        for (int i = 0; i <= ResultSnapshotLast; ++i) AppendToResultTable(new Ccalc(*ResultSnapshot[i]));
+        EXPECT_EQ(FirstLineDifference(first.toStdString(), IsotopeListText().toStdString()), "");
+    }
+}
