@@ -156,8 +156,14 @@ TEST_F(CatcherWindowTest, OpensOnTheDefaultsAndSaveAndExitCreatesTheCurrentFile)
     EXPECT_TRUE(F().rB_CATCHER_CS_WAVO->isChecked());
     EXPECT_FALSE(F().pB_CATCHER_EXCITATION->isEnabled());
     EXPECT_EQ(F().pB_CATCHER_EXCITATION->text(), "--- absent ---");
-    // The projectile label carries the beam's own intensity.
+    // The projectile label carries the beam's own intensity, which the rates
+    // are counted with: a file's 2.5 pnA beam is not shown as 1 pnA.
     EXPECT_TRUE(F().label_IC_STAT_PROJ->text().contains("35.00 MeV/u; 1 pnA")) << F().label_IC_STAT_PROJ->text().toStdString();
+    window->Setup().Projectile.SetIntensity(2.5, 1);
+    window->ShowNuclei();
+    EXPECT_TRUE(F().label_IC_STAT_PROJ->text().contains("35.00 MeV/u; 2.5 pnA")) << F().label_IC_STAT_PROJ->text().toStdString();
+    window->Setup().Projectile.SetIntensity(1, 1);
+    window->ShowNuclei();
     EXPECT_FALSE(QFileInfo::exists(CurrentPath()));
     QTest::mouseClick(F().pbOk, Qt::LeftButton);
     EXPECT_TRUE(QFileInfo::exists(CurrentPath()));
