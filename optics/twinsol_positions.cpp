@@ -35,8 +35,10 @@ QStringList TwinSolPositionItems(const TwinSolSystem &system)
 
 QStringList TwinSolParameterItems(const TwinSolSystem &system)
 {
-    const char *const parameters[6] = {"B_field Max", "I (Current)", "Coil Length", "Effective Radius", "1st part",
-                                       "2nd part"};
+    // The two parts carry their ordinals as superscripts: the utility plot's
+    // axis title and information line render them; the list shows the tags.
+    const char *const parameters[6] = {"B_field Max",      "I (Current)",          "Coil Length",
+                                       "Effective Radius", "1<sup>st</sup> part", "2<sup>nd</sup> part"};
     QStringList items;
     for (int i : InUse(system))
         for (const char *p : parameters) items << QString::asprintf("%d-%s solenoid: %s", i + 1, Suffix(i + 1), p);

@@ -162,6 +162,8 @@ TEST_F(TwinsolWindowTest, TheSecondSolenoidAddsItsPointsAndParametersBeforeTheLa
     }
     ASSERT_EQ(F().cmb_TWIN_FROM->count(), 13);
     EXPECT_EQ(F().cmb_TWIN_FROM->itemText(6), "2-nd solenoid: B_field Max");
+    EXPECT_EQ(F().cmb_TWIN_FROM->itemText(10), "2-nd solenoid: 1<sup>st</sup> part");
+    EXPECT_EQ(F().cmb_TWIN_FROM->itemText(11), "2-nd solenoid: 2<sup>nd</sup> part");
     EXPECT_EQ(F().cmb_TWIN_FROM->itemText(12), "Fragment energy (MeV/u)");
     EXPECT_EQ(F().label_TWIN_ZM2->text(), "0 m");
     for (QWidget *w : std::initializer_list<QWidget *>{F().pB_TWIN_SET2, F().pB_TWIN_MATRIX2, F().label_TWIN_B2,
