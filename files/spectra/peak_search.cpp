@@ -32,7 +32,7 @@ void Tell(QObject *dialog, const char *text)
 class Search
 {
 public:
-    Search(BiSearchData &d, const BiSearchSettingsRecord &s) : data(d), settings(s), profile(s, peaks1D) {}
+    Search(BiSearchData &d, const BiSearchSettingsRecord &s) : data(d), settings(s), profile(s, Peak1DTable) {}
     int Run();
 
 private:
@@ -51,17 +51,20 @@ private:
     // Two-dimensional stages.
     void LinkRowPeaks();
     void AddChainMember(Peak2D &chain, int chainIndex, int k, bool append);
-    int ExtendChain(const Peak2D &chain, int direction) const;
+    int ExtendChainDown() const { return ExtendChain(-1); }
+    int ExtendChainUp() const { return ExtendChain(+1); }
+    int ExtendChain(int direction) const;
+    void SortChainMembers(Peak2D &chain) const { std::sort(chain.members.begin(), chain.members.end()); }
     bool KeepOrDropChain(int chainIndex);
     void SplitChainsAlongY(int chainsAfterLinking);
     void Measure2DPeaks();
     bool IsGoodPeak2D(int j);
-    bool IsGoodPeak1D(int j) const { return peaks1D[size_t(j)].Area > settings.level; }
+    bool IsGoodPeak1D(int j) const { return Peak1DTable[size_t(j)].Area > settings.level; }
 
     BiSearchData &data;
     const BiSearchSettingsRecord &settings;
-    std::vector<Peak1D> peaks1D;
-    std::vector<Peak2D> peaks2D;
+    std::vector<Peak1D> Peak1DTable;
+    std::vector<Peak2D> Peak2DTable;
     PeakProfile profile;
     SpectrumAxes AX;
     bool twoD = false, root = false;
@@ -133,7 +136,7 @@ int Search::Write1D(QSaveFile &result)
     int good = 0;
     for (int j = 0; j < rowPeakCount; ++j) {
         if (!IsGoodPeak1D(j)) continue;
-        const Peak1D &p = peaks1D[size_t(j)];
+        const Peak1D &p = Peak1DTable[size_t(j)];
         table += QString::asprintf("\n%3d,%9.1f,%7.1f,%7.1f,%7.1f,%7.2f,  *,  1", j + 1, p.Area, p.Amp,
                                    p.xmean, p.xmax, p.Sigx)
                      .toLatin1();
@@ -151,7 +154,7 @@ int Search::Write1D(QSaveFile &result)
     std::fill(rowBuffer.begin(), rowBuffer.end(), 0.0f);
     for (int j = 0; j < rowPeakCount; ++j) {
         if (!IsGoodPeak1D(j)) continue;
-        const Peak1D &p = peaks1D[size_t(j)];
+        const Peak1D &p = Peak1DTable[size_t(j)];
         for (int q = p.leftEdge; q <= p.rightEdge && q < nxw; ++q) {
             const double x = channelX[size_t(ix0 + q)];
             if (std::fabs(x - p.xmean) > 3 * p.Sigx) continue;
@@ -180,24 +183,24 @@ void Search::AddChainMember(Peak2D &chain, int chainIndex, int k, bool append)
     if (append) {
         chain.members.push_back(int16_t(k));
         chain.nb = int(chain.members.size()) - 1;
-        peaks1D[size_t(k)].owner = int16_t(chainIndex);
+        Peak1DTable[size_t(k)].owner = int16_t(chainIndex);
     }
-    linkCentre = peaks1D[size_t(k)].xmean;
+    linkCentre = Peak1DTable[size_t(k)].xmean;
     linkHalfWidth = data.summary.MeanRowPeakSigma;
 }
 
 // The free row peak nearest to the link centre in the nearest row within
 // bi_step rows below (direction -1) or above (+1) the current member; -1
 // when there is none.
-int Search::ExtendChain(const Peak2D &, int direction) const
+int Search::ExtendChain(int direction) const
 {
-    const int currentRow = peaks1D[size_t(current)].row;
+    const int currentRow = Peak1DTable[size_t(current)].row;
     for (int j = 1; j <= settings.bi_step; ++j) {
         const int target = currentRow + direction * j;
         int best = -1;
         double bestDistance = 0;
         for (int k = current + direction; k >= 0 && k < rowPeakCount; k += direction) {
-            const Peak1D &p = peaks1D[size_t(k)];
+            const Peak1D &p = Peak1DTable[size_t(k)];
             // The records are in row order: past the target row nothing more can match.
             if (direction < 0 ? p.row < target : p.row > target) break;
             if (p.row != target || p.owner >= 0) continue;
@@ -215,10 +218,10 @@ int Search::ExtendChain(const Peak2D &, int direction) const
 
 bool Search::KeepOrDropChain(int chainIndex)
 {
-    Peak2D &chain = peaks2D[size_t(chainIndex)];
+    Peak2D &chain = Peak2DTable[size_t(chainIndex)];
     if (chain.nb >= settings.minbipeak && chainIndex < Peak2DKeptSlots) return true;
-    for (int16_t m : chain.members) peaks1D[size_t(m)].owner = int16_t(peaks1D[size_t(m)].owner + 10000);
-    peaks2D.pop_back();
+    for (int16_t m : chain.members) Peak1DTable[size_t(m)].owner = int16_t(Peak1DTable[size_t(m)].owner + 10000);
+    Peak2DTable.pop_back();
     return false;
 }
 
@@ -227,19 +230,19 @@ void Search::LinkRowPeaks()
     for (;;) {
         int seed = -1;
         for (int k = 0; k < rowPeakCount; ++k)
-            if (peaks1D[size_t(k)].owner < 0 &&
-                (seed < 0 || peaks1D[size_t(k)].Area > peaks1D[size_t(seed)].Area))
+            if (Peak1DTable[size_t(k)].owner < 0 &&
+                (seed < 0 || Peak1DTable[size_t(k)].Area > Peak1DTable[size_t(seed)].Area))
                 seed = k;
         if (seed < 0) return;
-        const int index = int(peaks2D.size());
-        peaks2D.emplace_back();
-        Peak2D &chain = peaks2D.back();
+        const int index = int(Peak2DTable.size());
+        Peak2DTable.emplace_back();
+        Peak2D &chain = Peak2DTable.back();
         chain.flag = true;
         AddChainMember(chain, index, seed, true);
-        for (int k; (k = ExtendChain(chain, -1)) >= 0;) AddChainMember(chain, index, k, true);
-        std::sort(chain.members.begin(), chain.members.end());
+        for (int k; (k = ExtendChainDown()) >= 0;) AddChainMember(chain, index, k, true);
+        SortChainMembers(chain);
         AddChainMember(chain, index, chain.members.back(), false);
-        for (int k; (k = ExtendChain(chain, +1)) >= 0;) AddChainMember(chain, index, k, true);
+        for (int k; (k = ExtendChainUp()) >= 0;) AddChainMember(chain, index, k, true);
         KeepOrDropChain(index);
     }
 }
@@ -248,39 +251,39 @@ void Search::SplitChainsAlongY(int chainsAfterLinking)
 {
     profile.stage = PeakProfile::YStage;
     for (int c = 0; c < chainsAfterLinking; ++c) {
-        if (!peaks2D[size_t(c)].flag) continue;
-        const std::vector<int16_t> members = peaks2D[size_t(c)].members;
+        if (!Peak2DTable[size_t(c)].flag) continue;
+        const std::vector<int16_t> members = Peak2DTable[size_t(c)].members;
         const int count = int(members.size());
         profile.n = count;
         for (int m = 0; m < count; ++m) {
-            const Peak1D &p = peaks1D[size_t(members[size_t(m)])];
+            const Peak1D &p = Peak1DTable[size_t(members[size_t(m)])];
             profile.R[size_t(m)] = p.Area;
             profile.X[size_t(m)] = Y[size_t(p.row)];
         }
-        const size_t first = peaks1D.size();
+        const size_t first = Peak1DTable.size();
         profile.SmoothProfile();
         profile.ComputeSlopes();
         profile.FindProfilePeaks();
-        const size_t found = peaks1D.size() - first;
+        const size_t found = Peak1DTable.size() - first;
         if (found == 0) {
-            peaks2D[size_t(c)].flag = false;
+            Peak2DTable[size_t(c)].flag = false;
         } else if (found == 1) {
-            peaks1D.pop_back();
+            Peak1DTable.pop_back();
         } else {
-            for (size_t y = first; y < peaks1D.size(); ++y) {
-                const int left = peaks1D[y].leftEdge, right = peaks1D[y].rightEdge;
-                const int index = int(peaks2D.size());
+            for (size_t y = first; y < Peak1DTable.size(); ++y) {
+                const int left = Peak1DTable[y].leftEdge, right = Peak1DTable[y].rightEdge;
+                const int index = int(Peak2DTable.size());
                 Peak2D part;
                 part.flag = true;
                 for (int m = left; m <= right && m < count; ++m) {
                     part.members.push_back(members[size_t(m)]);
-                    peaks1D[size_t(members[size_t(m)])].owner = int16_t(index);
+                    Peak1DTable[size_t(members[size_t(m)])].owner = int16_t(index);
                 }
                 part.nb = right - left < 0 ? -1 : int(part.members.size()) - 1;
-                peaks2D.push_back(std::move(part));
+                Peak2DTable.push_back(std::move(part));
                 KeepOrDropChain(index);
             }
-            peaks2D[size_t(c)].flag = false;
+            Peak2DTable[size_t(c)].flag = false;
         }
     }
 }
@@ -290,13 +293,13 @@ void Search::Measure2DPeaks()
     BiSearchSummary &s = data.summary;
     s.Peak2DAreaSum = s.MeanSigx2D = s.MeanSigy2D = 0;
     profile.stage = PeakProfile::YStage;
-    for (Peak2D &chain : peaks2D) {
+    for (Peak2D &chain : Peak2DTable) {
         if (!chain.flag) continue;
         const int count = int(chain.members.size());
         profile.n = count;
         double maxAmp = 0, wsum = 0, sigsum = 0;
         for (int m = 0; m < count; ++m) {
-            const Peak1D &p = peaks1D[size_t(chain.members[size_t(m)])];
+            const Peak1D &p = Peak1DTable[size_t(chain.members[size_t(m)])];
             profile.S[size_t(m)] = p.Area;
             profile.X[size_t(m)] = Y[size_t(p.row)];
             maxAmp = m == 0 ? p.Amp : std::max(maxAmp, p.Amp);
@@ -310,7 +313,7 @@ void Search::Measure2DPeaks()
         chain.ymean = profile.Centroid;
         chain.yOfLargest = profile.XatMax;
         for (int m = 0; m < count; ++m) {
-            const Peak1D &p = peaks1D[size_t(chain.members[size_t(m)])];
+            const Peak1D &p = Peak1DTable[size_t(chain.members[size_t(m)])];
             profile.S[size_t(m)] = p.Area;
             profile.X[size_t(m)] = p.xmean;
         }
@@ -332,7 +335,7 @@ void Search::Measure2DPeaks()
 
 bool Search::IsGoodPeak2D(int j)
 {
-    Peak2D &c = peaks2D[size_t(j)];
+    Peak2D &c = Peak2DTable[size_t(j)];
     const BiSearchSummary &s = data.summary;
     const double l = settings.siglevel;
     const bool good = c.flag && c.Area > settings.level && l * s.MeanSigx2D < c.Sigx &&
@@ -345,9 +348,9 @@ void Search::Write2D(QSaveFile &result)
 {
     QByteArray table(" N ,   Area   ,   Max   ,  xmean ,  ymean ,  Sigx  ,  Sigy  , nb,   Name,  Good");
     std::vector<GoodPeak2D> good;
-    for (int j = 0; j < int(peaks2D.size()); ++j) {
+    for (int j = 0; j < int(Peak2DTable.size()); ++j) {
         if (!IsGoodPeak2D(j)) continue;
-        const Peak2D &c = peaks2D[size_t(j)];
+        const Peak2D &c = Peak2DTable[size_t(j)];
         table += QString::asprintf("\n%3d,%10.1f,%9.1f,%8.1f,%8.1f,%8.2f,%8.2f,%3d,  *,  1", j + 1, c.Area,
                                    c.Max, c.xmean, c.ymean, c.Sigx, c.Sigy, c.nb)
                      .toLatin1();
@@ -391,7 +394,7 @@ int Search::Run()
     profile.Allocate(std::max(nxw, nyw) + 1);
     profile.xBinWidth = XBinWidth;
     profile.yBinWidth = YBinWidth;
-    peaks1D.reserve(Peak1DSlots);
+    Peak1DTable.reserve(Peak1DSlots);
     Progress(0, 0, 0, -1, -1, -1, false);
 
     // Row stage.
@@ -402,19 +405,19 @@ int Search::Run()
         } else if (ReadAsciiSpectrum1D(data.dialog, input, channelX.data(), rowBuffer.data(), AX) < 0) {
             return -2;
         }
-        const size_t before = peaks1D.size();
+        const size_t before = Peak1DTable.size();
         SearchRow(j);
-        Progress(j + 1, int(peaks1D.size()), int(peaks1D.size() - before), -1, -1, -1, false);
+        Progress(j + 1, int(Peak1DTable.size()), int(Peak1DTable.size() - before), -1, -1, -1, false);
         Gauge(65 * j / nyw);
     }
-    rowPeakCount = int(peaks1D.size());
+    rowPeakCount = int(Peak1DTable.size());
     if (rowPeakCount == 0) {
         Progress(nyw + 1, 0, 0, 0, 0, 0, true);
         return -3;
     }
     BiSearchSummary &s = data.summary;
     s.RowPeakAreaSum = s.MeanRowPeakSigma = 0;
-    for (const Peak1D &p : peaks1D) {
+    for (const Peak1D &p : Peak1DTable) {
         s.RowPeakAreaSum += p.Area;
         s.MeanRowPeakSigma += p.Area * p.Sigx;
     }
@@ -429,15 +432,15 @@ int Search::Run()
         Write1D(result);
     } else {
         LinkRowPeaks();
-        const int chainsAfterLinking = int(peaks2D.size());
+        const int chainsAfterLinking = int(Peak2DTable.size());
         Gauge(70);
         Progress(nyw + 1, rowPeakCount, 0, chainsAfterLinking, -1, -1, false);
         Gauge(75);
         SplitChainsAlongY(chainsAfterLinking);
         const auto alive = [this] {
-            return int(std::count_if(peaks2D.begin(), peaks2D.end(), [](const Peak2D &c) { return c.flag; }));
+            return int(std::count_if(Peak2DTable.begin(), Peak2DTable.end(), [](const Peak2D &c) { return c.flag; }));
         };
-        const int yPeaks = int(peaks1D.size()) - rowPeakCount;
+        const int yPeaks = int(Peak1DTable.size()) - rowPeakCount;
         const int chainsAfterSplitting = alive();
         Progress(nyw + 1, rowPeakCount, yPeaks, chainsAfterLinking, chainsAfterSplitting, -1, true);
         Measure2DPeaks();
@@ -447,7 +450,7 @@ int Search::Run()
         if (data.createOutput) {
             // The good peaks near each row, then their Gaussians over the columns within three widths.
             std::vector<const Peak2D *> good;
-            for (const Peak2D &c : peaks2D)
+            for (const Peak2D &c : Peak2DTable)
                 if (c.flag) good.push_back(&c);
             const auto rowValues = [&](int i, float *values) {
                 const double y = Y[size_t(i)];
