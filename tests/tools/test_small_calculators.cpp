@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolBox>
 
 #include <gtest/gtest.h>
@@ -309,6 +310,13 @@ TEST_F(ErrorMeanTest, PlotShowsThePointsTheMarkersAndTheValues)
         if (auto *g = qobject_cast<TGraph *>(w)) graph = g;
     ASSERT_NE(graph, nullptr);
     EXPECT_TRUE(graph->windowTitle().contains("data.txt"));
+    // The information lines are rich text (they hold "&rarr;"): written as a
+    // bare "<X>" the quantity's name would be taken for a tag and vanish.
+    QTextDocument shown;
+    shown.setHtml(graph->infoLines[0]);
+    EXPECT_TRUE(shown.toPlainText().startsWith("<X>=")) << shown.toPlainText().toStdString();
+    shown.setHtml(graph->infoLines[1]);
+    EXPECT_TRUE(shown.toPlainText().startsWith(QString::fromUtf8("d[<X>] \u2192"))) << shown.toPlainText().toStdString();
     const int before = QApplication::topLevelWidgets().size();
     // With no accepted rows the plot still opens, empty.
     Answer bad = AnswerMessageBox(QMessageBox::Ok);

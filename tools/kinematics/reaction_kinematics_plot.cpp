@@ -277,7 +277,7 @@ TGraph *PlotRutherford(const KinematicsCalculator &c)
         sigma.emplace_back(0.05, ends[k], n);
         impact.emplace_back(0.05, ends[k], n);
     }
-    distribution2 closest(0.05, 179.9, n);
+    distribution2 closest(0.05, 179.9, n, "CM-Closest");
 
     auto *graph = new TGraph(nullptr, 8, 1);
     graph->show();
