@@ -162,7 +162,7 @@ TBlockBaseDlg::TBlockBaseDlg(QWidget *parent, BLOCK_Optic *block, int kind)
         cB_AllowRemote->setEnabled(block->ConstructionMode == 1);
         pB_MatrixCalc->setEnabled(block->ConstructionMode == 1);
     }
-    calibrationFileColumns = 0;
+    calibrationColumns = 0;
     ready = true;
     RBmethod();
     ValidTweak();
@@ -462,9 +462,12 @@ void TBlockBaseDlg::ScheduleTweakRefresh()
 int TBlockBaseDlg::LoadCalibration()
 {
     if (dialogKind == 3) return -5;
+    FreeCalibration();
     const int result = LoadBlockCalibration(this, block, calibrationTable);
-    calibrationFileColumns = calibrationTable.GetStatus();
-    rows[2].active = calibrationFileColumns > 1;
+    calibrationColumns = calibrationTable.GetStatus();
+    calibrationRows = calibrationTable.Rows();
+    calibrationFileColumns = calibrationTable.Columns();
+    rows[2].active = calibrationColumns > 1;
     for (int i = 2; i < rowCount; ++i) {
         if (rows[i].selector) rows[i].selector->setEnabled(rows[i].active);
         rows[i].spin->setVisible(rows[i].active);
@@ -481,6 +484,13 @@ int TBlockBaseDlg::LoadCalibration()
         ready = wasReady;
     }
     return result;
+}
+
+void TBlockBaseDlg::FreeCalibration()
+{
+    calibrationTable.Clear();
+    calibrationRows = 0;
+    calibrationFileColumns = 0;
 }
 
 void TBlockBaseDlg::RetuneOtherBlocks(int direction)

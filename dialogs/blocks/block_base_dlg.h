@@ -126,6 +126,8 @@ protected:
     // Reads the block's calibration file (nothing for the electrostatic
     // dipole, -5) and shows or hides the rows from row 2 on by the table.
     int LoadCalibration();
+    // Releases the table: no points, no declared columns.
+    void FreeCalibration();
     // Other selecting blocks tuned from the edited one: 0 all (up-stream
     // first), 1 up-stream, 2 down-stream.
     void RetuneOtherBlocks(int direction);
@@ -137,7 +139,9 @@ protected:
     bool gapError = false;
     bool dipoleBlock = false;
     int independentRow = -1;
-    int calibrationFileColumns = 0;
+    int calibrationColumns = 0;     // 0 no table, 1 the last file refused, 2 or 3 columns in use
+    int calibrationRows = 0;        // calibration points
+    int calibrationFileColumns = 0; // columns the file declares
     int dialogKind = 0;
     int savedZmQ = 0;
     int savedMode = 0;
