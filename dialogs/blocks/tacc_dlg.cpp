@@ -194,14 +194,14 @@ TAccDlg::TAccDlg(QWidget *parent, BLOCK *block)
     (y.Symmetric != 0 ? ui->rB_SlitsCon_V : ui->rB_SlitsSep_V)->setChecked(true);
 
     ready = true;
-    ApplySymmetry(0);
-    ApplySymmetry(1);
+    ApplySymmetryX();
+    ApplySymmetryY();
     angularShape = ui->rB_SlitsAngshapeRec->isChecked() ? 0 : 1;
     UpdateAngular();
-    ApplyUse(0);
-    ApplyUse(1);
-    ApplyAngularUse(0);
-    ApplyAngularUse(1);
+    ApplyUseX();
+    ApplyUseY();
+    ApplyAngularUseX();
+    ApplyAngularUseY();
 }
 
 TAccDlg::~TAccDlg()
@@ -298,7 +298,7 @@ TAccDlg::PlaneParts TAccDlg::Plane(int plane)
 // ---------------------------------------------------------------------------
 // Planes
 
-void TAccDlg::Refresh(int plane)
+void TAccDlg::RefreshPlane(int plane)
 {
     const bool wasReady = ready;
     ready = false;
@@ -312,7 +312,7 @@ void TAccDlg::Refresh(int plane)
     p.mapperPlus->SetRange(s.LowerLimit, s.UpperLimit);
     p.mapperMinus->SetValue(s.MinusEdge);
     p.mapperPlus->SetValue(s.PlusEdge);
-    UpdateSlitMomentum(plane);
+    UpdateSlitMomentumPlane(plane);
     ready = wasReady;
 }
 
@@ -330,7 +330,7 @@ void TAccDlg::Typed(int plane, bool limit, bool upper)
         s.SetPlusEdge(EditNumber(p.edgePlus), 2);
     else
         s.SetMinusEdge(EditNumber(p.edgeMinus), 3);
-    Refresh(plane);
+    RefreshPlane(plane);
 }
 
 void TAccDlg::SliderMoved(int plane, bool plus)
@@ -347,19 +347,19 @@ void TAccDlg::SliderMoved(int plane, bool plus)
         s.SetPlusEdge(v, 3);
     else
         s.SetMinusEdge(v, 2);
-    Refresh(plane);
+    RefreshPlane(plane);
 }
 
-void TAccDlg::ApplySymmetry(int plane)
+void TAccDlg::ApplySymmetryPlane(int plane)
 {
     const PlaneParts p = Plane(plane);
     p.slits->SetSymmetric(p.conjointly->isChecked(), 0);
     // Conjointly the right (top) edit and either slider set the opening.
     p.edgeMinus->setEnabled(p.slits->Symmetric == 0);
-    Refresh(plane);
+    RefreshPlane(plane);
 }
 
-void TAccDlg::ApplyUse(int plane)
+void TAccDlg::ApplyUsePlane(int plane)
 {
     const PlaneParts p = Plane(plane);
     *p.use = p.useBox->isChecked();
@@ -369,13 +369,13 @@ void TAccDlg::ApplyUse(int plane)
         w->setEnabled(*p.use);
     if (!*p.use) {
         p.showBox->setChecked(false);
-        UpdateSlitMomentum(plane);
+        UpdateSlitMomentumPlane(plane);
     } else if (ready) {
-        ApplySymmetry(plane);
+        ApplySymmetryPlane(plane);
     }
 }
 
-void TAccDlg::ApplyAngularUse(int plane)
+void TAccDlg::ApplyAngularUsePlane(int plane)
 {
     const PlaneParts p = Plane(plane);
     *p.angularOn = p.angularBox->isChecked();
@@ -384,7 +384,7 @@ void TAccDlg::ApplyAngularUse(int plane)
         w->setEnabled(*p.angularOn);
 }
 
-void TAccDlg::UpdateSlitMomentum(int plane)
+void TAccDlg::UpdateSlitMomentumPlane(int plane)
 {
     const PlaneParts p = Plane(plane);
     if (!*p.use) {
@@ -401,7 +401,7 @@ void TAccDlg::UpdateSlitMomentum(int plane)
     p.momentumLabel->setText(QString::fromLatin1(momentumText));
 }
 
-void TAccDlg::UpdateAngularMomentum(int plane)
+void TAccDlg::UpdateAngularMomentumPlane(int plane)
 {
     const PlaneParts p = Plane(plane);
     if (!*p.angularOn) {
@@ -418,8 +418,8 @@ void TAccDlg::UpdateAngularMomentum(int plane)
 void TAccDlg::UpdateAngular()
 {
     if (!ready) return;
-    UpdateAngularMomentum(0);
-    UpdateAngularMomentum(1);
+    UpdateAngularMomentumX();
+    UpdateAngularMomentumY();
     double omega = SolidAngleFromHalfAngles(acceptanceX, acceptanceY);
     // A rectangle holds 4/pi times its inscribed ellipse while both
     // half-widths stay below pi/4; wider, the elliptical value stands.
@@ -482,12 +482,12 @@ void TAccDlg::valid_LimYP()
 
 void TAccDlg::CmRBX()
 {
-    if (ready) ApplySymmetry(0);
+    if (ready) ApplySymmetryX();
 }
 
 void TAccDlg::CmRBY()
 {
-    if (ready) ApplySymmetry(1);
+    if (ready) ApplySymmetryY();
 }
 
 void TAccDlg::CmRBA()
@@ -519,25 +519,25 @@ void TAccDlg::ButDM()
 
 void TAccDlg::CmUseX()
 {
-    if (ready) ApplyUse(0);
+    if (ready) ApplyUseX();
 }
 
 void TAccDlg::CmUseY()
 {
-    if (ready) ApplyUse(1);
+    if (ready) ApplyUseY();
 }
 
 void TAccDlg::CmUseAX()
 {
     if (!ready) return;
-    ApplyAngularUse(0);
+    ApplyAngularUseX();
     UpdateAngular();
 }
 
 void TAccDlg::CmUseAY()
 {
     if (!ready) return;
-    ApplyAngularUse(1);
+    ApplyAngularUseY();
     UpdateAngular();
 }
 

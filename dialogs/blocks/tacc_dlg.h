@@ -118,12 +118,32 @@ private:
     };
     PlaneParts Plane(int plane);
 
-    void Refresh(int plane);
-    void ApplySymmetry(int plane);
-    void ApplyUse(int plane);
-    void ApplyAngularUse(int plane);
-    void UpdateSlitMomentum(int plane);
-    void UpdateAngularMomentum(int plane);
+    // Each operation of a plane, once for both: 0 horizontal, 1 vertical.
+    void RefreshPlane(int plane);
+    void ApplySymmetryPlane(int plane);
+    void ApplyUsePlane(int plane);
+    void ApplyAngularUsePlane(int plane);
+    void UpdateSlitMomentumPlane(int plane);
+    void UpdateAngularMomentumPlane(int plane);
+
+    // The edits, sliders and momentum label of a plane from its interval.
+    void RefreshX() { RefreshPlane(0); }
+    void RefreshY() { RefreshPlane(1); }
+    // Conjointly or separately, as the plane's radio buttons say.
+    void ApplySymmetryX() { ApplySymmetryPlane(0); }
+    void ApplySymmetryY() { ApplySymmetryPlane(1); }
+    // The slit cut's use switch and the controls it enables.
+    void ApplyUseX() { ApplyUsePlane(0); }
+    void ApplyUseY() { ApplyUsePlane(1); }
+    // The angular acceptance's use switch and the controls it enables.
+    void ApplyAngularUseX() { ApplyAngularUsePlane(0); }
+    void ApplyAngularUseY() { ApplyAngularUsePlane(1); }
+    // Momentum acceptance of the slit width over the dispersion.
+    void UpdateSlitMomentumX() { UpdateSlitMomentumPlane(0); }
+    void UpdateSlitMomentumY() { UpdateSlitMomentumPlane(1); }
+    // Momentum acceptance of the angular acceptance over the angular dispersion.
+    void UpdateAngularMomentumX() { UpdateAngularMomentumPlane(0); }
+    void UpdateAngularMomentumY() { UpdateAngularMomentumPlane(1); }
     void UpdateAngular();
     // The typed limit (lower or upper) or edge (minus or plus) of a plane.
     void Typed(int plane, bool limit, bool upper);
