@@ -142,6 +142,9 @@ TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK_ED *block)
     rigidityMatrix.SetIdentity();
     ready = false;
     form->setupUi(this);
+    bendRadios[0] = form->rB_CYL;
+    bendRadios[1] = form->rB_SPH;
+    bendRadios[2] = form->rB_TOR;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     setWindowTitle(QString::fromLocal8Bit(block->name));
@@ -183,8 +186,7 @@ TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK_ED *block)
     connect(form->pbHelp, &QPushButton::clicked, this, &TElecDipoleDlg::CmHelp);
     connect(form->rB_Wien_X, &QRadioButton::clicked, this, &TElecDipoleDlg::RBXY);
     connect(form->rB_Wien_Y, &QRadioButton::clicked, this, &TElecDipoleDlg::RBXY);
-    for (QRadioButton *r : {form->rB_CYL, form->rB_SPH, form->rB_TOR})
-        connect(r, &QRadioButton::clicked, this, &TElecDipoleDlg::CmRB_Bend);
+    for (QRadioButton *r : bendRadios) connect(r, &QRadioButton::clicked, this, &TElecDipoleDlg::CmRB_Bend);
     connect(form->pB_EDscheme, &QPushButton::clicked, this, &TElecDipoleDlg::CmScheme);
     connect(form->cB_BrhoSecondOrder, &QCheckBox::clicked, this, &TElecDipoleDlg::Cm2order);
     connect(form->edit_Rad, &QLineEdit::textChanged, this, &TElecDipoleDlg::ValidRadius);
@@ -210,8 +212,7 @@ TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK_ED *block)
     form->edit_Rad->setText(numberZero(block->Radius, 'f', 4, 10));
     form->edit_Angle->setText(numberZero(block->Angle, 'f', 2, 10));
     form->edit_RadiusTOR->setText(numberZero(block->ToroidalRadius, 'f', 3, 10));
-    QRadioButton *const shapes[] = {form->rB_CYL, form->rB_SPH, form->rB_TOR};
-    for (int i = 0; i < 3; ++i) shapes[i]->setChecked(block->BendType == i);
+    for (int i = 0; i < 3; ++i) bendRadios[i]->setChecked(block->BendType == i);
     form->cB_BrhoSecondOrder->setChecked(block->SecondOrderOn != 0);
     form->cB_Recalc->setChecked(block->UpdateMode != 0);
     form->cB_Recalc->setEnabled(block->UpdateMode != 0);
@@ -336,9 +337,8 @@ void TElecDipoleDlg::ValidAngle()
 void TElecDipoleDlg::CmRB_Bend()
 {
     if (!ready) return;
-    if (form->rB_CYL->isChecked()) deflector->BendType = 0;
-    if (form->rB_SPH->isChecked()) deflector->BendType = 1;
-    if (form->rB_TOR->isChecked()) deflector->BendType = 2;
+    for (int i = 0; i < 3; ++i)
+        if (bendRadios[i]->isChecked()) deflector->BendType = i;
     form->edit_RadiusTOR->setEnabled(deflector->BendType == 2 && deflector->ConstructionMode == 1);
 }
 

@@ -70,6 +70,8 @@ private:
     OPTICAL_MATRIX momentumMatrix;
     OPTICAL_MATRIX rigidityMatrix;
     QButtonGroup *rowGroup;
+    // rB_CYL, rB_SPH, rB_TOR: index = the electrode shape (BendType).
+    QRadioButton *bendRadios[3] = {};
     QPointer<TListWinString> lastListing;
     QPointer<ImageViewer> lastScheme;
     Ui::TElecDipoleDlg *form;
