@@ -59,9 +59,16 @@ TFingerDlg::TFingerDlg(QWidget *parent, BLOCK_Drift *block)
         r.right = findChild<QLabel *>("label_Finger_ST_R" + n);
         SetRange(r.centre, Ranges::Offset.low, Ranges::Offset.high); // what a project keeps (mm)
         SetRange(r.width, 0, 1000);
-        connect(r.use, &QCheckBox::clicked, this, [this, i] { SetFingerUse(i); });
-        connect(r.centre, &QLineEdit::textChanged, this, [this, i] { ReadFinger(i); });
-        connect(r.width, &QLineEdit::textChanged, this, [this, i] { ReadFinger(i); });
+    }
+    using Slot = void (TFingerDlg::*)();
+    const Slot useSlots[5] = {&TFingerDlg::CmCB1, &TFingerDlg::CmCB2, &TFingerDlg::CmCB3, &TFingerDlg::CmCB4,
+                              &TFingerDlg::CmCB5};
+    const Slot editSlots[5] = {&TFingerDlg::CmE1, &TFingerDlg::CmE2, &TFingerDlg::CmE3, &TFingerDlg::CmE4,
+                               &TFingerDlg::CmE5};
+    for (int i = 0; i < 5; ++i) {
+        connect(rows[i].use, &QCheckBox::clicked, this, useSlots[i]);
+        connect(rows[i].centre, &QLineEdit::textChanged, this, editSlots[i]);
+        connect(rows[i].width, &QLineEdit::textChanged, this, editSlots[i]);
     }
     SetRange(ui->edit_Finger_DIFF, 0, 100);
     SetRange(ui->edit_Finger_SUPP, 1, 1e20);

@@ -43,6 +43,18 @@ public slots:
     void CmCancel();
     void CmHelp();
     void CmPlot();
+    // Use of finger 1 .. 5 from its check box.
+    void CmCB1() { SetFingerUse(0); }
+    void CmCB2() { SetFingerUse(1); }
+    void CmCB3() { SetFingerUse(2); }
+    void CmCB4() { SetFingerUse(3); }
+    void CmCB5() { SetFingerUse(4); }
+    // Centre and width of finger 1 .. 5 from its two edits.
+    void CmE1() { ReadFinger(0); }
+    void CmE2() { ReadFinger(1); }
+    void CmE3() { ReadFinger(2); }
+    void CmE4() { ReadFinger(3); }
+    void CmE5() { ReadFinger(4); }
     void CmEset();
 
 protected:

@@ -120,7 +120,13 @@ void TMultipoleDlg::ShowNumber(QLineEdit *edit, double x)
 
 void TMultipoleDlg::LoadCalibration()
 {
+    FreeCalibration();
     LoadBlockCalibration(this, block, table);
+}
+
+void TMultipoleDlg::FreeCalibration()
+{
+    table.Clear();
 }
 
 void TMultipoleDlg::UpdateControls()

@@ -58,6 +58,8 @@ protected:
 
 private:
     void LoadCalibration();
+    // Releases the table (no rows, no columns, no status).
+    void FreeCalibration();
     void UpdateControls();
     void CellsEdited();
     void RefreshEffectiveLength();
