@@ -116,12 +116,12 @@ void Q5800printoutDlg::Refresh()
     }
     SeparatorPrintout &p = printout;
     for (int n = 0; n < 3; ++n) titleLabels[n]->setText(p.titles[n]);
-    valueLabels[0]->setText(QString::fromLatin1(p.beam.GetName(2)));
-    valueLabels[1]->setText(numberZero(p.beam.energy, 'f', 3));
+    valueLabels[0]->setText(QString::fromLatin1(p.printoutBeam.GetName(2)));
+    valueLabels[1]->setText(numberZero(p.printoutBeam.energy, 'f', 3));
     valueLabels[2]->setText(numberZero(p.seg0Energy, 'f', 3));
     valueLabels[3]->setText(numberZero(p.rfFrequency, 'f', 6));
-    for (int k = 0; k < 4; ++k) valueLabels[4 + k]->setText(MaterialText(p.ladder[k]));
-    valueLabels[8]->setText(MaterialText(p.wedge));
+    for (int k = 0; k < 4; ++k) valueLabels[4 + k]->setText(MaterialText(p.ladderMaterial[k]));
+    valueLabels[8]->setText(MaterialText(p.wedgeMaterial));
     int dipoles = 0;
     for (double b : p.segmentBrho) dipoles += b > 0;
     valueLabels[9]->setText(QString("N = %1").arg(dipoles));

@@ -18,9 +18,9 @@
 #include <vector>
 
 SeparatorPrintout::SeparatorPrintout()
-    : beam(18, 22, 18, 50, 1000, 0),
-      ladder{Compound(14, 0, 0), Compound(14, 0, 0), Compound(14, 0, 0), Compound(14, 0, 0)},
-      wedge(14, 0, 0), rfFrequency(-1), seg0Energy(-1), segmentBrho{-777, -777, -777, -777},
+    : printoutBeam(18, 22, 18, 50, 1000, 0),
+      ladderMaterial{Compound(14, 0, 0), Compound(14, 0, 0), Compound(14, 0, 0), Compound(14, 0, 0)},
+      wedgeMaterial(14, 0, 0), rfFrequency(-1), seg0Energy(-1), segmentBrho{-777, -777, -777, -777},
       i1Slit{-100, 100}, i2Slit{-150, 150}, fpSlit{-50, 50}
 {
 }
@@ -141,7 +141,7 @@ void ReadBeam(const PrintoutLines &lines, SeparatorPrintout &p, ColumnGuard &gua
     if (position) ReadWordToken(symbol, position, 3);
     const int Z = ZOfSymbol(symbol);
     const int N = A == -777 || A < Z ? -1 : A - Z;
-    Cproj &beam = p.beam;
+    Cproj &beam = p.printoutBeam;
     beam.natural = N < 0;
     const char *marker = std::strstr(line, "(R730)");
     if (!marker) {
@@ -185,8 +185,8 @@ void ReadTitlesAndSegmentZero(const PrintoutLines &lines, SeparatorPrintout &p)
             // Without a rigidity above zero the energy stays "none".
             double B0 = -777;
             ReadValue(B0, after - 1, lines, i);
-            const int q = p.beam.q;
-            if (B0 > 0) p.seg0Energy = EnergyFromBrho(B0, p.beam.IonMass(q), q);
+            const int q = p.printoutBeam.q;
+            if (B0 > 0) p.seg0Energy = EnergyFromBrho(B0, p.printoutBeam.IonMass(q), q);
             return;
         }
         if (i < 3) {
@@ -373,8 +373,8 @@ PrintoutReadResult ReadSeparatorPrintout(const QString &path, SeparatorPrintout 
     FileValueScope scope(path);
     SeparatorPrintout p(printout);
     // Reset before the items are read.
-    p.beam.natural = true;
-    p.beam.Set(14, -1, -1);
+    p.printoutBeam.natural = true;
+    p.printoutBeam.Set(14, -1, -1);
     p.rfFrequency = -1;
     p.seg0Energy = -1;
     ColumnGuard guard;
@@ -382,8 +382,8 @@ PrintoutReadResult ReadSeparatorPrintout(const QString &path, SeparatorPrintout 
     ReadRf(lines, p);
     ReadTitlesAndSegmentZero(lines, p);
     const char *ladderKeys[4] = {"Z013TL", "Z014TL", "Z015TL", "Z016TL"};
-    for (int k = 0; k < 4; ++k) ReadMaterial(lines, ladderKeys[k], p.ladder[k], guard);
-    ReadMaterial(lines, "Z059TL", p.wedge, guard);
+    for (int k = 0; k < 4; ++k) ReadMaterial(lines, ladderKeys[k], p.ladderMaterial[k], guard);
+    ReadMaterial(lines, "Z059TL", p.wedgeMaterial, guard);
     for (double &b : p.segmentBrho) b = -777;
     ReadSegments(lines, p, guard);
     std::vector<MultipoleValues> multipoles;
@@ -455,12 +455,12 @@ void ApplyPrintoutItems(const SeparatorPrintout &p, uint32_t mask)
             if (Projectile) {
                 // A beam line without an energy keeps the projectile's energy.
                 const double energy = Projectile->energy;
-                *Projectile = p.beam;
-                if (!(p.beam.energy > 0)) Projectile->energy = energy;
+                *Projectile = p.printoutBeam;
+                if (!(p.printoutBeam.energy > 0)) Projectile->energy = energy;
             }
             break;
         case PrintoutTitleEnergyItem:
-            if (Projectile && p.beam.energy > 0) Projectile->energy = p.beam.energy;
+            if (Projectile && p.printoutBeam.energy > 0) Projectile->energy = p.printoutBeam.energy;
             break;
         case PrintoutSegmentEnergyItem:
             if (Projectile && p.seg0Energy > 0) Projectile->energy = p.seg0Energy;
@@ -473,13 +473,13 @@ void ApplyPrintoutItems(const SeparatorPrintout &p, uint32_t mask)
         case PrintoutLadderFirstItem + 2:
         case PrintoutLadderFirstItem + 3:
             if (TargetBlock && TargetBlock->material)
-                *TargetBlock->material = p.ladder[item - PrintoutLadderFirstItem];
+                *TargetBlock->material = p.ladderMaterial[item - PrintoutLadderFirstItem];
             break;
         case PrintoutWedgeItem:
             if (auto *w = dynamic_cast<BLOCK_Wedge *>(FindNamedAfterStripper(BLOCK::Wedge, {"Wedge", "I2_wedge"}))) {
-                static_cast<Compound &>(*w) = p.wedge;
+                static_cast<Compound &>(*w) = p.wedgeMaterial;
                 // The wedge's profile follows its new thickness.
-                w->SetThickness(p.wedge.Thickness(3), 3);
+                w->SetThickness(p.wedgeMaterial.Thickness(3), 3);
             }
             break;
         case PrintoutDipoleItem:

@@ -20,9 +20,9 @@ struct SeparatorPrintout
 {
     SeparatorPrintout();
 
-    Cproj beam;            // nucleus, charge and energy (MeV/u) of the "Beam:" line
-    Compound ladder[4];    // target-ladder positions Z013 .. Z016
-    Compound wedge;        // wedge position Z059
+    Cproj printoutBeam;        // nucleus, charge and energy (MeV/u) of the "Beam:" line
+    Compound ladderMaterial[4]; // target-ladder positions Z013 .. Z016
+    Compound wedgeMaterial;     // wedge position Z059
     double rfFrequency;    // MHz; -1 when the printout gives none
     double seg0Energy;     // MeV/u from the rigidity of segment 0; -1 when none
     double segmentBrho[4]; // T m of segments 1 .. 4; -777 when missing

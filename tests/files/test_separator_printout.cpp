@@ -79,24 +79,24 @@ TEST_F(PrintoutTest, ReadsEveryItemOfAFullPrintout)
     BLOCK_Drift *q2 = Multipole("Q124QB");
     BLOCK_Drift *q3 = Multipole("Q999QC");
     ASSERT_EQ(Read(FullPrintout), PrintoutReadResult::Read) << message.toStdString();
-    EXPECT_EQ(printout.beam.Z, 18);
-    EXPECT_EQ(printout.beam.A, 40);
-    EXPECT_EQ(printout.beam.q, 8);
-    EXPECT_DOUBLE_EQ(printout.beam.energy, 140.0);
+    EXPECT_EQ(printout.printoutBeam.Z, 18);
+    EXPECT_EQ(printout.printoutBeam.A, 40);
+    EXPECT_EQ(printout.printoutBeam.q, 8);
+    EXPECT_DOUBLE_EQ(printout.printoutBeam.energy, 140.0);
     EXPECT_DOUBLE_EQ(printout.rfFrequency, 19.5);
     EXPECT_EQ(printout.titles[0], "Q5800 settings of run 42");
     EXPECT_EQ(printout.titles[2], "Beam: 40 Ar (R730) 8+  140.0 MeV/u  1.0 pnA");
     const double rigidities[4] = {3.1, 3.2, 3.3, 3.4};
     for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(printout.segmentBrho[k], rigidities[k]);
     // Ladder: out and a thickness of 0 leave the position empty.
-    EXPECT_EQ(printout.ladder[0].Thickness(3), 0);
-    EXPECT_EQ(printout.ladder[1].Thickness(3), 0);
-    EXPECT_EQ(printout.ladder[2].ingredients[0].Z, 4);
-    EXPECT_DOUBLE_EQ(printout.ladder[2].Thickness(3), 150.0);
-    EXPECT_EQ(printout.ladder[3].ingredients[0].Z, 73);
-    EXPECT_DOUBLE_EQ(printout.ladder[3].Thickness(3), 45.5);
-    EXPECT_EQ(printout.wedge.ingredients[0].Z, 13);
-    EXPECT_DOUBLE_EQ(printout.wedge.Thickness(3), 220.0);
+    EXPECT_EQ(printout.ladderMaterial[0].Thickness(3), 0);
+    EXPECT_EQ(printout.ladderMaterial[1].Thickness(3), 0);
+    EXPECT_EQ(printout.ladderMaterial[2].ingredients[0].Z, 4);
+    EXPECT_DOUBLE_EQ(printout.ladderMaterial[2].Thickness(3), 150.0);
+    EXPECT_EQ(printout.ladderMaterial[3].ingredients[0].Z, 73);
+    EXPECT_DOUBLE_EQ(printout.ladderMaterial[3].Thickness(3), 45.5);
+    EXPECT_EQ(printout.wedgeMaterial.ingredients[0].Z, 13);
+    EXPECT_DOUBLE_EQ(printout.wedgeMaterial.Thickness(3), 220.0);
     // Slits: I1 as printed; I2 2 x 29.56 narrowed by the second slit's 1 x
     // 29.56; the focal plane's centre 1.5 with a gap of 20.
     EXPECT_DOUBLE_EQ(printout.i1Slit[0], -12.5);
@@ -143,7 +143,7 @@ TEST_F(PrintoutTest, ValuesThatAreNoNumbersAreSkippedAndNamed)
                    "Z037L,R: n/a 14.0\nZ104 XC,G;YC,G: 1.5, nan; 0, 10\n"),
               PrintoutReadResult::Read);
     EXPECT_EQ(printout.seg0Energy, -1);
-    EXPECT_FALSE(printout.beam.energy > 0);
+    EXPECT_FALSE(printout.printoutBeam.energy > 0);
     EXPECT_FALSE(printout.segmentBrho[0] > 0);
     EXPECT_EQ(printout.i1Slit[0], -100);
     EXPECT_EQ(printout.i1Slit[1], 14.0);
@@ -182,10 +182,10 @@ TEST_F(PrintoutTest, BeamLineRules)
         SCOPED_TRACE(c.text);
         printout = SeparatorPrintout();
         ASSERT_EQ(Read(c.text), PrintoutReadResult::Read);
-        EXPECT_EQ(printout.beam.Z, c.Z);
-        EXPECT_EQ(printout.beam.A, c.A);
-        EXPECT_EQ(printout.beam.q, c.q);
-        EXPECT_DOUBLE_EQ(printout.beam.energy, c.energy);
+        EXPECT_EQ(printout.printoutBeam.Z, c.Z);
+        EXPECT_EQ(printout.printoutBeam.A, c.A);
+        EXPECT_EQ(printout.printoutBeam.q, c.q);
+        EXPECT_DOUBLE_EQ(printout.printoutBeam.energy, c.energy);
     }
 }
 
@@ -207,9 +207,9 @@ TEST_F(PrintoutTest, KeywordsAreFoundOnlyWithinTheirLines)
     // seventh (not found).
     const std::string longLine(1200, 'x');
     ASSERT_EQ(Read(longLine + "\nb\nc\nBeam: 40 Ar (R730) 8+  140.0 MeV/u\n"), PrintoutReadResult::Read);
-    EXPECT_EQ(printout.beam.Z, 18);
+    EXPECT_EQ(printout.printoutBeam.Z, 18);
     ASSERT_EQ(Read(longLine + "\nb\nc\nd\nBeam: 40 Ar (R730) 8+  140.0 MeV/u\n"), PrintoutReadResult::Read);
-    EXPECT_EQ(printout.beam.Z, 14);
+    EXPECT_EQ(printout.printoutBeam.Z, 14);
     // The title is the first part of the long line.
     EXPECT_EQ(printout.titles[0].size(), 499);
 }
@@ -250,8 +250,8 @@ TEST_F(PrintoutTest, AValueAcrossItsColumnIsRefused)
         SCOPED_TRACE(text);
         EXPECT_EQ(Read(text), PrintoutReadResult::Refused);
         EXPECT_TRUE(message.startsWith("Printout line ")) << message.toStdString();
-        EXPECT_DOUBLE_EQ(printout.beam.energy, 140.0);
-        EXPECT_DOUBLE_EQ(printout.ladder[2].Thickness(3), 150.0);
+        EXPECT_DOUBLE_EQ(printout.printoutBeam.energy, 140.0);
+        EXPECT_DOUBLE_EQ(printout.ladderMaterial[2].Thickness(3), 150.0);
         EXPECT_DOUBLE_EQ(printout.segmentBrho[1], 3.2);
         EXPECT_DOUBLE_EQ(q1->printoutQuadField, 10.0);
     }
@@ -262,7 +262,7 @@ TEST_F(PrintoutTest, AFileThatCannotBeOpenedChangesNothing)
 {
     ASSERT_EQ(Read(FullPrintout), PrintoutReadResult::Read);
     EXPECT_EQ(ReadSeparatorPrintout(dir.filePath("missing.txt"), printout, &message), PrintoutReadResult::NotOpened);
-    EXPECT_DOUBLE_EQ(printout.beam.energy, 140.0);
+    EXPECT_DOUBLE_EQ(printout.printoutBeam.energy, 140.0);
 }
 
 // ---- applying ----
