@@ -130,7 +130,7 @@ IFNSearch::IFNSearch() = default;
 
 IFNSearch::~IFNSearch()
 {
-    FreeEntries();
+    FreeIFNElements();
 }
 
 void IFNSearch::Calculate1(QObject *parent, const Celement &projectile, bool coulombChannel)
@@ -223,7 +223,7 @@ std::vector<IFN_element> IFNSearch::MakeEntries() const
     return made;
 }
 
-void IFNSearch::FreeEntries()
+void IFNSearch::FreeIFNElements()
 {
     entries.clear();
     entriesMade = 0;
@@ -240,7 +240,7 @@ IFNRunEnd IFNSearch::Calculate2(IFNEntryModel &model, ProgressGauge *gauge, cons
             return IFNRunEnd::ResultFileError;
         WriteIFNResultHeader(resultFile);
     }
-    FreeEntries();
+    FreeIFNElements();
     entries = MakeEntries();
     const int count = static_cast<int>(entries.size());
     for (int r = 0; r < IFNResultCount; ++r) results[r] = std::make_unique<distribution>(0, 1, 300);

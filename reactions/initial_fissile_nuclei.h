@@ -163,7 +163,7 @@ public:
     // Step II. gauge may be null; resultPath empty writes no result file.
     IFNRunEnd Calculate2(IFNEntryModel &model, ProgressGauge *gauge, const QString &resultPath);
     // Frees the entries and result densities.
-    void FreeEntries();
+    void FreeIFNElements();
     // Smoothing and statistics of the entries already calculated.
     void Smooth();
     void Statistics();

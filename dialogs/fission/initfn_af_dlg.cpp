@@ -164,7 +164,18 @@ InitFN_AF_Dlg::InitFN_AF_Dlg(QWidget *parent, Celement *nucleus) : QDialog(paren
 
 InitFN_AF_Dlg::~InitFN_AF_Dlg()
 {
+    ClearIFNElements();
     delete form;
+}
+
+void InitFN_AF_Dlg::FreeIFNElements()
+{
+    search.FreeIFNElements();
+}
+
+void InitFN_AF_Dlg::ClearIFNElements()
+{
+    if (!search.entries.empty()) FreeIFNElements();
 }
 
 TGraph *InitFN_AF_Dlg::LastPlot() const
@@ -322,7 +333,7 @@ void InitFN_AF_Dlg::CmFileCheckBox()
 void InitFN_AF_Dlg::ResetResults()
 {
     state = 0;
-    search.FreeEntries();
+    FreeIFNElements();
     search.fissileCount = search.usedCount = search.entryCount = 0;
     search.regionCS = 0;
     UpdateResultLabels();
@@ -331,7 +342,7 @@ void InitFN_AF_Dlg::ResetResults()
 void InitFN_AF_Dlg::RecountAndRefresh()
 {
     state = 1;
-    search.FreeEntries();
+    FreeIFNElements();
     TakeSettings();
     search.CountFissileNuclei();
     UpdateResultLabels();
@@ -529,7 +540,7 @@ void InitFN_AF_Dlg::CmBatchRun()
             gauge->CheckCancel();
         }
         if (StopFlag) continue;
-        search.FreeEntries();
+        FreeIFNElements();
         CmCalculate2();
         if (IFNPlotEachRun) CmPlotCS_IFF();
     }

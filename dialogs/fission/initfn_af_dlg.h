@@ -77,6 +77,10 @@ private:
     bool CheckThreshold();
     void ResetResults();
     void RecountAndRefresh();
+    // Frees the entries of the last Calculate-II and its smoothed results;
+    // ClearIFNElements does so when there are entries.
+    void FreeIFNElements();
+    void ClearIFNElements();
     void MakeResultFileName();
     void SetPlotInfoLines(TGraph *graph, bool withSettings);
     // Shared frame of the two charts; cells (N, Z, value) with -777 for those left out.
