@@ -575,7 +575,7 @@ TEST(MainWindowForm, FramesTheWindowWithMenuStatusAndToolBar)
     EXPECT_EQ(f.ui.menuBar->objectName(), "menuBar");
     EXPECT_EQ(f.window.statusBar(), f.ui.statusBar);
     EXPECT_EQ(f.ui.statusBar->objectName(), "statusBar");
-    EXPECT_EQ(f.window.centralWidget(), f.ui.centralwidget);
+    EXPECT_EQ(f.window.centralWidget(), f.ui.centralWidget);
 }
 
 TEST(MainWindowForm, MenuBarHoldsTheTenMenusWithTheirBlanks)
