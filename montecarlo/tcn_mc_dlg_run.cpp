@@ -361,7 +361,7 @@ void TCN_MC_Dlg::SetUpNewWindow(TGraph *graph, int kind)
 bool TCN_MC_Dlg::RunPilot(TGraph *graph, int kind)
 {
     TMyPlot *plot = graph->plots[0];
-    const int runs = int(plot->mcSources.size());
+    const int runs = plot->mcSourceCount();
     const bool envelope = kind == 30;
     const MClocation &envelopeAt = locationX.code == 12 ? locationX : locationY;
     const double v = envelope ? std::max(DistanceBetweenBlocks(StripperBlock, envelopeAt.BP), 0.0) : 0;

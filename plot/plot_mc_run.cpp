@@ -290,7 +290,7 @@ void RefreshProductionValues(Ccalc &ion)
 int TMyPlot::AddMonteCarloItem(MCtransmission *source)
 {
     if (!source) return -2;
-    if (int(mcSources.size()) >= mcSourceCapacity || !mcWeights) {
+    if (mcSourceCount() >= mcSourceCapacity || !mcWeights) {
         source->Release();
         delete source;
         return -1;
@@ -309,7 +309,7 @@ int TMyPlot::AddMonteCarloItem(MCtransmission *source)
     }
     const double w = SourceWeight(*source);
     mcTotalWeight += w;
-    const int count = int(mcSources.size());
+    const int count = mcSourceCount();
     mcWeights->values[count] = std::max(w, 0.0);
     mcWeights->ResetStatistics();
     const double beam = Projectile ? Projectile->intensity[2] : 0.0;
@@ -320,7 +320,7 @@ int TMyPlot::AddMonteCarloItem(MCtransmission *source)
 int TMyPlot::InitMonteCarloItems(QWidget *parent)
 {
     ResetAllMcCounters();
-    const int count = int(mcSources.size());
+    const int count = mcSourceCount();
     TMyGauge gauge(nullptr, "Isotopes for MC", "", 0, std::max(count, 1));
     gauge.Start();
     QMainWindow *main = GetMainWindow();
@@ -356,7 +356,7 @@ int TMyPlot::InitMonteCarloItems(QWidget *parent)
 
 int TMyPlot::ChooseMonteCarloSource()
 {
-    const int count = int(mcSources.size());
+    const int count = mcSourceCount();
     if (count == 0) return -1;
     int k;
     if (mcSampleByWeight && mcSampler)

@@ -456,8 +456,10 @@ public:
 
     // ---- Monte-Carlo runs: event sources, counters, the time slices of
     // events that the run's loop generates and the painters that draw them ----
-    // The event sources, one per nucleus (owned), and the capacity of the list.
+    // The event sources, one per nucleus (owned), their number and the
+    // capacity of the list.
     std::vector<std::unique_ptr<MCtransmission>> mcSources;
+    int mcSourceCount() const { return int(mcSources.size()); }
     int mcSourceCapacity = 0;
     double mcTotalWeight = 0;
     // 1: each event picks its source at random by weight; 0: sources in turn.
