@@ -33,7 +33,8 @@ TBeamOptimumDlg::TBeamOptimumDlg(QWidget *parent, BEAM &vector)
     for (int i = 0; i < 6; ++i) cells[i] = findChild<QLineEdit *>(QString("editBeam_%1").arg(i + 1));
     form->rb_mm->setChecked(copy->Unit == 0);
     form->rb_cm->setChecked(copy->Unit == 1);
-    ShowCells();
+    ShowValues();
+    ShowUnitLabels();
 }
 
 TBeamOptimumDlg::~TBeamOptimumDlg()
@@ -42,7 +43,7 @@ TBeamOptimumDlg::~TBeamOptimumDlg()
     delete form;
 }
 
-bool TBeamOptimumDlg::ReadCells()
+bool TBeamOptimumDlg::ReadValues()
 {
     double values[6];
     for (int i = 0; i < 6; ++i) {
@@ -59,42 +60,47 @@ bool TBeamOptimumDlg::ReadCells()
     return true;
 }
 
-void TBeamOptimumDlg::ShowCells()
+void TBeamOptimumDlg::ShowValues()
 {
     for (int i = 0; i < 6; ++i)
         if (cells[i]) cells[i]->setText(Format((*copy)[i]));
+}
+
+void TBeamOptimumDlg::ShowUnitLabels()
+{
     const QString unit = copy->Unit == 1 ? "cm" : "mm";
     form->ldim_1->setText(unit);
     form->ldim_3->setText(unit);
     form->ldim_5->setText(unit);
 }
 
-bool TBeamOptimumDlg::SwitchUnit(int unit)
+bool TBeamOptimumDlg::SetUnits(int unit)
 {
-    if (!ReadCells()) {
+    if (!ReadValues()) {
         // The radio shows the unit the cells are in.
         form->rb_mm->setChecked(copy->Unit == 0);
         form->rb_cm->setChecked(copy->Unit == 1);
         return false;
     }
     copy->ChangeUnits(unit, 1, 0);
-    ShowCells();
+    ShowValues();
+    ShowUnitLabels();
     return true;
 }
 
 void TBeamOptimumDlg::on_rb_mm_clicked()
 {
-    SwitchUnit(0);
+    SetUnits(0);
 }
 
 void TBeamOptimumDlg::on_rb_cm_clicked()
 {
-    SwitchUnit(1);
+    SetUnits(1);
 }
 
 void TBeamOptimumDlg::on_Btn_ok_clicked()
 {
-    if (!SwitchUnit(0)) return;
+    if (!SetUnits(0)) return;
     form->rb_mm->setChecked(true);
     vector.Assign(*copy);
     accept();

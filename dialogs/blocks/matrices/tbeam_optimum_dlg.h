@@ -28,10 +28,13 @@ public slots:
 private:
     // The six cells into the copy; false, after a message naming the cell,
     // when one holds no finite number of 0 or more (the copy keeps its values).
-    bool ReadCells();
-    void ShowCells();
+    bool ReadValues();
+    // The copy's six values, "%.4f" without trailing zeros.
+    void ShowValues();
+    // "mm" or "cm" beside x, y and l, as the copy's unit.
+    void ShowUnitLabels();
     // Reads the cells and converts the copy to unit (0 mm, 1 cm).
-    bool SwitchUnit(int unit);
+    bool SetUnits(int unit);
 
     Ui::TBeamOptimumDlg *form;
     BEAM &vector; // the caller's
