@@ -5,6 +5,7 @@
 // read back into the block by the reader without a word. The cells are
 // found on the editors themselves, so a cell added later, or a bound
 // changed, is covered too.
+#include "dialogs/dialog_settings.h"
 #include "support/box_answerer.h"
 #include "tests/transmission/matter_fixture.h"
 
@@ -51,6 +52,7 @@
 #include <vector>
 
 namespace {
+using namespace dialog_settings;
 
 // An editor of a block kind (a drift of the given kind), made on the block.
 struct Editor
@@ -107,126 +109,6 @@ const std::vector<Editor> &Editors()
     return list;
 }
 
-// One thing done to an editor before its OK: a cell's text, a spin box's
-// value, a combo box's choice or a radio button's click, by object name.
-struct Setting
-{
-    QString name;
-    enum { Cell, Spin, Combo, Radio } what;
-    QString text;
-    double value;
-    int index;
-};
-
-QString EndText(double x, int decimals)
-{
-    return QString::number(x, 'f', std::clamp(decimals, 0, 6));
-}
-
-// Every setting of the editor's enabled, shown widgets.
-std::vector<Setting> SettingsOf(QDialog &d)
-{
-    std::vector<Setting> list;
-    for (QLineEdit *e : d.findChildren<QLineEdit *>()) {
-        if (e->objectName().isEmpty() || !e->isVisibleTo(&d) || !e->isEnabled() || e->isReadOnly()) continue;
-        if (qobject_cast<QAbstractSpinBox *>(e->parentWidget()) || qobject_cast<QComboBox *>(e->parentWidget()))
-            continue;
-        if (auto *v = qobject_cast<const QDoubleValidator *>(e->validator())) {
-            for (double x : {v->bottom(), v->top()})
-                list.push_back({e->objectName(), Setting::Cell, EndText(x, v->decimals()), x, 0});
-        } else if (auto *v = qobject_cast<const QIntValidator *>(e->validator())) {
-            for (int x : {v->bottom(), v->top()})
-                list.push_back({e->objectName(), Setting::Cell, QString::number(x), double(x), 0});
-        } else if (!e->inputMask().isEmpty()) {
-            // A cell of digits ("009"): empty and all nines.
-            const QString mask = e->inputMask().section(';', 0, 0);
-            const int digits = int(mask.count('9') + mask.count('0'));
-            list.push_back({e->objectName(), Setting::Cell, "0", 0, 0});
-            list.push_back({e->objectName(), Setting::Cell, QString(digits, '9'), std::pow(10.0, digits) - 1, 0});
-        }
-    }
-    for (QDoubleSpinBox *s : d.findChildren<QDoubleSpinBox *>())
-        if (!s->objectName().isEmpty() && s->isVisibleTo(&d) && s->isEnabled())
-            for (double x : {s->minimum(), s->maximum()}) list.push_back({s->objectName(), Setting::Spin, {}, x, 0});
-    for (QSpinBox *s : d.findChildren<QSpinBox *>())
-        if (!s->objectName().isEmpty() && s->isVisibleTo(&d) && s->isEnabled())
-            for (int x : {s->minimum(), s->maximum()})
-                list.push_back({s->objectName(), Setting::Spin, {}, double(x), 0});
-    for (QComboBox *c : d.findChildren<QComboBox *>())
-        if (!c->objectName().isEmpty() && c->isVisibleTo(&d) && c->isEnabled() && !c->isEditable())
-            for (int i = 0; i < c->count(); ++i) list.push_back({c->objectName(), Setting::Combo, {}, 0, i});
-    for (QRadioButton *r : d.findChildren<QRadioButton *>())
-        if (!r->objectName().isEmpty() && r->isVisibleTo(&d) && r->isEnabled())
-            list.push_back({r->objectName(), Setting::Radio, {}, 0, 0});
-    return list;
-}
-
-void Apply(QDialog &d, const Setting &s)
-{
-    switch (s.what) {
-    case Setting::Cell:
-        if (auto *e = d.findChild<QLineEdit *>(s.name)) e->setText(s.text);
-        break;
-    case Setting::Spin:
-        if (auto *b = d.findChild<QDoubleSpinBox *>(s.name)) b->setValue(s.value);
-        if (auto *b = d.findChild<QSpinBox *>(s.name)) b->setValue(int(s.value));
-        break;
-    case Setting::Combo:
-        if (auto *c = d.findChild<QComboBox *>(s.name)) c->setCurrentIndex(s.index);
-        break;
-    case Setting::Radio:
-        if (auto *r = d.findChild<QRadioButton *>(s.name)) r->click();
-        break;
-    }
-}
-
-// The records of several numbers (and a calibration's dimension) read as
-// the text before the line's comment.
-bool Record(int32_t type)
-{
-    using namespace KeyType;
-    return type == Calibration || type == Thickness || type == Finger || type == SlitPair || type == SlitSwitches ||
-           type == EnergyResolution || type == ThicknessDefect || type == Resolutions || type == Ingredient;
-}
-
-// The key types whose value the writer writes as one number.
-bool OneNumber(int32_t type)
-{
-    using namespace KeyType;
-    switch (type) {
-    case Integer: case Real: case Short: case Switch8: case Integer72: case ChargeZmQ: case ChargeStateUse:
-    case GasPressure: case GasDensity: case GasMode: case WedgeAngle: case TransitTime: case RfPhase: case RfGap:
-    case RfField: case RfVoltage: case RfMode: case Rigidity: case BlockLength: case ProdTarget: case Available:
-    case DriftMode: case ProfileMode: case RotationAngle: case SectionMethod: case SecondOrder: case ShowLength:
-    case CurvedInside: case CustomInside:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Every number key of the block, as the writer writes it, read back into
-// the block; the refusals the reader reports.
-QStringList ReadBackRefusals(BLOCK *b)
-{
-    MessageRecorder gui;
-    BindBlockKeyTables(b, nullptr, 1);
-    QByteArray line;
-    for (KeySection &s : KeySections)
-        for (KeyEntry &e : s.entries) {
-            if (!(OneNumber(e.type) || Record(e.type)) || FormatKeyLine(e, line) != 1) continue;
-            const int at = line.indexOf(" = ");
-            if (at < 0) continue;
-            QByteArray value = line.mid(at + 3);
-            const int end = Record(e.type) ? value.indexOf(';') : value.indexOf(' ');
-            if (end >= 0) value.truncate(end);
-            value = value.trimmed();
-            ReadKeyValue(e, value.constData(), 1421003);
-        }
-    ReleaseKeySections();
-    return gui.messages;
-}
-
 // The matter fixture's chain (48Ca at 140 MeV/u through a target, a
 // stripper and a dipole), the edited block behind it; the editors' boxes
 // answered.
@@ -271,8 +153,7 @@ TEST_F(EditorValues, EveryValueAnEditorLetsInIsReadBack)
                 d->show();
                 if (editor.prepare) editor.prepare(d.get());
                 Apply(*d, s);
-                if (auto *ok = d->findChild<QPushButton *>("pbOk")) ok->click();
-                d->reject();
+                Accept(*d);
             }
             const QStringList refusals = ReadBackRefusals(b);
             EXPECT_TRUE(refusals.isEmpty()) << refusals.join('\n').toStdString();
