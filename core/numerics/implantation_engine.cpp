@@ -352,6 +352,10 @@ int ImplantationEngine::CalcImplantationAndDecay()
     Pass pass(net, OptionsRecord->RelErr / 10, OptionsRecord->AbsErr);
     const int ni = std::clamp(OptionsRecord->Nimplant, 2, ImplantationMaxPoints);
     const int nd = std::clamp(OptionsRecord->Nfinal, 1, ImplantationMaxPoints);
+    pointsIrradiation = ni;
+    pointsDecay = nd;
+    relTolUsed = OptionsRecord->RelErr;
+    absTolUsed = OptionsRecord->AbsErr;
     // Results grid: 0, t1..t(ni) (irradiation), u1..u(nd) (decay).
     std::vector<double> grid(ni + nd + 1);
     grid[0] = 0;

@@ -94,6 +94,10 @@ public:
     std::vector<std::unique_ptr<distribution2>> residueCurves; // atoms per chain nuclide, named by key
     std::unique_ptr<distribution2> activityCurve;              // "Activity", decays per second
     double yieldAtIrradiationTime = 0;                         // mode 0: atoms at the irradiation end
+    // The time points of the irradiation and of the decay and the relative and
+    // absolute tolerances (as set in the options) the last calculation ran with.
+    int pointsIrradiation = 0, pointsDecay = 0;
+    double relTolUsed = 0, absTolUsed = 0;
     int stiffStepIrradiation = -1, stiffStepDecay = -1;
     bool calculated = false;
     QTime startTime;

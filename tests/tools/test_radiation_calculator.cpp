@@ -328,6 +328,18 @@ TEST_F(RadiationCalculatorTest, PlotsAndResultsText)
     w->Form()->pB_Rad_Calc->click();
     ASSERT_TRUE(w->Calculated());
 
+    // The information lines name the points and tolerances the calculation
+    // ran with, also after the settings changed (accepted settings keep the
+    // results).
+    OptionsRecord->Nimplant = 77;
+    OptionsRecord->RelErr = 0.05;
+    OptionsRecord->AbsErr = 0.5;
+    QString lines[3];
+    w->ResultInfoLines(lines);
+    EXPECT_TRUE(lines[2].contains("N<sub>Implant</sub>=40; &nbsp; N<sub>Resid</sub>=40; &nbsp; "
+                                  "Abs.Err=1.0e-06; &nbsp; Rel.Err=1.0e-06;"))
+        << lines[2].toStdString();
+
     // The chart with N - 2Z on x: 120Sn at 70 - 100 = -30.
     OptionsRecord->plot2D = 2;
     w->Form()->pB_Rad_2D->click();

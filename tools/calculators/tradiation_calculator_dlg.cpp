@@ -453,7 +453,8 @@ void TRadiationCalculatorDlg::ResultInfoLines(QString lines[3]) const
                                  "Abs.Err=%.1e; &nbsp; Rel.Err=%.1e; &nbsp; Threshold=%.1e; &nbsp; "
                                  "T<sub>1/2</sub><sup>bounds</sup> =%.1e,%.1e",
                                  o.model >= 0 && o.model < 5 ? Models[o.model] : "unknown",
-                                 std::max(2, o.Nimplant), std::max(1, o.Nfinal), o.AbsErr, o.RelErr, o.Y_threshold,
+                                 engine.pointsIrradiation, engine.pointsDecay, engine.absTolUsed, engine.relTolUsed,
+                                 o.Y_threshold,
                                  o.T12min, o.T12max);
 }
 
