@@ -265,6 +265,20 @@ TEST_F(TargetOptionsTest, OkStoresCancelKeeps)
     EXPECT_EQ(OptionsChangedFlags[0], 0u);
 }
 
+// An empty edit would read as 0 points, a count the option file refuses when
+// it is read back and no scan can be drawn with: the count is held between 4
+// and 1024, the range the option file keeps.
+TEST_F(TargetOptionsTest, PointsBelowFourBecomeFour)
+{
+    for (const char *typed : {"", "0", "3"}) {
+        NPforOptimalTargetPlot = 50;
+        TOptTargetDlg d(nullptr);
+        Child<QLineEdit>(&d, "edit_OPT_NPOPT")->setText(typed);
+        Child<QPushButton>(&d, "pbOk")->click();
+        EXPECT_EQ(NPforOptimalTargetPlot, 4) << typed;
+    }
+}
+
 TEST_F(TargetOptionsTest, MakeDefaultMarksTheGroupThatThePeriodicWriteSaves)
 {
     QTemporaryDir dir;
