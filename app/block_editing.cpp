@@ -205,7 +205,7 @@ void MainWindow::OpenMonteCarloDialog(int blockPosition)
             ++blockPosition;
     }
     ChosenBlock = nullptr;
-    if (MonteCarloDialogOpen) {
+    if (MCDialogOpen) {
         QWidget *open = monteCarloDialog.data();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (!open && qobject_cast<TCN_MC_Dlg *>(w)) open = w;

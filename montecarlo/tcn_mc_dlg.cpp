@@ -54,7 +54,7 @@
 #include <algorithm>
 #include <cstdio>
 
-bool MonteCarloDialogOpen = false;
+bool MCDialogOpen = false;
 int MCDialogMechanism = -1;
 
 namespace {
@@ -141,7 +141,7 @@ TCN_MC_Dlg::TCN_MC_Dlg(QWidget *parent, Creglage *fragment, int *result, int blo
     for (int i = 0; i < 7; ++i)
         if (McSelectionSettings[i] < 0 || McSelectionSettings[i] > McSelectionBounds[i])
             McSelectionSettings[i] = McSelectionDefaults[i];
-    MonteCarloDialogOpen = true;
+    MCDialogOpen = true;
     isoMode = dIso_mode;
     startBlock = McDialogStartBlock(blockPosition);
     qDebug() << "MC dialog starts"
@@ -179,7 +179,7 @@ TCN_MC_Dlg::TCN_MC_Dlg(QWidget *parent, Creglage *fragment, int *result, int blo
 
 TCN_MC_Dlg::~TCN_MC_Dlg()
 {
-    MonteCarloDialogOpen = false;
+    MCDialogOpen = false;
     delete form;
 }
 
@@ -235,7 +235,7 @@ void TCN_MC_Dlg::FillMechanisms()
 void TCN_MC_Dlg::CmCancel()
 {
     d_CN2_baseT_Dlg::CmCancel();
-    MonteCarloDialogOpen = false;
+    MCDialogOpen = false;
     dIso_mode = isoMode;
     reject();
     // No hidden dialog stays behind, connected to the plot windows.

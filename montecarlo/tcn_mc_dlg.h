@@ -40,7 +40,7 @@ class TCN_MC_Dlg;
 
 // True while a Monte-Carlo transmission dialog is open (from its
 // construction to its Quit or destruction).
-extern bool MonteCarloDialogOpen;
+extern bool MCDialogOpen;
 // The reaction mechanism of the one-fragment source (a code of
 // ReactionCodeNames, 0..11 but never 8); -1 until the first dialog takes
 // the options record's mechanism.

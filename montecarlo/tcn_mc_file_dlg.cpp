@@ -139,7 +139,7 @@ TCN_MC_file_Dlg::TCN_MC_file_Dlg(QWidget *parent, RayFileSettings *settings, int
     (work->Unit == 0 ? form->rB_MCFILE_RB_MM : form->rB_MCFILE_RB_CM)->setChecked(true);
     if (QAbstractButton *b = modes->button(work->Mode)) b->setChecked(true);
     filling = false;
-    SetRayFieldUnitLetter(work->Unit);
+    RayFieldTitles.SetUnitLetter(work->Unit);
     FillControls();
 }
 
@@ -244,7 +244,7 @@ void TCN_MC_file_Dlg::CmUnit()
     if (filling) return;
     const int before = work->Unit;
     work->Unit = form->rB_MCFILE_RB_MM->isChecked() ? 0 : 1;
-    SetRayFieldUnitLetter(work->Unit);
+    RayFieldTitles.SetUnitLetter(work->Unit);
     if (work->Unit == before) return;
     TakeChoices();
     FillControls();
@@ -264,7 +264,7 @@ void TCN_MC_file_Dlg::CmRBmode()
     (work->Unit == 0 ? form->rB_MCFILE_RB_MM : form->rB_MCFILE_RB_CM)->setChecked(true);
     (work->WriteRays == 0 ? form->rB_MCFILE_RAY_PASSED : form->rB_MCFILE_RAY_ALL)->setChecked(true);
     filling = false;
-    SetRayFieldUnitLetter(work->Unit);
+    RayFieldTitles.SetUnitLetter(work->Unit);
     FillControls();
 }
 

@@ -14,7 +14,7 @@
 
 QString RayFileName = "MC_WAVO.ray";
 
-char RayFieldTitles[RayFieldCount + 1][32] = {"X [cm]",
+RayFieldTitleTable RayFieldTitles = {{"X [cm]",
                                               "X'(Theta) [mrad]",
                                               "Y [cm]",
                                               "Y'(Phi) [mrad]",
@@ -49,15 +49,15 @@ char RayFieldTitles[RayFieldCount + 1][32] = {"X [cm]",
                                               "A-2q",
                                               "A-3q",
                                               "0 (empty)",
-                                              ""};
+                                              ""}};
 
-void SetRayFieldUnitLetter(int unit)
+void RayFieldTitleTable::SetUnitLetter(int unit)
 {
     const char letter = unit == 0 ? 'm' : 'c';
-    RayFieldTitles[0][3] = letter;
-    RayFieldTitles[2][3] = letter;
-    RayFieldTitles[5][8] = letter;
-    RayFieldTitles[15][7] = letter;
+    text[0][3] = letter;
+    text[2][3] = letter;
+    text[5][8] = letter;
+    text[15][7] = letter;
 }
 
 void RayFileSettings::Reset()

@@ -19,9 +19,15 @@ extern QString RayFileName;
 constexpr int RayFieldCount = 35;
 // Titles of the ray quantities, "X [cm]" .. "0 (empty)", then an empty
 // entry that ends the list.
-extern char RayFieldTitles[RayFieldCount + 1][32];
-// The unit letter of X, Y, Radial and Range: 'm' for unit 0 (mm), else 'c'.
-void SetRayFieldUnitLetter(int unit);
+struct RayFieldTitleTable
+{
+    char text[RayFieldCount + 1][32];
+    char *operator[](int k) { return text[k]; }
+    const char *operator[](int k) const { return text[k]; }
+    // The unit letter of X, Y, Radial and Range: 'm' for unit 0 (mm), else 'c'.
+    void SetUnitLetter(int unit);
+};
+extern RayFieldTitleTable RayFieldTitles;
 
 // Fills the block's 35 ray values (BLOCK::rayValues, by field code) for the
 // ion as it leaves the block: fields 0..11 and 18..33 as the Monte-Carlo

@@ -373,7 +373,7 @@ TEST_F(BlockEditingOnSharedWindow, MonteCarloDialogForTheBlockOfAWidget)
     EXPECT_EQ(dialog->Option(), 1);
     ASSERT_NE(dialog->Nucleus(), nullptr);
     EXPECT_TRUE(dialog->Nucleus()->IsSameNucleus(*SettingFragment));
-    EXPECT_TRUE(MonteCarloDialogOpen);
+    EXPECT_TRUE(MCDialogOpen);
     EXPECT_EQ(ChosenBlock, nullptr);
 
     // Closing frees it: the next request opens a new one. The default chain
@@ -382,7 +382,7 @@ TEST_F(BlockEditingOnSharedWindow, MonteCarloDialogForTheBlockOfAWidget)
     // target before it) gives their count plus 2.
     dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(MonteCarloDialogOpen);
+    EXPECT_FALSE(MCDialogOpen);
     ChosenBlock = TargetBlock;
     window->CmMCblock();
     ASSERT_NE(MonteCarloDialog(), nullptr);
@@ -435,7 +435,7 @@ TEST_F(BlockEditingOnSharedWindow, SecondMonteCarloRequestRaisesTheFirstWithASel
     ProjectWindow().CloseMonteCarloDialog();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    EXPECT_FALSE(MonteCarloDialogOpen);
+    EXPECT_FALSE(MCDialogOpen);
 }
 
 // ---------------------------------------------------------------------------

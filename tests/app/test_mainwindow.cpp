@@ -434,10 +434,10 @@ TEST_F(MainWindowTest, ClosingTheMainWindowQuitsTheMonteCarloDialog)
     window->OpenMonteCarloDialog(1);
     QPointer<QWidget> dialog = window->MonteCarloDialog();
     ASSERT_FALSE(dialog.isNull());
-    ASSERT_TRUE(MonteCarloDialogOpen);
+    ASSERT_TRUE(MCDialogOpen);
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(dialog.isNull());
-    EXPECT_FALSE(MonteCarloDialogOpen);
+    EXPECT_FALSE(MCDialogOpen);
     EXPECT_EQ(OptionsRecord, nullptr);
 }
 

@@ -83,7 +83,7 @@ public:
         WorkDir = savedWorkDir;
         RayFileName = savedName;
         OptionsChangedFlags[0] = savedFlags;
-        SetRayFieldUnitLetter(1);
+        RayFieldTitles.SetUnitLetter(1);
         McChainTest::TearDown();
     }
 };

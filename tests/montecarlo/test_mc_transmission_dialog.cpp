@@ -257,7 +257,7 @@ TEST_F(McDialogTest, QuitThenOpenAgainShowsTheSameChoices)
     EXPECT_FALSE(Find<QPushButton>("pB_MCTRANS_GATE3_BUTTON")->isHidden());
 
     Find<QPushButton>("pbCancel")->click();
-    EXPECT_FALSE(MonteCarloDialogOpen);
+    EXPECT_FALSE(MCDialogOpen);
     EXPECT_TRUE(dialog->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull()); // Quit frees it
@@ -265,7 +265,7 @@ TEST_F(McDialogTest, QuitThenOpenAgainShowsTheSameChoices)
     OptionsRecord->loss_reaction = 0;
     OptionsRecord->charge = 0;
     Open(3);
-    EXPECT_TRUE(MonteCarloDialogOpen);
+    EXPECT_TRUE(MCDialogOpen);
     EXPECT_EQ(dialog->isoMode, 1);
     EXPECT_TRUE(Find<QRadioButton>("rB_MC_RB_GROUP")->isChecked());
     EXPECT_FALSE(Find<QRadioButton>("rB_MC_RB_MANUALLY")->isChecked());
@@ -283,7 +283,7 @@ TEST_F(McDialogTest, QuitThenOpenAgainShowsTheSameChoices)
 
     // The close button is Quit too.
     dialog->close();
-    EXPECT_FALSE(MonteCarloDialogOpen);
+    EXPECT_FALSE(MCDialogOpen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
 }
@@ -303,11 +303,11 @@ TEST_F(McDialogTest, KeypadEnterRunsTheCheckAndEscQuits)
         QTest::keyClick(dialog.data(), Qt::Key_Enter, Qt::KeypadModifier);
     }
     EXPECT_EQ(text, "Check settings!|It is impossible to\nset this paramater after\nthe Faraday cup!");
-    EXPECT_TRUE(MonteCarloDialogOpen);
+    EXPECT_TRUE(MCDialogOpen);
     EXPECT_FALSE(dialog->isHidden());
 
     QTest::keyClick(dialog.data(), Qt::Key_Escape);
-    EXPECT_FALSE(MonteCarloDialogOpen);
+    EXPECT_FALSE(MCDialogOpen);
     EXPECT_TRUE(dialog->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());

@@ -322,7 +322,7 @@ TEST(RayFile, LostLinesAreReportedOnce)
 // first location before those of the second.
 TEST(RayFile, NamesLine)
 {
-    SetRayFieldUnitLetter(0);
+    RayFieldTitles.SetUnitLetter(0);
     Locations locations(2);
     GaussianSource source(0, 0, 1, 1, 0);
     RayFileSettings s = Settings(locations, 3, 10, 0);

@@ -141,19 +141,19 @@ TEST(RayFileSettingsTest, ModesForceTheInputRaysLayout)
 
 TEST(RayFieldTitlesTest, UnitLetter)
 {
-    SetRayFieldUnitLetter(0);
+    RayFieldTitles.SetUnitLetter(0);
     EXPECT_STREQ(RayFieldTitles[0], "X [mm]");
     EXPECT_STREQ(RayFieldTitles[2], "Y [mm]");
     EXPECT_STREQ(RayFieldTitles[5], "Radial [mm]");
     EXPECT_STREQ(RayFieldTitles[15], "Range (mm)");
-    SetRayFieldUnitLetter(1);
+    RayFieldTitles.SetUnitLetter(1);
     EXPECT_STREQ(RayFieldTitles[0], "X [cm]");
     EXPECT_STREQ(RayFieldTitles[2], "Y [cm]");
     EXPECT_STREQ(RayFieldTitles[5], "Radial [cm]");
     EXPECT_STREQ(RayFieldTitles[15], "Range (cm)");
     EXPECT_STREQ(RayFieldTitles[34], "0 (empty)");
     EXPECT_STREQ(RayFieldTitles[35], "");
-    SetRayFieldUnitLetter(0);
+    RayFieldTitles.SetUnitLetter(0);
 }
 
 // Values by hand for 12C6+ at 100 MeV/u (see the quantities test): gamma =
