@@ -50,7 +50,7 @@ namespace {
 BLOCK *ChosenBlockInChain()
 {
     for (BLOCK *b = FirstBlock; b; b = b->next)
-        if (b == ChosenBlock) return b;
+        if (b == SelectedBlock) return b;
     return nullptr;
 }
 
@@ -104,12 +104,12 @@ template <class Dialog> void RunOnChosenBlock()
 {
     BLOCK *block = ChosenBlockInChain();
     if (!block) {
-        ChosenBlock = nullptr;
+        SelectedBlock = nullptr;
         return;
     }
     Dialog dialog(nullptr, block);
     if (dialog.exec() == QDialog::Accepted) BlockEditAccepted = true;
-    ChosenBlock = nullptr;
+    SelectedBlock = nullptr;
 }
 
 const char BlockMenuStyle[] = "QMenu {border: 2px solid darkgray;}   "
@@ -130,7 +130,7 @@ void MainWindow::BlockEditSlot()
     BlockEditAccepted = false;
     BLOCK *block = ChosenBlockInChain();
     if (!block) {
-        ChosenBlock = nullptr;
+        SelectedBlock = nullptr;
         return;
     }
     if (block->kind == BLOCK::Target) {
@@ -142,7 +142,7 @@ void MainWindow::BlockEditSlot()
         else if (accepted)
             BlockEditAccepted = true;
     }
-    ChosenBlock = nullptr;
+    SelectedBlock = nullptr;
 }
 
 void MainWindow::BlockAcceptanceSlot()
@@ -201,10 +201,10 @@ void MainWindow::OpenMonteCarloDialog(int blockPosition)
     if (blockPosition == -777) {
         // The stripper is 1; a block not met counts past the last one.
         blockPosition = 1;
-        for (const BLOCK *b = StripperBlock; b && b != ChosenBlock; b = BLOCK::NextEnabledNonFit(b))
+        for (const BLOCK *b = StripperBlock; b && b != SelectedBlock; b = BLOCK::NextEnabledNonFit(b))
             ++blockPosition;
     }
-    ChosenBlock = nullptr;
+    SelectedBlock = nullptr;
     if (MCDialogOpen) {
         QWidget *open = monteCarloDialog.data();
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -615,7 +615,7 @@ void MainWindow::CmPlotAll(int position)
     if (!OptionsRecord) return;
     BLOCK *block = BlockAtPlotPosition(position);
     if (!block) return;
-    ChosenBlock = block;
+    SelectedBlock = block;
     int kind = ResolveBlockPlotKind(BlockPlotKind, block);
     if (LayoutOfBlockPlot(kind).count == 0) return; // variants not drawn by this command
     // The charge-state variant computes the setting fragment and the beam

@@ -192,7 +192,7 @@ void SetupQ_dlg::on_table_doubleClicked(const QModelIndex &)
 {
     BLOCK *block = CurrentBlock();
     if (!ready || !block) return;
-    ChosenBlock = block;
+    SelectedBlock = block;
     emit sendBlockEditSignal();
     if (BlockEditAccepted) {
         BlockEditAccepted = false;

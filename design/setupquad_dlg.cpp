@@ -464,7 +464,7 @@ void SetupQuad_dlg::CmEditBlock()
 {
     BLOCK *block = BlockAtCurrentRow();
     if (!ready || !block) return;
-    ChosenBlock = block;
+    SelectedBlock = block;
     emit sendBlockEditSignal();
     if (BlockEditAccepted) {
         modified = true;

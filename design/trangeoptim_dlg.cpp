@@ -89,9 +89,9 @@ BLOCK *At(const std::vector<BLOCK *> &blocks, int i)
 // Information lines 0 and 1 (settings summaries); the chosen block stays.
 void SummaryLines(TGraph *graph)
 {
-    BLOCK *chosen = ChosenBlock;
+    BLOCK *chosen = SelectedBlock;
     graph->SetInfoLine(FormatSettingsSummaryHtml(0, true), 0);
-    ChosenBlock = chosen;
+    SelectedBlock = chosen;
     graph->SetInfoLine(FormatSettingsSummaryHtml(1, true), 1);
 }
 

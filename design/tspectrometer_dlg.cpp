@@ -401,7 +401,7 @@ void TSpectrometerDlg::EditSelectedBlock()
 {
     BLOCK *block = BlockAtSelectedRow();
     if (!block) return;
-    ChosenBlock = block;
+    SelectedBlock = block;
     emit sendBlockEditSignal();
     if (BlockEditAccepted) {
         BlockEditAccepted = false;

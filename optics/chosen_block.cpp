@@ -1,3 +1,3 @@
 #include "optics/chosen_block.h"
 
-BLOCK *ChosenBlock = nullptr;
+BLOCK *SelectedBlock = nullptr;

@@ -4,4 +4,4 @@
 #pragma once
 
 class BLOCK;
-extern BLOCK *ChosenBlock;
+extern BLOCK *SelectedBlock;

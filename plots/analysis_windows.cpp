@@ -96,9 +96,9 @@ void ShowBlockDistributionWindow(TGraph *graph, BlockPlotResult &result)
     graph->CreatePlots(S, true);
     // Line 0 marks the plotted block and lets go of the chosen block; the
     // plotted block stays the chosen one for the next block command.
-    BLOCK *chosen = ChosenBlock;
+    BLOCK *chosen = SelectedBlock;
     graph->SetInfoLine(FormatSettingsSummaryHtml(0, true), 0);
-    ChosenBlock = chosen;
+    SelectedBlock = chosen;
     graph->SetInfoLine(FormatSettingsSummaryHtml(1, true), 1);
     if (result.condition) graph->SetYieldBlock(result.condition);
     if (!result.info2.isEmpty()) graph->SetInfoLineText(result.info2, 2);

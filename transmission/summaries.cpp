@@ -168,7 +168,7 @@ void FormatConfigurationHtml(char *out, size_t size)
         const bool emptyDrift = BLOCK::IsEmptyDrift(b);
         const bool drift = b->kind == BLOCK::Drift && !emptyDrift;
         const bool matter = b->IsMatter();
-        const bool chosen = b == ChosenBlock;
+        const bool chosen = b == SelectedBlock;
         if (drift) Append(out, size, "<sup>");
         if (matter) Append(out, size, "<sub>");
         if (chosen) Append(out, size, "<b><font color=red>");
@@ -213,7 +213,7 @@ const char *FormatSettingsSummaryHtml(int line, bool details)
                        SettingFragment->GetName(10 + 2 * (OptionsRecord ? OptionsRecord->ChargeState : 0)));
             FormatConfigurationHtml(out, size);
         }
-        ChosenBlock = nullptr;
+        SelectedBlock = nullptr;
     } else if (line == 1) {
         out[0] = 0;
         Append(out, size, "dp/p=%.2f%%", CalcMomentumAcceptance());

@@ -28,6 +28,6 @@ void FormatConfigurationHtml(char *out, size_t size);
 constexpr size_t SummaryTextSize = 8192;
 extern char SummaryTextBuffer[SummaryTextSize];
 // Line 0: beam, target (and with details the stripper, the settings fragment
-// and the configuration); clears ChosenBlock. Line 1: momentum acceptance and
+// and the configuration); clears SelectedBlock. Line 1: momentum acceptance and
 // wedges (with details the dipole rigidities). Other lines leave the buffer.
 const char *FormatSettingsSummaryHtml(int line, bool details);

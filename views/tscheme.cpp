@@ -662,7 +662,7 @@ void TScheme::mousePressEvent(QMouseEvent *event)
 {
     for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabled(b)) {
         if (!b->enabled || !b->SchemeHover) continue;
-        ChosenBlock = b;
+        SelectedBlock = b;
         if ((b->category == 3 || b->kind == BLOCK::Drift) && event->button() == Qt::LeftButton)
             emit sendBlockAcceptanceSignal();
         else if (event->button() == Qt::MiddleButton)

@@ -509,7 +509,7 @@ void TShowBlock::UpdateIcon()
 
 void TShowBlock::SetSlots()
 {
-    ChosenBlock = block;
+    SelectedBlock = block;
     emit sendBlockEditSignal();
 }
 
@@ -529,7 +529,7 @@ void TShowBlock::slotPlot(int row, int column)
     if (!block->enabled || block->kind == BLOCK::FaradayCup || block->kind == BLOCK::Fit ||
         BLOCK::HasFaradayCupBefore(block))
         return;
-    ChosenBlock = block;
+    SelectedBlock = block;
     emit sendMCblock();
 }
 
@@ -565,7 +565,7 @@ void TShowBlock::ChoosePlot(int index)
 void TShowBlock::contextMenuEvent(QContextMenuEvent *event)
 {
     if (!block || !block->enabled || block->kind == BLOCK::Fit) return;
-    ChosenBlock = block;
+    SelectedBlock = block;
     QMenu menu(this);
     menu.setTitle(tr("Plot after this block"));
     menu.setTearOffEnabled(false);

@@ -107,9 +107,9 @@ TEST_F(AnalysisCommandTest, BlockSelectionAfterARateRunIsOneMaximisedWindowOfSix
     EXPECT_EQ(graph->plots[2]->yTitle, "Yield (pps/mm)");
     EXPECT_TRUE(graph->isMaximized());
     // The plotted block stays chosen; information line 0 marks it.
-    EXPECT_EQ(ChosenBlock, dipole);
+    EXPECT_EQ(SelectedBlock, dipole);
     EXPECT_EQ(graph->infoLines[0].toStdString(), FormatSettingsSummaryHtml(0, true));
-    ChosenBlock = dipole;
+    SelectedBlock = dipole;
     EXPECT_EQ(graph->infoLines[1].toStdString(), FormatSettingsSummaryHtml(1, true));
     Dispose(graph);
 

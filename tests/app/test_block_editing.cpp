@@ -95,7 +95,7 @@ protected:
         StartedWindowTest::SetUp();
         DebugLines = &debugLines;
         savedHandler = qInstallMessageHandler(RecordDebug);
-        ChosenBlock = nullptr;
+        SelectedBlock = nullptr;
     }
     void TearDown() override
     {
@@ -105,7 +105,7 @@ protected:
             if (qobject_cast<TCN_MC_Dlg *>(w) || qobject_cast<TIdealMagnetDlg *>(w)) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (auto it = added.rbegin(); it != added.rend(); ++it) delete *it;
-        ChosenBlock = nullptr;
+        SelectedBlock = nullptr;
         BlockEditAccepted = MatterEditAccepted = TargetEdited = false;
         StartedWindowTest::TearDown();
     }
@@ -138,7 +138,7 @@ TEST_F(BlockEditingOnSharedWindow, EachKindOpensItsEditorModallyAndClearsTheChos
                                                  : Add(kind);
         Opened seen;
         Answer closer = CloseNextDialog(&seen);
-        ChosenBlock = block;
+        SelectedBlock = block;
         window->BlockEditSlot();
         EXPECT_EQ(seen.count, 1) << kind;
         EXPECT_EQ(seen.cls, editors[kind]) << kind;
@@ -154,7 +154,7 @@ TEST_F(BlockEditingOnSharedWindow, EachKindOpensItsEditorModallyAndClearsTheChos
         if (kind < 5 && kind != BLOCK::Wedge) {
             EXPECT_EQ(seen.role, roles[kind]) << kind;
         }
-        EXPECT_EQ(ChosenBlock, nullptr) << kind;
+        EXPECT_EQ(SelectedBlock, nullptr) << kind;
         EXPECT_FALSE(BlockEditAccepted || MatterEditAccepted) << kind;
     }
 }
@@ -165,20 +165,20 @@ TEST_F(BlockEditingOnSharedWindow, KindsBeyondTheTableAndLostBlocksOnlyClearTheC
     Opened seen;
     Answer closer = CloseNextDialog(&seen);
     drift->kind = 18;
-    ChosenBlock = drift;
+    SelectedBlock = drift;
     BlockEditAccepted = MatterEditAccepted = true;
     window->BlockEditSlot();
     drift->kind = BLOCK::Drift;
-    EXPECT_EQ(ChosenBlock, nullptr);
+    EXPECT_EQ(SelectedBlock, nullptr);
     EXPECT_FALSE(BlockEditAccepted || MatterEditAccepted);
 
     // A block removed from the chain since it was chosen opens nothing.
     BLOCK *gone = Add(BLOCK::Wedge);
     added.pop_back();
     delete gone;
-    ChosenBlock = gone;
+    SelectedBlock = gone;
     window->BlockEditSlot();
-    EXPECT_EQ(ChosenBlock, nullptr);
+    EXPECT_EQ(SelectedBlock, nullptr);
     QTest::qWait(50);
     EXPECT_EQ(seen.count, 0);
 }
@@ -198,7 +198,7 @@ TEST_F(BlockEditingOnSharedWindow, AcceptedEditorsRaiseTheirFlag)
     for (const Case &c : cases) {
         Opened seen;
         Answer closer = CloseNextDialog(&seen, c.accept);
-        ChosenBlock = c.block;
+        SelectedBlock = c.block;
         window->BlockEditSlot();
         EXPECT_EQ(BlockEditAccepted, c.blockFlag) << seen.cls.toStdString() << c.accept;
         EXPECT_EQ(MatterEditAccepted, c.matterFlag) << seen.cls.toStdString() << c.accept;
@@ -230,18 +230,18 @@ TEST_F(BlockEditingOnSharedWindow, SchemeAsksForSlitsAndGeneralSettingsKeepingTh
             else
                 d->reject();
         });
-        ChosenBlock = dipole;
+        SelectedBlock = dipole;
         emit(window->SchemeView()->*c.signal)();
         EXPECT_EQ(seen.cls, c.cls);
         EXPECT_TRUE(seen.modal);
         EXPECT_EQ(BlockEditAccepted, c.accept) << c.cls;
-        EXPECT_EQ(ChosenBlock, nullptr);
+        EXPECT_EQ(SelectedBlock, nullptr);
     }
     // They do not clear the flag of an earlier edit.
     BlockEditAccepted = true;
     Opened seen;
     Answer closer = CloseNextDialog(&seen);
-    ChosenBlock = dipole;
+    SelectedBlock = dipole;
     window->BlockGeneralSlot();
     EXPECT_EQ(seen.count, 1);
     EXPECT_TRUE(BlockEditAccepted);
@@ -294,7 +294,7 @@ TEST_F(BlockEditing, AcceptedFusionTargetPutsTheMainIngredientFirstAndTakesTheSe
     window->Form()->action_PrefreagmentSearch->setText("stale"); // the new settings rename it
     Opened seen;
     Answer closer = CloseNextDialog(&seen, true);
-    ChosenBlock = TargetBlock;
+    SelectedBlock = TargetBlock;
     window->BlockEditSlot();
     EXPECT_EQ(seen.cls, "TTargetFusionDlg");
     EXPECT_EQ(target->ingredients[0].Z, 73);
@@ -303,7 +303,7 @@ TEST_F(BlockEditing, AcceptedFusionTargetPutsTheMainIngredientFirstAndTakesTheSe
     EXPECT_TRUE(MatterEditAccepted);
     EXPECT_TRUE(TargetEdited);
     EXPECT_FALSE(BlockEditAccepted);
-    EXPECT_EQ(ChosenBlock, nullptr);
+    EXPECT_EQ(SelectedBlock, nullptr);
     EXPECT_EQ(window->Form()->action_PrefreagmentSearch->text(), "Evaporation options");
     *target = saved;
     OptionsRecord->Reaction = 0;
@@ -361,7 +361,7 @@ TEST_F(BlockEditingOnSharedWindow, MonteCarloDialogForTheBlockOfAWidget)
     // The stripper's own widget: position 1.
     TShowBlock *widget = window->Header()->stripper;
     ASSERT_NE(widget, nullptr);
-    ChosenBlock = StripperBlock;
+    SelectedBlock = StripperBlock;
     emit widget->sendMCblock();
     QCoreApplication::processEvents(); // the request is queued
     TCN_MC_Dlg *dialog = MonteCarloDialog();
@@ -374,7 +374,7 @@ TEST_F(BlockEditingOnSharedWindow, MonteCarloDialogForTheBlockOfAWidget)
     ASSERT_NE(dialog->Nucleus(), nullptr);
     EXPECT_TRUE(dialog->Nucleus()->IsSameNucleus(*SettingFragment));
     EXPECT_TRUE(MCDialogOpen);
-    EXPECT_EQ(ChosenBlock, nullptr);
+    EXPECT_EQ(SelectedBlock, nullptr);
 
     // Closing frees it: the next request opens a new one. The default chain
     // has ten enabled blocks behind the stripper (two dipoles, a wedge and
@@ -383,7 +383,7 @@ TEST_F(BlockEditingOnSharedWindow, MonteCarloDialogForTheBlockOfAWidget)
     dialog->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(MCDialogOpen);
-    ChosenBlock = TargetBlock;
+    SelectedBlock = TargetBlock;
     window->CmMCblock();
     ASSERT_NE(MonteCarloDialog(), nullptr);
     EXPECT_EQ(MonteCarloDialog()->BlockPosition(), 10 + 2);
@@ -394,7 +394,7 @@ TEST_F(BlockEditingOnSharedWindow, MonteCarloDialogForTheBlockOfAWidget)
     // stripper is at position 3 instead of 4.
     BLOCK *first = StripperBlock->next, *third = first->next->next;
     first->enabled = false;
-    ChosenBlock = third;
+    SelectedBlock = third;
     window->CmMCblock();
     first->enabled = true;
     ASSERT_NE(MonteCarloDialog(), nullptr);
@@ -416,7 +416,7 @@ TEST_F(BlockEditingOnSharedWindow, SecondMonteCarloRequestRaisesTheFirstWithASel
     });
     QElapsedTimer clock;
     clock.start();
-    ChosenBlock = StripperBlock;
+    SelectedBlock = StripperBlock;
     window->CmMCblock(); // returns when the message closed itself
     EXPECT_GE(clock.elapsed(), 1400);
     EXPECT_EQ(text, "MC dialog info");
@@ -424,7 +424,7 @@ TEST_F(BlockEditingOnSharedWindow, SecondMonteCarloRequestRaisesTheFirstWithASel
     EXPECT_TRUE(firstShownMeanwhile);
     EXPECT_EQ(MonteCarloDialog(), first.data());
     EXPECT_EQ(first->BlockPosition(), 4);
-    EXPECT_EQ(ChosenBlock, nullptr);
+    EXPECT_EQ(SelectedBlock, nullptr);
     int open = 0;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (qobject_cast<TCN_MC_Dlg *>(w)) ++open;

@@ -49,7 +49,7 @@ TEST_F(DipoleEditorInWindowOnSharedWindow, BlockEditOpensItAndOkReachesTheRefres
 {
     auto *dipole = static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, "D edited", StripperBlock));
     window->CmRenewBlocks();
-    ChosenBlock = dipole;
+    SelectedBlock = dipole;
     QString cls;
     bool connected = false;
     QSize before, after;

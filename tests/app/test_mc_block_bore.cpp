@@ -130,7 +130,7 @@ protected:
             ClickTo(d, a.ellipse ? "rB_SlitsAppertureEll" : "rB_SlitsAppertureRec", true);
             d->findChild<QPushButton *>("pbOk")->click();
         });
-        ChosenBlock = d1;
+        SelectedBlock = d1;
         emit window->SchemeView()->sendBlockAcceptanceSignal();
         ASSERT_TRUE(seen);
         // What the dialog wrote into the block.

@@ -32,9 +32,9 @@ public slots:
     void BlockEditSlot()
     {
         calls << "BlockEditSlot";
-        editedBlock = ChosenBlock;
-        BlockEditAccepted = acceptEdits && ChosenBlock;
-        ChosenBlock = nullptr;
+        editedBlock = SelectedBlock;
+        BlockEditAccepted = acceptEdits && SelectedBlock;
+        SelectedBlock = nullptr;
     }
     void CmBeamSigmaPlot1() { calls << "CmBeamSigmaPlot1"; }
 };

@@ -2600,7 +2600,7 @@ bool SeparatorAndCompensatingPictures(MainWindow &window, const QString &folder)
         std::fprintf(stderr, "compensating_dipole_editor: the editor did not open\n");
         ok = false;
     }
-    ChosenBlock = nullptr;
+    SelectedBlock = nullptr;
     delete gfs;
     delete d6;
     RecalcBlockOptics();
@@ -2797,7 +2797,7 @@ bool DeflectorAndMagnetPictures(MainWindow &window, const QString &folder)
         ed->ConstructionMode = 1;
         ed->SetBrho(1.2);
     }
-    ChosenBlock = deflector;
+    SelectedBlock = deflector;
     QTimer boxes;
     QObject::connect(&boxes, &QTimer::timeout, [] {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -2834,7 +2834,7 @@ bool DeflectorAndMagnetPictures(MainWindow &window, const QString &folder)
         ok = false;
     }
     if (added) {
-        ChosenBlock = nullptr;
+        SelectedBlock = nullptr;
         delete added;
     }
 
@@ -3657,7 +3657,7 @@ int main(int argc, char **argv)
             // command: at its first size, over the main window, then larger; its
             // Cancel ends the run. A message box on the way is answered.
             if (BLOCK *dipole = BLOCK::FindOfKind(BLOCK::Dipole, 1)) {
-                ChosenBlock = dipole;
+                SelectedBlock = dipole;
                 bool shot = false;
                 QTimer boxes;
                 QObject::connect(&boxes, &QTimer::timeout, [] {

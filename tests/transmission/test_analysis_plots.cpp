@@ -48,7 +48,7 @@ protected:
     {
         delete PlotOptions;
         PlotOptions = nullptr;
-        ChosenBlock = nullptr;
+        SelectedBlock = nullptr;
         ConditionYieldBlock = nullptr;
         TargetBeamTest::TearDown();
     }
@@ -82,7 +82,7 @@ TEST_F(AnalysisChainTest, PositionsWalkTheEnabledBlocksFromTheHead)
     EXPECT_EQ(BlockAtPlotPosition(7), nullptr);
     wedge->enabled = false;
     EXPECT_EQ(BlockAtPlotPosition(3), d2);
-    ChosenBlock = d2;
+    SelectedBlock = d2;
     EXPECT_EQ(BlockAtPlotPosition(-777), d2);
 }
 

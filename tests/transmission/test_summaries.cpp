@@ -27,7 +27,7 @@ class SummaryTest : public BeamLineTest
 protected:
     void TearDown() override
     {
-        ChosenBlock = nullptr;
+        SelectedBlock = nullptr;
         BeamLineTest::TearDown();
     }
     static int Count(const std::string &text, const std::string &piece)
@@ -92,7 +92,7 @@ TEST_F(SummaryTest, ConfigurationLettersAndLimit)
         auto *d = new BLOCK_D(BLOCK::Dipole, nullptr, nullptr);
         if (!first) first = d;
     }
-    ChosenBlock = first;
+    SelectedBlock = first;
     char out[8192] = "";
     FormatConfigurationHtml(out, sizeof out);
     const std::string text(out);
@@ -229,10 +229,10 @@ TEST_F(SummaryTest, BeamLine)
     const int savedLevel = InitLevel;
     InitLevel = 2;
     Projectile = new Cproj(6, 6, 6, 0.04, 1.0, 1);
-    ChosenBlock = TargetBlock;
+    SelectedBlock = TargetBlock;
     OptionsRecord->Reaction = 8;
     EXPECT_STREQ(FormatSettingsSummaryHtml(0, false), "Ion Source mode: U=80 KV");
-    EXPECT_EQ(ChosenBlock, nullptr); // every line-0 call clears the chosen block
+    EXPECT_EQ(SelectedBlock, nullptr); // every line-0 call clears the chosen block
     // Any other mechanism: the beam title; a target without thickness is left out.
     OptionsRecord->Reaction = 0;
     EXPECT_STREQ(FormatSettingsSummaryHtml(0, false), "<sup>12 </sup>C (0.04 MeV/u)");

@@ -30,11 +30,11 @@ protected:
         SchemeSettings = new SchemeSettingsRecord();
         SetSchemeDefaults();
         SchemeSettings->SchemeAngle = 0;
-        ChosenBlock = nullptr;
+        SelectedBlock = nullptr;
     }
     void TearDown() override
     {
-        ChosenBlock = nullptr;
+        SelectedBlock = nullptr;
         delete SchemeSettings;
         SchemeSettings = savedScheme;
         FactoryChainTest::TearDown();

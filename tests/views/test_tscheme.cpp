@@ -245,7 +245,7 @@ TEST_F(SchemeView, HoverRepaintsTheBlockWithoutRefitting)
     QSignalSpy edit(view.get(), &TScheme::sendBlockEditSignal);
     Send(*view, QEvent::MouseButtonPress, drift, Qt::LeftButton);
     EXPECT_EQ(acceptance.count() + edit.count(), 0);
-    EXPECT_EQ(ChosenBlock, nullptr);
+    EXPECT_EQ(SelectedBlock, nullptr);
 }
 
 TEST_F(SchemeView, AShortElementIsSensitiveOnlyAroundItsCentre)
@@ -288,13 +288,13 @@ TEST_F(SchemeView, ClicksAskForTheDialogsOfTheBlock)
         acceptance.clear();
         edit.clear();
         general.clear();
-        ChosenBlock = nullptr;
+        SelectedBlock = nullptr;
         const QRect box = Box(k.block);
         const QPoint centre((box.left() + box.right()) / 2, (box.top() + box.bottom()) / 2);
         Send(*view, QEvent::MouseMove, centre);
         ASSERT_TRUE(k.block->SchemeHover);
         Send(*view, QEvent::MouseButtonPress, centre, k.button);
-        EXPECT_EQ(ChosenBlock, k.block);
+        EXPECT_EQ(SelectedBlock, k.block);
         EXPECT_EQ(acceptance.count(), k.acceptance);
         EXPECT_EQ(edit.count(), k.edit);
         EXPECT_EQ(general.count(), k.general);

@@ -378,7 +378,7 @@ TEST_F(BlockWidgets, PlotMenu)
     ContextMenu(widget);
     EXPECT_EQ(BlockPlotKind, 9);
     EXPECT_EQ(plot.count(), 1);
-    EXPECT_EQ(ChosenBlock, dipole);
+    EXPECT_EQ(SelectedBlock, dipole);
     ChosenText = "Monte Carlo transmission calculations";
     ContextMenu(widget);
     EXPECT_EQ(mc.count(), 1);
@@ -413,14 +413,14 @@ TEST_F(BlockWidgets, MarksTableStartsTheMonteCarloRunOnlyFromItsPlotCell)
                           Case{cup, 1, 1, 0}, Case{behind, 1, 1, 0}}) {
         TShowBlock widget(nullptr, k.block, true);
         QSignalSpy mc(&widget, &TShowBlock::sendMCblock);
-        ChosenBlock = nullptr;
+        SelectedBlock = nullptr;
         // A click on the cell itself (the cell's widget takes its own
         // clicks); the table's click reaches the widget from the event loop.
         BlockMarksTable *marks = widget.MarksTable();
         QTest::mouseClick(marks, Qt::LeftButton, Qt::NoModifier, marks->CellRect(k.row, k.column).center());
         QCoreApplication::processEvents();
         EXPECT_EQ(mc.count(), k.runs);
-        EXPECT_EQ(ChosenBlock, k.runs ? k.block : nullptr);
+        EXPECT_EQ(SelectedBlock, k.runs ? k.block : nullptr);
     }
 }
 
@@ -552,7 +552,7 @@ TEST_F(BlockWidgets, RequestsReachTheMainWindowQueued)
     emit widget->sendMCblock();
     emit widget->sendClearCalcul();
     EXPECT_TRUE(window.calls.isEmpty()); // nothing ran inside the handler
-    EXPECT_EQ(ChosenBlock, drift);
+    EXPECT_EQ(SelectedBlock, drift);
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.victim.isNull());
     EXPECT_EQ(window.calls, QStringList({"edit", "scheme", "refresh", "renew", "plot", "mc", "clear"}));

@@ -56,7 +56,7 @@ BLOCK *ConditionBlockAfter(BLOCK *block, bool use, const char *code)
 
 BLOCK *BlockAtPlotPosition(int position)
 {
-    if (position == -777) return ChosenBlock;
+    if (position == -777) return SelectedBlock;
     BLOCK *block = FirstBlock;
     for (int i = 0; block && i < position; ++i) block = BLOCK::NextEnabledNonFit(block);
     return block;
