@@ -100,7 +100,7 @@ void Evaluate(Search &s, Ccalc &work)
     ClearResultTable();
 }
 
-void SearchStage(Search &s, int stage, Ccalc &work, double energy, BLOCK *start, double pathProbability)
+void SearchChargeStates(Search &s, int stage, Ccalc &work, double energy, BLOCK *start, double pathProbability)
 {
     StopFlag = 0;
     const int n = s.n;
@@ -201,7 +201,7 @@ void SearchStage(Search &s, int stage, Ccalc &work, double energy, BLOCK *start,
         const double P = pathProbability * p;
         if (P < s.totalCut) continue;
         s.chosen[stage] = p;
-        SearchStage(s, stage + 1, work, energy, r, P);
+        SearchChargeStates(s, stage + 1, work, energy, r, P);
         if (StopFlag && s.gauge && s.gauge->Cancelled()) return;
     }
 }
@@ -276,7 +276,7 @@ double OptimizeChargeStateCombination(Creglage *fragment, bool forceGauge)
     ClearResultTable();
 
     ChargeStateSearchActive = 1;
-    SearchStage(s, 0, work, mean, StripperBlock, 1.0);
+    SearchChargeStates(s, 0, work, mean, StripperBlock, 1.0);
     ChargeStateSearchActive = 0;
 
     if (s.bestRate > 0) *fragment = static_cast<const Creglage &>(*best);
