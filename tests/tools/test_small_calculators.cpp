@@ -578,4 +578,13 @@ TEST(UnitsConverterWindow, OpensOnLengthAndPagesConvertIndependently)
     box->setCurrentIndex(3);
     a.Field(3, 2)->setText("-");
     EXPECT_EQ(a.Field(3, 1)->text(), "0");
+    // Every unit's button and field reach their page by their own slots.
+    for (int p = 0; p < ConverterPageCount; ++p)
+        for (int i = 0; i < ConverterFactorTable[p].unitCount; ++i) {
+            b.UnitButton(p, i)->click();
+            EXPECT_EQ(b.SelectedUnit(p), i) << p << " " << i;
+            b.UnitButton(p, 0)->click();
+            b.Field(p, i)->setText("7");
+            EXPECT_EQ(b.SelectedUnit(p), i) << p << " " << i;
+        }
 }

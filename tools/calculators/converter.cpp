@@ -23,16 +23,6 @@ Converter::Converter(QWidget *parent) : QWidget(parent), form(new Ui::Converter)
             QRadioButton *button = findChild<QRadioButton *>(QString("RB%1_%2").arg(p).arg(i + 1));
             fields[p][i] = field;
             buttons[p][i] = button;
-            // A typed text makes its unit the input; a click on a unit's button too.
-            connect(field, &QLineEdit::textChanged, this, [this, p, i](const QString &) {
-                if (!converting) return;
-                selected[p] = i;
-                ConvertPage(p);
-            });
-            connect(button, &QRadioButton::clicked, this, [this, p, i] {
-                selected[p] = i;
-                ConvertPage(p);
-            });
             field->setEnabled(true);
         }
         fields[p][0]->setText(p == ConverterTemperaturePage ? "273.15" : "1");
@@ -53,6 +43,19 @@ Converter::~Converter()
 
 void Converter::on_toolBox_currentChanged(int page)
 {
+    ConvertPage(page);
+}
+
+void Converter::UnitTyped(int page, int unit)
+{
+    if (!converting) return;
+    selected[page] = unit;
+    ConvertPage(page);
+}
+
+void Converter::UnitChosen(int page, int unit)
+{
+    selected[page] = unit;
     ConvertPage(page);
 }
 
