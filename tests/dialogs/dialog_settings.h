@@ -95,6 +95,15 @@ inline std::vector<Setting> SettingsOf(QDialog &d)
     return list;
 }
 
+// What the setting sets, for a test's trace.
+inline QString SetText(const Setting &s)
+{
+    const QString value = s.what == Setting::Cell    ? s.text
+                          : s.what == Setting::Combo ? QString::number(s.index)
+                                                     : QString::number(s.value);
+    return s.name + " " + value;
+}
+
 inline void Apply(QDialog &d, const Setting &s)
 {
     if (auto *w = d.findChild<QWidget *>(s.name)) Reveal(w, d);

@@ -316,12 +316,31 @@ TEST_F(SavedStateTest, EveryCalculationChoiceComesBackThroughAProject)
         }
 }
 
-TEST_F(SavedStateTest, EveryCalculationChoiceComesBackThroughAnOptionFile)
+// An options folder of the test's own: the options of no file (every
+// default) on entry and on leaving, the folder and the current file
+// restored.
+struct OwnOptionsFolder
 {
     QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
     const QString savedFolder = OptionsFolder, savedCurrent = CurrentOptionsFileName;
-    OptionsFolder = tmp.path();
+    OwnOptionsFolder()
+    {
+        OptionsFolder = tmp.path();
+        Defaults();
+    }
+    ~OwnOptionsFolder()
+    {
+        Defaults();
+        OptionsFolder = savedFolder;
+        CurrentOptionsFileName = savedCurrent;
+    }
+    QString Path(const QString &name) const { return tmp.filePath(name); }
+    void Defaults() const { ReadOptionsFile(tmp.filePath("none.wopt")); }
+};
+
+TEST_F(SavedStateTest, EveryCalculationChoiceComesBackThroughAnOptionFile)
+{
+    OwnOptionsFolder tmp;
     MessageRecorder gui;
     std::vector<SettingValues> settings = SharedSettings();
     // The option file's own keys: the target-optimisation plot's points (the
@@ -336,20 +355,17 @@ TEST_F(SavedStateTest, EveryCalculationChoiceComesBackThroughAnOptionFile)
     for (const SettingValues &s : settings)
         for (double x : s.values) {
             SCOPED_TRACE(std::string(s.what) + " = " + std::to_string(x));
-            ReadOptionsFile(tmp.filePath("none.wopt"));
+            tmp.Defaults();
             s.set(x);
             // Qt keeps a parsed ini file by name: a file for each case.
-            const QString path = tmp.filePath(QString("case%1.wopt").arg(serial++));
+            const QString path = tmp.Path(QString("case%1.wopt").arg(serial++));
             ASSERT_TRUE(WriteOptionsFile(&path, true));
-            ReadOptionsFile(tmp.filePath("none.wopt"));
+            tmp.Defaults();
             gui.messages.clear();
             ReadOptionsFile(path);
             EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
             ExpectKept(s.get(), x);
         }
-    ReadOptionsFile(tmp.filePath("none.wopt"));
-    OptionsFolder = savedFolder;
-    CurrentOptionsFileName = savedCurrent;
 }
 
 // A block key refused while a file is reopened in the running program: the
@@ -410,13 +426,10 @@ TEST_F(SavedStateTest, EveryKeyTheWriterWritesComesBackAsWritten)
 // read into a fresh start's options, is written again as it was.
 TEST_F(SavedStateTest, EveryKeyOfTheOptionFileComesBackAsWritten)
 {
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    const QString savedFolder = OptionsFolder, savedCurrent = CurrentOptionsFileName;
-    OptionsFolder = tmp.path();
+    OwnOptionsFolder tmp;
     MessageRecorder gui;
-    ReadOptionsFile(tmp.filePath("none.wopt"));
-    const QString first = tmp.filePath("first.wopt"), second = tmp.filePath("second.wopt");
+    tmp.Defaults();
+    const QString first = tmp.Path("first.wopt"), second = tmp.Path("second.wopt");
     ASSERT_TRUE(WriteOptionsFile(&first, true));
     FreshStart();
     gui.messages.clear();
@@ -429,9 +442,6 @@ TEST_F(SavedStateTest, EveryKeyOfTheOptionFileComesBackAsWritten)
     const QByteArray written = a.readAll();
     EXPECT_GT(written.count('='), 300) << "the writer's keys";
     EXPECT_EQ(FirstLineDifference(written.toStdString(), b.readAll().toStdString()), "");
-    ReadOptionsFile(tmp.filePath("none.wopt"));
-    OptionsFolder = savedFolder;
-    CurrentOptionsFileName = savedCurrent;
 }
 
 // ---- Every number key the writer writes, at both ends of its range ----
@@ -712,13 +722,10 @@ const ListedKey WrittenOnly[] = {{"Evaporation", "CalculateAblation", ""},
 // and written again as set.
 TEST_F(SavedStateTest, EveryOptionKeyComesBackAtBothEndsOfItsRange)
 {
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    const QString savedFolder = OptionsFolder, savedCurrent = CurrentOptionsFileName;
-    OptionsFolder = tmp.path();
+    OwnOptionsFolder tmp;
     MessageRecorder gui;
-    ReadOptionsFile(tmp.filePath("none.wopt"));
-    const QString firstPath = tmp.filePath("first.wopt");
+    tmp.Defaults();
+    const QString firstPath = tmp.Path("first.wopt");
     ASSERT_TRUE(WriteOptionsFile(&firstPath, true));
     const QByteArray written = ReadAll(firstPath);
     int serial = 0, keys = 0;
@@ -748,13 +755,13 @@ TEST_F(SavedStateTest, EveryOptionKeyComesBackAtBothEndsOfItsRange)
             QByteArray text = written;
             text.replace(begin, end - begin, value);
             // Qt keeps a parsed ini file by name: a file for each case.
-            const QString path = tmp.filePath(QString("case%1.wopt").arg(serial++));
+            const QString path = tmp.Path(QString("case%1.wopt").arg(serial++));
             WriteText(path, text.toStdString());
-            ReadOptionsFile(tmp.filePath("none.wopt"));
+            tmp.Defaults();
             gui.messages.clear();
             ReadOptionsFile(path);
             EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
-            const QString againPath = tmp.filePath(QString("again%1.wopt").arg(serial));
+            const QString againPath = tmp.Path(QString("again%1.wopt").arg(serial));
             ASSERT_TRUE(WriteOptionsFile(&againPath, true));
             const QByteArray again = ReadAll(againPath);
             ASSERT_TRUE(FindIniValue(again, group, key, begin, end));
@@ -763,8 +770,5 @@ TEST_F(SavedStateTest, EveryOptionKeyComesBackAtBothEndsOfItsRange)
         }
     }
     EXPECT_GT(keys, 300) << "the writer's number keys";
-    ReadOptionsFile(tmp.filePath("none.wopt"));
-    OptionsFolder = savedFolder;
-    CurrentOptionsFileName = savedCurrent;
 }
 } // namespace

@@ -143,10 +143,7 @@ TEST_F(EditorValues, EveryValueAnEditorLetsInIsReadBack)
         }
         EXPECT_FALSE(settings.empty());
         for (const Setting &s : settings) {
-            const QString value = s.what == Setting::Cell    ? s.text
-                                  : s.what == Setting::Combo ? QString::number(s.index)
-                                                             : QString::number(s.value);
-            SCOPED_TRACE((s.name + " " + value).toStdString());
+            SCOPED_TRACE(SetText(s).toStdString());
             BLOCK *b = Make(editor);
             {
                 std::unique_ptr<QDialog> d(editor.make(b));

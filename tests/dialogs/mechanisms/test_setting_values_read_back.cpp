@@ -133,10 +133,7 @@ TEST_F(SettingValues, EveryValueACalculationDialogLetsInIsReadBack)
         }
         EXPECT_FALSE(settings.empty());
         for (const Setting &s : settings) {
-            const QString value = s.what == Setting::Cell    ? s.text
-                                  : s.what == Setting::Combo ? QString::number(s.index)
-                                                             : QString::number(s.value);
-            SCOPED_TRACE((s.name + " " + value).toStdString());
+            SCOPED_TRACE(SetText(s).toStdString());
             Restart();
             // The beam dialog works on a copy, taken when it is accepted.
             Cproj beam(*Projectile);
