@@ -39,13 +39,13 @@ struct Setting
 
 // The pages of tabs and stacks that hold w made current, so that w shows as
 // the user would see it.
-inline void Reveal(QWidget *w, QDialog &d)
+inline void Reveal(QWidget *w, QWidget &d)
 {
     for (QWidget *child = w, *p = w->parentWidget(); p && child != &d; child = p, p = p->parentWidget())
         if (auto *stack = qobject_cast<QStackedWidget *>(p)) stack->setCurrentWidget(child);
 }
 // w as the user finds it: its page current, shown and enabled.
-inline bool Reachable(QWidget *w, QDialog &d)
+inline bool Reachable(QWidget *w, QWidget &d)
 {
     if (w->objectName().isEmpty()) return false;
     Reveal(w, d);
@@ -58,7 +58,7 @@ inline QString EndText(double x, int decimals)
 }
 
 // Every setting of the editor's enabled, shown widgets.
-inline std::vector<Setting> SettingsOf(QDialog &d)
+inline std::vector<Setting> SettingsOf(QWidget &d)
 {
     std::vector<Setting> list;
     for (QLineEdit *e : d.findChildren<QLineEdit *>()) {
@@ -104,7 +104,7 @@ inline QString SetText(const Setting &s)
     return s.name + " " + value;
 }
 
-inline void Apply(QDialog &d, const Setting &s)
+inline void Apply(QWidget &d, const Setting &s)
 {
     if (auto *w = d.findChild<QWidget *>(s.name)) Reveal(w, d);
     switch (s.what) {

@@ -3,6 +3,7 @@
 // groups, the beam editor with its pick on the chart, the material chooser,
 // the flux dialog, and .foil files opened and saved through the file dialogs.
 #include "app/gui_test_support.h"
+#include "dialogs/dialog_settings.h"
 #include "support/ame2016_mass_fixture.h"
 #include "support/box_answerer.h"
 
@@ -762,4 +763,36 @@ TEST_F(FoilWindowTest, PulsedPlotStopsOnTheProgressDialogsEsc)
     EXPECT_GT(T.values[last], 293);
     EXPECT_LT(left.homeXMax, window->Model().PlotRange / 2);
     delete &g;
+}
+
+// Every value the window lets in comes back from its file: each cell set to
+// both ends of its validator, each radio button clicked, saved through the
+// window's Save and read by the file's reader without a word.
+TEST_F(FoilWindowTest, EveryValueTheWindowLetsInIsReadBackFromItsFile)
+{
+    using namespace dialog_settings;
+    BoxAnswerer boxes;
+    const std::vector<Setting> settings = SettingsOf(Open());
+    EXPECT_GT(settings.size(), 20u);
+    int serial = 0;
+    size_t saved = 0;
+    for (const Setting &s : settings) {
+        SCOPED_TRACE(SetText(s).toStdString());
+        FoilSettings = FoilSettingsRecord();
+        Apply(Open(), s);
+        const QString path = dir.filePath(QString("case%1.foil").arg(serial++));
+        {
+            Answer a = AnswerFileDialog(path);
+            F().pB_FOIL_BTN_SAVE->click();
+        }
+        if (!QFile::exists(path)) continue; // the window refused it, saying why
+        ++saved;
+        FoilLifetimeModel read = window->Model();
+        QStringList problems;
+        MessageRecorder gui;
+        EXPECT_TRUE(ReadFoilSettingsFile(path, read, &problems));
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+    }
+    EXPECT_GT(2 * saved, settings.size()) << "most settings are saved";
 }
