@@ -5,6 +5,7 @@
 // against the files folder, rewritten by Save & Exit, untouched by Quit), the
 // calculation along the path with its failure boxes, and the six-panel plot.
 #include "app/gui_test_support.h"
+#include "dialogs/dialog_settings.h"
 #include "support/box_answerer.h"
 #include "picking_main_window.h"
 #include "support/ame2016_mass_fixture.h"
@@ -729,6 +730,43 @@ TEST_F(TwinsolPlotTest, ScanPlotsTheChosenFamilyAndLeavesTheCalculatedSetUp)
     // Energy from 0.2 * 10 to 4 * 10 MeV/u.
     EXPECT_DOUBLE_EQ(g.plots[0]->curves[0].curve->MinX(), 2);
     EXPECT_DOUBLE_EQ(g.plots[0]->curves[0].curve->MaxX(), 40);
+}
+
+} // namespace
+
+namespace {
+
+// Every value the window lets in comes back from its file: each cell set to
+// both ends of its validator, each combo choice and radio button, saved
+// through Save As and read by the file's reader without a word.
+TEST_F(TwinsolWindowTest, EveryValueTheWindowLetsInIsReadBackFromItsFile)
+{
+    using namespace dialog_settings;
+    BoxAnswerer boxes;
+    const std::vector<Setting> settings = SettingsOf(Open());
+    EXPECT_GT(settings.size(), 20u);
+    int serial = 0;
+    size_t saved = 0;
+    for (const Setting &s : settings) {
+        SCOPED_TRACE(SetText(s).toStdString());
+        TwinsolFile = "twinsol_origin.twnsl";
+        Apply(Open(), s);
+        QString path = dir.filePath(QString("case%1.twnsl").arg(serial++));
+        {
+            Answer choose = AnswerFileDialog(path);
+            F().pB_TWIN_FILE_SAVEAS->click();
+        }
+        if (!QFile::exists(path)) continue; // the window refused it, saying why
+        ++saved;
+        TwinSolSystem read;
+        TwinSolPlotOptions options;
+        QStringList problems;
+        MessageRecorder gui;
+        EXPECT_TRUE(ReadTwinSolSettings(path, read, options, &problems));
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+    }
+    EXPECT_GT(2 * saved, settings.size()) << "most settings are saved";
 }
 
 } // namespace
