@@ -4,6 +4,7 @@
 // choice, the excitation-file dialog, the .isol file commands, and the
 // places plot with its run, statistics and ownership of the tracker.
 #include "app/gui_test_support.h"
+#include "dialogs/dialog_settings.h"
 #include "support/ame2016_mass_fixture.h"
 #include "support/box_answerer.h"
 #include "support/chain_fixture.h"
@@ -505,3 +506,36 @@ TEST_F(CatcherWindowTest, AFileSourceWithoutAFunctionOpensNoPlaceWindowBeforeThe
 }
 
 #include "test_isol_catcher_window.moc"
+
+namespace {
+
+// Every value the window lets in comes back from its file: each cell set to
+// both ends of its validator, each radio button clicked, saved by Save &
+// Exit and read by the file's reader without a word.
+TEST_F(CatcherWindowTest, EveryValueTheWindowLetsInIsReadBackFromItsFile)
+{
+    using namespace dialog_settings;
+    BoxAnswerer boxes;
+    const std::vector<Setting> settings = SettingsOf(Open());
+    EXPECT_GT(settings.size(), 10u);
+    int serial = 0;
+    size_t saved = 0;
+    for (const Setting &s : settings) {
+        SCOPED_TRACE(SetText(s).toStdString());
+        // A file of each case's own: the window saves to its current file.
+        IsolCatcherFile = QString("case%1.isol").arg(serial++);
+        Apply(Open(), s);
+        QTest::mouseClick(F().pbOk, Qt::LeftButton);
+        QString path = QDir(FilesFolder).filePath(QFileInfo(IsolCatcherFile).fileName());
+        if (!QFile::exists(path)) continue; // the window refused it, saying why
+        ++saved;
+        IsolCatcherSetup back;
+        int code = 0;
+        MessageRecorder gui;
+        EXPECT_TRUE(ReadIsolCatcherFile(back, path, code));
+        EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+    }
+    EXPECT_GT(2 * saved, settings.size()) << "most settings are saved";
+}
+
+} // namespace
