@@ -3,13 +3,15 @@
 // thicknesses against the slope by hand, the thickness from the next
 // selecting block's rigidity, what zero thickness and a missing selecting
 // block switch off, the message and its precedence, OK with wrong settings,
-// the (6,6) element, the refused number of atoms, and Cancel.
+// the (6,6) element, the refused number of atoms, Cancel, and Esc in a
+// profile dialog.
 #include "tests/dialogs/matter/profile_chain_fixture.h"
 
 #include "core/distributions/distribution.h"
 #include "core/distributions/text_tokens.h"
 #include "dialogs/matter/tprofile_base_dlg.h"
 #include "dialogs/matter/tprofile_custom_dlg.h"
+#include "dialogs/matter/tprofile_wedge_dlg.h"
 #include "dialogs/matter/twedge_dlg.h"
 #include "optics/matrix.h"
 #include "plot/tgraph.h"
@@ -319,6 +321,35 @@ TEST_F(WedgeEditorTest, TheCustomShapeDialogOpensFromTheEditorAndItsProfileIsSho
     Child<QPushButton>(dialog.get(), "pbOk")->click();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(wedge->ProfileMode, BLOCK_Wedge::CustomMode);
+}
+
+// Esc or the close button of a profile dialog cancels it like its Quit: the
+// angle typed there is taken back. Left in the wedge, it would differ from
+// the angle the editor shows, which the editor's OK then keeps unseen.
+TEST_F(WedgeEditorTest, EscInTheProfileDialogLeavesTheAngleTheEditorShows)
+{
+    wedge->WedgeAngleValue = 5;
+    auto dialog = Open();
+    dialog->show();
+    QLineEdit *angle = Child<QLineEdit>(dialog.get(), "ledit_PROFILE_ST_U");
+    ASSERT_EQ(angle->text(), "5");
+    for (const bool esc : {true, false}) {
+        int shown = 0;
+        auto answer = gui_test::WhenShown<TProfileWedgeDlg>([&shown, esc](TProfileWedgeDlg *profile) {
+            ++shown;
+            profile->findChild<QLineEdit *>("edit_angle_Fixed")->setText("12.5");
+            if (esc)
+                QTest::keyClick(profile, Qt::Key_Escape);
+            else
+                profile->close();
+        });
+        Child<QPushButton>(dialog.get(), "pB_wedgeCalc")->click();
+        EXPECT_EQ(shown, 1) << esc;
+        EXPECT_EQ(wedge->WedgeAngleValue, 5) << esc;
+        EXPECT_EQ(angle->text(), "5") << esc;
+    }
+    Child<QPushButton>(dialog.get(), "pbOk")->click();
+    EXPECT_EQ(wedge->WedgeAngleValue, 5);
 }
 
 } // namespace
