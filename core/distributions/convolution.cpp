@@ -520,6 +520,59 @@ void distribution::InverseFFT(Complex *coefficients, int count)
 // Convolutions
 // ---------------------------------------------------------------------------
 
+namespace {
+// The inputs of a fold sampled on its grid, each kept as its stretch from the first to the last point that is
+// not 0 (the points 0 to n - 1 of the grid, as the transforms take them).
+struct SampledStretch
+{
+    int start = 0;
+    std::vector<double> values;
+};
+
+// Whether the fold of inputs whose sampled stretches have these lengths costs less as the sums of their
+// products than through transforms of n points (count + 1 transforms of about 2 n log2 n operations,
+// besides what both ways share).
+bool SumsCostLess(const int *lengths, int count, int n)
+{
+    double sums = 0.0, length = lengths[0];
+    for (int i = 1; i < count; ++i) {
+        sums += length * lengths[i];
+        length += lengths[i] - 1;
+    }
+    return sums <= 2.0 * (count + 1) * n * IntLog2(std::max(2, n));
+}
+
+// out[j] (j < n) = the circular fold of the stretches as the transforms make it: the sum of the products of
+// the values at points i_1 .. i_count with i_1 + .. + i_count = j + shift modulo n. The products of values
+// that are not negative sum without cancellation, so every value comes out within a few roundings of itself,
+// however small against the peak (a transform leaves an error of a few roundings of the peak on every point,
+// which is the whole of a far tail's value).
+void FoldStretches(std::vector<SampledStretch> &stretches, int count, int n, int shift, double *out)
+{
+    thread_local std::vector<double> fold, next;
+    fold = stretches[0].values;
+    long long start = stretches[0].start;
+    for (int i = 1; i < count; ++i) {
+        const std::vector<double> &b = stretches[i].values;
+        const int la = int(fold.size()), lb = int(b.size());
+        next.assign(la + lb - 1, 0.0);
+        for (int a = 0; a < la; ++a) {
+            const double v = fold[a];
+            double *const __restrict row = next.data() + a;
+            const double *const __restrict in = b.data();
+            for (int k = 0; k < lb; ++k) row[k] += v * in[k];
+        }
+        fold.swap(next);
+        start += stretches[i].start;
+    }
+    std::fill(out, out + n, 0.0);
+    for (size_t m = 0; m < fold.size(); ++m) {
+        const long long at = ((start + static_cast<long long>(m) - shift) % n + n) % n;
+        out[at] += fold[m];
+    }
+}
+} // namespace
+
 void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode, bool log, int keepSmall)
 {
     if (n < 1 || count < 1) return;
@@ -528,6 +581,45 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
     // own may be stale) and that copy sampled on this grid.
     thread_local std::vector<Complex> product, spectrum;
     thread_local ScratchDistribution source, sampled;
+    thread_local std::vector<SampledStretch> stretches;
+    thread_local std::vector<int> lengths;
+    // Each input sampled on this grid; on a logarithmic scale each point's logarithm is taken once, and kept
+    // for the next input of the same values.
+    const auto sample = [&](int i) {
+        source.Take(*inputs[i]);
+        sampled.TakeGrid(*this); // SampleOnGrid writes all its values
+        double *const logs =
+            log ? KeptLogarithms::For(KeptLogarithms::FoldInputs, source.values, source.n + 1).logs.data() : nullptr;
+        source.SampleOnGrid(sampled, mode, log, logs, sampled.values);
+        sampled.ResetStatistics();
+        if (keepSmall == 2) sampled.SpreadIntoZeros();
+    };
+    // The sums of products where they cost less than the transforms (the grids of up to a few hundred points
+    // of most folds), whose rounding leaves every value precise relative to itself: the far tails, which
+    // slits and trims read, move smoothly with the inputs instead of with the transforms' rounding.
+    // The decision takes the points each input's range covers on this grid (at most n).
+    lengths.resize(count);
+    for (int i = 0; i < count; ++i)
+        lengths[i] = int(std::min<double>(n, std::fabs(inputs[i]->last - inputs[i]->first) / std::fabs(step) + 2));
+    if (SumsCostLess(lengths.data(), count, n)) {
+        if (static_cast<int>(stretches.size()) < count) stretches.resize(count);
+        for (int i = 0; i < count; ++i) {
+            sample(i);
+            int lo = 0, hi = n - 1;
+            while (lo < hi && sampled.values[lo] == 0.0) ++lo;
+            while (hi > lo && sampled.values[hi] == 0.0) --hi;
+            stretches[i].start = lo;
+            stretches[i].values.assign(sampled.values + lo, sampled.values + hi + 1);
+        }
+        // Every spectrum of the transforms belongs to an input centred on point n/2, so the product of count
+        // spectra is centred on count n/2 modulo n (see InverseFFT).
+        const int shift = int((static_cast<long long>(count - 1) * (n / 2)) % n);
+        FoldStretches(stretches, count, n, shift, values);
+        values[n] = 0.0;
+        ResetStatistics();
+        NormalizeToMax(keepSmall != 0);
+        return;
+    }
     // The spectra of real values are Hermitian and the inverse transform
     // rebuilds bins n - k (0 < k < n/2) as the conjugates of bins k, so only
     // the bins below that are multiplied (and kept).
@@ -539,16 +631,7 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
     for (int i = 0; i < count; ++i) {
         const Complex *kept = memo.Find(*inputs[i], *this, mode, log, keepSmall);
         if (!kept) {
-            source.Take(*inputs[i]);
-            sampled.TakeGrid(*this); // SampleOnGrid writes all its values
-            // On a logarithmic scale each point's logarithm is taken once, and kept for the next
-            // input of the same values.
-            double *const logs =
-                log ? KeptLogarithms::For(KeptLogarithms::FoldInputs, source.values, source.n + 1).logs.data()
-                    : nullptr;
-            source.SampleOnGrid(sampled, mode, log, logs, sampled.values);
-            sampled.ResetStatistics();
-            if (keepSmall == 2) sampled.SpreadIntoZeros();
+            sample(i);
             sampled.ForwardFFT(spectrum.data());
             memo.Keep(*inputs[i], *this, mode, log, keepSmall, spectrum.data(), bins);
             kept = spectrum.data();

@@ -10,7 +10,9 @@
 // by a whole grid step instead, which shows as a change of 1e-4 to 1e-2.
 //
 // The nuclei are those the 238U run showed such steps for (205Tl-211Tl
-// behind the dipoles' slits, 64Cu), the setting fragment and neighbours;
+// behind the dipoles' slits, 64Cu; 71Ge and 180Hf, whose rates moved by
+// 1-3e-7 with the rounding of a fold by transforms in the far tail that the
+// first dipole's slit reads), the setting fragment and neighbours;
 // the whole chart is the benchmark's (bench_transport) and takes too long
 // for the suite under the sanitizers.
 #include "core/crosssections/user_cross_sections.h"
@@ -58,7 +60,7 @@ const SetUp Uranium{"238U on 1 g/cm2 Be, 132Sn",
                     1000,
                     50,
                     82,
-                    {{81, 124}, {81, 125}, {81, 126}, {81, 127}, {81, 128}, {81, 129}, {81, 130}, {29, 35}, {50, 82}}};
+                    {{81, 124}, {81, 125}, {81, 126}, {81, 127}, {81, 128}, {81, 129}, {81, 130}, {29, 35}, {50, 82}, {32, 39}, {72, 108}}};
 const SetUp Calcium{"48Ca on 180 mg/cm2 Be, 42S", 20, 28, 140, 180, 16, 26, {{16, 26}, {15, 25}, {16, 27}, {14, 24}}};
 
 // The chain of the start-up with a 1 pnA beam of the start-up's emittance,

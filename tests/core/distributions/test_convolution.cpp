@@ -223,6 +223,51 @@ TEST(Convolution, FFTAndDirectSummationAgreeWithTheExactBoxTimesGaussian)
     }
 }
 
+// The far tails of a fold against its definition. Two inputs of 64 intervals on [-16, 16] fold onto 64
+// intervals of [-32, 32]: the result's points fall on every second point of the inputs, so the fold's sampling
+// takes their values as they are and the fold is the sum over t of a(t) b(x - t) at whole x, summed here in
+// long double, circular as the transforms make it (x = -32 and 32 are one point, kept at -32; 32 is 0). A
+// Gaussian of width 3.2 with a two-sided exponential of decay length 1.5 off its centre, and two Gaussians of
+// width 3.2: the results span 1 down to 1e-11 of the peak, where a fold by transforms errs by a few roundings
+// of the peak (measured: up to 7e-16 of it), a relative error of up to 1e-4 (against 1e-8 asked of the rates
+// built on them). Every value keeps within 1e-13 of itself.
+TEST(Convolution, FarTailsFollowTheDefiningSumToTheirOwnPrecision)
+{
+    const std::function<double(double)> gauss = [](double t) { return std::exp(-t * t / 20.48); };
+    const std::function<double(double)> laplace = [](double t) { return std::exp(-std::fabs(t - 1) / 1.5); };
+    const std::function<double(double)> shapes[2][2] = {{gauss, laplace}, {gauss, gauss}};
+    for (const auto &pair : shapes) {
+        distribution a(-16, 16, 64), b(-16, 16, 64), result(0, 1, 64);
+        for (int i = 0; i <= 64; ++i) {
+            a.values[i] = pair[0](a.Abscissa(i));
+            b.values[i] = pair[1](b.Abscissa(i));
+        }
+        a.ResetStatistics();
+        b.ResetStatistics();
+        distribution *inputs[2] = {&a, &b};
+        ConvolveSet(result, 2, inputs, 2, false, 0);
+        ASSERT_EQ(result.n, 64);
+        ASSERT_DOUBLE_EQ(result.first, -32);
+        ASSERT_DOUBLE_EQ(result.last, 32);
+        std::vector<long double> exact(65, 0.0L);
+        long double peak = 0;
+        for (int j = 0; j <= 64; ++j) {
+            const int x = j - 32;
+            for (int t = -16; t <= 16; ++t)
+                if (std::abs(x - t) <= 16) exact[j % 64] += (long double)pair[0](t) * pair[1](x - t);
+        }
+        for (long double e : exact) peak = std::max(peak, e);
+        EXPECT_EQ(result.values[64], 0);
+        int tails = 0;
+        for (int j = 0; j < 64; ++j) {
+            const double reference = double(exact[j] / peak);
+            EXPECT_NEAR(result.values[j] / reference, 1, 1e-13) << "x " << j - 32 << ": " << reference;
+            tails += reference < 1e-8;
+        }
+        EXPECT_GE(tails, 6); // the far tails are there to be checked
+    }
+}
+
 TEST(Convolution, NarrowInputsActAsDeltaFunctions)
 {
     const int n = 64;
