@@ -868,10 +868,15 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
             else if (m == 2 && kind[j] == PointInner && log && v[i] > 0.0 && v[i + 1] > 0.0 &&
                      v[i] != v[i + 1] && (v[i] > 1e-43 || v[i + 1] > 1e-43)) {
                 // Both estimates are the exponential of the line through the logarithms, the
-                // blended one 0 far down the line, where the choice between them gives 0.
+                // blended one 0 far down the line, where the choice between them gives 0. An end below
+                // the floor a zero end takes is taken at that floor (as ValueAt does).
+                double a = v[i], b = v[i + 1];
+                d.RaiseToLogFloor(i, a, b);
                 if (std::isnan(logOf[i])) logOf[i] = LogOrFloor(v[i]);
                 if (std::isnan(logOf[i + 1])) logOf[i + 1] = LogOrFloor(v[i + 1]);
-                const double line = InterpolateLinear(sx[i], logOf[i], sx[i + 1], logOf[i + 1], at);
+                const double logA = a == v[i] ? logOf[i] : LogOrFloor(a);
+                const double logB = b == v[i + 1] ? logOf[i + 1] : LogOrFloor(b);
+                const double line = InterpolateLinear(sx[i], logA, sx[i + 1], logB, at);
                 r = line < -98.0 ? 0.0 : SafeExp(line);
             } else
                 r = lookup(c, j, g);
@@ -1063,6 +1068,17 @@ double distribution2::InterpolateBlendIn(double at, int i, int mode, bool log, b
     return clamp && r < 0.0 ? 0.0 : r;
 }
 
+void distribution2::RaiseToLogFloor(int i, double &a, double &b) const
+{
+    // The floor lies at most 1e-15 of the other end: most intervals need not look further.
+    if (a >= 1e-15 * b && b >= 1e-15 * a) return;
+    double d = 1e50;
+    if (i > 0 && values[i - 1] > 0.0) d = std::min(d, values[i - 1]);
+    if (i + 1 < n && values[i + 2] > 0.0) d = std::min(d, values[i + 2]);
+    a = std::max(a, 1e-15 * std::min(d, b));
+    b = std::max(b, 1e-15 * std::min(d, a));
+}
+
 double distribution2::InterpolatePair(double at, int i, bool log, bool clamp) const
 {
     double a = values[i], b = values[i + 1];
@@ -1074,13 +1090,7 @@ double distribution2::InterpolatePair(double at, int i, bool log, bool clamp) co
         if (a < 0.0) a = 0.0;
         if (b < 0.0) b = 0.0;
         if (a == b) return clamp && a < 0.0 ? 0.0 : a;
-        if (a == 0.0 || b == 0.0) {
-            double d = 1e50;
-            if (i > 0 && values[i - 1] > 0.0) d = std::min(d, values[i - 1]);
-            if (i + 1 < n && values[i + 2] > 0.0) d = std::min(d, values[i + 2]);
-            if (a == 0.0) a = 1e-15 * std::min(d, b);
-            if (b == 0.0) b = 1e-15 * std::min(d, a);
-        }
+        RaiseToLogFloor(i, a, b);
         r = InterpolateLinear(x[i], LogOrFloor(a), x[i + 1], LogOrFloor(b), at);
         r = r < -98.0 ? 0.0 : SafeExp(r);
     }
@@ -1124,10 +1134,12 @@ double distribution2::ValueAtLocationOtherwise(double at, int m, bool log, bool 
     const int k = m > 2 && n < 2 ? 2 : m;
     const int i = where.i;
     if (k == 2 && log && where.inside && !where.exact && i < n - 1) {
-        const double a = values[i], b = values[i + 1];
+        double a = values[i], b = values[i + 1];
         if (a > 0.0 && b > 0.0 && a != b && (a > 1e-43 || b > 1e-43)) {
             // Both estimates follow the same straight line through the logarithms of points i and i + 1;
-            // the blended one is 0 far down the line.
+            // the blended one is 0 far down the line. An end below the floor a zero end takes is taken at
+            // that floor, so that the line moves continuously as the end goes to 0.
+            RaiseToLogFloor(i, a, b);
             const double line = InterpolateLinear(x[i], LogOrFloor(a), x[i + 1], LogOrFloor(b), at);
             const double r = SafeExp(line);
             const double e = line < -98.0 ? 0.0 : r;

@@ -280,6 +280,11 @@ private:
     // Interpolate and InterpolateBlend once 'at' is bracketed strictly inside interval i.
     double InterpolateIn(double at, int i, int mode, bool log, bool clamp) const;
     double InterpolateBlendIn(double at, int i, int mode, bool log, bool clamp) const;
+    // The ends a and b (not negative, not both 0) of interval i raised for the line through their logarithms
+    // to the floor a zero end takes: 1e-15 of the smaller of the other end and the positive values beyond
+    // either end (points i - 1 and i + 2). A positive end below the floor is taken there as 0 is, so that
+    // the lookup moves continuously as an end goes to 0.
+    void RaiseToLogFloor(int i, double &a, double &b) const;
     double Sample(const distribution2 &source, double at, int mode, bool log, bool clamp, bool extrapolate,
                   Geometry &sourceGeometry) const;
     double SideWidth(int mode, double *centre, bool left);

@@ -101,6 +101,29 @@ TEST(Distribution2, LogCrossCheckAndPairRule)
     EXPECT_NEAR(p.InterpolatePair(0.25, 0, true, false) / std::pow(10, -15 * 0.75), 1, 1e-9);
 }
 
+// The log-linear lookup as an end of its interval goes to 0: a zero end is taken at 1e-15 of the smaller of
+// the other end and the positive outer neighbours (here 1e-15 x 1e-3), and a positive end below that floor at
+// the floor too, so the value halfway, sqrt(1e-18 x 1e-3) = 3.16e-11 by hand, is reached continuously; a value
+// taken as it was (1e-25: 1e-14 halfway) jumps by a factor 3000 as the end moves by 1e-25. At 0 exactly the
+// two schemes of the lookup disagree and give 0.99999 of it, as before.
+TEST(Distribution2, LogLookupMovesContinuouslyAsAnEndGoesToZero)
+{
+    const double floorLine = std::sqrt(1e-18 * 1e-3);
+    for (double end : {1e-18 * (1 + 1e-9), 1e-18 * (1 - 1e-9), 1e-25, 1e-50, 1e-300, 0.0}) {
+        const std::vector<double> values = {0.5, end, 1e-3, 0.2};
+        distribution2 d = Make({0, 1, 2, 3}, [&](double x) { return values[int(x)]; });
+        const double expected = end > 0 ? floorLine : 0.99999 * floorLine;
+        EXPECT_NEAR(d.ValueAt(1.5, 2, true, false) / expected, 1, 1e-9) << end;
+        EXPECT_NEAR(d.InterpolatePair(1.5, 1, true, false) / floorLine, 1, 1e-9) << end;
+        // The set's columns resampled together take the same line.
+        distribution2 target = Make({1.5, 1.75}, [](double) { return 0.0; });
+        distribution2 *columns[1] = {&d};
+        const bool logs[1] = {true};
+        distribution2::ResampleColumnsOnto(columns, logs, 1, target, 2, false, false);
+        EXPECT_NEAR(d.values[0] / expected, 1, 1e-9) << end;
+    }
+}
+
 TEST(Distribution2, RangeScalingAndSplineEnds)
 {
     distribution2 d(0, 5, 10); // step 0.5
