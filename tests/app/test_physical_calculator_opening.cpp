@@ -1,6 +1,7 @@
-// The physical calculator opened from the menu on the default set-up: it
-// starts on the setting fragment at the rigidity the separator is tuned to,
-// so the fragment crosses the set-up's detectors.
+// The physical calculator opened from the menu on the default set-up after a
+// Quit that left no rigidity (a typed 0): it starts on the setting fragment at
+// the rigidity the separator is tuned to, so the fragment crosses the set-up's
+// detectors.
 #include "main_window_fixture.h"
 
 #include "core/distributions/text_tokens.h"
@@ -24,7 +25,7 @@ protected:
     {
         StartedWindowTest::SetUp();
         saved = CalculatorBrho;
-        CalculatorBrho = 0; // as the program starts
+        CalculatorBrho = 0; // as a Quit on a typed rigidity of 0 leaves it
     }
     void TearDown() override
     {

@@ -30,6 +30,13 @@
 
 namespace {
 
+// Before any opening the remembered rigidity is 1 T m, so the first window
+// shows "1" in the rigidity cell (every fixture below puts back what it found).
+TEST(PhysCalculatorStart, RemembersOneTeslaMetreWhenTheProgramStarts)
+{
+    EXPECT_DOUBLE_EQ(CalculatorBrho, 1.0);
+}
+
 class PhysCalculatorTest : public OxygenOnGoldTargetTest
 {
 protected:

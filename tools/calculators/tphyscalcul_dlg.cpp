@@ -33,9 +33,10 @@
 #include <algorithm>
 #include <cmath>
 
-// Nothing chosen yet at start: the first opening takes the rigidity the
-// separator is tuned to (its first selecting block), 1 T m without one.
-double CalculatorBrho = 0;
+// 1 T m when the program starts; an opening after a Quit that left no
+// positive rigidity takes the one the separator is tuned to (its first
+// selecting block), 1 T m without one.
+double CalculatorBrho = 1.0;
 
 namespace {
 // The ion the base starts from: a copy of the setting fragment (the base

@@ -28,8 +28,7 @@ namespace Ui {
 class TPhysCalculDlg;
 }
 
-// The remembered rigidity (T m) between openings; 0 (none yet) when the
-// program starts, and the first opening takes the separator's.
+// The remembered rigidity (T m) between openings; 1 when the program starts.
 extern double CalculatorBrho;
 
 class TPhysCalculDlg : public d_CN1_base_Dlg
