@@ -145,11 +145,14 @@ TEST_F(SpectrometerWindowTest, CalibrationGuardsItsDivisionsAndCancelRestoresThe
     EXPECT_EQ(distance, 2.4);
 }
 
-TEST_F(SpectrometerWindowTest, CalibrationEscAndTitleBarCloseCancelToo)
+TEST_F(SpectrometerWindowTest, CalibrationEscAndTitleBarCloseOnlyClose)
 {
-    // Edits left behind by Esc or the close button would reach the option
-    // file at the next mark although the user cancelled.
+    // Only the Cancel button puts the calibration of the opening back; Esc and
+    // the close button reject without it: the calibration typed stays and the
+    // caller's distance is left alone.
     for (int way = 0; way < 2; ++way) {
+        MSP144Settings.det_a = 0.19;
+        MSP144Settings.det_x1 = 100;
         double distance = 2.4;
         TMSP_det_Dlg dialog(nullptr, &distance);
         dialog.show();
@@ -163,8 +166,10 @@ TEST_F(SpectrometerWindowTest, CalibrationEscAndTitleBarCloseCancelToo)
             dialog.close();
         }
         EXPECT_FALSE(dialog.isVisible()) << way;
-        EXPECT_EQ(MSP144Settings.det_a, 0.19) << way;
-        EXPECT_EQ(MSP144Settings.det_x1, 100) << way;
+        EXPECT_EQ(dialog.result(), QDialog::Rejected) << way;
+        EXPECT_EQ(MSP144Settings.det_a, 0.5) << way;
+        EXPECT_EQ(MSP144Settings.det_x1, 7) << way;
+        EXPECT_EQ(distance, 2.4) << way;
     }
 }
 

@@ -5,11 +5,9 @@
 #include "core/distributions/text_tokens.h"
 #include "files/global_state.h"
 #include "files/msp144_spectrometer.h"
-#include "widgets/dialog_keys.h"
 #include "widgets/number_edits.h"
 
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,23 +118,10 @@ void TMSP_det_Dlg::CmOk()
 
 void TMSP_det_Dlg::CmCancel()
 {
-    reject();
-}
-
-void TMSP_det_Dlg::reject()
-{
     MSP144Record &s = MSP144Settings;
     s.det_x1 = savedX1;
     s.det_x2 = savedX2;
     s.det_a = savedA;
     s.det_b = savedB;
-    QDialog::reject();
-}
-
-void TMSP_det_Dlg::keyPressEvent(QKeyEvent *event)
-{
-    if (RouteDialogKey(
-            event, [this] { CmOk(); }, [this] { CmCancel(); }))
-        return;
-    QDialog::keyPressEvent(event);
+    reject();
 }

@@ -1,15 +1,15 @@
 // The focal-plane detector calibration of the MSP-144 spectrometer: A, B, X1
 // and X2 of X[m] = A (X[chan] - X1) / (X2 - X1) + B, edited live in
 // MSP144Settings, and one position converted between metres and channels.
-// OK hands the metres to the caller; Cancel, Esc and the title bar's close
-// button restore the calibration of the opening.
+// OK hands the metres to the caller; Cancel restores the calibration of the
+// opening, while Esc and the title bar's close button only close the dialog
+// (the calibration typed stays, the caller's distance is left alone).
 #pragma once
 
 #include <QDialog>
 
 #include <memory>
 
-class QKeyEvent;
 namespace Ui {
 class TMSP_det_Dlg;
 }
@@ -31,11 +31,6 @@ public slots:
     void CmCancel();
     void CmOk();
     void CmRB();
-    // Every way of rejecting puts the calibration of the opening back.
-    void reject() override;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void SetSolveFor();
