@@ -16,12 +16,10 @@
 
 #include "ui_t_tw_dlg.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QFileDialog>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -386,24 +384,4 @@ void T_TW_Dlg::CmCancel()
     r.mode = savedMode;
     r.firstWedge = savedFirstWedge;
     reject();
-}
-
-void T_TW_Dlg::closeEvent(QCloseEvent *event)
-{
-    // Closing the window is Cancel: the mode and the first wedge come back.
-    if (result() != QDialog::Accepted) {
-        TargetWedgeRecord &r = Record();
-        r.mode = savedMode;
-        r.firstWedge = savedFirstWedge;
-    }
-    QDialog::closeEvent(event);
-}
-
-void T_TW_Dlg::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        CmCancel();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

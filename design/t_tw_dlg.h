@@ -5,7 +5,8 @@
 // at each point, the primary beam, the weights of the combined figure and
 // the analysis log. The dialog edits TargetWedgeSettings in place: ranges,
 // combos and mode buttons reach the record at once; OK puts the ranges in
-// order and stores the rest; Cancel gives back the mode and the first wedge.
+// order and stores the rest; Cancel gives back the mode and the first wedge,
+// while Esc and the close button only reject.
 #pragma once
 
 #include <QDialog>
@@ -32,10 +33,6 @@ public slots:
     void CmChange();
     void CmBrowse();
     void CmLocal();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void ShowRanges();

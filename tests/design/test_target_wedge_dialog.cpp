@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -212,6 +213,32 @@ TEST_F(TargetWedgeDialogTest, TheSecondModeRelabelsAndCancelGivesTheModeBack)
     EXPECT_EQ(R().mode, 0);
     EXPECT_EQ(R().firstWedge, 0);
     EXPECT_EQ(R().Wmax, 7);
+}
+
+TEST_F(TargetWedgeDialogTest, EscAndTheCloseButtonOnlyReject)
+{
+    // Only Cancel gives the mode and the first wedge back; Esc and the close
+    // button reject with everything the user changed left in the record.
+    R().secondWedge = 1;
+    for (int way = 0; way < 2; ++way) {
+        R().mode = 0;
+        R().firstWedge = 0;
+        T_TW_Dlg d(nullptr, false);
+        d.show();
+        Click(&d, "rB_WW");
+        d.findChild<QComboBox *>("cmb_TW_WEDGE_COMBO")->setCurrentIndex(1);
+        ASSERT_EQ(R().firstWedge, 1);
+        if (way == 0) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&d, &esc);
+        } else {
+            d.close();
+        }
+        EXPECT_FALSE(d.isVisible()) << way;
+        EXPECT_EQ(d.result(), QDialog::Rejected) << way;
+        EXPECT_EQ(R().mode, 1) << way;
+        EXPECT_EQ(R().firstWedge, 1) << way;
+    }
 }
 
 TEST_F(TargetWedgeDialogTest, WedgeCombosWithOneWedgeAndWithNone)
