@@ -84,6 +84,16 @@ const NumberRange OpticsOrders{0, 6};
 // quantities (0 to 11).
 const NumberRange RayFields{1, 15}, RayFieldCodes{0, 34}, RayLocations{1, 12}, RayBlocks{0, LongestBlockStructure},
     RayCount{1, 1000000}, PlotQuantities{0, 11};
+// The nucleon pick-up: proton (1), neutron (2) or both (3). The reminder
+// of a new version: never (0) to the longest of its periods (7).
+const NumberRange PickupModes{1, 3}, ReminderPeriods{0, 7};
+// The pixels of an event in the plots: the plot window's choices 1 to 30.
+const NumberRange EventPixelChoices{1, 30};
+// The compression of the event distributions: the plot window's 1 to 16.
+const NumberRange Compressions{1, 16};
+// The mass numbers of automatic evaporation (unbound nuclei, pairing): the
+// three digits of the window's cells.
+const NumberRange AutoModeMasses{0, 999};
 
 // Group "Mechanism", the keys written with block 7.
 KeyTable CrossSectionKeys()
@@ -100,9 +110,12 @@ KeyTable CrossSectionKeys()
 // Group "EvapAuto".
 KeyTable EvapAutoKeys()
 {
-    return {Key(QStringLiteral("tunneling_Auto_a0"), tun_a0, -0.61392), Key(QStringLiteral("tunneling_Auto_a1"), tun_a1, 0.44559),
-            Key(QStringLiteral("tunneling_Auto_a2"), tun_a2, 0.12008), Key(QStringLiteral("Auto_A_Bound"), Auto_A_Bound, 300),
-            Key(QStringLiteral("Auto_A_Pairing"), A_Pairing, 1)};
+    const NumberRange &a = Ranges::TunnellingCoefficient;
+    return {Key(QStringLiteral("tunneling_Auto_a0"), tun_a0, -0.61392, a),
+            Key(QStringLiteral("tunneling_Auto_a1"), tun_a1, 0.44559, a),
+            Key(QStringLiteral("tunneling_Auto_a2"), tun_a2, 0.12008, a),
+            Key(QStringLiteral("Auto_A_Bound"), Auto_A_Bound, 300, AutoModeMasses),
+            Key(QStringLiteral("Auto_A_Pairing"), A_Pairing, 1, AutoModeMasses)};
 }
 
 // The key tables of the other groups. A field of the options record takes
@@ -122,30 +135,34 @@ KeyTable DisplayKeys()
         Key(QStringLiteral("display2"), o.display2, f.display2),
         Key(QStringLiteral("threshold"), o.threshold, f.threshold),
         Key(QStringLiteral("AngleTargetStripper"), o.AngleTargetStripper, f.AngleTargetStripper),
-        Key(QStringLiteral("ChargeState"), o.ChargeStateMode, f.ChargeStateMode),
-        Key(QStringLiteral("showDisable"), o.showDisable, f.showDisable),
-        Key(QStringLiteral("CrossSection_FitFile"), o.CrossSection_FitFile, f.CrossSection_FitFile),
-        Key(QStringLiteral("CheckCfgFiles"), o.CheckCfgFiles, f.CheckCfgFiles),
-        Key(QStringLiteral("CheckOptFiles"), o.CheckOptFiles, f.CheckOptFiles),
+        Key(QStringLiteral("ChargeState"), o.ChargeStateMode, f.ChargeStateMode, OneOf2),
+        Key(QStringLiteral("showDisable"), o.showDisable, f.showDisable, OneOf2),
+        Key(QStringLiteral("CrossSection_FitFile"), o.CrossSection_FitFile, f.CrossSection_FitFile, OneOf2),
+        Key(QStringLiteral("CheckCfgFiles"), o.CheckCfgFiles, f.CheckCfgFiles, OneOf2),
+        Key(QStringLiteral("CheckOptFiles"), o.CheckOptFiles, f.CheckOptFiles, OneOf2),
         Key(QStringLiteral("BrhoMaxMean"), o.BrhoMaxMean, f.BrhoMaxMean, OneOf2),
         Key(QStringLiteral("BrhoMaxMeanLeftRight"), o.BrhoMaxMeanLeftRight, f.BrhoMaxMeanLeftRight, OneOf4),
-        Key(QStringLiteral("ShowTime"), o.ShowTime, f.ShowTime),
-        Key(QStringLiteral("AA_show"), o.AA_show, f.AA_show)};
+        Key(QStringLiteral("ShowTime"), o.ShowTime, f.ShowTime, OneOf2),
+        Key(QStringLiteral("AA_show"), o.AA_show, f.AA_show, OneOf2)};
 }
 
 KeyTable ResolutionKeys()
 {
     ResolutionRecord &r = *ResolutionSettings;
     const ResolutionRecord &f = FreshRecord<ResolutionRecord>();
-    return {Key(QStringLiteral("TimeResolution"), r.TimeResolution, f.TimeResolution),
-            Key(QStringLiteral("XspaceResolution"), r.XspaceResolution, f.XspaceResolution),
-            Key(QStringLiteral("YspaceResolution"), r.YspaceResolution, f.YspaceResolution),
-            Key(QStringLiteral("MateriaDefectValueProcent"), r.MateriaDefectValueProcent, f.MateriaDefectValueProcent),
-            Key(QStringLiteral("MateriaDefectValueMicron"), r.MateriaDefectValueMicron, f.MateriaDefectValueMicron),
-            Key(QStringLiteral("MaterialDefectSelection"), r.MaterialDefectSelection, f.MaterialDefectSelection),
-            Key(QStringLiteral("EnergyValueProcent"), r.EnergyValueProcent, f.EnergyValueProcent),
-            Key(QStringLiteral("EnergyValueMeV"), r.EnergyValueMeV, f.EnergyValueMeV),
-            Key(QStringLiteral("EnergyValueSelection"), r.EnergyValueSelection, f.EnergyValueSelection)};
+    return {
+        Key(QStringLiteral("TimeResolution"), r.TimeResolution, f.TimeResolution),
+        Key(QStringLiteral("XspaceResolution"), r.XspaceResolution, f.XspaceResolution),
+        Key(QStringLiteral("YspaceResolution"), r.YspaceResolution, f.YspaceResolution),
+        Key(QStringLiteral("MateriaDefectValueProcent"), r.MateriaDefectValueProcent,
+            f.MateriaDefectValueProcent),
+        Key(QStringLiteral("MateriaDefectValueMicron"), r.MateriaDefectValueMicron,
+            f.MateriaDefectValueMicron),
+        Key(QStringLiteral("MaterialDefectSelection"), r.MaterialDefectSelection, f.MaterialDefectSelection,
+            OneOf2),
+        Key(QStringLiteral("EnergyValueProcent"), r.EnergyValueProcent, f.EnergyValueProcent),
+        Key(QStringLiteral("EnergyValueMeV"), r.EnergyValueMeV, f.EnergyValueMeV),
+        Key(QStringLiteral("EnergyValueSelection"), r.EnergyValueSelection, f.EnergyValueSelection, OneOf2)};
 }
 
 KeyTable PlotsKeys()
@@ -157,17 +174,17 @@ KeyTable PlotsKeys()
     return {Key(QStringLiteral("log"), o.log, f.log),
             Key(QStringLiteral("fill"), o.fill, f.fill),
             Key(QStringLiteral("N_distributions"), o.N_distributions, f.N_distributions),
-            Key(QStringLiteral("ident"), p.ident, fp.ident),
+            Key(QStringLiteral("ident"), p.ident, fp.ident, OneOf2),
             Key(QStringLiteral("threshold"), p.threshold, fp.threshold),
-            Key(QStringLiteral("MCtransform"), DistributionCompression, 2),
-            Key(QStringLiteral("MCpixel"), EventPixels, 1),
-            Key(QStringLiteral("MCpixelTrans"), EventPixelsMC, 2),
-            Key(QStringLiteral("ChargeStates"), o.ChargeStates, f.ChargeStates),
-            Key(QStringLiteral("Reaction"), o.PlotReaction, f.PlotReaction),
-            Key(QStringLiteral("PrintRates"), o.PrintRates, f.PrintRates),
+            Key(QStringLiteral("MCtransform"), DistributionCompression, 2, Compressions),
+            Key(QStringLiteral("MCpixel"), EventPixels, 1, EventPixelChoices),
+            Key(QStringLiteral("MCpixelTrans"), EventPixelsMC, 2, EventPixelChoices),
+            Key(QStringLiteral("ChargeStates"), o.ChargeStates, f.ChargeStates, OneOf3),
+            Key(QStringLiteral("Reaction"), o.PlotReaction, f.PlotReaction, OneOf3),
+            Key(QStringLiteral("PrintRates"), o.PrintRates, f.PrintRates, OneOf2),
             Key(QStringLiteral("Zscale_mult"), Zscale_mult, 1),
-            Key(QStringLiteral("UseCondition"), p.UseCondition, fp.UseCondition),
-            Key(QStringLiteral("AcquisitionStart"), p.AcquisitionStart, fp.AcquisitionStart),
+            Key(QStringLiteral("UseCondition"), p.UseCondition, fp.UseCondition, OneOf2),
+            Key(QStringLiteral("AcquisitionStart"), p.AcquisitionStart, fp.AcquisitionStart, OneOf2),
             Key(QStringLiteral("HF_diviser"), p.HF_diviser, fp.HF_diviser),
             Key(QStringLiteral("StragglingDecrease"), StragglingDecrease, 1.5)};
 }
@@ -238,7 +255,7 @@ KeyTable VelocityKeys()
     return {
         Key(QStringLiteral("Method"), o.VelocityMethod, f.VelocityMethod, VelocityModels),
         Key(QStringLiteral("V0"), V0, 1),
-        Key(QStringLiteral("VelocityExceed"), VelocityExceed, 1),
+        Key(QStringLiteral("VelocityExceed"), VelocityExceed, 1, OneOf2),
         Key(QStringLiteral("ShiftVV0"), ShiftVV0, 0),
         Key(QStringLiteral("BindingEnergyVV0"), BindingEnergyVV0, 8),
         Key(QStringLiteral("RamiPrefragment"), o.RamiPrefragment, f.RamiPrefragment, OneOf2),
@@ -257,7 +274,8 @@ KeyTable MomentumKeys()
                      Key(QStringLiteral("Asymmetry"), o.Asymmetry, f.Asymmetry),
                      Key(QStringLiteral("Sigma0"), Sigma0, 90), Key(QStringLiteral("SigmaM"), SigmaM, 87),
                      Key(QStringLiteral("SigmaD"), SigmaD, 200)};
-    for (int i = 0; i < 2; ++i) keys.push_back(Key(QString::asprintf("sigma_corr%d", i), o.sigma_corr[i], f.sigma_corr[i]));
+    for (int i = 0; i < 2; ++i)
+        keys.push_back(Key(QString::asprintf("sigma_corr%d", i), o.sigma_corr[i], f.sigma_corr[i], OneOf2));
     return keys;
 }
 
@@ -284,8 +302,10 @@ KeyTable ConvolutionKeys()
 // Group "Internet" without the date of the next reminder.
 KeyTable InternetKeys()
 {
-    return {Key(QStringLiteral("WAVOwebsite"), WAVOwebsite, 0), Key(QStringLiteral("WAVOversion_website"), WAVOversion_website, 0),
-            Key(QStringLiteral("WAVOftpsite"), WAVOftpsite, 0), Key(QStringLiteral("periodicity"), periodicity, 6)};
+    return {Key(QStringLiteral("WAVOwebsite"), WAVOwebsite, 0),
+            Key(QStringLiteral("WAVOversion_website"), WAVOversion_website, 0, OneOf3),
+            Key(QStringLiteral("WAVOftpsite"), WAVOftpsite, 0, OneOf2),
+            Key(QStringLiteral("periodicity"), periodicity, 6, ReminderPeriods)};
 }
 
 KeyTable MSP144Keys()
@@ -372,16 +392,16 @@ KeyTable ExcitationKeys()
     AAOptions &a = ExcitationPolynomial;
     ExcitationSettings &e = MainExcitationSettings;
     return {Key(QStringLiteral("Method"), EvapMethod, 2, ExcitationMethods),
-            Key(QStringLiteral("Thermalization"), e.Thermalization, 0),
+            Key(QStringLiteral("Thermalization"), e.Thermalization, 0, OneOf2),
             Key(QStringLiteral("ThermaTimeCoef"), e.ThermaTimeCoef, 3),
             Key(QStringLiteral("SigmaCoef_A"), e.Ev_A_SigmaCoef, 9.6),
             Key(QStringLiteral("FactorCoef1"), e.G_FactorCoef1, 1.5),
             Key(QStringLiteral("FactorCoef2"), e.G_FactorCoef2, 2.5),
-            Key(QStringLiteral("Friction"), e.Friction, 1),
+            Key(QStringLiteral("Friction"), e.Friction, 1, OneOf2),
             Key(QStringLiteral("FrictionCoef1"), e.G_FrictionCoef1, 6.5),
             Key(QStringLiteral("FrictionCoef2"), e.G_FrictionCoef2, 0.5),
             Key(QStringLiteral("HoleDepth"), DepthHole, 40),
-            Key(QStringLiteral("EE_C_mode"), a.mode, 0),
+            Key(QStringLiteral("EE_C_mode"), a.mode, 0, OneOf3),
             Key(QStringLiteral("EnergyCoef_CB0"), a.energyByRemoved.c0, 0),
             Key(QStringLiteral("EnergyCoef_CB1"), a.energyByRemoved.c1, 13.3),
             Key(QStringLiteral("EnergyCoef_CB2"), a.energyByRemoved.c2, 0),
@@ -416,17 +436,19 @@ KeyTable FissionKeys()
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
     KeyTable keys = {
-        Key(QStringLiteral("FisAngDistShape"), o.FisAngDistShape, f.FisAngDistShape),
-        Key(QStringLiteral("FisMomCutForAngDist"), o.FisMomCutForAngDist, f.FisMomCutForAngDist),
-        Key(QStringLiteral("FisOddEvenCorrections"), o.FisOddEvenCorrections, f.FisOddEvenCorrections),
-        Key(QStringLiteral("FisPostScissionEvaporation"), o.FisPostScissionEvaporation, f.FisPostScissionEvaporation),
-        Key(QStringLiteral("FisTXEmethod"), o.FisTXEmethod, f.FisTXEmethod),
+        Key(QStringLiteral("FisAngDistShape"), o.FisAngDistShape, f.FisAngDistShape, OneOf2),
+        Key(QStringLiteral("FisMomCutForAngDist"), o.FisMomCutForAngDist, f.FisMomCutForAngDist, OneOf3),
+        Key(QStringLiteral("FisOddEvenCorrections"), o.FisOddEvenCorrections, f.FisOddEvenCorrections,
+            OneOf2),
+        Key(QStringLiteral("FisPostScissionEvaporation"), o.FisPostScissionEvaporation,
+            f.FisPostScissionEvaporation, OneOf2),
+        Key(QStringLiteral("FisTXEmethod"), o.FisTXEmethod, f.FisTXEmethod, OneOf2),
         Key(QStringLiteral("Fis_f"), o.Fis_f, f.Fis_f),
         Key(QStringLiteral("FisEXsigma"), o.FisEXsigma, f.FisEXsigma),
         Key(QStringLiteral("FisBeta1"), o.FisBeta1, f.FisBeta1),
         Key(QStringLiteral("FisBeta2"), o.FisBeta2, f.FisBeta2),
         Key(QStringLiteral("FisTKE_d"), o.FisTKE_d, f.FisTKE_d),
-        Key(QStringLiteral("FisBetaFit"), o.FisBetaFit, f.FisBetaFit)};
+        Key(QStringLiteral("FisBetaFit"), o.FisBetaFit, f.FisBetaFit, OneOf2)};
     FissionShell *const shells[2] = {&o.FissionShell0, &o.FissionShell1};
     const FissionShell *const fresh[2] = {&f.FissionShell0, &f.FissionShell1};
     for (int i = 0; i < 2; ++i) {
@@ -452,7 +474,7 @@ KeyTable AbrasionFissionKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key(QStringLiteral("Velocity"), o.AF_Velocity, f.AF_Velocity),
+    return {Key(QStringLiteral("Velocity"), o.AF_Velocity, f.AF_Velocity, OneOf2),
             Key(QStringLiteral("HML"), o.HML, f.HML),
             Key(QStringLiteral("Eboundary1"), o.Eboundary1, f.Eboundary1),
             Key(QStringLiteral("Eboundary2"), o.Eboundary2, f.Eboundary2),
@@ -465,9 +487,10 @@ KeyTable CSfileKeys()
 {
     CrossSectionList &l = *UserCrossSections;
     const CrossSectionList &f = FreshRecord<CrossSectionList>();
-    return {Key(QStringLiteral("AppendOverwrite"), l.AppendOverwrite, f.AppendOverwrite),
-            Key(QStringLiteral("AttachedInside"), l.AttachedInside, f.AttachedInside), Key(QStringLiteral("ShowCSinPlot"), l.ShowCSinPlot, f.ShowCSinPlot),
-            Key(QStringLiteral("Chi2"), l.Chi2, f.Chi2)};
+    return {Key(QStringLiteral("AppendOverwrite"), l.AppendOverwrite, f.AppendOverwrite, OneOf2),
+            Key(QStringLiteral("AttachedInside"), l.AttachedInside, f.AttachedInside, OneOf2),
+            Key(QStringLiteral("ShowCSinPlot"), l.ShowCSinPlot, f.ShowCSinPlot, OneOf2),
+            Key(QStringLiteral("Chi2"), l.Chi2, f.Chi2, OneOf2)};
 }
 
 KeyTable ChargeSuppressionKeys()
@@ -507,7 +530,7 @@ void AddFilterKeys(KeyTable &keys, const char *prefix, ReactionFilter &filter, c
     keys.push_back(Key(p + "ZdeltaBot", filter.ZdeltaBot, fallback.ZdeltaBot));
     for (int i = 0; i < 3; ++i)
         keys.push_back(
-            Key(p + QString::asprintf("FilterUse%d", i), filter.FilterUse[i], fallback.FilterUse[i]));
+            Key(p + QString::asprintf("FilterUse%d", i), filter.FilterUse[i], fallback.FilterUse[i], OneOf4));
 }
 
 // The model of secondary reactions follows the fragmentation model read
@@ -515,7 +538,7 @@ void AddFilterKeys(KeyTable &keys, const char *prefix, ReactionFilter &filter, c
 KeyTable SecReactionsKeys()
 {
     KeyTable keys = {Key(QStringLiteral("NPsecondary_reactions"), SecondaryReactionPoints, 32),
-                     Key(QStringLiteral("SecondaryReactions"), SecondaryReactions, 0),
+                     Key(QStringLiteral("SecondaryReactions"), SecondaryReactions, 0, OneOf2),
                      Key(QStringLiteral("CrossSectionSR"), OptionsRecord->CrossSectionSR,
                          std::clamp(OptionsRecord->CrossSection - 1, 0, SecondaryCrossSectionCount - 1),
                          SecondaryModels)};
@@ -539,8 +562,9 @@ KeyTable TargetOptimizationKeys()
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
     return {Key(QStringLiteral("NPforOptimalTargetPlot"), NPforOptimalTargetPlot, 50),
-            Key(QStringLiteral("SplineOptimalTargetPlot"), o.SplineOptimalTargetPlot, f.SplineOptimalTargetPlot),
-            Key(QStringLiteral("Mode"), o.TargetOptimizationMode, f.TargetOptimizationMode)};
+            Key(QStringLiteral("SplineOptimalTargetPlot"), o.SplineOptimalTargetPlot,
+                f.SplineOptimalTargetPlot, OneOf2),
+            Key(QStringLiteral("Mode"), o.TargetOptimizationMode, f.TargetOptimizationMode, OneOf4)};
 }
 
 KeyTable DataTWKeys()
@@ -579,18 +603,18 @@ KeyTable GammaDetectorKeys()
     const GammaDetectorEfficiency &f = GammaDetectorOptionDefaults();
     KeyTable keys;
     for (int i = 0; i < 5; ++i) keys.push_back(Key(QString::asprintf("coef%d", i), g.coef[i], f.coef[i]));
-    keys.insert(keys.end(), {Key(QStringLiteral("area"), g.area, f.area),
-                             Key(QStringLiteral("distance"), g.distance, f.distance),
-                             Key(QStringLiteral("geom_eff"), g.geometricalEfficiency, f.geometricalEfficiency),
-                             Key(QStringLiteral("mode"), g.mode, f.mode),
-                             Key(QStringLiteral("UseEnergy"), g.useEnergy, f.useEnergy),
-                             Key(QStringLiteral("UseGeom"), g.useGeometrical, f.useGeometrical),
-                             Key(QStringLiteral("threshold"), g.threshold, f.threshold),
-                             Key(QStringLiteral("start"), g.delay, f.delay),
-                             Key(QStringLiteral("gate"), g.gate, f.gate),
-                             Key(QStringLiteral("useTOFforZQ0"), g.useTOFforZQ0, f.useTOFforZQ0),
-                             Key(QStringLiteral("EnergyCell"), g.displayEnergy, f.displayEnergy),
-                             Key(QStringLiteral("GammaPerFragment"), g.gammaPerFragment, f.gammaPerFragment)});
+    keys.insert(keys.end(),
+                {Key(QStringLiteral("area"), g.area, f.area),
+                 Key(QStringLiteral("distance"), g.distance, f.distance),
+                 Key(QStringLiteral("geom_eff"), g.geometricalEfficiency, f.geometricalEfficiency),
+                 Key(QStringLiteral("mode"), g.mode, f.mode, OneOf3),
+                 Key(QStringLiteral("UseEnergy"), g.useEnergy, f.useEnergy, OneOf2),
+                 Key(QStringLiteral("UseGeom"), g.useGeometrical, f.useGeometrical, OneOf2),
+                 Key(QStringLiteral("threshold"), g.threshold, f.threshold),
+                 Key(QStringLiteral("start"), g.delay, f.delay), Key(QStringLiteral("gate"), g.gate, f.gate),
+                 Key(QStringLiteral("useTOFforZQ0"), g.useTOFforZQ0, f.useTOFforZQ0, OneOf2),
+                 Key(QStringLiteral("EnergyCell"), g.displayEnergy, f.displayEnergy),
+                 Key(QStringLiteral("GammaPerFragment"), g.gammaPerFragment, f.gammaPerFragment)});
     return keys;
 }
 
@@ -598,7 +622,9 @@ KeyTable SecTargetKeys()
 {
     ProductionMaterialRecord &p = ProductionMaterialSettings;
     const ProductionMaterialRecord &f = FreshRecord<ProductionMaterialRecord>();
-    return {Key(QStringLiteral("NPforST"), p.NP2, f.NP2), Key(QStringLiteral("tertiary"), p.tertiary, f.tertiary), Key(QStringLiteral("method"), p.method, f.method, ProductionMethods),
+    return {Key(QStringLiteral("NPforST"), p.NP2, f.NP2),
+            Key(QStringLiteral("tertiary"), p.tertiary, f.tertiary, OneOf2),
+            Key(QStringLiteral("method"), p.method, f.method, ProductionMethods),
             Key(QStringLiteral("threshold"), p.threshold, f.threshold)};
 }
 
@@ -639,7 +665,7 @@ KeyTable ProtonPickupKeys()
             Key(QStringLiteral("Epickup"), o.Epickup, f.Epickup),
             Key(QStringLiteral("Width"), o.PickupWidth, f.PickupWidth),
             Key(QStringLiteral("Lambda"), o.PickupLambda, f.PickupLambda),
-            Key(QStringLiteral("mode"), o.PickupMode, f.PickupMode),
+            Key(QStringLiteral("mode"), o.PickupMode, f.PickupMode, PickupModes),
             Key(QStringLiteral("CS"), o.PickupCS, f.PickupCS)};
 }
 
@@ -687,15 +713,15 @@ KeyTable RadiationResidueKeys()
             Key(QStringLiteral("Y_threshold"), o.Y_threshold, f.Y_threshold),
             Key(QStringLiteral("AbsErr"), o.AbsErr, f.AbsErr),
             Key(QStringLiteral("RelErr"), o.RelErr, f.RelErr),
-            Key(QStringLiteral("model"), o.model, f.model),
+            Key(QStringLiteral("model"), o.model, f.model, OneOf5),
             Key(QStringLiteral("Nimplant"), o.Nimplant, f.Nimplant),
             Key(QStringLiteral("Nfinal"), o.Nfinal, f.Nfinal),
             Key(QStringLiteral("NdistPlot"), o.NdistPlot, f.NdistPlot),
-            Key(QStringLiteral("IsotopesToPlot"), o.IsotopesToPlot, f.IsotopesToPlot),
+            Key(QStringLiteral("IsotopesToPlot"), o.IsotopesToPlot, f.IsotopesToPlot, OneOf3),
             Key(QStringLiteral("T12min"), o.T12min, f.T12min),
             Key(QStringLiteral("T12max"), o.T12max, f.T12max),
-            Key(QStringLiteral("plot2D"), o.plot2D, f.plot2D),
-            Key(QStringLiteral("Conservation"), o.Conservation, f.Conservation)};
+            Key(QStringLiteral("plot2D"), o.plot2D, f.plot2D, OneOf3),
+            Key(QStringLiteral("Conservation"), o.Conservation, f.Conservation, OneOf2)};
 }
 // Files of older versions hold the radiation-residue options only in this group.
 constexpr const char *OldRadiationResidueGroup = "RadiationRes";

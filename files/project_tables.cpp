@@ -2,6 +2,7 @@
 // A key whose value the option file also stores is bound to the variable of
 // that option key, so both files read and write one value.
 #include "core/crosssections/user_cross_sections.h"
+#include "core/nuclei/element_tables.h"
 #include "core/nuclei/gamma_detector_efficiency.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
@@ -49,6 +50,14 @@ KeyEntry E(const NumberRange &range, const char *key, int32_t type, void *variab
 // words of the beam's coordinates (16 bits); the letters of the blocks.
 const NumberRange IngredientSlots{0, Compound::SlotCount - 1}, AxisOffsets{-1e6, 1e6}, LinkWords{0, 0xFFFF},
     BlockCount{0, LongestBlockStructure};
+// The set of mechanisms computed besides the current one: a bit for each
+// mechanism the engine computes.
+const NumberRange ReactionSets{0, (1 << ReactionCodeCount) - 1};
+// The Monte-Carlo selections: 0 to the bound of each choice.
+const NumberRange McSelectionRanges[7] = {{0, McSelectionBounds[0]}, {0, McSelectionBounds[1]},
+                                          {0, McSelectionBounds[2]}, {0, McSelectionBounds[3]},
+                                          {0, McSelectionBounds[4]}, {0, McSelectionBounds[5]},
+                                          {0, McSelectionBounds[6]}};
 KeyEntry TextEntry(const char *key, QString &text, int capacity)
 {
     KeyEntry e = E(key, Text, &text, "%s");
@@ -175,14 +184,16 @@ std::vector<KeyEntry> TargetKeys()
     keys.push_back(
         E("Target thickness", Thickness, tm, nullptr, nullptr, "State,Thickness,density,angle,SolidGas,.."));
     keys.push_back(E(IngredientSlots, "Target fusion compound", MainIngredient, tm));
-    keys.push_back(E("Targ use for Q-states", ChargeStateUse, t ? &t->ChargeStage : nullptr, "%d"));
+    keys.push_back(
+        E(Ranges::Switch, "Targ use for Q-states", ChargeStateUse, t ? &t->ChargeStage : nullptr, "%d"));
     keys.push_back(E("Target Defect", ThicknessDefect, tm, nullptr, nullptr,
                      "[0] choice - % or micron at 0 degree,  [1]=value; "));
     for (int i = 0; i < 5; ++i)
         keys.push_back(E("Degrader contents", Ingredient, sm, numbers[i], nullptr, "Nomer,Z,Atoms,Mass"));
     keys.push_back(E("Degrader thickness", Thickness, sm, nullptr, nullptr,
                      "State,Thickness,density,angle,SolidGas,.."));
-    keys.push_back(E("Degra use for Q-states", ChargeStateUse, s ? &s->ChargeStage : nullptr, "%d"));
+    keys.push_back(
+        E(Ranges::Switch, "Degra use for Q-states", ChargeStateUse, s ? &s->ChargeStage : nullptr, "%d"));
     keys.push_back(E("Degrader Defect", ThicknessDefect, sm, nullptr, nullptr,
                      "[0] choice - % or micron at 0 degree,  [1]=value; "));
     keys.push_back(E("TargMixMolarMass", MolarMass, tm));
@@ -196,7 +207,7 @@ std::vector<KeyEntry> MechanismKeys()
     return {
         Opt("Reaction", "Mechanism", "Reaction", "%1d", nullptr,
             "0 - fragm, 1 - fusion-resid, 2 - fusion-fission"),
-        E("CalcOther", Integer, &ReactionSet, "%1d", nullptr, "calculate other reactions"),
+        E(ReactionSets, "CalcOther", Integer, &ReactionSet, "%1d", nullptr, "calculate other reactions"),
         Opt("V calculation", "Velocity", "Method", "%1d", nullptr,
             "0 - constant, 1 - Borrel, 2 - Rami, 3-convolution, 4-two body reaction"),
         Opt("V_opt/Vbeam", "Velocity", "V0", "%.3f", nullptr, "default 1"),
@@ -217,14 +228,14 @@ std::vector<KeyEntry> MechanismKeys()
         Opt("Pfaff pickup correction", "Velocity", "Pfaff", "%1d", nullptr, "1 - yes, 0-no"),
         Opt("ChargeExchangePfaff", "Velocity", "ChargeExchange_Pfaff", "%1d", nullptr,
             "1 - exclude, 0-forget"),
-        E("Sigma corr 0", Integer, &o.sigma_corr[0], "%1d"),
-        E("Sigma corr 1", Integer, &o.sigma_corr[1], "%1d"),
+        E(Ranges::Switch, "Sigma corr 0", Integer, &o.sigma_corr[0], "%1d"),
+        E(Ranges::Switch, "Sigma corr 1", Integer, &o.sigma_corr[1], "%1d"),
         Opt("Friedman mode", "Friedman", "Mode", "%1d", nullptr, "0-Qgg, 1-Surface, 2-Qgg+Surface"),
         Opt("Prefragment_Fri", "Friedman", "Apf", "%1d", nullptr, "1-Yes, 0-No"),
         Opt("Coulomb_Friedman", "Friedman", "Coulomb", "%1d", nullptr, "1-Yes, 0-No"),
         Opt("K_Morr", "Velocity", "K_Morr", "%f", "MeV/A", "E/A=8MeV/A default;"),
         Opt("K_MorHalf", "Velocity", "K_Morr_Half", "%f", "MeV/A", "E/A=8MeV/A default at Afrag=Aproj/2;"),
-        E("AA_fast", Integer, &o.AA_fast, "%1d", nullptr, "1-Yes, 0-No"),
+        E(Ranges::Switch, "AA_fast", Integer, &o.AA_fast, "%1d", nullptr, "1-Yes, 0-No"),
         Opt("MethodApf", "Evaporation", "MethodSearchApf", "%1d", nullptr,
             "Prefragment search method: 0-N/Z direction, 1 -  W*EPAX, 2 -  W*CSgeom,"),
         Opt("ExcitationApf", "Evaporation", "MethodExApf", "%1d", nullptr,
@@ -427,7 +438,7 @@ std::vector<KeyEntry> PlotKeys()
     keys.push_back(E("Plot threshold", Real, &p.threshold, "%e", "pps", "minimal value for plot scale"));
     keys.push_back(E("Shift of TOF for RF", Real, &RfTofShift, "%f", "ns", "for dE-TOF plot with RF"));
     keys.push_back(E("Fraction of RF trigger", Integer, &p.HF_diviser, "%d"));
-    keys.push_back(E("UseCondition", Integer, &p.UseCondition, "%d"));
+    keys.push_back(E(Ranges::Switch, "UseCondition", Integer, &p.UseCondition, "%d"));
     keys.push_back(E("TKE_calibration", Calibration, &TkeCalibration, nullptr, nullptr,
                      "Input PV(0) or CH(1), A, B, dimension"));
     return keys;
@@ -438,10 +449,10 @@ std::vector<KeyEntry> CsFileKeys()
     CrossSectionList *l = UserCrossSections;
     return {E("UserDiffCS", DiffCSCount, &UserDiffCSCount, "%d", nullptr,
               "Number of User Diff CS saved in this file"),
-            E("AppendOverwrite", Integer, l ? &l->AppendOverwrite : nullptr, "%d"),
-            E("AttachedInside", Integer, l ? &l->AttachedInside : nullptr, "%d"),
-            E("ShowCSinPlot", Integer, l ? &l->ShowCSinPlot : nullptr, "%d"),
-            E("Chi2", Integer, l ? &l->Chi2 : nullptr, "%d"),
+            E(Ranges::Switch, "AppendOverwrite", Integer, l ? &l->AppendOverwrite : nullptr, "%d"),
+            E(Ranges::Switch, "AttachedInside", Integer, l ? &l->AttachedInside : nullptr, "%d"),
+            E(Ranges::Switch, "ShowCSinPlot", Integer, l ? &l->ShowCSinPlot : nullptr, "%d"),
+            E(Ranges::Switch, "Chi2", Integer, l ? &l->Chi2 : nullptr, "%d"),
             E("CSfilename", CrossSectionFile, l, "%s")};
 }
 
@@ -534,7 +545,8 @@ std::vector<KeyEntry> McOptionsKeys()
 {
     std::vector<KeyEntry> keys;
     const char *selections[] = {"dXsel", "dYsel", "dAZQ_X", "dAZQ_Y", "dVEL_X", "dVEL_Y", "dIso_mode"};
-    for (int i = 0; i < 7; ++i) keys.push_back(E(selections[i], Integer, &McSelectionSettings[i], "%d"));
+    for (int i = 0; i < 7; ++i)
+        keys.push_back(E(McSelectionRanges[i], selections[i], Integer, &McSelectionSettings[i], "%d"));
     const std::pair<const char *, const char *> options[] = {{"strag_ang", "strag_ang"},
                                                              {"strag_ene", "strag_ene"},
                                                              {"strag_lat", "strag_lat"},

@@ -30,6 +30,9 @@ extern const NumberRange EvaporationRadius;
 // The radius parameter of proton and cluster emission (fm): above 0, at
 // most 10.
 extern const NumberRange EmissionRadius;
+// The coefficients of the barrier-tunnelling term of automatic evaporation:
+// -100 to 100, as the window's cells take them.
+extern const NumberRange TunnellingCoefficient;
 // Angles: degrees -360 to 360, milliradians -10000 to 10000.
 extern const NumberRange Degrees, Milliradians;
 // Offsets, edges and half-widths (mm): -1e4 to 1e4.

@@ -3,6 +3,7 @@
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/statistical_deexcitation.h"
 #include "widgets/number_edits.h"
@@ -30,7 +31,8 @@ TApfAutoDlg::TApfAutoDlg(QWidget *parent, double Ax) : QDialog(parent), form(new
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
     for (QLineEdit *edit : {form->edit_B_EFF_A0, form->edit_B_EFF_A1, form->edit_B_EFF_A2}) {
-        auto *validator = new QDoubleValidator(-100, 100, 6, edit);
+        auto *validator = new QDoubleValidator(Ranges::TunnellingCoefficient.low,
+                                               Ranges::TunnellingCoefficient.high, 6, edit);
         validator->setLocale(QLocale::c());
         edit->setValidator(validator);
     }
@@ -66,10 +68,16 @@ void TApfAutoDlg::ShowRadiusCorrection()
 void TApfAutoDlg::ValidEff()
 {
     if (!ready) return;
-    // A text that is no number (empty, a lone sign) counts as 0 while it stands.
-    tun_a0 = EditNumber(form->edit_B_EFF_A0);
-    tun_a1 = EditNumber(form->edit_B_EFF_A1);
-    tun_a2 = EditNumber(form->edit_B_EFF_A2);
+    // A text that is no number (empty, a lone sign) counts as 0 while it
+    // stands; a number beyond the cells' range, which the validator lets
+    // stand while it is typed, leaves the coefficient as it was.
+    auto take = [](const QLineEdit *edit, double &coefficient) {
+        const double x = EditNumber(edit);
+        if (Ranges::TunnellingCoefficient.Holds(x)) coefficient = x;
+    };
+    take(form->edit_B_EFF_A0, tun_a0);
+    take(form->edit_B_EFF_A1, tun_a1);
+    take(form->edit_B_EFF_A2, tun_a2);
     ShowRadiusCorrection();
 }
 

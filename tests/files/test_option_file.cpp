@@ -549,11 +549,12 @@ protected:
                 const double changed = v.toDouble() * 1.5 + 4.0 / 3;
                 s.setValue(key, range.Holds(changed) ? changed : v.toDouble() / 2);
             } else {
-                // Up by 1 unless that leaves the key's range (a default at its top).
+                // Up by 1 (a 1 down to 0) unless that leaves the key's range (a
+                // default at its top, or a 1 at its bottom).
                 const long long n = v.toLongLong(), up = n == 1 ? 0 : n + 1;
                 const SettingKey bound = FindOptionKey(k.group, k.key);
                 const NumberRange range = bound.range ? *bound.range : KeyRange(k.key, true);
-                s.setValue(key, range.Holds(double(up)) ? up : n - 1);
+                s.setValue(key, range.Holds(double(up)) ? up : range.Holds(double(n - 1)) ? n - 1 : n + 1);
             }
         }
     }
@@ -832,23 +833,29 @@ TEST_F(OptionFileTest, ConversionsOfTruncatedNumbersColoursSizesFlagsAndNames)
 
 TEST_F(OptionFileTest, ReminderDateDefaultsToThePeriodicityIntervalFromTomorrow)
 {
+    MessageRecorder gui;
     const QDate tomorrow = QDate::currentDate().addDays(1);
     struct Case
     {
         const char *periodicity;
         QDate expected;
     };
-    // Periodicity 2 is a week; a periodicity outside 0..7 has no interval
-    // and the reminder falls due today.
+    // Periodicity 2 is a week, 7 a year; a periodicity outside 0..7, which
+    // has no interval, is refused and the year of the file before stays.
     for (const Case &c : {Case{"2", tomorrow.addDays(7)}, Case{"7", tomorrow.addDays(365)},
-                          Case{"9", QDate::currentDate()}, Case{"-3", QDate::currentDate()}}) {
+                          Case{"9", tomorrow.addDays(365)}, Case{"-3", tomorrow.addDays(365)}}) {
         SCOPED_TRACE(c.periodicity);
         // A file of its own: Qt may take a same-sized file rewritten within
         // the same millisecond from its cache.
         const QString name = QString("p%1.wopt").arg(c.periodicity);
         WriteText(name, QByteArray("[Internet]\nperiodicity=") + c.periodicity + "\n");
+        gui.messages.clear();
         ReadOptionsFile(Path(name));
         EXPECT_EQ(QString(CheckingDate), c.expected.toString("dd-MM-yyyy"));
+        EXPECT_EQ(periodicity, QByteArray(c.periodicity) == "2" ? 2 : 7);
+        const bool refused = c.expected == tomorrow.addDays(365) && QByteArray(c.periodicity) != "7";
+        EXPECT_EQ(gui.messages.join('\n').contains("\"Internet/periodicity\""), refused)
+            << gui.messages.join('\n').toStdString();
     }
     WriteText("a.wopt", "[Internet]\nCheckingDate=01-02-2030 and more text\n");
     ReadOptionsFile(Path("a.wopt"));

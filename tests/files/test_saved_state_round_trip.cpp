@@ -471,12 +471,12 @@ bool FindValue(const QByteArray &text, const QByteArray &section, const QByteArr
 }
 
 // The value a key's format writes for x (the whole number for an integer
-// format).
+// format, %d or %i).
 QByteArray Formatted(const char *format, double x)
 {
     char buffer[512];
     const char *f = format ? format : "%.17g";
-    if (std::strchr(f, 'd'))
+    if (std::strchr(f, 'd') || std::strchr(f, 'i'))
         std::snprintf(buffer, sizeof buffer, f, int(std::clamp(x, -2147483648.0, 2147483647.0)));
     else
         std::snprintf(buffer, sizeof buffer, f, x);
@@ -631,10 +631,279 @@ const ListedKey Following[] = {
     {"OpticsBeam", "ShapeD", ""},
     // The ingredient that fuses: one the target's material holds.
     {"target", "Target fusion compound", ""},
+    // The cross-section list stays inside the project when it has no file
+    // of its own to be written to.
+    {"cs_file", "AttachedInside", ""},
 };
 // An outside profile (0) needs its file: a wedge without one says so.
 const ListedKey ProfilePlaces[] = {{"WedgeSettings", "ExternalInternal", "W"},
                                    {"WedgeSettings", "CustExternalInter", "W"}};
+
+// Project keys that take any finite number, and why. Model coefficients
+// and parameters whose windows bound nothing (any number gives a model the
+// user may try, and nothing in the engine fails on it): the velocity,
+// momentum, fusion, Leon charge-state, straggling and EPAX parameters, the
+// fission model's shells, widths and cross-section factors, the
+// charge-state suppression thresholds, the convolution's coefficients,
+// the barrier's factor and odd-even terms, the excitation-energy model's
+// coefficients, the gamma detector's efficiency curve, the secondary
+// target's ranges and the fingers' edge.
+const ListedKey FiniteOnlyProject[] = {
+    {"mechanism", "V_opt/Vbeam", ""},
+    {"mechanism", "Binding Energy for Vf/Vp", ""},
+    {"mechanism", "Shift for Vf/Vp calc", ""},
+    {"mechanism", "Asymmetry", ""},
+    {"mechanism", "K_Morr", ""},
+    {"mechanism", "K_MorHalf", ""},
+    {"mechanism", "H_omega", ""},
+    {"mechanism", "WS_V0", ""},
+    {"mechanism", "WS_R0", ""},
+    {"mechanism", "WS_a", ""},
+    {"mechanism", "FusDiffuseness", ""},
+    {"mechanism", "Width Coef", ""},
+    {"mechanism", "gZt Correction", ""},
+    {"mechanism", "PowerCoefLeon", ""},
+    {"mechanism", "StragglingCoef1", ""},
+    {"mechanism", "StragglingCoef2", ""},
+    {"mechanism", "EPAX_p_Norm", ""},
+    {"mechanism", "EPAX_p_Un", ""},
+    {"mechanism", "EPAX_p_Up0", ""},
+    {"mechanism", "EPAX_p_Up1", ""},
+    {"mechanism", "EPAX_p_Up2", ""},
+    {"mechanism", "EPAX_p_H", ""},
+    {"fission", "FisEXmanually", ""},
+    {"fission", "FisCSmanually", ""},
+    {"fission", "Fis_f", ""},
+    {"fission", "FisEXsigma", ""},
+    {"fission", "FisCS_Global", ""},
+    {"fission", "FisCS_TKE", ""},
+    {"fission", "FisBeta1", ""},
+    {"fission", "FisBeta2", ""},
+    {"fission", "FisTKE_d", ""},
+    {"fission", "N0", ""},
+    {"fission", "dU0", ""},
+    {"fission", "C0", ""},
+    {"fission", "cpol0", ""},
+    {"fission", "width0", ""},
+    {"fission", "N1", ""},
+    {"fission", "dU1", ""},
+    {"fission", "C1", ""},
+    {"fission", "cpol1", ""},
+    {"fission", "width1", ""},
+    {"charge_suppression", "FragInd", ""},
+    {"charge_suppression", "FragTotal", ""},
+    {"charge_suppression", "BeamInd", ""},
+    {"convolution", "SigmaConv", ""},
+    {"convolution", "CoefConv_0", ""},
+    {"convolution", "CoefConv_1", ""},
+    {"convolution", "CoefConv_2", ""},
+    {"convolution", "ShiftConv_0", ""},
+    {"convolution", "ShiftConv_1", ""},
+    {"convolution", "ShiftConv_2", ""},
+    {"fission_barrier", "FissionBarrierFactor", ""},
+    {"fission_barrier", "NdeltaOddEven", ""},
+    {"fission_barrier", "ZdeltaOddEven", ""},
+    {"excitation_energy", "ThermaTimeCoef", ""},
+    {"excitation_energy", "Ev_A_SigmaCoef", ""},
+    {"excitation_energy", "G_FrictionCoef1", ""},
+    {"excitation_energy", "G_FrictionCoef2", ""},
+    {"excitation_energy", "G_FactorCoef1", ""},
+    {"excitation_energy", "G_FactorCoef2", ""},
+    {"excitation_energy", "DepthHole", ""},
+    {"excitation_energy", "EnergyCoef_CB0", ""},
+    {"excitation_energy", "EnergyCoef_CB1", ""},
+    {"excitation_energy", "EnergyCoef_CB2", ""},
+    {"excitation_energy", "SigmaCoef_CB0", ""},
+    {"excitation_energy", "SigmaCoef_CB1", ""},
+    {"excitation_energy", "SigmaCoef_CB2", ""},
+    {"excitation_energy", "D_MeanTemp", ""},
+    {"excitation_energy", "AA_factor", ""},
+    {"excitation_energy", "ApplyLimitTemp", ""},
+    {"gamma_detection", "coef0", ""},
+    {"gamma_detection", "coef1", ""},
+    {"gamma_detection", "coef2", ""},
+    {"gamma_detection", "coef3", ""},
+    {"gamma_detection", "coef4", ""},
+    {"gamma_detection", "geom_eff", ""},
+    {"gamma_detection", "start", ""},
+    {"gamma_detection", "Energy_cell", ""},
+    {"gamma_detection", "Refer_GperF", ""},
+    {"sec_target", "Pr_z0", ""},
+    {"sec_target", "Pr_z1", ""},
+    {"sec_target", "Pr_n0", ""},
+    {"sec_target", "Pr_n1", ""},
+    {"sec_target", "Dr_z0", ""},
+    {"sec_target", "Dr_z1", ""},
+    {"sec_target", "Dr_n0", ""},
+    {"sec_target", "Dr_n1", ""},
+    {"finger", "Diffuseness", ""},
+    {"finger", "Suppression", ""},
+    // Counts of points of the fission de-excitation curve and of the
+    // evaporation's distributions: the engine takes any count.
+    {"fission", "DeexcitFunctionPoints", ""},
+    {"evaporation", "NP evaporation", ""},
+    // The RF of the identification plots: a time shift (ns) and a divider.
+    {"plot", "Shift of TOF for RF", ""},
+    {"plot", "Fraction of RF trigger", ""},
+    // The secondary-reaction filters' distances from the line of the
+    // reaction (in Z and N), cells without bounds.
+    {"sec_reactions", "fiss_ellipse", ""},
+    {"sec_reactions", "fiss_NdeltaTop", ""},
+    {"sec_reactions", "fiss_ZdeltaTop", ""},
+    {"sec_reactions", "fiss_NdeltaBot", ""},
+    {"sec_reactions", "fiss_ZdeltaBot", ""},
+    {"sec_reactions", "frag_ellipse", ""},
+    {"sec_reactions", "frag_NdeltaTop", ""},
+    {"sec_reactions", "frag_ZdeltaTop", ""},
+    {"sec_reactions", "frag_NdeltaBot", ""},
+    {"sec_reactions", "frag_ZdeltaBot", ""},
+};
+
+// Option keys that take any finite number, and why: the same model
+// coefficients as the project's (their groups here), the fits' and the
+// target-wedge tables' limits and coefficients, the MSP144 detector's
+// curve, the pick-up model's energies and widths, the radiation residues'
+// thresholds and half-life limits, the plots' scales, the scheme's sizes.
+// The two result columns shown in the chart's cells (display1, display2)
+// index the result columns, which the chain decides; a column beyond them
+// shows nothing. The home page choice (WAVOwebsite) and the plots' log and
+// fill switches are written for the record only: nothing reads them.
+const ListedKey FiniteOnlyOptions[] = {
+    {"AbrasionFission", "CSthreshold", ""},
+    {"AbrasionFission", "Nb_coef", ""},
+    {"AbrasionFission", "Zb_coef", ""},
+    {"Convolution", "Coef0", ""},
+    {"Convolution", "Coef1", ""},
+    {"Convolution", "Coef2", ""},
+    {"Convolution", "Shift0", ""},
+    {"Convolution", "Shift1", ""},
+    {"Convolution", "Shift2", ""},
+    {"CoulombFission", "FisCSmanually", ""},
+    {"CoulombFission", "FisDeexcitFunctionPoints", ""},
+    {"CoulombFission", "FisEXmanually", ""},
+    {"DataFit", "Divide", ""},
+    {"DataFit", "Emax", ""},
+    {"DataFit", "Emin", ""},
+    {"DataFit", "Smax", ""},
+    {"DataFit", "Smin", ""},
+    {"DataFit", "coef0", ""},
+    {"DataFit", "coef1", ""},
+    {"DataFit", "coef2", ""},
+    {"DataFit", "coef3", ""},
+    {"DataTW", "PrimaryBeam", ""},
+    {"DataTW", "WedgeAngle", ""},
+    {"DataTW", "coef0", ""},
+    {"DataTW", "coef1", ""},
+    {"DataTW", "coef2", ""},
+    {"DataTW", "dN", ""},
+    {"DataTW", "dP", ""},
+    {"Display", "AngleTargetStripper", ""},
+    {"Display", "display1", ""},
+    {"Display", "display2", ""},
+    {"Excitation", "EnergyCoef_CB0", ""},
+    {"Excitation", "EnergyCoef_CB1", ""},
+    {"Excitation", "EnergyCoef_CB2", ""},
+    {"Excitation", "FactorCoef1", ""},
+    {"Excitation", "FactorCoef2", ""},
+    {"Excitation", "FrictionCoef1", ""},
+    {"Excitation", "FrictionCoef2", ""},
+    {"Excitation", "HoleDepth", ""},
+    {"Excitation", "MeanTemperature", ""},
+    {"Excitation", "SigmaCoef_A", ""},
+    {"Excitation", "SigmaCoef_CB0", ""},
+    {"Excitation", "SigmaCoef_CB1", ""},
+    {"Excitation", "SigmaCoef_CB2", ""},
+    {"Excitation", "ThermaTimeCoef", ""},
+    {"FisCS_suppression", "Global", ""},
+    {"FisCS_suppression", "TKE", ""},
+    {"Fission", "C0", ""},
+    {"Fission", "C1", ""},
+    {"Fission", "FisBeta1", ""},
+    {"Fission", "FisBeta2", ""},
+    {"Fission", "FisEXsigma", ""},
+    {"Fission", "FisTKE_d", ""},
+    {"Fission", "Fis_f", ""},
+    {"Fission", "N0", ""},
+    {"Fission", "N1", ""},
+    {"Fission", "cpol0", ""},
+    {"Fission", "cpol1", ""},
+    {"Fission", "dU0", ""},
+    {"Fission", "dU1", ""},
+    {"Fission", "width0", ""},
+    {"Fission", "width1", ""},
+    {"FissionBarrier", "DeltaOddEven_N", ""},
+    {"FissionBarrier", "DeltaOddEven_Z", ""},
+    {"FissionBarrier", "Factor", ""},
+    {"Fusion", "Diffuseness", ""},
+    {"Fusion", "H_omega", ""},
+    {"Fusion", "WS_R0", ""},
+    {"Fusion", "WS_V0", ""},
+    {"Fusion", "WS_a", ""},
+    {"GammaDetector", "EnergyCell", ""},
+    {"GammaDetector", "GammaPerFragment", ""},
+    {"GammaDetector", "coef0", ""},
+    {"GammaDetector", "coef1", ""},
+    {"GammaDetector", "coef2", ""},
+    {"GammaDetector", "coef3", ""},
+    {"GammaDetector", "coef4", ""},
+    {"GammaDetector", "geom_eff", ""},
+    {"GammaDetector", "start", ""},
+    {"Internet", "WAVOwebsite", ""},
+    {"MSP144", "det_a", ""},
+    {"MSP144", "det_b", ""},
+    {"MSP144", "det_x1", ""},
+    {"MSP144", "det_x2", ""},
+    {"MSP144", "det_xm", ""},
+    {"Mechanism", "CoefStraggK1", ""},
+    {"Mechanism", "CoefStraggK2", ""},
+    {"Mechanism", "EPAX_p_H", ""},
+    {"Mechanism", "EPAX_p_Norm", ""},
+    {"Mechanism", "EPAX_p_Un", ""},
+    {"Mechanism", "EPAX_p_Up0", ""},
+    {"Mechanism", "EPAX_p_Up1", ""},
+    {"Mechanism", "EPAX_p_Up2", ""},
+    {"Mechanism", "G_LeonA", ""},
+    {"Mechanism", "G_LeonD", ""},
+    {"Mechanism", "G_LeonP", ""},
+    {"Momentum", "Asymmetry", ""},
+    {"Plots", "HF_diviser", ""},
+    {"Plots", "N_distributions", ""},
+    {"Plots", "StragglingDecrease", ""},
+    {"Plots", "Zscale_mult", ""},
+    {"Plots", "fill", ""},
+    {"Plots", "log", ""},
+    {"ProtonPickup", "CS", ""},
+    {"ProtonPickup", "Eabrasion", ""},
+    {"ProtonPickup", "Epickup", ""},
+    {"ProtonPickup", "Estart", ""},
+    {"ProtonPickup", "Lambda", ""},
+    {"ProtonPickup", "Width", ""},
+    {"RadiationResidues", "AbsErr", ""},
+    {"RadiationResidues", "NdistPlot", ""},
+    {"RadiationResidues", "RelErr", ""},
+    {"RadiationResidues", "T12max", ""},
+    {"RadiationResidues", "T12min", ""},
+    {"RadiationResidues", "Y_threshold", ""},
+    {"Scheme", "Height", ""},
+    {"Scheme", "Margin", ""},
+    {"Scheme", "Width", ""},
+    {"Scheme", "bckgrnd", ""},
+    {"SecReactions", "fiss_NdeltaBot", ""},
+    {"SecReactions", "fiss_NdeltaTop", ""},
+    {"SecReactions", "fiss_ZdeltaBot", ""},
+    {"SecReactions", "fiss_ZdeltaTop", ""},
+    {"SecReactions", "fiss_ellipse", ""},
+    {"SecReactions", "frag_NdeltaBot", ""},
+    {"SecReactions", "frag_NdeltaTop", ""},
+    {"SecReactions", "frag_ZdeltaBot", ""},
+    {"SecReactions", "frag_ZdeltaTop", ""},
+    {"SecReactions", "frag_ellipse", ""},
+    {"Velocity", "BindingEnergyVV0", ""},
+    {"Velocity", "K_Morr", ""},
+    {"Velocity", "K_Morr_Half", ""},
+    {"Velocity", "ShiftVV0", ""},
+    {"Velocity", "V0", ""},
+};
 
 bool Unbounded(const NumberRange &r)
 {
@@ -662,7 +931,8 @@ TEST_F(SavedStateTest, EveryNumberKeyComesBackAtBothEndsOfItsRange)
         QStringList unbounded;
         for (const NumberKey &k : keys) {
             if (Unbounded(k.range)) {
-                unbounded << QString::fromLatin1(k.section + "/" + k.key);
+                if (!Listed(FiniteOnlyProject, k.section, k.key))
+                    unbounded << QString::fromLatin1(k.section + "/" + k.key);
                 continue;
             }
             if (Listed(ProfilePlaces, k.section, k.key)) continue;
@@ -684,9 +954,9 @@ TEST_F(SavedStateTest, EveryNumberKeyComesBackAtBothEndsOfItsRange)
                            std::strtod(value.constData(), nullptr));
             }
         }
-        // Every number the configuration holds has its range; of the
-        // project's own keys, these take any finite number yet.
-        if (mode == 1) EXPECT_EQ(unbounded.join(' ').toStdString(), "");
+        // Every number the project or configuration holds has its range
+        // but the listed ones.
+        EXPECT_EQ(unbounded.join(' ').toStdString(), "");
     }
 }
 
@@ -730,6 +1000,7 @@ TEST_F(SavedStateTest, EveryOptionKeyComesBackAtBothEndsOfItsRange)
     const QByteArray written = ReadAll(firstPath);
     int serial = 0, keys = 0;
     QByteArray group;
+    QStringList unbounded;
     for (const QByteArray &line : written.split('\n')) {
         if (line.startsWith('[')) {
             group = line.mid(1, line.indexOf(']') - 1);
@@ -745,7 +1016,10 @@ TEST_F(SavedStateTest, EveryOptionKeyComesBackAtBothEndsOfItsRange)
         const NumberRange range = k.range                    ? *k.range
                                   : k.kind == KeyKind::Short ? NumberRange{-32768, 32767}
                                                              : KeyRange(k.key, integer);
-        if (Unbounded(range)) continue;
+        if (Unbounded(range)) {
+            if (!Listed(FiniteOnlyOptions, group, key)) unbounded << QString::fromLatin1(group + "/" + key);
+            continue;
+        }
         const char *format = integer ? "%d" : "%.17g";
         for (double x : Ends({group, key, range, format})) {
             const QByteArray value = Formatted(format, x);
@@ -770,5 +1044,7 @@ TEST_F(SavedStateTest, EveryOptionKeyComesBackAtBothEndsOfItsRange)
         }
     }
     EXPECT_GT(keys, 300) << "the writer's number keys";
+    // Every number of the option file has its range but the listed ones.
+    EXPECT_EQ(unbounded.join(' ').toStdString(), "");
 }
 } // namespace

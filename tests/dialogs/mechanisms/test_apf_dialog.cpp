@@ -21,6 +21,7 @@
 #include "dialogs/mechanisms/tfission_barrier_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "optics/block.h"
 #include "optics/block_matter.h"
 #include "plot/tgraph.h"
@@ -242,6 +243,30 @@ TEST_F(ApfDialogTest, AutoWindowWritesCoefficientsAtEveryKeystrokeAndRestoresThe
         EXPECT_EQ(tun_a0, -0.61392) << int(way);
         EXPECT_EQ(tun_a2, 0.12008) << int(way);
     }
+}
+
+// The validator lets a number beyond -100..100 stand while it is typed
+// ("150" on the way to "15.0"); the coefficient takes only numbers within
+// the cells' range, which the option file reads back: the ends are taken.
+TEST_F(ApfDialogTest, AutoWindowTakesACoefficientOnlyWithinItsCellsRange)
+{
+    TApfAutoDlg d(nullptr, 27);
+    QLineEdit *a0 = d.Form()->edit_B_EFF_A0;
+    for (const char *end : {"-100", "100"}) {
+        a0->selectAll();
+        QTest::keyClicks(a0, end);
+        EXPECT_EQ(tun_a0, std::atof(end));
+    }
+    // Typed, each keystroke in turn: the coefficient keeps the last number
+    // within range ("15", "-100", "1").
+    for (const char *beyond : {"150", "-100.5", "1e3"}) {
+        SCOPED_TRACE(beyond);
+        a0->selectAll();
+        QTest::keyClicks(a0, beyond);
+        EXPECT_EQ(a0->text(), QString(beyond));
+        EXPECT_TRUE(Ranges::TunnellingCoefficient.Holds(tun_a0)) << tun_a0;
+    }
+    d.reject();
 }
 
 TEST_F(ApfDialogTest, AutoWindowOkWritesMassLimitsAndMarksOnlyWithMakeDefault)
