@@ -151,8 +151,9 @@ TEST(PlotTextSizes, MonteCarloStatisticsBoxIsReadable)
 TEST(PlotTextSizes, ContourStatisticsFitTheirBox)
 {
     using namespace mc_sources;
-    // The sizes the map windows of a run open at, and a larger one.
-    for (QSize size : {QSize(808, 600), QSize(1000, 760), QSize(1200, 900)}) {
+    // The sizes the map windows of a run open at, and larger ones (at 1199
+    // and 1241 px the border is at its darkest).
+    for (QSize size : {QSize(808, 600), QSize(1000, 760), QSize(1200, 900), QSize(1199, 899), QSize(1241, 930)}) {
         SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
         QPointer<TGraph> graph = MonteCarloWindow(28, {new GaussianSource(0.001, -0.013, 3, 3, 0.25)}, -12, 12,
                                                   -12, 12, size);
@@ -165,6 +166,14 @@ TEST(PlotTextSizes, ContourStatisticsFitTheirBox)
             plot->contour->AddPoint(x, y, 1);
         plot->contour->closed = true;
         plot->ContourStatistics();
+        // The run's numbers depend on how many events its time slices took;
+        // the box is held with the longest texts its formats give.
+        PlotContour &c = *plot->contour;
+        c.sum = -1.23456e6;
+        c.maximum = -1.23457e6;
+        c.meanX = c.meanY = -0.00123457;
+        c.widthX = c.widthY = 1.23457e-5;
+        c.covariance = -1.23456e-3;
         graph->RepaintPlots();
         QApplication::processEvents();
         const QImage image = graph->grab().toImage();
@@ -176,9 +185,13 @@ TEST(PlotTextSizes, ContourStatisticsFitTheirBox)
             for (int x = 0; x < image.width(); ++x)
                 if (image.pixelColor(x, y) == QColor(241, 233, 243)) box |= QRect(x, y, 1, 1);
         ASSERT_FALSE(box.isEmpty());
+        // Within the fill only: the box's black border right of it is no
+        // text (drawn thinner than a pixel, it is dark enough to count as
+        // such at some window widths), and text running over the edge is
+        // clipped there, so it shows on the fill's last columns.
         int rightmostText = -1;
         for (int y = box.top(); y <= box.bottom(); ++y)
-            for (int x = box.left(); x < image.width(); ++x) {
+            for (int x = box.left(); x <= box.right(); ++x) {
                 const QColor c = image.pixelColor(x, y);
                 if (c.blue() - c.red() > 60 || std::max({c.red(), c.green(), c.blue()}) < 120)
                     rightmostText = std::max(rightmostText, x);
