@@ -870,12 +870,15 @@ void distribution2::ResampleColumnsOnto(distribution2 *const *columns, const boo
                 // Both estimates are the exponential of the line through the logarithms, the
                 // blended one 0 far down the line, where the choice between them gives 0. An end below
                 // the floor a zero end takes is taken at that floor (as ValueAt does).
-                double a = v[i], b = v[i + 1];
-                d.RaiseToLogFloor(i, a, b);
                 if (std::isnan(logOf[i])) logOf[i] = LogOrFloor(v[i]);
                 if (std::isnan(logOf[i + 1])) logOf[i + 1] = LogOrFloor(v[i + 1]);
-                const double logA = a == v[i] ? logOf[i] : LogOrFloor(a);
-                const double logB = b == v[i + 1] ? logOf[i + 1] : LogOrFloor(b);
+                double logA = logOf[i], logB = logOf[i + 1];
+                if (v[i] < 1e-15 * v[i + 1] || v[i + 1] < 1e-15 * v[i]) {
+                    double a = v[i], b = v[i + 1];
+                    d.RaiseToLogFloor(i, a, b);
+                    logA = LogOrFloor(a);
+                    logB = LogOrFloor(b);
+                }
                 const double line = InterpolateLinear(sx[i], logA, sx[i + 1], logB, at);
                 r = line < -98.0 ? 0.0 : SafeExp(line);
             } else
@@ -1139,7 +1142,7 @@ double distribution2::ValueAtLocationOtherwise(double at, int m, bool log, bool 
             // Both estimates follow the same straight line through the logarithms of points i and i + 1;
             // the blended one is 0 far down the line. An end below the floor a zero end takes is taken at
             // that floor, so that the line moves continuously as the end goes to 0.
-            RaiseToLogFloor(i, a, b);
+            if (a < 1e-15 * b || b < 1e-15 * a) RaiseToLogFloor(i, a, b);
             const double line = InterpolateLinear(x[i], LogOrFloor(a), x[i + 1], LogOrFloor(b), at);
             const double r = SafeExp(line);
             const double e = line < -98.0 ? 0.0 : r;
