@@ -359,6 +359,14 @@ TEST_F(FitDialogsTest, GridConditionsAndLastZ)
     window.Find<QLineEdit>("edit_DATAFIT_DOWNTO_Z")->setText("77");
     window.CmOk();
     EXPECT_EQ(LastZToCalculate, 20); // not above the beam's Z
+    // OK keeps the lowest Z within 1 .. the beam's Z, the range the dialog
+    // opens with: a Z below 1 would send the cascade below the chart.
+    for (const auto &[text, stored] : {std::pair{"0", 1}, std::pair{"-5", 1}, std::pair{"", 1}, std::pair{"12", 12}}) {
+        GridWindow again;
+        again.Find<QLineEdit>("edit_DATAFIT_DOWNTO_Z")->setText(text);
+        again.CmOk();
+        EXPECT_EQ(LastZToCalculate, stored) << text;
+    }
 }
 
 TEST_F(FitDialogsTest, GridBrowseKeepsNamesRelativeToTheWorkingFolder)
