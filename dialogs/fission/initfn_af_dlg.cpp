@@ -427,15 +427,10 @@ void InitFN_AF_Dlg::CmCalculate1()
 
 void InitFN_AF_Dlg::CmCalculate2()
 {
-    if (!search.cascade || search.usedCount < 1 || !CheckThreshold()) return;
-    if (search.usedCount > IFNMaxNucleiUsed) {
-        QMessageBox::information(this, "Too many fissile nuclei",
-                                 QString("%1 fissile nuclei would be used; at most %2 can be.\n"
-                                         "Raise the cross-section threshold.")
-                                     .arg(search.usedCount)
-                                     .arg(IFNMaxNucleiUsed));
+    // Without nuclei used, or with more than the table takes, the step does
+    // nothing; the count of nuclei used is on show beside the threshold.
+    if (!search.cascade || search.usedCount < 1 || search.usedCount > IFNMaxNucleiUsed || !CheckThreshold())
         return;
-    }
     // The points may have changed since the count: the entries and the time estimate follow them.
     TakeSettings();
     search.CountFissileNuclei();

@@ -716,20 +716,23 @@ TEST_F(AnalyserTest, FilesOfStepTwoAndTheirFailures)
     EXPECT_EQ(Child<QLabel>(g, "label_AFIFN_CS")->text(), "1.50e-01");
 }
 
-TEST_F(AnalyserTest, TooManyNucleiUsedAreNamed)
+TEST_F(AnalyserTest, TooManyNucleiUsedDoNothing)
 {
     InitFN_AF_Dlg *d = Open();
     Child<QPushButton>(d, "pB_AA_Calculate")->click();
     ASSERT_EQ(d->Search().usedCount, 3);
-    // A region of 3001 nuclei used (the count as the recount leaves it).
+    // A region of 3001 nuclei used (the count as the recount leaves it):
+    // Calculate-II neither runs nor says anything.
     const_cast<IFNSearch &>(d->Search()).usedCount = IFNMaxNucleiUsed + 1;
     Answerer answers;
     Child<QPushButton>(d, "pB_AA_Calculate_2")->click();
-    ASSERT_EQ(answers.boxes.size(), 1);
-    EXPECT_TRUE(answers.boxes[0].contains("3001 fissile nuclei")) << answers.boxes[0].toStdString();
-    EXPECT_TRUE(answers.boxes[0].contains("Raise the cross-section threshold"));
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join("; ").toStdString();
     EXPECT_EQ(model.calls, 0);
     EXPECT_EQ(d->State(), 1);
+    // At 3000 it runs.
+    const_cast<IFNSearch &>(d->Search()).usedCount = IFNMaxNucleiUsed;
+    Child<QPushButton>(d, "pB_AA_Calculate_2")->click();
+    EXPECT_EQ(d->State(), 2);
 }
 
 TEST_F(AnalyserTest, ListDialogAndBatchControls)
