@@ -796,3 +796,53 @@ TEST_F(FoilWindowTest, EveryValueTheWindowLetsInIsReadBackFromItsFile)
     }
     EXPECT_GT(2 * saved, settings.size()) << "most settings are saved";
 }
+
+// The flux-distribution dialog of the window: each of its cells at both ends
+// of its validator, given by OK to the window (the spot's sigma and the
+// share of the flux), saved with the window's settings and read back by the
+// file's reader without a word, the same spot and share.
+TEST_F(FoilWindowTest, EveryValueTheFluxDialogLetsInIsReadBackFromTheWindowsFile)
+{
+    using namespace dialog_settings;
+    BoxAnswerer boxes;
+    std::vector<Setting> settings;
+    {
+        double sigma = 0, percent = 90;
+        TFluxSigmaDlg d(nullptr, &sigma, &percent);
+        settings = SettingsOf(d);
+    }
+    EXPECT_EQ(settings.size(), 4u) << "the area and the share at both ends";
+    int serial = 0;
+    size_t saved = 0;
+    for (const Setting &s : settings) {
+        SCOPED_TRACE(SetText(s).toStdString());
+        FoilSettings = FoilSettingsRecord();
+        Open();
+        {
+            Answer a = WhenShown<TFluxSigmaDlg>([&s](TFluxSigmaDlg *d) {
+                Apply(*d, s);
+                d->Form()->pbOk->click();
+            });
+            F().pB_FOIL_REDUCED_RADIUS_BUTTON->click();
+        }
+        const double spot = window->Model().Spot[0], share = FoilSettings.procent;
+        const QString path = dir.filePath(QString("flux%1.foil").arg(serial++));
+        {
+            Answer a = AnswerFileDialog(path);
+            F().pB_FOIL_BTN_SAVE->click();
+        }
+        if (!QFile::exists(path)) continue; // the window refused it, saying why
+        ++saved;
+        FoilSettings = FoilSettingsRecord();
+        FoilLifetimeModel read = window->Model();
+        read.Spot[0] = -1;
+        QStringList problems;
+        MessageRecorder gui;
+        EXPECT_TRUE(ReadFoilSettingsFile(path, read, &problems));
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+        EXPECT_NEAR(read.Spot[0], spot, 1e-6 * std::max(1.0, spot));
+        EXPECT_NEAR(FoilSettings.procent, share, 1e-6);
+    }
+    EXPECT_EQ(saved, settings.size());
+}
