@@ -7,6 +7,9 @@
 #include "design/tdatafitminimization_dlg.h"
 
 #include "core/distributions/text_tokens.h"
+#include "files/cs_fit_settings.h"
+#include "files/global_state.h"
+#include "tests/dialogs/dialog_settings.h"
 #include "tests/support/aa_fit_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
@@ -386,3 +389,46 @@ TEST_F(FitDialogsTest, GridBrowseKeepsNamesRelativeToTheWorkingFolder)
 }
 
 } // namespace
+
+// Every value the fit window lets in (each cell at both ends of its
+// validator, each combo choice and radio button), saved through its settings
+// button, comes back from the file through the file's reader without a word:
+// the file written again after the reading is the one written.
+TEST_F(FitDialogsTest, EveryValueTheWindowLetsInComesBackFromItsSettingsFile)
+{
+    using namespace dialog_settings;
+    TwoEntries();
+    std::vector<Setting> settings;
+    {
+        FitWindow window;
+        settings = SettingsOf(window);
+    }
+    EXPECT_GT(settings.size(), 20u) << "the enabled cells at both ends, the choices";
+    int serial = 0;
+    for (const Setting &s : settings) {
+        SCOPED_TRACE(SetText(s).toStdString());
+        FitSelection = CsFitSelection();
+        LevmarSettings = LevmarRecord();
+        FitWindow window;
+        Apply(window, s);
+        window.answer = dir.path() + QString("/case%1.fitset").arg(serial++);
+        window.CmSettingsSave();
+        const std::string written = ReadText(window.answer);
+        ASSERT_FALSE(written.empty());
+        // What a fresh start holds, for the reading.
+        FitSelection = CsFitSelection();
+        LevmarSettings = LevmarRecord();
+        *DataFitSettings = DataFitRecord();
+        LastZToCalculate = 1;
+        int kind = 0, value = 0;
+        QStringList problems;
+        messages.messages.clear();
+        LoadFitSettingsFile(window.answer, kind, value, &problems);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+        const QString again = dir.path() + QString("/again%1.fitset").arg(serial);
+        QString error;
+        ASSERT_TRUE(SaveFitSettingsFile(again, kind, value, &error)) << error.toStdString();
+        EXPECT_EQ(FirstLineDifference(ReadText(again), written), "");
+    }
+}
