@@ -60,7 +60,7 @@ double GasStateDensity[201];
 PlotDetectorSettings *PlotOptions = nullptr;
 DataFitRecord *DataFitSettings = nullptr;
 TargetWedgeRecord *TargetWedgeSettings = nullptr;
-QString RFOptLogFileName;
+QString RFOptLogFileName = "RF_optimization.fit";
 QString TargetWedgeLogFile = "target_wedge.fit";
 int32_t RFOptLastMode = -1;
 RayFileSettings *CurrentRayFileSettings = nullptr;

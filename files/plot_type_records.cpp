@@ -17,7 +17,7 @@ bool FusionPlotEnergyDependence = false;
 bool FusionPlotResidualFunction = false;
 bool FusionPlotOneBarn = false;
 bool FusionPlotFissionChannels = true;
-QString ExcitationFunctionFile;
+QString ExcitationFunctionFile = "ExcitationFunction.wexf";
 
 int PlotPointCountIndex(int n)
 {

@@ -22,7 +22,7 @@
 #include <vector>
 #include <memory>
 
-QString GammaFileName = "isomer.gamma";
+QString GammaFileName = "isomer_gamma_ray.gamma";
 
 namespace {
 
