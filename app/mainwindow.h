@@ -114,6 +114,13 @@ public:
 
     FileCommands files;
 
+    // The results report of kind 0 to 3 beside the project: Make writes it
+    // (true when written), View writes and shows it, Print does what View does
+    // (the viewer offers the printing).
+    bool MakeResultsFile(int kind) { return files.MakeResultsFile(kind); }
+    void ViewResultsFile(int kind) { files.ViewResultsFile(kind); }
+    void PrintResultsFile(int kind) { files.PrintResultsFile(kind); }
+
     // Panels, for the window's commands and for tests.
     TIsoTable *Chart() const;
     TargetStripperHeader *Header() const { return header; }

@@ -126,62 +126,62 @@ void MainWindow::on_action_COSYtype_triggered()
 // show it in a window from which it is printed.
 void MainWindow::on_actionResultMake_triggered()
 {
-    files.MakeResultsFile(0);
+    MakeResultsFile(0);
 }
 
 void MainWindow::on_actionResultView_triggered()
 {
-    files.ViewResultsFile(0);
+    ViewResultsFile(0);
 }
 
 void MainWindow::on_actionResultPrint_triggered()
 {
-    files.PrintResultsFile(0);
+    PrintResultsFile(0);
 }
 
 void MainWindow::on_actionTransMake_triggered()
 {
-    files.MakeResultsFile(1);
+    MakeResultsFile(1);
 }
 
 void MainWindow::on_actionTransView_triggered()
 {
-    files.ViewResultsFile(1);
+    ViewResultsFile(1);
 }
 
 void MainWindow::on_actionTransPrint_triggered()
 {
-    files.PrintResultsFile(1);
+    PrintResultsFile(1);
 }
 
 void MainWindow::on_actionTOFlossMake_triggered()
 {
-    files.MakeResultsFile(2);
+    MakeResultsFile(2);
 }
 
 void MainWindow::on_actionTOFlossView_triggered()
 {
-    files.ViewResultsFile(2);
+    ViewResultsFile(2);
 }
 
 void MainWindow::on_actionTOFlossPrint_triggered()
 {
-    files.PrintResultsFile(2);
+    PrintResultsFile(2);
 }
 
 void MainWindow::on_actionReactMake_triggered()
 {
-    files.MakeResultsFile(3);
+    MakeResultsFile(3);
 }
 
 void MainWindow::on_actionReactView_triggered()
 {
-    files.ViewResultsFile(3);
+    ViewResultsFile(3);
 }
 
 void MainWindow::on_actionReactPrint_triggered()
 {
-    files.PrintResultsFile(3);
+    PrintResultsFile(3);
 }
 
 // ---------------------------------------------------------------------------

@@ -332,10 +332,10 @@ QString ResultsFileNameFor(const QString &projectFileName)
 bool FileCommands::MakeResultsFile(int kind)
 {
     if (NoName) {
-        // Nothing failed yet: the report is written beside the project, which
-        // needs a name first; a cancelled Save As ends the command quietly.
+        // The report is written beside the project, which needs a name first;
+        // a cancelled Save As ends the command quietly.
         Gui().ShowMessage(MessageKind::Information, "It's necessary to Save the File before!",
-                          "The results report is written beside the project file.");
+                          "Can't open transmission result file!");
         SaveProjectAs();
         if (NoName) {
             ResultsFileName.clear();

@@ -741,8 +741,7 @@ TEST_F(FileCommandsTest, AnUnnamedProjectMustBeSavedFirst)
     commands.ViewResultsFile(0);
     ASSERT_EQ(gui.boxes.size(), 1u);
     EXPECT_EQ(gui.boxes[0].title, "It's necessary to Save the File before!");
-    // Cancelling is no failure: nothing says the report could not be opened.
-    EXPECT_EQ(gui.boxes[0].text, "The results report is written beside the project file.");
+    EXPECT_EQ(gui.boxes[0].text, "Can't open transmission result file!");
     EXPECT_TRUE(shell.viewed.isEmpty());
     EXPECT_TRUE(commands.ResultsFileName.isEmpty());
     EXPECT_TRUE(QDir(Path("files")).entryList(QDir::Files).isEmpty());
