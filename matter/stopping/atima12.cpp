@@ -24,23 +24,23 @@ constexpr double FineStructure = 0.007297353079644819;
 
 struct Tables
 {
-    Atima12TargetRow target[RowCount];
-    double proton[RowCount][8];
-    double density[RowCount][6];
+    Atima12TargetRow Atima12TargetTable[RowCount];
+    double Atima12ProtonTable[RowCount][8];
+    double Atima12DensityTable[RowCount][6];
     Tables()
     {
         for (int z = 1; z <= RowCount; ++z) {
             const int zt = std::min(z, 92);
-            Atima12TargetRow &r = target[z - 1];
+            Atima12TargetRow &r = Atima12TargetTable[z - 1];
             r.atomicDensity = ZieglerElementValue(zt, 6) / 1e22;
             r.fermiVelocity = AtimaFermiVelocity[zt - 1];
             r.screening = AtimaScreeningFactor[zt - 1];
             r.meanIonisation = z == 6 ? 78.0 : MeanExcitationTable[zt];
-            std::copy(AtimaProtonCoefficients[zt - 1], AtimaProtonCoefficients[zt - 1] + 8, proton[z - 1]);
+            std::copy(AtimaProtonCoefficients[zt - 1], AtimaProtonCoefficients[zt - 1] + 8, Atima12ProtonTable[z - 1]);
             // The library stores X0, X1, Cbar, a, m, delta0; this module's order is x0, x1, a, C, m, delta0.
             const double *d = AtimaDensityEffectTable[std::min(z, 97) - 1];
             const double row[6] = {d[0], d[1], d[3], d[2], d[4], d[5]};
-            std::copy(row, row + 6, density[z - 1]);
+            std::copy(row, row + 6, Atima12DensityTable[z - 1]);
         }
     }
 };
@@ -77,17 +77,17 @@ bool InLsDomain(int z1, double beta)
 
 const Atima12TargetRow &Atima12TargetData(int z)
 {
-    return Data().target[Row(z)];
+    return Data().Atima12TargetTable[Row(z)];
 }
 
 const double *Atima12ProtonCoefficients(int z2)
 {
-    return Data().proton[Row(z2)];
+    return Data().Atima12ProtonTable[Row(z2)];
 }
 
 const double *Atima12DensityParameters(int z2)
 {
-    return Data().density[Row(z2)];
+    return Data().Atima12DensityTable[Row(z2)];
 }
 
 double Atima12Stopping(int z1, int z2, double m1, double m2, double &meanIonisation, double e, bool ls)
