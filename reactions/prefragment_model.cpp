@@ -610,13 +610,11 @@ void PrefragmentModel::PolynomialMoments(double A, double &mean, double &sigma, 
     }
 }
 
-void PrefragmentModel::HoleExcitationOf(const Celement &nucleus, double &mean, double &sigma, double T,
-                                        bool thermalize)
+bool PrefragmentModel::HoleExcitation(int A, int Z, double T)
 {
     Touched();
     if (T == -1) T = D_MeanTemp;
     if (T <= 0) T = 1;
-    const int A = EffectiveMass(nucleus);
     const int n = std::abs(ProjectileA() - A);
     distribution &d = *excitation;
     if (n > 60) {
@@ -624,10 +622,10 @@ void PrefragmentModel::HoleExcitationOf(const Celement &nucleus, double &mean, d
         o.mode = 0;
         o.energyByRemoved = {0, T, 0};
         o.sigmaByRemoved = {0, T, 0};
-        PolynomialExcitation(A, nucleus.Z, o);
-        PolynomialMoments(A, mean, sigma, thermalize);
-        return;
-    } else if (n < 1) {
+        PolynomialExcitation(A, Z, o);
+        return true;
+    }
+    if (n < 1) {
         d.SetRectangle(1e-4, 0); // nothing removed: no excitation
     } else {
         const double x0 = n <= 2 ? 0.001 : n <= 5 ? 0.01 : 0.1;
@@ -640,7 +638,17 @@ void PrefragmentModel::HoleExcitationOf(const Celement &nucleus, double &mean, d
         }
         d.ResetStatistics();
     }
-    DistributionMoments(A, mean, sigma, thermalize);
+    return false;
+}
+
+void PrefragmentModel::HoleExcitationOf(const Celement &nucleus, double &mean, double &sigma, double T,
+                                        bool thermalize)
+{
+    const int A = EffectiveMass(nucleus);
+    if (HoleExcitation(A, nucleus.Z, T))
+        PolynomialMoments(A, mean, sigma, thermalize);
+    else
+        DistributionMoments(A, mean, sigma, thermalize);
 }
 
 // ---------------------------------------------------------------------------

@@ -157,6 +157,10 @@ private:
     // is not the beam counts as one nucleon removed.
     int EffectiveMass(const Celement &nucleus) const;
     void PolynomialExcitation(int A, int Z, const AAOptions &options);
+    // The hole-sum model's distribution for A nucleons (T = -1 takes D_MeanTemp,
+    // T <= 0 is 1 MeV); true when the polynomial model stood in (more than 60
+    // nucleons removed).
+    bool HoleExcitation(int A, int Z, double T);
     // Mean and width of the last polynomial excitation: thermalized from the
     // distribution, else the parametrisation's own.
     void PolynomialMoments(double A, double &mean, double &sigma, bool thermalize);
