@@ -530,7 +530,7 @@ void AddFilterKeys(KeyTable &keys, const char *prefix, ReactionFilter &filter, c
     keys.push_back(Key(p + "ZdeltaBot", filter.ZdeltaBot, fallback.ZdeltaBot));
     for (int i = 0; i < 3; ++i)
         keys.push_back(
-            Key(p + QString::asprintf("FilterUse%d", i), filter.FilterUse[i], fallback.FilterUse[i], OneOf4));
+            Key(p + QString::asprintf("FilterUse%d", i), filter.FilterUseOf(i), fallback.FilterUseOf(i), OneOf4));
 }
 
 // The model of secondary reactions follows the fragmentation model read
@@ -542,8 +542,8 @@ KeyTable SecReactionsKeys()
                      Key(QStringLiteral("CrossSectionSR"), OptionsRecord->CrossSectionSR,
                          std::clamp(OptionsRecord->CrossSection - 1, 0, SecondaryCrossSectionCount - 1),
                          SecondaryModels)};
-    AddFilterKeys(keys, "fiss_", FissionReactionFilter, {5, 0, 0, 25, 20, {1, 1, 1}});
-    AddFilterKeys(keys, "frag_", FragmentationReactionFilter, {4, 5, 5, 6, 6, {3, 3, 3}});
+    AddFilterKeys(keys, "fiss_", FissionReactionFilter, {1, 1, 1, 5, 0, 0, 25, 20});
+    AddFilterKeys(keys, "frag_", FragmentationReactionFilter, {3, 3, 3, 4, 5, 5, 6, 6});
     return keys;
 }
 

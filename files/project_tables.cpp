@@ -100,7 +100,7 @@ KeyEntry Opt(const char *key, const char *group, const char *optionKey, const ch
 
 void SetDaughterRange()
 {
-    if (Projectile) ProductionMaterialSettings.SetDaughterLimits(Projectile->Z, Projectile->N, 1, 0);
+    if (Projectile) ProductionMaterialSettings.ResetDaughterLimits(Projectile->Z, Projectile->N);
 }
 
 std::vector<KeyEntry> GeneralKeys()

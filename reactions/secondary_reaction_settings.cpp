@@ -1,8 +1,8 @@
 #include "reactions/secondary_reaction_settings.h"
 
 int32_t SecondaryReactionPoints = 32;
-ReactionFilter FissionReactionFilter = {5, 0, 0, 25, 20, {1, 1, 1}};
-ReactionFilter FragmentationReactionFilter = {4, 5, 5, 6, 6, {3, 3, 3}};
+ReactionFilter FissionReactionFilter = {1, 1, 1, 5, 0, 0, 25, 20};
+ReactionFilter FragmentationReactionFilter = {3, 3, 3, 4, 5, 5, 6, 6};
 ProductionMaterialRecord ProductionMaterialSettings;
 
 #include <algorithm>
@@ -10,9 +10,9 @@ ProductionMaterialRecord ProductionMaterialSettings;
 
 int ReactionFilter::Compare(const ReactionFilter &other) const
 {
-    const int32_t a[8] = {FilterUse[0], FilterUse[1], FilterUse[2], ellipse,
+    const int32_t a[8] = {FilterUse0, FilterUse1, FilterUse2, ellipse,
                           NdeltaTop,    ZdeltaTop,    NdeltaBot,    ZdeltaBot};
-    const int32_t b[8] = {other.FilterUse[0], other.FilterUse[1], other.FilterUse[2], other.ellipse,
+    const int32_t b[8] = {other.FilterUse0, other.FilterUse1, other.FilterUse2, other.ellipse,
                           other.NdeltaTop,    other.ZdeltaTop,    other.NdeltaBot,    other.ZdeltaBot};
     for (int i = 0; i < 8; ++i)
         if (a[i] != b[i]) return -(i + 1);
@@ -42,7 +42,7 @@ bool PassesReactionFilter(const ReactionFilter &filter, int Z, int N, int beamZ,
                           int fragmentN, int type)
 {
     // An unknown mode (a hand-edited file) filters nothing: slower, never wrong.
-    switch (filter.FilterUse[std::clamp(type, 0, 2)]) {
+    switch (filter.FilterUseOf(type)) {
     case 1:
         return filter.InBox(Z, N, beamZ, beamN, fragmentZ, fragmentN);
     case 2:

@@ -13,16 +13,21 @@ extern int32_t SecondaryReactionPoints; // 32
 // N and Z above and below it, and the three switches of its use.
 struct ReactionFilter
 {
+    // The filter mode of calculation types 0, 1 and 2 (see PassesReactionFilter).
+    int32_t FilterUse0 = 0;
+    int32_t FilterUse1 = 0;
+    int32_t FilterUse2 = 0;
     int32_t ellipse = 0;
     int32_t NdeltaTop = 0;
     int32_t ZdeltaTop = 0;
     int32_t NdeltaBot = 0;
     int32_t ZdeltaBot = 0;
-    int32_t FilterUse[3] = {0, 0, 0};
 
+    // The filter mode of calculation type 0..2 (clamped).
+    int32_t &FilterUseOf(int type) { return type <= 0 ? FilterUse0 : type == 1 ? FilterUse1 : FilterUse2; }
+    int32_t FilterUseOf(int type) const { return const_cast<ReactionFilter *>(this)->FilterUseOf(type); }
     // 1 when all eight fields are equal, else minus the position (1..8) of
-    // the first different one, the fields taken as FilterUse[0..2], ellipse,
-    // NdeltaTop, ZdeltaTop, NdeltaBot, ZdeltaBot.
+    // the first different one, in the order of declaration.
     int Compare(const ReactionFilter &other) const;
     // The box test: the nucleus (Z, N) lies near the fragment or near the beam.
     bool InBox(int Z, int N, int beamZ, int beamN, int fragmentZ, int fragmentN) const;
@@ -43,8 +48,8 @@ bool PassesReactionFilter(const ReactionFilter &filter, int Z, int N, int beamZ,
 // points / 16 down to 0 (16: 1.15, 32: 1.15^2, 64: 1.15^3).
 double ThicknessExtensionFactor(int points);
 // Used for fission mechanisms and for fragmentation.
-extern ReactionFilter FissionReactionFilter;       // 5, 0, 0, 25, 20, {1, 1, 1}
-extern ReactionFilter FragmentationReactionFilter; // 4, 5, 5, 6, 6, {3, 3, 3}
+extern ReactionFilter FissionReactionFilter;       // {1, 1, 1}, 5, 0, 0, 25, 20
+extern ReactionFilter FragmentationReactionFilter; // {3, 3, 3}, 4, 5, 5, 6, 6
 
 // Fragment production in the reaction materials after the stripper.
 struct ProductionMaterialRecord
@@ -62,15 +67,16 @@ struct ProductionMaterialRecord
     {
         Dr_z0 = zmin, Dr_z1 = zmax, Dr_n0 = nmin, Dr_n1 = nmax;
     }
+    // The daughters from Z 1 and N 0 up to the beam's Z and N.
+    void ResetDaughterLimits(int beamZ, int beamN) { SetDaughterLimits(beamZ, beamN, 1, 0); }
     // Back to the start state for a beam: the parents over the whole start
-    // range, the daughters from Z 1 and N 0 up to the beam's Z and N. The
-    // settings an option file keeps (points, tertiary, method, threshold)
-    // stay.
+    // range, the daughters reset for the beam. The settings an option file
+    // keeps (points, tertiary, method, threshold) stay.
     void ResetForBeam(int beamZ, int beamN)
     {
         const ProductionMaterialRecord start;
         Pr_z0 = start.Pr_z0, Pr_z1 = start.Pr_z1, Pr_n0 = start.Pr_n0, Pr_n1 = start.Pr_n1;
-        SetDaughterLimits(beamZ, beamN, 1, 0);
+        ResetDaughterLimits(beamZ, beamN);
     }
 };
 extern ProductionMaterialRecord ProductionMaterialSettings;

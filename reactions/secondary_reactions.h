@@ -43,7 +43,7 @@ public:
     int keyPoints = 0, keyHalfPoints = 0;
     int keyMechanism = -1; // -1 never keyed, -777 made bad
     int keyCrossSection = 0, keyCrossSectionSR = 0;
-    ReactionFilter keyFilter = {4, 5, 5, 5, 5, {0, 0, 0}};
+    ReactionFilter keyFilter = {0, 0, 0, 4, 5, 5, 5, 5};
 
     explicit SecondaryReactionCache(int kind = 0) : kind(kind) {}
 

@@ -112,7 +112,7 @@ TSecReactDlg::TSecReactDlg(QWidget *parent) : QDialog(parent), form(new Ui::TSec
 
     for (int i = 0; i < 3; ++i) {
         for (const char *name : FilterUseNames) useCombos[i]->addItem(name);
-        useCombos[i]->setCurrentIndex(qBound(0, int(filter->FilterUse[i]), 3));
+        useCombos[i]->setCurrentIndex(qBound(0, int(filter->FilterUseOf(i)), 3));
     }
     for (const char *item : ModelItems) form->cmb_SECREACT_COMBO_EPAX->addItem(item);
     form->cmb_SECREACT_COMBO_EPAX->setCurrentIndex(savedModel);
@@ -196,7 +196,7 @@ void TSecReactDlg::CmApply()
             negative = true;
         }
     }
-    for (int i = 0; i < 3; ++i) filter->FilterUse[i] = useCombos[i]->currentIndex();
+    for (int i = 0; i < 3; ++i) filter->FilterUseOf(i) = useCombos[i]->currentIndex();
 
     const int oldPoints = SecondaryReactionPoints;
     SecondaryReactionPoints = form->cmb_OPT_NPsec->currentText().toInt();

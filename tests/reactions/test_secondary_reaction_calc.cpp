@@ -157,7 +157,7 @@ TEST_F(SecondaryCalcTest, ValidityNamesTheFirstChangedSetting)
     for (int field = 0; field < 8; ++field) {
         cache.ClearAndRekey();
         ReactionFilter &f = FragmentationReactionFilter;
-        int32_t *p[8] = {&f.FilterUse[0], &f.FilterUse[1], &f.FilterUse[2], &f.ellipse,
+        int32_t *p[8] = {&f.FilterUse0, &f.FilterUse1, &f.FilterUse2, &f.ellipse,
                          &f.NdeltaTop,    &f.ZdeltaTop,    &f.NdeltaBot,    &f.ZdeltaBot};
         *p[field] += 1;
         EXPECT_EQ(cache.Validity(), -21 - field) << field;

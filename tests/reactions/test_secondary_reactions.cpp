@@ -56,12 +56,12 @@ TEST(SecondaryReactionSettingsTest, ThicknessExtensionFactor)
 
 TEST(SecondaryReactionSettingsTest, CompareGivesThePositionOfTheFirstDifference)
 {
-    const ReactionFilter base = {4, 5, 5, 6, 6, {3, 3, 3}};
+    const ReactionFilter base = {3, 3, 3, 4, 5, 5, 6, 6};
     EXPECT_EQ(base.Compare(base), 1);
     // Fields in the order FilterUse0..2, ellipse, NdeltaTop, ZdeltaTop, NdeltaBot, ZdeltaBot.
     for (int field = 0; field < 8; ++field) {
         ReactionFilter other = base;
-        int32_t *p[8] = {&other.FilterUse[0], &other.FilterUse[1], &other.FilterUse[2], &other.ellipse,
+        int32_t *p[8] = {&other.FilterUse0, &other.FilterUse1, &other.FilterUse2, &other.ellipse,
                          &other.NdeltaTop,    &other.ZdeltaTop,    &other.NdeltaBot,    &other.ZdeltaBot};
         *p[field] += 1;
         if (field < 7) *p[7] += 1; // a later difference does not hide the first one
@@ -73,7 +73,7 @@ TEST(SecondaryReactionSettingsTest, CompareGivesThePositionOfTheFirstDifference)
 // has dN = dZ = 8, so the band runs along N = Z + 8 (measured in N).
 TEST(SecondaryReactionSettingsTest, BoxBandAndBoxOrBandOnHandPlacedNuclei)
 {
-    ReactionFilter f = {2, 1, 1, 2, 2, {1, 2, 3}};
+    ReactionFilter f = {1, 2, 3, 2, 1, 1, 2, 2};
     struct Case { int Z, N; bool box, band; };
     const Case cases[] = {
         {20, 28, true, true},   // the beam
@@ -93,14 +93,14 @@ TEST(SecondaryReactionSettingsTest, BoxBandAndBoxOrBandOnHandPlacedNuclei)
         EXPECT_EQ(PassesReactionFilter(f, c.Z, c.N, 20, 28, 12, 20, 2), c.box || c.band);
         EXPECT_EQ(PassesReactionFilter(f, c.Z, c.N, 20, 28, 12, 20, 7), c.box || c.band); // clamped to 2
     }
-    f.FilterUse[0] = 0;
+    f.FilterUse0 = 0;
     EXPECT_TRUE(PassesReactionFilter(f, 80, 5, 20, 28, 12, 20, 0));
 }
 
 // A line steeper in N than in Z (238U to 132Sn: dZ 42, dN 64) is measured in Z.
 TEST(SecondaryReactionSettingsTest, BandAlongTheLongerAxis)
 {
-    const ReactionFilter f = {2, 0, 0, 0, 0, {2, 2, 2}};
+    const ReactionFilter f = {2, 2, 2, 2, 0, 0, 0, 0};
     // Half way: N = 146 - 32 = 114 gives Z on the line 92 - 21 = 71.
     EXPECT_TRUE(FilterBandTest(f, 71, 114, 92, 146, 50, 82));
     EXPECT_TRUE(FilterBandTest(f, 72, 114, 92, 146, 50, 82));

@@ -126,7 +126,7 @@ FragmentOutputPlot ComputeFragmentOutputPlot(const Celement &fragment, int squar
                                        p.ratio, at(p.fragmentCurves[3]), at(p.fragmentCurves[4]));
 
     const ReactionFilter &limits = OptionsRecord->Reaction == 0 ? FragmentationReactionFilter : FissionReactionFilter;
-    const int mode = limits.FilterUse[2];
+    const int mode = limits.FilterUse2;
     if (mode == 1 || mode == 3) {
         // The box near the fragment (Bot margins) and near the beam (Top margins):
         // the band between them is left out of the computation.

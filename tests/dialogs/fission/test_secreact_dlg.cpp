@@ -97,8 +97,8 @@ protected:
     {
         MassBeamLineTest::SetUp();
         CurrentFragment = new Creglage(16, 26, 16);
-        FissionReactionFilter = ReactionFilter{5, 0, 0, 25, 20, {1, 1, 1}};
-        FragmentationReactionFilter = ReactionFilter{4, 5, 5, 6, 6, {3, 3, 3}};
+        FissionReactionFilter = ReactionFilter{1, 1, 1, 5, 0, 0, 25, 20};
+        FragmentationReactionFilter = ReactionFilter{3, 3, 3, 4, 5, 5, 6, 6};
         SecondaryReactionPoints = 32;
         SecondaryReactions = 0;
         savedFlags = OptionsChangedFlags[0];
@@ -279,10 +279,10 @@ TEST_F(SecReactDlgTest, FilterSetByMechanism)
         dialog.findChild<QComboBox *>("cmb_SECREACT_COMBO_2")->setCurrentIndex(0);
         dialog.CmApply();
         EXPECT_EQ(c.edited->NdeltaTop, 7);
-        EXPECT_EQ(c.edited->FilterUse[2], 0);
+        EXPECT_EQ(c.edited->FilterUse2, 0);
         EXPECT_EQ(c.untouched->Compare(before), 1);
-        *c.edited = c.edited == &FissionReactionFilter ? ReactionFilter{5, 0, 0, 25, 20, {1, 1, 1}}
-                                                       : ReactionFilter{4, 5, 5, 6, 6, {3, 3, 3}};
+        *c.edited = c.edited == &FissionReactionFilter ? ReactionFilter{1, 1, 1, 5, 0, 0, 25, 20}
+                                                       : ReactionFilter{3, 3, 3, 4, 5, 5, 6, 6};
     }
 }
 
