@@ -288,9 +288,9 @@ void FileCommands::CheckReferencedFile(const QString &folder, const QString &nam
     if (file.open(QIODevice::ReadOnly) && !QFileInfo(path).isDir()) return;
     const QString word = kind == 0 ? "Configuration" : "Option";
     Gui().ShowMessage(
-        MessageKind::Critical, QString("%1 file name").arg(word),
-        QString("%1 file name is absent in the WAVO-file!\nLoad an option file now and then save "
-                "the WAVO-file:\n %2")
+        MessageKind::Critical, QString("tr(%1 file name)").arg(word),
+        QString("tr(%1 file name is absent in the WAVO-file!nLoad an option file now and then save "
+                "the WAVO-file:\n %2)")
             .arg(word, path));
 }
 

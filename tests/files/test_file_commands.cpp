@@ -506,11 +506,12 @@ TEST_F(FileCommandsTest, TitleAndReferencedFilesAfterAnOpen)
     commands.OptionFileName = Path("options/gone.wopt");
     Open(path);
     ASSERT_EQ(gui.boxes.size(), 2u);
-    EXPECT_EQ(gui.boxes[0].title, "Configuration file name");
-    EXPECT_TRUE(gui.boxes[0].text.endsWith(":\n " + Path("config/missing.wcn")))
-        << gui.boxes[0].text.toStdString();
-    EXPECT_EQ(gui.boxes[1].title, "Option file name");
-    EXPECT_TRUE(gui.boxes[1].text.endsWith(":\n " + Path("options/gone.wopt")));
+    EXPECT_EQ(gui.boxes[0].title, "tr(Configuration file name)");
+    EXPECT_EQ(gui.boxes[0].text, "tr(Configuration file name is absent in the WAVO-file!nLoad an option file now "
+                                 "and then save the WAVO-file:\n " +
+                                     Path("config/missing.wcn") + ")");
+    EXPECT_EQ(gui.boxes[1].title, "tr(Option file name)");
+    EXPECT_TRUE(gui.boxes[1].text.endsWith(":\n " + Path("options/gone.wopt") + ")"));
 
     gui.boxes.clear();
     commands.ConfigFileName = "here.wcn";
