@@ -72,7 +72,7 @@ void MainWindow::on_actionFileSaveAs_triggered()
 
 void MainWindow::on_actionFileView_triggered()
 {
-    files.ViewFile(files.ProjectFileName, true);
+    files.CmFileView(files.ProjectFileName, true);
 }
 
 void MainWindow::on_actionConfigLoad_triggered()
@@ -87,7 +87,7 @@ void MainWindow::on_actionConfigSave_triggered()
 
 void MainWindow::on_actionConfigView_triggered()
 {
-    files.ViewFile(files.ConfigFileName, false);
+    files.CmFileView(files.ConfigFileName, false);
 }
 
 void MainWindow::on_actionOptionLoad_triggered()
@@ -102,7 +102,7 @@ void MainWindow::on_actionOptionSave_triggered()
 
 void MainWindow::on_actionOptionView_triggered()
 {
-    files.ViewFile(files.OptionFileName, false);
+    files.CmFileView(files.OptionFileName, false);
 }
 
 void MainWindow::on_action_TRANSPORTcode_triggered()

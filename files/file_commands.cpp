@@ -300,7 +300,7 @@ void FileCommands::EditComments()
     if (Shell.EditComments(text)) ProjectTitle = Cut199(text);
 }
 
-void FileCommands::ViewFile(const QString &name, bool project)
+void FileCommands::CmFileView(const QString &name, bool project)
 {
     if ((project && NoName) || (!project && name.isEmpty())) {
         Gui().ShowMessage(MessageKind::Warning, "No File name!",

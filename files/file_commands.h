@@ -92,7 +92,7 @@ public:
     void CheckReferencedFile(const QString &folder, const QString &name, int kind);
     void EditComments();
     // The viewer of a file; a project needs a name of its own first.
-    void ViewFile(const QString &name, bool project);
+    void CmFileView(const QString &name, bool project = false);
     const QString &ProjectNameOrNoname();
 
     // ---- results report ----

@@ -693,12 +693,12 @@ TEST_F(FileCommandsTest, CommentsAndViewers)
     commands.EditComments();
     EXPECT_EQ(ProjectTitle, "kept");
 
-    commands.ViewFile(commands.ProjectFileName, true);
-    commands.ViewFile(commands.ConfigFileName, false);
+    commands.CmFileView(commands.ProjectFileName, true);
+    commands.CmFileView(commands.ConfigFileName, false);
     ASSERT_EQ(gui.boxes.size(), 2u);
     EXPECT_EQ(gui.boxes[1].title, "No File name!");
     EXPECT_EQ(gui.boxes[1].text, "It's necessary preliminary\nto Save a file before!");
-    commands.ViewFile("a.wcn", false);
+    commands.CmFileView("a.wcn", false);
     EXPECT_EQ(shell.viewed, QStringList{"a.wcn"});
     EXPECT_EQ(commands.ProjectNameOrNoname(), "noname");
 }
