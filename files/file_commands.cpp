@@ -512,7 +512,7 @@ void FileCommands::SaveConfiguration()
 void FileCommands::AppendBlocks()
 {
     const QString name = Shell.OpenFileName(
-        "Open", DialogFolder(), "WAVO++ files (*.wpp);;WAVO++ Configurations (*.wcn);;All files (*.*)");
+        "Open", DialogFolder(), "WAVO++ files (*.wpp);;WAVO++ Configurations (*.wcn);All files (*.*)");
     if (name.isEmpty()) return;
     QFile file(name);
     VersionNumber version;

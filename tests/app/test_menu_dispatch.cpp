@@ -259,7 +259,7 @@ const char *const SeparatorView =
 const Row Rows[] = {
     // File
     {"actionFileOpen", "open Open WAVO++ files (*.wpp);;All files (*.*)"},
-    {"actionFileAppend", "open Open WAVO++ files (*.wpp);;WAVO++ Configurations (*.wcn);;All files (*.*)"},
+    {"actionFileAppend", "open Open WAVO++ files (*.wpp);;WAVO++ Configurations (*.wcn);All files (*.*)"},
     {"actionFileSave", "save Save As WAVO++ files (*.wpp)"},
     {"actionFileSaveAs", "save Save As WAVO++ files (*.wpp)"},
     {"actionFileView", "message No File name!|It's necessary preliminary\nto Save a file before!"},
