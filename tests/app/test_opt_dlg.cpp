@@ -4,6 +4,10 @@
 // everything as it was.
 #include "gui_test_support.h"
 #include "main_window_fixture.h"
+#include "support/box_answerer.h"
+#include "tests/dialogs/dialog_settings.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/text_files.h"
 
 #include "app/cs_file_dlg.h"
 #include "app/opt_dlg.h"
@@ -24,6 +28,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -716,3 +721,42 @@ TEST_F(PreferencesTest, MenuCommandRunsTheDialog)
 }
 
 } // namespace
+
+// Every value the window lets in (each cell at both ends of its validator,
+// each combo choice and radio button), stored by OK with "Make default",
+// comes back from the preferences and the option file through their readers
+// without a word: each file written again after the reading is the one
+// written.
+TEST_F(PreferencesTest, EveryValueTheWindowLetsInComesBackFromItsFiles)
+{
+    using namespace dialog_settings;
+    BoxAnswerer boxes;
+    const QString file = OptionFile();
+    ASSERT_FALSE(file.isEmpty());
+    Open();
+    const std::vector<Setting> settings = SettingsOf(*dialog);
+    dialog->reject();
+    EXPECT_GT(settings.size(), 30u);
+    MessageRecorder gui;
+    int serial = 0;
+    for (const Setting &s : settings) {
+        SCOPED_TRACE(SetText(s).toStdString());
+        Open();
+        Apply(*dialog, s);
+        Click("cbDefault");
+        Ok();
+        const QByteArray ini = Contents(IniFilePath), options = Contents(file);
+        ASSERT_FALSE(ini.isEmpty());
+        ASSERT_FALSE(options.isEmpty());
+        gui.messages.clear();
+        ReadOptionsFile(file);
+        ReadIniSettings();
+        EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+        ASSERT_TRUE(WriteIniSettings());
+        EXPECT_EQ(FirstLineDifference(Contents(IniFilePath).toStdString(), ini.toStdString()), "");
+        const QString again = QFileInfo(file).path() + QString("/again%1.wopt").arg(serial++);
+        ASSERT_TRUE(WriteOptionsFile(&again, true));
+        EXPECT_EQ(FirstLineDifference(Contents(again).toStdString(), options.toStdString()), "");
+        QFile::remove(again);
+    }
+}
