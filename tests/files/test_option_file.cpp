@@ -6,6 +6,7 @@
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/distribution.h"
 #include "core/nucleardata/mass_tables.h"
+#include "core/nuclei/gamma_detector_efficiency.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -1198,6 +1199,26 @@ TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
         {"Levmar", "Example", "16", [] { return double(LevmarSettings.Example); }},
         {"Levmar", "opt0", "2", [] { return LevmarSettings.opts[0]; }},
         {"Levmar", "opt4", "nan", [] { return LevmarSettings.opts[4]; }},
+        // Switches and mode indexes one beyond the cases their code handles
+        // (each was taken without a word): the fission angular distribution
+        // (isotropic, anisotropic), its momentum cut (3 cases), the
+        // excitation energy's source, the gamma detector's geometry (3
+        // rows), the pick-up model (proton, neutron, both), the radiation
+        // model (5), the reminder (8 periods), the plots' event pixels
+        // (1 to 30), the secondary-reaction filter (4 kinds), the excitation
+        // polynomial's mode (3) and a tunnelling coefficient beyond its cells.
+        {"Fission", "FisAngDistShape", "7", [] { return double(OptionsRecord->FisAngDistShape); }},
+        {"Fission", "FisMomCutForAngDist", "3", [] { return double(OptionsRecord->FisMomCutForAngDist); }},
+        {"Fission", "FisTXEmethod", "2", [] { return double(OptionsRecord->FisTXEmethod); }},
+        {"GammaDetector", "mode", "5", [] { return double(GammaDetector.mode); }},
+        {"ProtonPickup", "mode", "0", [] { return double(OptionsRecord->PickupMode); }},
+        {"RadiationResidues", "model", "5", [] { return double(OptionsRecord->model); }},
+        {"Internet", "periodicity", "8", [] { return double(periodicity); }},
+        {"Plots", "MCpixel", "0", [] { return double(EventPixels); }},
+        {"SecReactions", "fiss_FilterUse0", "4", [] { return double(FissionReactionFilter.FilterUse0); }},
+        {"Excitation", "EE_C_mode", "3", [] { return double(ExcitationPolynomial.mode); }},
+        {"EvapAuto", "tunneling_Auto_a0", "150", [] { return tun_a0; }},
+        {"Display", "ChargeState", "2", [] { return double(OptionsRecord->ChargeStateMode); }},
     };
     int serial = 0;
     for (const Case &c : cases) {
