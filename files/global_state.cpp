@@ -290,7 +290,7 @@ void InitGlobalObjects()
 {
     // 1. Empty result bookkeeping.
     ClearResultTable();
-    ClearIsomerList();
+    EmptyIsomerList();
 
     // 2. The default option file; the changed-group marks then start empty.
     ReadOptionsFile(DefaultOptionFile);
@@ -432,7 +432,7 @@ void ReleaseGlobalObjects()
         // The option groups marked as changed, while every global object still exists.
         WriteOptionsFile(nullptr, false);
         ClearResultTable();
-        ClearIsomerList();
+        EmptyIsomerList();
         for (KeyChoice *&choice : KeyChoices) Free(choice);
         delete[] MCgates;
         MCgates = nullptr;

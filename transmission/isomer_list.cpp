@@ -26,7 +26,7 @@ int AppendToIsomerList(Cisomer *isomer)
     return IsomerListLast;
 }
 
-void ClearIsomerList()
+void EmptyIsomerList()
 {
     for (int i = 0; i <= IsomerListLast; ++i) {
         delete IsomerList[i];
@@ -37,7 +37,7 @@ void ClearIsomerList()
 
 int RebuildIsomerList()
 {
-    ClearIsomerList();
+    EmptyIsomerList();
     for (int i = 0; i <= ResultTableLast; ++i) ResultTable[i]->FindOrAddIsomer();
     return IsomerListLast;
 }

@@ -16,7 +16,7 @@ int FindInIsomerList(const Celement &nucleus);
 // Takes ownership; the new index, or -4 (entry deleted) when the list is full.
 int AppendToIsomerList(Cisomer *isomer);
 // Deletes every entry.
-void ClearIsomerList();
+void EmptyIsomerList();
 // Clears the list, then adds the isomer entry of every row of the result
 // table in table order; returns the index of the last entry.
 int RebuildIsomerList();

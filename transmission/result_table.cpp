@@ -147,7 +147,7 @@ void ClearResultTable()
     ResultTableSum = 0;
     NucleusRows.clear();
     FullTableReported = false;
-    ClearIsomerList();
+    EmptyIsomerList();
     ClearProductionLists();
 }
 

@@ -457,7 +457,7 @@ double EnergyAtFirstBrho(int q)
 }
 } // namespace
 
-double BeamEnergyFromChargeState(int q)
+double BeamEnergyFromFirstBrho(int q)
 {
     if (!Projectile || !TargetBlock || !TargetBlock->material) return 0;
     const Compound &target = *TargetBlock->material;
@@ -466,7 +466,7 @@ double BeamEnergyFromChargeState(int q)
     return beam.EnergyFromRange(R + BlockThickness(TargetBlock), target);
 }
 
-double TargetThicknessFromChargeState(int q)
+double TargetThicknessFromFirstBrho(int q)
 {
     if (!Projectile || !TargetBlock || !TargetBlock->material) return -1;
     const Compound &target = *TargetBlock->material;

@@ -46,5 +46,5 @@ int CentreFragmentInSlits(BLOCK *B);
 // target thickness (mg/cm2 along the path) that slows the beam from its
 // energy to that rigidity (-1 when the rigidity needs more than the beam
 // energy).
-double BeamEnergyFromChargeState(int q);
-double TargetThicknessFromChargeState(int q);
+double BeamEnergyFromFirstBrho(int q);
+double TargetThicknessFromFirstBrho(int q);

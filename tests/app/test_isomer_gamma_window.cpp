@@ -73,7 +73,7 @@ protected:
     {
         for (TGraph *g : GraphWindows()) Dispose(g);
         ClearResultTable();
-        ClearIsomerList();
+        EmptyIsomerList();
         GammaPlotNucleus.reset();
         ProjectModified = false;
         window->close();

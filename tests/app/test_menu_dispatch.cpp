@@ -859,7 +859,7 @@ TEST_F(MenuDispatchTest, PlotWindowsAskForTheGammaSpectrumThroughTheMenuCommand)
     QCoreApplication::processEvents(); // the request is queued
     EXPECT_EQ(recorder.Finish(), menu);
     delete graph;
-    ClearIsomerList();
+    EmptyIsomerList();
 }
 
 TEST_F(MenuDispatchTest, OneCommandBehindTwoEntries)

@@ -77,7 +77,7 @@ protected:
     {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<TListWinFile *>(w) || qobject_cast<TDIDlg *>(w)) delete w;
-        ClearIsomerList();
+        EmptyIsomerList();
         CurrentFragment = savedFragment;
         WorkDir = savedWorkDir;
     }
@@ -647,7 +647,7 @@ TEST_F(IsomerEditor, OnlyTheCloseButtonRebuildsTheIsomerList)
     for (const Case &c : {Case{"Quit", false}, Case{"Esc", false}, Case{"close button", true}}) {
         SCOPED_TRACE(c.how);
         QPointer<TDIDlg> d = Open();
-        ClearIsomerList();
+        EmptyIsomerList();
         AppendToIsomerList(new Cisomer(Celement(72, 106), 0, 0, 0));
         ASSERT_EQ(IsomerListLast, 0);
         if (QString(c.how) == "Quit")

@@ -108,7 +108,7 @@ protected:
         std::copy(OptionsChangedFlags, OptionsChangedFlags + 2, savedFlags);
         OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
         ClearResultTable();
-        ClearIsomerList();
+        EmptyIsomerList();
         // A marker entry: rebuilding the list from the empty result table
         // takes it away.
         AppendToIsomerList(new Cisomer(Celement(72, 106), 1, 0, 0));
@@ -116,7 +116,7 @@ protected:
     void TearDown() override
     {
         delete dialog.data();
-        ClearIsomerList();
+        EmptyIsomerList();
         GammaDetector = saved;
         std::copy(savedFlags, savedFlags + 2, OptionsChangedFlags);
     }

@@ -494,8 +494,8 @@ TEST_F(ChargeStateWindowTest, ChargeCellsComputeAndRefuseChargesOutsideOneToZ)
     Ui::TCalibratDlg &f = *dialog.Ui();
     f.edit_CALIBR_ENERGY_Q->setText("20");
     f.edit_CALIBR_TARGET_Q->setText("20");
-    EXPECT_EQ(f.label_CALIBR_ENERGY->text(), QString::asprintf("%.3f", BeamEnergyFromChargeState(20)));
-    const double d = TargetThicknessFromChargeState(20);
+    EXPECT_EQ(f.label_CALIBR_ENERGY->text(), QString::asprintf("%.3f", BeamEnergyFromFirstBrho(20)));
+    const double d = TargetThicknessFromFirstBrho(20);
     ASSERT_GT(d, 0);
     EXPECT_EQ(f.label_CALIBR_TARGET_MG->text(), numberZero(d, 'f', 3));
     EXPECT_EQ(f.label_CALIBR_TARGET_MKM->text(), numberZero(d / TargetBlock->material->density * 10, 'f', 3));

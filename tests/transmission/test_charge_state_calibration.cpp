@@ -38,7 +38,7 @@ TEST_F(ChargeStateCalibrationTest, BeamEnergyCarriedThroughTheTiltedTargetGivesT
         ASSERT_NEAR(t, 180 / std::cos(tilt * 3.14159265358979323846 / 180), 1e-6 * t); // along the path
         for (int q : {20, 19, 18}) {
             const double after = EnergyAtD1(q);
-            const double before = BeamEnergyFromChargeState(q);
+            const double before = BeamEnergyFromFirstBrho(q);
             ASSERT_GT(before, after) << q;
             const double back = Projectile->EnergyAfter(before, TargetMaterial(), t);
             EXPECT_NEAR(back, after, 1e-4 * after) << "tilt " << tilt << " q " << q;
@@ -52,12 +52,12 @@ TEST_F(ChargeStateCalibrationTest, ThicknessIsTheRangeDifferenceOrMinusOneAboveT
     // D1 at 3 Tm: 48Ca20+ there has about 73 MeV/u, below the 140 of the beam.
     const double after = EnergyAtD1(20);
     ASSERT_LT(after, Projectile->energy);
-    EXPECT_NEAR(TargetThicknessFromChargeState(20),
+    EXPECT_NEAR(TargetThicknessFromFirstBrho(20),
                 Projectile->Range(Projectile->energy, m) - Projectile->Range(after, m), 1e-9);
     // D1 at 5 Tm: 48Ca20+ of 140 MeV/u has only 4.23 Tm.
     static_cast<BLOCK_Optic *>(dipole)->SetBrho(5);
     ASSERT_GT(EnergyAtD1(20), Projectile->energy);
-    EXPECT_EQ(TargetThicknessFromChargeState(20), -1);
+    EXPECT_EQ(TargetThicknessFromFirstBrho(20), -1);
 }
 
 TEST_F(ChargeStateCalibrationTest, WithoutSelectingBlockTheRigidityIsZero)
@@ -67,7 +67,7 @@ TEST_F(ChargeStateCalibrationTest, WithoutSelectingBlockTheRigidityIsZero)
     const Compound &m = TargetMaterial();
     // E after = 0: the thickness is the beam's whole range, and the energy
     // before is the one whose range is the target's thickness.
-    EXPECT_NEAR(TargetThicknessFromChargeState(20), Projectile->Range(Projectile->energy, m), 1e-9);
-    const double E = BeamEnergyFromChargeState(20);
+    EXPECT_NEAR(TargetThicknessFromFirstBrho(20), Projectile->Range(Projectile->energy, m), 1e-9);
+    const double E = BeamEnergyFromFirstBrho(20);
     EXPECT_NEAR(Projectile->Range(E, m), m.Thickness(3), 1e-3 * m.Thickness(3));
 }

@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        ClearIsomerList();
+        EmptyIsomerList();
         ClearResultTable();
         if (IsomerDataBase) {
             IsomerDataBase->Close();

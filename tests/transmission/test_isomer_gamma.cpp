@@ -34,12 +34,12 @@ protected:
         GammaDetector.useEnergy = 0;
         GammaDetector.mode = GammaDetectorEfficiency::DeriveArea;
         GammaDetector.geometricalEfficiency = 10;
-        ClearIsomerList();
+        EmptyIsomerList();
         ClearResultTable();
     }
     void TearDown() override
     {
-        ClearIsomerList();
+        EmptyIsomerList();
         ClearResultTable();
         GammaDetector = savedDetector;
     }
@@ -128,7 +128,7 @@ TEST_F(IsomerGammaTest, OneNucleusAndEmptyList)
     ASSERT_EQ(one.curves.size(), 2u);
     EXPECT_TRUE(one.legends[0].startsWith(QString::fromLatin1(ni.GetName(10))));
     EXPECT_TRUE(one.title.endsWith(QString(":  ") + ni.GetName(10)));
-    ClearIsomerList();
+    EmptyIsomerList();
     const IsomerGammaSpectrum none = ComputeIsomerGammaSpectrum();
     ASSERT_EQ(none.curves.size(), 1u); // the reference alone
     EXPECT_EQ(none.isomericRate, 0);
@@ -165,7 +165,7 @@ TEST_F(IsomerGammaTest, GammaFile)
                              "3.00e+00\t 9.00e-01\n";
     EXPECT_EQ(Read(path), expected);
 
-    ClearIsomerList();
+    EmptyIsomerList();
     ASSERT_TRUE(WriteIsomerGammaFile(path));
     EXPECT_EQ(Read(path), header);
 

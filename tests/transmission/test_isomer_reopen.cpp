@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        ClearIsomerList();
+        EmptyIsomerList();
         ClearResultTable();
         if (IsomerDataBase) {
             if (IsomerDataBase->state != 0) IsomerDataBase->Close();

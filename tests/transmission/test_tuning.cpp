@@ -273,14 +273,14 @@ TEST_F(TunedChainTest, RoundTripOfTheBeamThroughTheFirstRigidity)
     EXPECT_NEAR(p, beam.MomentumFromEnergy(beam.EnergyAfter(140, *Target()->material, t), 0), 1e-4 * p);
     Near(D1()->GetBrho(), Brho(p, 20));
 
-    EXPECT_NEAR(BeamEnergyFromChargeState(20), 140, 0.14);
-    EXPECT_NEAR(TargetThicknessFromChargeState(20), t, 0.01 * t);
+    EXPECT_NEAR(BeamEnergyFromFirstBrho(20), 140, 0.14);
+    EXPECT_NEAR(TargetThicknessFromFirstBrho(20), t, 0.01 * t);
 
     // Tuned for charge 19: charge 20 would need more than the beam energy.
     SettingFragment->SetAllCharges(19);
     ASSERT_EQ(TuneSpectrometer(), 1);
     Near(D1()->GetBrho(), Brho(StripperBlock->MomentumOut->Mean(), 19));
-    EXPECT_EQ(TargetThicknessFromChargeState(20), -1);
+    EXPECT_EQ(TargetThicknessFromFirstBrho(20), -1);
 }
 
 TEST_F(TunedChainTest, EveryOpticalBlockGetsTheMomentumCarriedThroughTheMatterBeforeIt)

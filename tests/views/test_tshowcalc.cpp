@@ -442,7 +442,7 @@ TEST_F(NucleusPage, IsomerTableClosedByAFailedDelete)
     Celement hf(72, 106, 72);
     TShowCalc page(nullptr, hf, 0);
     EXPECT_EQ(ActionOf(page, "Isomer\n(WAVO)"), nullptr);
-    ClearIsomerList();
+    EmptyIsomerList();
 }
 
 } // namespace

@@ -68,7 +68,7 @@ void TCalibratDlg::ValidChargeBeam()
     if (q == 0)
         std::snprintf(text, sizeof text, "1<=q<=%d", Projectile ? Projectile->Z : 0);
     else
-        std::snprintf(text, sizeof text, "%.3f", BeamEnergyFromChargeState(q));
+        std::snprintf(text, sizeof text, "%.3f", BeamEnergyFromFirstBrho(q));
     form->label_CALIBR_ENERGY->setText(QString::fromLatin1(text));
 }
 
@@ -81,7 +81,7 @@ void TCalibratDlg::ValidChargeTarget()
         form->label_CALIBR_TARGET_MKM->setText("Error");
         return;
     }
-    const double d = TargetThicknessFromChargeState(q);
+    const double d = TargetThicknessFromFirstBrho(q);
     const double rho = TargetBlock && TargetBlock->material ? TargetBlock->material->density : 1;
     form->label_CALIBR_TARGET_MG->setText(numberZero(d, 'f', 3));
     form->label_CALIBR_TARGET_MKM->setText(numberZero(d / rho * 10, 'f', 3));
