@@ -317,7 +317,7 @@ void MainWindow::PlotAtDesignatedBlock(int kind)
 {
     BlockPlotKind = kind;
     const bool brho = kind == 11;
-    const int option = brho ? PlotDetectorSettings::PlotBrho : PlotDetectorSettings::PlotWedge;
+    const int option = brho ? PlotDetectorSettings::BrhoPlotBlock : PlotDetectorSettings::WedgePlotBlock;
     for (;;) {
         if (!PlotOptions) return;
         BLOCK *block = nullptr;
@@ -658,7 +658,7 @@ void MainWindow::CmPlotAll(int position)
         const int drawn = pass == 0 ? kind : 18;
         QPointer<TGraph> graph = OpenBlockDistributionWindow(drawn, block, previous == 1);
         BLOCK *condition = PlotOptions ? ConditionBlockAfter(block, PlotOptions->UseCondition != 0,
-                                                             PlotOptions->names[PlotDetectorSettings::Condition])
+                                                             PlotOptions->names[PlotDetectorSettings::ConditionBlock])
                                        : nullptr;
         BlockPlotResult result = ComputeBlockDistributions(
             drawn, block, rows, condition,

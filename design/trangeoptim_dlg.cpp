@@ -42,8 +42,8 @@
 
 namespace {
 
-constexpr int TiltingRef = PlotDetectorSettings::Tilting;
-constexpr int StopperRef = PlotDetectorSettings::Stopper;
+constexpr int TiltingRef = PlotDetectorSettings::RoTilting;
+constexpr int StopperRef = PlotDetectorSettings::RoStopper;
 constexpr int WedgeRef = PlotDetectorSettings::RoWedge;
 
 // Kind letter and ordinal of a block ("M2"), as the block references keep it.

@@ -322,13 +322,13 @@ void InitGlobalObjects()
     if (PlotOptions) {
         using P = PlotDetectorSettings;
         const std::pair<int, const char *> names[] = {
-            {P::DeltaE1, "M1"},   {P::DeltaE2, "M2"},    {P::TofStart, "T1"},  {P::TofStop, "M1"},
-            {P::PlotBrho, "D1"},  {P::PlotWedge, "D2"},  {P::XDetector, "M1"}, {P::X2Detector, "M1"},
-            {P::YDetector, "M1"}, {P::TkeDetector, "M1"}};
+            {P::DeDetector, "M1"},    {P::De2Detector, "M2"},    {P::TofStart, "T1"},  {P::TofStop, "M1"},
+            {P::BrhoPlotBlock, "D1"}, {P::WedgePlotBlock, "D2"}, {P::XDetector, "M1"}, {P::X2Detector, "M1"},
+            {P::YDetector, "M1"},     {P::TkeDetector, "M1"}};
         for (auto &name : PlotOptions->names) name[0] = '\0';
         for (const auto &[index, text] : names) std::strcpy(PlotOptions->names[index], text);
         PlotOptions->AcquisitionStart = 0;
-        PlotOptions->HF_diviser = 1;
+        PlotOptions->RfTriggerFraction = 1;
     }
 
     // 6. Beam, fragments, materials, nuclei and the range-table slots.

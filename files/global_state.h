@@ -30,28 +30,28 @@ extern double GasStateDensity[201];
 struct PlotDetectorSettings
 {
     enum Name {
-        DeltaE1,     // "dE-detector-1st"
-        DeltaE2,     // "dE-detector-2nd"
-        TofStart,    // "Start of TOF"
-        TofStop,     // "Stop  of TOF"
-        PlotBrho,    // "PlotBrho"
-        PlotWedge,   // "PlotWedge"
-        XDetector,   // "X-detector"
-        X2Detector,  // the second X detector (no project key)
-        YDetector,   // "Y-detector"
-        TkeDetector, // "TKE-detector"
-        Tilting,     // "Tilting"
-        Stopper,     // "Stopper"
-        RoWedge,     // "RO_Wedge"
-        Condition,   // "ConditionBlock"
+        DeDetector,     // "dE-detector-1st"
+        De2Detector,    // "dE-detector-2nd"
+        TofStart,       // "Start of TOF"
+        TofStop,        // "Stop  of TOF"
+        BrhoPlotBlock,  // "PlotBrho"
+        WedgePlotBlock, // "PlotWedge"
+        XDetector,      // "X-detector"
+        X2Detector,     // the second X detector (no project key)
+        YDetector,      // "Y-detector"
+        TkeDetector,    // "TKE-detector"
+        RoTilting,      // "Tilting"
+        RoStopper,      // "Stopper"
+        RoWedge,        // "RO_Wedge"
+        ConditionBlock, // "ConditionBlock"
         NameCount
     };
     char names[NameCount][5] = {};
     int32_t UseCondition = 0;
-    int32_t AcquisitionStart = 0; // time-of-flight start: 0 detector, 1 RF ("Start target")
-    int32_t HF_diviser = 1;       // fraction of the RF trigger
-    int32_t ident = 0;
-    double threshold = 1e-10; // plot threshold
+    int32_t AcquisitionStart = 0;  // time-of-flight start: 0 detector, 1 RF ("Start target")
+    int32_t RfTriggerFraction = 1; // fraction of the RF trigger
+    int32_t IdentLabels = 0;
+    double Threshold2D = 1e-10; // plot threshold
 };
 extern PlotDetectorSettings *PlotOptions; // from stage 1
 

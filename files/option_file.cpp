@@ -174,8 +174,8 @@ KeyTable PlotsKeys()
     return {Key(QStringLiteral("log"), o.log, f.log),
             Key(QStringLiteral("fill"), o.fill, f.fill),
             Key(QStringLiteral("N_distributions"), o.N_distributions, f.N_distributions),
-            Key(QStringLiteral("ident"), p.ident, fp.ident, OneOf2),
-            Key(QStringLiteral("threshold"), p.threshold, fp.threshold),
+            Key(QStringLiteral("ident"), p.IdentLabels, fp.IdentLabels, OneOf2),
+            Key(QStringLiteral("threshold"), p.Threshold2D, fp.Threshold2D),
             Key(QStringLiteral("MCtransform"), DistributionCompression, 2, Compressions),
             Key(QStringLiteral("MCpixel"), EventPixels, 1, EventPixelChoices),
             Key(QStringLiteral("MCpixelTrans"), EventPixelsMC, 2, EventPixelChoices),
@@ -185,7 +185,7 @@ KeyTable PlotsKeys()
             Key(QStringLiteral("Zscale_mult"), Zscale_mult, 1),
             Key(QStringLiteral("UseCondition"), p.UseCondition, fp.UseCondition, OneOf2),
             Key(QStringLiteral("AcquisitionStart"), p.AcquisitionStart, fp.AcquisitionStart, OneOf2),
-            Key(QStringLiteral("HF_diviser"), p.HF_diviser, fp.HF_diviser),
+            Key(QStringLiteral("HF_diviser"), p.RfTriggerFraction, fp.RfTriggerFraction),
             Key(QStringLiteral("StragglingDecrease"), StragglingDecrease, 1.5)};
 }
 
@@ -199,13 +199,13 @@ struct Designation
 };
 using P = PlotDetectorSettings;
 const Designation Designations[] = {
-    {"dE-detector", P::DeltaE1, "M7"},      {"dE2-detector", P::DeltaE2, "M13"},
+    {"dE-detector", P::DeDetector, "M7"},   {"dE2-detector", P::De2Detector, "M13"},
     {"TKE-detector", P::TkeDetector, "M7"}, {"X-detector", P::XDetector, "M4"},
     {"X2-detector", P::X2Detector, "M5"},   {"Y-detector", P::YDetector, "M4"},
     {"TOF-start", P::TofStart, "T1"},       {"TOF-stop", P::TofStop, "M7"},
-    {"Brho-plot", P::PlotBrho, "D1"},       {"Wedge-plot", P::PlotWedge, "S4"},
-    {"RO_Tilting", P::Tilting, "M1"},       {"RO_Stopper", P::Stopper, "M2"},
-    {"RO_Wedge", P::RoWedge, "W1"},         {"ConditionBlock", P::Condition, "A10"}};
+    {"Brho-plot", P::BrhoPlotBlock, "D1"},  {"Wedge-plot", P::WedgePlotBlock, "S4"},
+    {"RO_Tilting", P::RoTilting, "M1"},     {"RO_Stopper", P::RoStopper, "M2"},
+    {"RO_Wedge", P::RoWedge, "W1"},         {"ConditionBlock", P::ConditionBlock, "A10"}};
 
 // Copies at most capacity - 1 characters and the terminating zero.
 void CopyText(char *buffer, int capacity, const QString &text)

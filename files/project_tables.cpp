@@ -24,7 +24,7 @@
 
 #include <array>
 
-double RfTofShift = 0;
+double TofRfShift = 0;
 int32_t McSelectionSettings[7] = {McSelectionDefaults[0], McSelectionDefaults[1], McSelectionDefaults[2],
                                    McSelectionDefaults[3], McSelectionDefaults[4], McSelectionDefaults[5],
                                    McSelectionDefaults[6]};
@@ -428,16 +428,23 @@ std::vector<KeyEntry> PlotKeys()
     using P = PlotDetectorSettings;
     P &p = *PlotOptions;
     std::vector<KeyEntry> keys = {E("Start target", Choice, KeyChoices[2])};
-    const std::pair<const char *, int> names[] = {
-        {"Start of TOF", P::TofStart},   {"Stop  of TOF", P::TofStop},     {"dE-detector-1st", P::DeltaE1},
-        {"dE-detector-2nd", P::DeltaE2}, {"TKE-detector", P::TkeDetector}, {"PlotBrho", P::PlotBrho},
-        {"PlotWedge", P::PlotWedge},     {"X-detector", P::XDetector},     {"Y-detector", P::YDetector},
-        {"Tilting", P::Tilting},         {"Stopper", P::Stopper},          {"RO_Wedge", P::RoWedge},
-        {"ConditionBlock", P::Condition}};
+    const std::pair<const char *, int> names[] = {{"Start of TOF", P::TofStart},
+                                                  {"Stop  of TOF", P::TofStop},
+                                                  {"dE-detector-1st", P::DeDetector},
+                                                  {"dE-detector-2nd", P::De2Detector},
+                                                  {"TKE-detector", P::TkeDetector},
+                                                  {"PlotBrho", P::BrhoPlotBlock},
+                                                  {"PlotWedge", P::WedgePlotBlock},
+                                                  {"X-detector", P::XDetector},
+                                                  {"Y-detector", P::YDetector},
+                                                  {"Tilting", P::RoTilting},
+                                                  {"Stopper", P::RoStopper},
+                                                  {"RO_Wedge", P::RoWedge},
+                                                  {"ConditionBlock", P::ConditionBlock}};
     for (const auto &n : names) keys.push_back(CharEntry(n.first, p.names[n.second], 5));
-    keys.push_back(E("Plot threshold", Real, &p.threshold, "%e", "pps", "minimal value for plot scale"));
-    keys.push_back(E("Shift of TOF for RF", Real, &RfTofShift, "%f", "ns", "for dE-TOF plot with RF"));
-    keys.push_back(E("Fraction of RF trigger", Integer, &p.HF_diviser, "%d"));
+    keys.push_back(E("Plot threshold", Real, &p.Threshold2D, "%e", "pps", "minimal value for plot scale"));
+    keys.push_back(E("Shift of TOF for RF", Real, &TofRfShift, "%f", "ns", "for dE-TOF plot with RF"));
+    keys.push_back(E("Fraction of RF trigger", Integer, &p.RfTriggerFraction, "%d"));
     keys.push_back(E(Ranges::Switch, "UseCondition", Integer, &p.UseCondition, "%d"));
     keys.push_back(E("TKE_calibration", Calibration, &TkeCalibration, nullptr, nullptr,
                      "Input PV(0) or CH(1), A, B, dimension"));

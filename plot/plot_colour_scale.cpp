@@ -24,7 +24,7 @@ void TMyPlot::Init2DMap(int kindIn)
 {
     if (itemCount > 0) ClearData();
     kind = kindIn;
-    const double threshold = PlotOptions ? PlotOptions->threshold : 0.0;
+    const double threshold = PlotOptions ? PlotOptions->Threshold2D : 0.0;
     scaleStart = linearStart = std::max(threshold, 1.0);
     AllocateColourLevels();
     BuildZScale();

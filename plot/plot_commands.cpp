@@ -442,7 +442,7 @@ void TMyPlot::SelectIdentValue(int column)
         spot.value = spot.values[column];
         if (spot.value > 0) smallest = std::min(smallest, spot.value);
     }
-    const double threshold = PlotOptions ? PlotOptions->threshold : 0.0;
+    const double threshold = PlotOptions ? PlotOptions->Threshold2D : 0.0;
     // The two lower limits: the logarithmic scale starts just below the
     // smallest value, the linear one at it.
     scaleStart = std::max(threshold, smallest / 1.1);

@@ -338,7 +338,7 @@ int TMyPlot::InitMonteCarloItems(QWidget *parent)
                 "Initialization #%d. Sometimes the Counter is stocked. Do not panic! Check CPU for speed",
                 k + 1));
         MCtransmission &source = *mcSources[size_t(k)];
-        source.rfPeriods = PlotOptions ? std::max(1, int(PlotOptions->HF_diviser)) : 1;
+        source.rfPeriods = PlotOptions ? std::max(1, int(PlotOptions->RfTriggerFraction)) : 1;
         const int c = source.Prepare();
         if (c < 0) {
             gauge.Stop(false);

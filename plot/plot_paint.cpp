@@ -78,7 +78,7 @@ void TMyPlot::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
     painter->setRenderHint(QPainter::Antialiasing);
     if (owner && !owner->isActiveWindow()) fullRepaint = true;
     // The read-out lies under everything else.
-    if (!(PlotOptions && PlotOptions->ident != 0) && (kind == 20 || kind == 25 || kind == 35))
+    if (!(PlotOptions && PlotOptions->IdentLabels != 0) && (kind == 20 || kind == 25 || kind == 35))
         DrawPickedPoint(painter);
     if (!fullRepaint) {
         fullRepaint = true;

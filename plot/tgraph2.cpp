@@ -47,7 +47,7 @@ const Pair Pairs[TGraph2::PairCount] = {
 // RF periods shown with an RF time-of-flight start ("Fraction of RF trigger").
 int RfPeriodCount()
 {
-    return PlotOptions ? std::max(1, int(PlotOptions->HF_diviser)) : 1;
+    return PlotOptions ? std::max(1, int(PlotOptions->RfTriggerFraction)) : 1;
 }
 
 bool RfStart()
@@ -143,8 +143,8 @@ QString TGraph2::FindDetectorBlocks()
     });
     walk([&d](BLOCK *b) {
         if (b->kind != BLOCK::Material) return;
-        if (Names(b, P::DeltaE1)) d.dEBlock = b;
-        if (Names(b, P::DeltaE2)) d.dE2Block = b;
+        if (Names(b, P::DeDetector)) d.dEBlock = b;
+        if (Names(b, P::De2Detector)) d.dE2Block = b;
         if (Names(b, P::TkeDetector)) d.tkeBlock = b;
         if (Names(b, P::XDetector)) d.xBlock = b;
         if (Names(b, P::X2Detector)) d.x2Block = b;
@@ -210,7 +210,7 @@ bool TGraph2::Build()
     // read the choice as the condition block of the last plot.
     ConditionYieldBlock = nullptr;
     if (PlotOptions && PlotOptions->UseCondition) {
-        BLOCK *gate = ConditionGateBlock(PlotOptions->names[PlotDetectorSettings::Condition]);
+        BLOCK *gate = ConditionGateBlock(PlotOptions->names[PlotDetectorSettings::ConditionBlock]);
         if (gate && gate != detectors.lastAxisBlock && LaterBlock(gate, detectors.lastAxisBlock) == gate) {
             detectors.lastAxisBlock = gate;
             ConditionYieldBlock = gate;
@@ -409,7 +409,7 @@ BLOCK *TGraph2::SetupAxis(int axis, QString &information, QString &axisTitle)
 
 void TGraph2::ComputeRanges()
 {
-    const double threshold = PlotOptions ? PlotOptions->threshold : 0;
+    const double threshold = PlotOptions ? PlotOptions->Threshold2D : 0;
     for (int code : {detectors.xCode, detectors.yCode}) {
         if (code < 0 || code >= CodeCount || values[code].empty()) continue;
         const bool signedAxis = code == 4 || code == 5 || code == 6 || code == 11;

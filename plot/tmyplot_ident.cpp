@@ -89,7 +89,7 @@ void TMyPlot::SetIdentSpots(int n, const double *xValues, const double *xWidths,
     double smallest = 1e50;
     for (const PlotSpot &spot : spots)
         if (spot.value > 0) smallest = std::min(smallest, spot.value);
-    const double threshold = PlotOptions ? PlotOptions->threshold : 0.0;
+    const double threshold = PlotOptions ? PlotOptions->Threshold2D : 0.0;
     logColourScale = true;
     scaleStart = std::max(threshold, smallest / 1.1);
     if (!(scaleStart > 0)) scaleStart = 1e-50;

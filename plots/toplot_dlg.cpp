@@ -142,9 +142,9 @@ TOplotDlg::TOplotDlg(QWidget *parent) : QDialog(parent), form(new Ui::TOplotDlg)
     for (QRadioButton *b : charge) b->setEnabled(o.ChargeStateMode == 1);
 
     ShowNumber(form->edit_OPLOT_ND, o.N_distributions, 'f', 2);
-    ShowNumber(form->edit_OPLOT_THRESHOLD, p.threshold, 'g', 1);
+    ShowNumber(form->edit_OPLOT_THRESHOLD, p.Threshold2D, 'g', 1);
     ShowNumber(form->edit_OPLOT_SHIFT_TOF, RfTimeOffset, 'f', 2);
-    form->edit_OPLOT_RF_SIGNAL->setText(QString::number(p.HF_diviser));
+    form->edit_OPLOT_RF_SIGNAL->setText(QString::number(p.RfTriggerFraction));
 
     const KeyChoice *acquisition = KeyChoices[2];
     form->cmb_OPLOT_CB_ACQ->addItem(acquisition ? acquisition->firstText : "Detector");
@@ -152,19 +152,19 @@ TOplotDlg::TOplotDlg(QWidget *parent) : QDialog(parent), form(new Ui::TOplotDlg)
     form->cmb_OPLOT_CB_ACQ->setCurrentIndex(p.AcquisitionStart == 1 ? 1 : 0);
 
     const std::vector<BLOCK *> optical = OpticalList(), gates = GateList();
-    FillBlocks(form->cmb_OPT_BRHOPLOT, optical, Reference(PlotDetectorSettings::PlotBrho));
-    FillBlocks(form->cmb_OPT_WEDGEPLOT, optical, Reference(PlotDetectorSettings::PlotWedge));
+    FillBlocks(form->cmb_OPT_BRHOPLOT, optical, Reference(PlotDetectorSettings::BrhoPlotBlock));
+    FillBlocks(form->cmb_OPT_WEDGEPLOT, optical, Reference(PlotDetectorSettings::WedgePlotBlock));
     form->cmb_OPT_BRHOPLOT->setEnabled(!optical.empty());
     form->cmb_OPT_WEDGEPLOT->setEnabled(!optical.empty());
     for (BLOCK *b : gates) form->cmb_OPLOT_CONDITION_BLOCK->addItem(QString::fromLatin1(b->name ? b->name : ""));
-    const int gate = std::atoi(Reference(PlotDetectorSettings::Condition) + (Reference(PlotDetectorSettings::Condition)[0] ? 1 : 0));
+    const int gate = std::atoi(Reference(PlotDetectorSettings::ConditionBlock) + (Reference(PlotDetectorSettings::ConditionBlock)[0] ? 1 : 0));
     if (!gates.empty()) form->cmb_OPLOT_CONDITION_BLOCK->setCurrentIndex(gate >= 0 && gate < int(gates.size()) ? gate : 0);
 
     const std::vector<BLOCK *> matter = MatterList(), detectors = DetectorList();
     FillBlocks(form->cmb_OPLOT_CB_START, matter, Reference(PlotDetectorSettings::TofStart));
     FillBlocks(form->cmb_OPLOT_CB_STOP, matter, Reference(PlotDetectorSettings::TofStop));
     const std::pair<QComboBox *, PlotDetectorSettings::Name> detectorCombos[] = {
-        {form->cmb_OPLOT_CB_DE, PlotDetectorSettings::DeltaE1}, {form->cmb_OPLOT_CB_DE2, PlotDetectorSettings::DeltaE2},
+        {form->cmb_OPLOT_CB_DE, PlotDetectorSettings::DeDetector}, {form->cmb_OPLOT_CB_DE2, PlotDetectorSettings::De2Detector},
         {form->cmb_OPLOT_CB_TKE, PlotDetectorSettings::TkeDetector}, {form->cmb_OPLOT_CB_X, PlotDetectorSettings::XDetector},
         {form->cmb_OPLOT_CB_X2, PlotDetectorSettings::X2Detector}, {form->cmb_OPLOT_CB_Y, PlotDetectorSettings::YDetector}};
     for (const auto &d : detectorCombos) FillBlocks(d.first, detectors, Reference(d.second));
@@ -294,12 +294,12 @@ void TOplotDlg::CmOk()
     o.TurnTitleScreen = form->cB_OPLOT_TURN_TITLE_SCREEN->isChecked() ? 1 : 0;
     p.AcquisitionStart = form->cmb_OPLOT_CB_ACQ->currentIndex() == 1 ? 1 : 0;
     AcquisitionStart = p.AcquisitionStart;
-    std::snprintf(Reference(PlotDetectorSettings::Condition), BlockReferenceSize, "A%d",
+    std::snprintf(Reference(PlotDetectorSettings::ConditionBlock), BlockReferenceSize, "A%d",
                   form->cmb_OPLOT_CONDITION_BLOCK->currentIndex());
 
     const std::vector<BLOCK *> optical = OpticalList(), matter = MatterList(), detectors = DetectorList();
-    StoreBlock(form->cmb_OPT_BRHOPLOT, optical, Reference(PlotDetectorSettings::PlotBrho));
-    StoreBlock(form->cmb_OPT_WEDGEPLOT, optical, Reference(PlotDetectorSettings::PlotWedge));
+    StoreBlock(form->cmb_OPT_BRHOPLOT, optical, Reference(PlotDetectorSettings::BrhoPlotBlock));
+    StoreBlock(form->cmb_OPT_WEDGEPLOT, optical, Reference(PlotDetectorSettings::WedgePlotBlock));
     StoreBlock(form->cmb_OPLOT_CB_START, matter, Reference(PlotDetectorSettings::TofStart));
     StoreBlock(form->cmb_OPLOT_CB_STOP, matter, Reference(PlotDetectorSettings::TofStop));
     if (form->cmb_OPLOT_CB_STOP->currentIndex() < form->cmb_OPLOT_CB_START->currentIndex()) {
@@ -310,8 +310,8 @@ void TOplotDlg::CmOk()
                     BlockReferenceSize);
         std::memcpy(Reference(PlotDetectorSettings::TofStop), kept, BlockReferenceSize);
     }
-    StoreBlock(form->cmb_OPLOT_CB_DE, detectors, Reference(PlotDetectorSettings::DeltaE1));
-    StoreBlock(form->cmb_OPLOT_CB_DE2, detectors, Reference(PlotDetectorSettings::DeltaE2));
+    StoreBlock(form->cmb_OPLOT_CB_DE, detectors, Reference(PlotDetectorSettings::DeDetector));
+    StoreBlock(form->cmb_OPLOT_CB_DE2, detectors, Reference(PlotDetectorSettings::De2Detector));
     StoreBlock(form->cmb_OPLOT_CB_TKE, detectors, Reference(PlotDetectorSettings::TkeDetector));
     StoreBlock(form->cmb_OPLOT_CB_X, detectors, Reference(PlotDetectorSettings::XDetector));
     StoreBlock(form->cmb_OPLOT_CB_X2, detectors, Reference(PlotDetectorSettings::X2Detector));
@@ -320,11 +320,11 @@ void TOplotDlg::CmOk()
     // A cell the user did not change writes the stored value back (not its
     // rounded text); a changed one is read as typed.
     o.N_distributions = CellValue(form->edit_OPLOT_ND, o.N_distributions);
-    p.threshold = CellValue(form->edit_OPLOT_THRESHOLD, p.threshold);
+    p.Threshold2D = CellValue(form->edit_OPLOT_THRESHOLD, p.Threshold2D);
     RfTimeOffset = CellValue(form->edit_OPLOT_SHIFT_TOF, RfTimeOffset);
     // A trigger on every RF period at the least: 0 would give the plots no
     // time-of-flight entry at all.
-    p.HF_diviser = std::max(1, int(form->edit_OPLOT_RF_SIGNAL->text().trimmed().toDouble()));
+    p.RfTriggerFraction = std::max(1, int(form->edit_OPLOT_RF_SIGNAL->text().trimmed().toDouble()));
     r.TimeResolution = CellValue(form->edit_RESOLUTION_TIME, r.TimeResolution);
     r.XspaceResolution = CellValue(form->edit_RESOLUTION_X, r.XspaceResolution);
     r.YspaceResolution = CellValue(form->edit_RESOLUTION_Y, r.YspaceResolution);

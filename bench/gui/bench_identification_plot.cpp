@@ -38,7 +38,7 @@ struct IdentificationSetUp
         AssignBlockChargeStates();
         std::snprintf(PlotOptions->names[PlotDetectorSettings::TofStart], 5, "T1");
         std::snprintf(PlotOptions->names[PlotDetectorSettings::TofStop], 5, "M%d", silicon->ordinal);
-        std::snprintf(PlotOptions->names[PlotDetectorSettings::DeltaE1], 5, "M%d", silicon->ordinal);
+        std::snprintf(PlotOptions->names[PlotDetectorSettings::DeDetector], 5, "M%d", silicon->ordinal);
         for (int Z = 14; Z <= 17; ++Z)
             for (int N = 24; N <= 28; ++N) {
                 auto *row = new Ccalc(Z, N);

@@ -121,8 +121,8 @@ TEST_F(AnalysisCommandTest, BlockSelectionAfterARateRunIsOneMaximisedWindowOfSix
     ASSERT_TRUE(condition);
     char code[16];
     std::snprintf(code, sizeof code, "A%d", n + 1);
-    ASSERT_LT(std::strlen(code), sizeof PlotOptions->names[PlotDetectorSettings::Condition]);
-    std::strcpy(PlotOptions->names[PlotDetectorSettings::Condition], code);
+    ASSERT_LT(std::strlen(code), sizeof PlotOptions->names[PlotDetectorSettings::ConditionBlock]);
+    std::strcpy(PlotOptions->names[PlotDetectorSettings::ConditionBlock], code);
     const QList<TGraph *> second = GraphWindows();
     window->CmPlotAll(PositionOf(dipole));
     graph = NewGraphWindow(second);
@@ -141,7 +141,7 @@ TEST_F(AnalysisCommandOnSharedWindow, PositionPastTheChainShowsNothing)
 
 TEST_F(AnalysisCommandTest, BrhoPlotWithAWrongNameAsksAndEndsOnNo)
 {
-    std::strcpy(PlotOptions->names[PlotDetectorSettings::PlotBrho], "D9");
+    std::strcpy(PlotOptions->names[PlotDetectorSettings::BrhoPlotBlock], "D9");
     gui.answers = {QuestionAnswer::No};
     const QList<TGraph *> before = GraphWindows();
     window->CmPlotBrho();
@@ -152,7 +152,7 @@ TEST_F(AnalysisCommandTest, BrhoPlotWithAWrongNameAsksAndEndsOnNo)
 
 TEST_F(AnalysisCommandTest, BrhoPlotCorrectedInThePlotOptionsThenPlots)
 {
-    std::strcpy(PlotOptions->names[PlotDetectorSettings::PlotBrho], "D9");
+    std::strcpy(PlotOptions->names[PlotDetectorSettings::BrhoPlotBlock], "D9");
     gui.answers = {QuestionAnswer::Yes};
     ClearResultTable();
     OptionsRecord->PlotSortSwitch = 1;
@@ -163,7 +163,7 @@ TEST_F(AnalysisCommandTest, BrhoPlotCorrectedInThePlotOptionsThenPlots)
                   if (w->objectName() != "TOplotDlg") return;
                   optionsOpened = true;
                   // The user corrects the name there.
-                  std::strcpy(PlotOptions->names[PlotDetectorSettings::PlotBrho], "D1");
+                  std::strcpy(PlotOptions->names[PlotDetectorSettings::BrhoPlotBlock], "D1");
                   static_cast<QDialog *>(w)->accept();
               });
     EXPECT_TRUE(optionsOpened);
@@ -179,7 +179,7 @@ TEST_F(AnalysisCommandTest, SelectedBlockBehindAFaradayCupIsRefused)
     BLOCK *dipole = LastDipole();
     ASSERT_TRUE(dipole);
     BLOCK *cup = MakeBlock(BLOCK::FaradayCup, "Cup", StripperBlock);
-    std::snprintf(PlotOptions->names[PlotDetectorSettings::PlotBrho], 5, "D%d", dipole->OrdinalInKind(nullptr));
+    std::snprintf(PlotOptions->names[PlotDetectorSettings::BrhoPlotBlock], 5, "D%d", dipole->OrdinalInKind(nullptr));
     const QList<TGraph *> before = GraphWindows();
     window->CmPlotBrho();
     EXPECT_EQ(NewGraphWindow(before), nullptr);

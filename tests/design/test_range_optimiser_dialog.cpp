@@ -134,8 +134,8 @@ TEST_F(RangeOptimiserDialogTest, OnlyOneMaterialBlock)
     EXPECT_EQ(ui->label_RO_BACKWARD_DIM->text(), " ");
     EXPECT_GT(dlg.Intensity(), 0); // the rate is still shown
     EXPECT_NE(ui->label_RO_RATE->text(), "0");
-    EXPECT_EQ(Ref(PlotDetectorSettings::Tilting), "M1");
-    EXPECT_EQ(Ref(PlotDetectorSettings::Stopper), "??");
+    EXPECT_EQ(Ref(PlotDetectorSettings::RoTilting), "M1");
+    EXPECT_EQ(Ref(PlotDetectorSettings::RoStopper), "??");
     EXPECT_FALSE(ui->gbTuning->isEnabled());
 }
 
@@ -144,8 +144,8 @@ TEST_F(RangeOptimiserDialogTest, ChoosingALaterDegraderDropsTheStopper)
     BLOCK *m3 = MakeBlock(BLOCK::Material, "M3", nullptr);
     m3->material->SetThickness(100, 1);
     Layout();
-    SetRef(PlotDetectorSettings::Tilting, "M1");
-    SetRef(PlotDetectorSettings::Stopper, "M2");
+    SetRef(PlotDetectorSettings::RoTilting, "M1");
+    SetRef(PlotDetectorSettings::RoStopper, "M2");
     TRangeOptimDlg dlg(nullptr);
     Widgets ui(dlg);
     EXPECT_EQ(Entries(ui->cmb_RO_COMBO_STOP), QStringList({"M2", "M3"}));
@@ -157,15 +157,15 @@ TEST_F(RangeOptimiserDialogTest, ChoosingALaterDegraderDropsTheStopper)
     EXPECT_TRUE(ui->cB_RANGEOPT_TUNE_OPTICS->isEnabled()); // D2 lies between
 
     ui->cmb_RO_COMBO_TILT->setCurrentIndex(1);
-    EXPECT_EQ(Ref(PlotDetectorSettings::Tilting), "M2");
+    EXPECT_EQ(Ref(PlotDetectorSettings::RoTilting), "M2");
     EXPECT_EQ(Entries(ui->cmb_RO_COMBO_STOP), QStringList({"M3"}));
     EXPECT_EQ(dlg.StopperIndex(), -1);
     EXPECT_EQ(ui->cmb_RO_COMBO_STOP->currentIndex(), -1);
-    EXPECT_EQ(Ref(PlotDetectorSettings::Stopper), "??");
+    EXPECT_EQ(Ref(PlotDetectorSettings::RoStopper), "??");
     EXPECT_FALSE(ui->pB_RO_PLOT_FROM_ANGLE->isEnabled());
 
     ui->cmb_RO_COMBO_STOP->setCurrentIndex(0);
-    EXPECT_EQ(Ref(PlotDetectorSettings::Stopper), "M3");
+    EXPECT_EQ(Ref(PlotDetectorSettings::RoStopper), "M3");
     EXPECT_TRUE(ui->pB_RO_PLOT_FROM_ANGLE->isEnabled());
     EXPECT_FALSE(ui->cB_RANGEOPT_TUNE_OPTICS->isEnabled()); // nothing selecting between M2 and M3
 }
@@ -180,21 +180,21 @@ protected:
 
 TEST_F(RangeOptimiserDialogWedgeTest, StaleReferencesFallBack)
 {
-    SetRef(PlotDetectorSettings::Tilting, "M9");
-    SetRef(PlotDetectorSettings::Stopper, "M7");
+    SetRef(PlotDetectorSettings::RoTilting, "M9");
+    SetRef(PlotDetectorSettings::RoStopper, "M7");
     SetRef(PlotDetectorSettings::RoWedge, "W4");
     TRangeOptimDlg dlg(nullptr);
     EXPECT_EQ(dlg.DegraderIndex(), 0);
     EXPECT_EQ(dlg.WedgeIndex(), 0);
     EXPECT_EQ(dlg.StopperIndex(), -1);
-    EXPECT_EQ(Ref(PlotDetectorSettings::Tilting), "M1");
+    EXPECT_EQ(Ref(PlotDetectorSettings::RoTilting), "M1");
     EXPECT_EQ(Ref(PlotDetectorSettings::RoWedge), "W1");
-    EXPECT_EQ(Ref(PlotDetectorSettings::Stopper), "??");
+    EXPECT_EQ(Ref(PlotDetectorSettings::RoStopper), "??");
 }
 
 TEST_F(RangeOptimiserDialogTest, DefaultsAndModeSwitch)
 {
-    SetRef(PlotDetectorSettings::Stopper, "M2");
+    SetRef(PlotDetectorSettings::RoStopper, "M2");
     TRangeOptimDlg dlg(nullptr);
     Widgets ui(dlg);
     EXPECT_TRUE(ui->rB_RO_RB_ANGLE->isChecked());
@@ -280,7 +280,7 @@ TEST_F(RangeOptimiserDialogTest, QuitStoresTheInputs)
 // two-dimensional mode without a wedge it does nothing at all.
 TEST_F(RangeOptimiserDialogTest, WhatCalculateRefuses)
 {
-    SetRef(PlotDetectorSettings::Stopper, "M2");
+    SetRef(PlotDetectorSettings::RoStopper, "M2");
     RangeOptimiserSettings().steps = 4;
     TRangeOptimDlg dlg(nullptr);
     Widgets ui(dlg);
@@ -308,7 +308,7 @@ TEST_F(RangeOptimiserDialogTest, WhatCalculateRefuses)
 // degrader is as before.
 TEST_F(RangeOptimiserDialogTest, OneDimensionalPlot)
 {
-    SetRef(PlotDetectorSettings::Stopper, "M2");
+    SetRef(PlotDetectorSettings::RoStopper, "M2");
     RangeOptimiserSettings().steps = 8;
     degrader->material->SetThickness(2000, 1);
     TRangeOptimDlg dlg(nullptr);
@@ -365,7 +365,7 @@ TEST_F(RangeOptimiserDialogTest, OneDimensionalPlot)
 // from the main window: neither is used through a stale pointer.
 TEST_F(RangeOptimiserDialogTest, BlocksLeavingTheChain)
 {
-    SetRef(PlotDetectorSettings::Stopper, "M2");
+    SetRef(PlotDetectorSettings::RoStopper, "M2");
     RangeOptimiserSettings().steps = 20;
     RangeOptimiserSettings().varyAngle = 0;
     TRangeOptimDlg dlg(nullptr);
@@ -400,7 +400,7 @@ TEST_F(RangeOptimiserDialogTest, BlocksLeavingTheChain)
     dlg.Calculate(0);
     EXPECT_EQ(NewGraphWindow(before), nullptr);
     EXPECT_EQ(Widgets(dlg)->cmb_RO_COMBO_STOP->count(), 0);
-    EXPECT_EQ(Ref(PlotDetectorSettings::Stopper), "??");
+    EXPECT_EQ(Ref(PlotDetectorSettings::RoStopper), "??");
 }
 
 } // namespace

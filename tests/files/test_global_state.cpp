@@ -162,11 +162,11 @@ TEST(GlobalState, StartUpWithTheInstalledDataFilesInStagesAndRelease)
         EXPECT_DOUBLE_EQ(BeamSigmaVector[i], sigma[i]);
         EXPECT_DOUBLE_EQ(BeamAxisOffset[i], 0);
     }
-    EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::DeltaE2], "M2");
+    EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::De2Detector], "M2");
     EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::TofStart], "T1");
-    EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::PlotWedge], "D2");
-    EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::Tilting], "");
-    EXPECT_EQ(PlotOptions->HF_diviser, 1);
+    EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::WedgePlotBlock], "D2");
+    EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::RoTilting], "");
+    EXPECT_EQ(PlotOptions->RfTriggerFraction, 1);
     EXPECT_DOUBLE_EQ(SchemeSettings->SchemeAngle, 270);
     EXPECT_FALSE(ProjectModified);
     EXPECT_FALSE(OpticsRecalcPending);

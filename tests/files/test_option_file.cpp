@@ -823,7 +823,7 @@ TEST_F(OptionFileTest, ConversionsOfTruncatedNumbersColoursSizesFlagsAndNames)
     EXPECT_EQ(SchemeSettings->Width, 1);
     EXPECT_EQ(SchemeSettings->Height, 1);
     EXPECT_FALSE(CurrentRayFileSettings->Header);
-    EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::DeltaE1], "ABCD");
+    EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::DeDetector], "ABCD");
     EXPECT_STREQ(PlotOptions->names[PlotDetectorSettings::XDetector], "D2");
     WriteAll("b.wopt");
     const QByteArray text = ReadText("b.wopt");

@@ -962,7 +962,7 @@ TEST_F(ProjectFileTest, DamagedFilesAreReadSafely)
         "[Calculations]\n132Sn =" + QByteArray(20000, ',') + "\n",
     };
     for (const QByteArray &text : cases) Read(text);
-    EXPECT_LE(qstrlen(PlotOptions->names[PlotDetectorSettings::PlotBrho]), 4u);
+    EXPECT_LE(qstrlen(PlotOptions->names[PlotDetectorSettings::BrhoPlotBlock]), 4u);
     EXPECT_LE(ProjectTitle.size(), 199);
 }
 

@@ -33,7 +33,7 @@ struct ThresholdScope
     PlotDetectorSettings *saved = PlotOptions;
     explicit ThresholdScope(double threshold)
     {
-        settings.threshold = threshold;
+        settings.Threshold2D = threshold;
         PlotOptions = &settings;
     }
     ~ThresholdScope() { PlotOptions = saved; }

@@ -87,9 +87,9 @@ protected:
         PlotOptions = new PlotDetectorSettings();
         Name(PlotDetectorSettings::TofStart, "M1");
         Name(PlotDetectorSettings::TofStop, "M2");
-        Name(PlotDetectorSettings::DeltaE1, "M3");
+        Name(PlotDetectorSettings::DeDetector, "M3");
         Name(PlotDetectorSettings::TkeDetector, "M4");
-        PlotOptions->HF_diviser = 1;
+        PlotOptions->RfTriggerFraction = 1;
         d1 = Drift("D1", 2);
         start = Silicon("Start", 1);
         d2 = Drift("D2", 12);
@@ -296,7 +296,7 @@ TEST_F(IdentificationPlotTest, RfStartFoldsEachPeriod)
     AcquisitionStart = 1;
     Projectile->rfFrequency = 10; // T = 100 ns
     RfTimeOffset = 37;
-    PlotOptions->HF_diviser = 3;
+    PlotOptions->RfTriggerFraction = 3;
     const int nuclides[4][2] = {{50, 82}, {50, 81}, {49, 82}, {51, 83}};
     for (auto &n : nuclides) AddFragment(n[0], n[1], 10, EnergyBeforeStart(n[0], n[1], 200));
     bool built = false;
@@ -354,13 +354,13 @@ TEST_F(IdentificationPlotTest, MissingDetectorsAreNamedAndCloseTheWindow)
         {1, {"tke", nullptr}, "TKE(Range)-detector"} // TKE-ToF
     };
     for (const Case &c : cases) {
-        Name(PlotDetectorSettings::DeltaE1, "M3");
+        Name(PlotDetectorSettings::DeDetector, "M3");
         Name(PlotDetectorSettings::TofStop, "M2");
         Name(PlotDetectorSettings::TkeDetector, "M4");
         for (const char *what : c.cleared) {
             if (!what) continue;
             const QString w = what;
-            Name(w == "dE" ? PlotDetectorSettings::DeltaE1
+            Name(w == "dE" ? PlotDetectorSettings::DeDetector
                  : w == "stop" ? PlotDetectorSettings::TofStop
                                : PlotDetectorSettings::TkeDetector,
                  "");
@@ -420,7 +420,7 @@ TEST_F(IdentificationPlotTest, SpotCountsLabelsAndRanges)
     // The third below the plot threshold, far off in energy.
     ResultTable[2]->values[0] = 1e-3;
     ResultTable[2]->values[Ccalc::EnergyAfterTargetColumn] = 120;
-    PlotOptions->threshold = 0.01;
+    PlotOptions->Threshold2D = 0.01;
     bool built = false;
     QPointer<TGraph2> graph = Open(0, built);
     ASSERT_TRUE(built);
@@ -446,8 +446,8 @@ TEST_F(IdentificationPlotTest, SpotCountsLabelsAndRanges)
     ClearResultTable();
     AcquisitionStart = 1;
     Projectile->rfFrequency = 10;
-    PlotOptions->HF_diviser = 3;
-    PlotOptions->threshold = 0;
+    PlotOptions->RfTriggerFraction = 3;
+    PlotOptions->Threshold2D = 0;
     for (int i = 0; i < 17; ++i) AddFragment(50 - i % 3, 80 + i / 3, 1 + i, 200);
     graph = Open(0, built);
     ASSERT_TRUE(built);
@@ -475,7 +475,7 @@ TEST_F(IdentificationPlotTest, YieldGateBehindTheAxesIsRemembered)
     for (const auto &c : cases) {
         const QByteArray code = gateCode(c.gate);
         ASSERT_FALSE(code.isEmpty());
-        Name(PlotDetectorSettings::Condition, code.constData());
+        Name(PlotDetectorSettings::ConditionBlock, code.constData());
         ConditionYieldBlock = d1;
         PlotQuantityFlag = 4;
         bool built = false;
@@ -488,7 +488,7 @@ TEST_F(IdentificationPlotTest, YieldGateBehindTheAxesIsRemembered)
     }
     // The switch off: no gate, whatever the code names.
     PlotOptions->UseCondition = 0;
-    Name(PlotDetectorSettings::Condition, gateCode(tke).constData());
+    Name(PlotDetectorSettings::ConditionBlock, gateCode(tke).constData());
     ConditionYieldBlock = d1;
     bool built = false;
     QPointer<TGraph2> graph = Open(0, built);
@@ -705,7 +705,7 @@ TEST_F(IdentificationPlotTest, RfRunPreparesEveryPeriodButCountsTheFirst)
 {
     AcquisitionStart = 1;
     Projectile->rfFrequency = 10;
-    PlotOptions->HF_diviser = 2;
+    PlotOptions->RfTriggerFraction = 2;
     const int nuclides[3][2] = {{50, 82}, {50, 81}, {49, 82}};
     for (auto &nz : nuclides) AddFragment(nz[0], nz[1], 10, EnergyBeforeStart(nz[0], nz[1], 200));
     bool built = false;

@@ -323,7 +323,7 @@ TEST(FragmentIsomer, AnyGammaShowsTheThirdValueWithItsLowerLimits)
 {
     PlotDetectorSettings *saved = PlotOptions;
     PlotDetectorSettings options;
-    options.threshold = 50;
+    options.Threshold2D = 50;
     PlotOptions = &options;
     auto graph = WindowWithPlots(2, 20);
     for (TMyPlot *plot : graph->plots) {
@@ -344,7 +344,7 @@ TEST(FragmentIsomer, AnyGammaShowsTheThirdValueWithItsLowerLimits)
         EXPECT_DOUBLE_EQ(plot->scaleStart, 300 / 1.1);
         EXPECT_DOUBLE_EQ(plot->linearStart, 300);
     }
-    options.threshold = 400;
+    options.Threshold2D = 400;
     graph->plots[0]->SelectIdentValue(2);
     EXPECT_DOUBLE_EQ(graph->plots[0]->scaleStart, 400);
     EXPECT_DOUBLE_EQ(graph->plots[0]->linearStart, 400);

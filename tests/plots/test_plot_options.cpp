@@ -63,15 +63,15 @@ protected:
         d2 = add(BLOCK::Dipole, "D two");
         cup = add(BLOCK::FaradayCup, "Cup");
         m2->enabled = false;
-        for (PlotDetectorSettings::Name n : {PlotDetectorSettings::DeltaE1, PlotDetectorSettings::DeltaE2,
+        for (PlotDetectorSettings::Name n : {PlotDetectorSettings::DeDetector, PlotDetectorSettings::De2Detector,
                                              PlotDetectorSettings::TkeDetector, PlotDetectorSettings::XDetector,
                                              PlotDetectorSettings::X2Detector, PlotDetectorSettings::YDetector})
             Set(n, "M3");
         Set(PlotDetectorSettings::TofStart, "T1");
         Set(PlotDetectorSettings::TofStop, "M3");
-        Set(PlotDetectorSettings::PlotBrho, "D2");
-        Set(PlotDetectorSettings::PlotWedge, "D1");
-        Set(PlotDetectorSettings::Condition, "A2");
+        Set(PlotDetectorSettings::BrhoPlotBlock, "D2");
+        Set(PlotDetectorSettings::WedgePlotBlock, "D1");
+        Set(PlotDetectorSettings::ConditionBlock, "A2");
         savedOffset = RfTimeOffset;
         savedAcquisition = AcquisitionStart;
         savedPixels[0] = EventPixels;
@@ -294,26 +294,26 @@ TEST_F(PlotOptionsTest, ListsFollowTheChainAndOkStoresTheChoices)
     EXPECT_EQ(Get(PlotDetectorSettings::TkeDetector), "M1");
     EXPECT_EQ(Get(PlotDetectorSettings::TofStart), "M1");
     EXPECT_EQ(Get(PlotDetectorSettings::TofStop), QString("%1%2").arg(cup->letter).arg(1));
-    EXPECT_EQ(Get(PlotDetectorSettings::Condition), "A4");
-    EXPECT_EQ(Get(PlotDetectorSettings::PlotBrho), "D2");
+    EXPECT_EQ(Get(PlotDetectorSettings::ConditionBlock), "A4");
+    EXPECT_EQ(Get(PlotDetectorSettings::BrhoPlotBlock), "D2");
 }
 
 TEST_F(PlotOptionsTest, WithoutOpticalBlocksTheDispersiveReferencesStay)
 {
     for (BLOCK *b : {fit, d1, d2}) b->enabled = false;
-    Set(PlotDetectorSettings::PlotBrho, "D7");
+    Set(PlotDetectorSettings::BrhoPlotBlock, "D7");
     TOplotDlg d(nullptr);
     EXPECT_EQ(d.Form()->cmb_OPT_BRHOPLOT->count(), 0);
     EXPECT_FALSE(d.Form()->cmb_OPT_BRHOPLOT->isEnabled());
     EXPECT_FALSE(d.Form()->cmb_OPT_WEDGEPLOT->isEnabled());
     d.Form()->pbOk->click();
-    EXPECT_EQ(Get(PlotDetectorSettings::PlotBrho), "D7");
-    EXPECT_EQ(Get(PlotDetectorSettings::PlotWedge), "D1");
+    EXPECT_EQ(Get(PlotDetectorSettings::BrhoPlotBlock), "D7");
+    EXPECT_EQ(Get(PlotDetectorSettings::WedgePlotBlock), "D1");
 }
 
 TEST_F(PlotOptionsTest, SwitchesUnitsAndUntouchedNumbers)
 {
-    PlotOptions->threshold = 1.5e-10;
+    PlotOptions->Threshold2D = 1.5e-10;
     ResolutionSettings->XspaceResolution = 0.0004;
     ResolutionSettings->EnergyValueSelection = 1;
     PlotOptions->AcquisitionStart = 0;
@@ -345,10 +345,10 @@ TEST_F(PlotOptionsTest, SwitchesUnitsAndUntouchedNumbers)
     EXPECT_EQ(f->cmb_OPLOT_COMPRESSION->currentText(), "2");
     EXPECT_EQ(f->cmb_OPLOT_PIXELMO->currentText(), " 5 x  5");
     f->pbOk->click();
-    EXPECT_EQ(PlotOptions->threshold, 1.5e-10); // not the "2e-10" shown
+    EXPECT_EQ(PlotOptions->Threshold2D, 1.5e-10); // not the "2e-10" shown
     EXPECT_EQ(ResolutionSettings->XspaceResolution, 0.0004);
     EXPECT_EQ(RfTimeOffset, 12.5);
-    EXPECT_EQ(PlotOptions->HF_diviser, 1);
+    EXPECT_EQ(PlotOptions->RfTriggerFraction, 1);
     EXPECT_EQ(PlotOptions->AcquisitionStart, 1);
     EXPECT_EQ(AcquisitionStart, 1);
     EXPECT_EQ(ResolutionSettings->EnergyValueSelection, 0);
@@ -369,7 +369,7 @@ TEST_F(PlotOptionsTest, CancelWritesNothingAndMakeDefaultMarksTheGroups)
         d.Form()->cB_OPLOT_CHECK_CONDITION->click();
         d.Form()->pbCancel->click();
     }
-    EXPECT_EQ(Get(PlotDetectorSettings::PlotBrho), "D2");
+    EXPECT_EQ(Get(PlotDetectorSettings::BrhoPlotBlock), "D2");
     EXPECT_EQ(OptionsRecord->N_distributions, 50);
     EXPECT_EQ(PlotOptions->UseCondition, 0);
     TOplotDlg d(nullptr);

@@ -3431,8 +3431,8 @@ bool GammaAndFragmentOutputPictures(MainWindow &window, const QString &folder)
 bool RangeOptimiserPictures(MainWindow &window, const QString &folder)
 {
     if (!PlotOptions) return false;
-    std::strcpy(PlotOptions->names[PlotDetectorSettings::Tilting], "M1");
-    std::strcpy(PlotOptions->names[PlotDetectorSettings::Stopper], "M7");
+    std::strcpy(PlotOptions->names[PlotDetectorSettings::RoTilting], "M1");
+    std::strcpy(PlotOptions->names[PlotDetectorSettings::RoStopper], "M7");
     RangeOptimiserSettings().varyAngle = 0;
     auto *dialog = new TRangeOptimDlg(nullptr);
     dialog->show();

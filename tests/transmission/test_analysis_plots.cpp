@@ -61,12 +61,12 @@ protected:
     static void SetCondition(const char *code)
     {
         PlotOptions->UseCondition = 1;
-        std::strcpy(PlotOptions->names[PlotDetectorSettings::Condition], code);
+        std::strcpy(PlotOptions->names[PlotDetectorSettings::ConditionBlock], code);
     }
     static BLOCK *Condition(BLOCK *block)
     {
         return ConditionBlockAfter(block, PlotOptions->UseCondition != 0,
-                                   PlotOptions->names[PlotDetectorSettings::Condition]);
+                                   PlotOptions->names[PlotDetectorSettings::ConditionBlock]);
     }
 };
 
