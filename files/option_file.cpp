@@ -510,14 +510,16 @@ KeyTable FissionBarrierKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key(QStringLiteral("Factor"), o.FissionBarrierFactor, f.FissionBarrierFactor),
-            RangedKey(TruncatedKey(QStringLiteral("Mode"), o.FissionBarrierMode, f.FissionBarrierMode), BarrierModels),
-            Key(QStringLiteral("OddEven"), o.OddEvenCorrections, f.OddEvenCorrections, OneOf2),
-            Key(QStringLiteral("Shell"), o.ShellCorrections, f.ShellCorrections, OneOf2),
-            Key(QStringLiteral("InOutMax"), o.FB_InOutMax, f.FB_InOutMax, OneOf3),
-            Key(QStringLiteral("ModeForUser"), o.ModeForUser, f.ModeForUser, OneOf3),
-            Key(QStringLiteral("DeltaOddEven_N"), NdeltaOddEven, 2.5),
-            Key(QStringLiteral("DeltaOddEven_Z"), ZdeltaOddEven, 9)};
+    return {
+        Key(QStringLiteral("Factor"), o.FissionBarrierFactor, f.FissionBarrierFactor, Ranges::BarrierFactor),
+        RangedKey(TruncatedKey(QStringLiteral("Mode"), o.FissionBarrierMode, f.FissionBarrierMode),
+                  BarrierModels),
+        Key(QStringLiteral("OddEven"), o.OddEvenCorrections, f.OddEvenCorrections, OneOf2),
+        Key(QStringLiteral("Shell"), o.ShellCorrections, f.ShellCorrections, OneOf2),
+        Key(QStringLiteral("InOutMax"), o.FB_InOutMax, f.FB_InOutMax, OneOf3),
+        Key(QStringLiteral("ModeForUser"), o.ModeForUser, f.ModeForUser, OneOf3),
+        Key(QStringLiteral("DeltaOddEven_N"), NdeltaOddEven, 2.5, Ranges::OddEvenDelta),
+        Key(QStringLiteral("DeltaOddEven_Z"), ZdeltaOddEven, 9, Ranges::OddEvenDelta)};
 }
 
 void AddFilterKeys(KeyTable &keys, const char *prefix, ReactionFilter &filter, const ReactionFilter &fallback)

@@ -33,6 +33,9 @@ extern const NumberRange EmissionRadius;
 // The coefficients of the barrier-tunnelling term of automatic evaporation:
 // -100 to 100, as the window's cells take them.
 extern const NumberRange TunnellingCoefficient;
+// The fission barrier's scaling factor (0.01 to 100) and the odd-even terms
+// of its Z and N (-100 to 100 MeV), as the barrier window's cells take them.
+extern const NumberRange BarrierFactor, OddEvenDelta;
 // Angles: degrees -360 to 360, milliradians -10000 to 10000.
 extern const NumberRange Degrees, Milliradians;
 // Offsets, edges and half-widths (mm): -1e4 to 1e4.

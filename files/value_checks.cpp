@@ -27,6 +27,7 @@ const NumberRange ProtonCases{0, 2};
 const NumberRange OrbitalIndex{0, 25};
 const NumberRange EmissionRadius{0, 10, true};
 const NumberRange TunnellingCoefficient{-100, 100};
+const NumberRange BarrierFactor{0.01, 100}, OddEvenDelta{-100, 100};
 // The abrasion-fission excitation classes: the classes shown (three bits)
 // and the boundaries, 15 <= low <= 150 and low <= high <= 1000 MeV (the
 // high one anywhere from the least low one).

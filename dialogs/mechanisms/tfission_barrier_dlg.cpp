@@ -6,12 +6,13 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "plots/analysis_windows.h"
-#include "transmission/analysis/nuclide_property_chart.h"
 #include "plots/tplotcs2db_dlg.h"
 #include "reactions/reaction_settings.h"
+#include "transmission/analysis/nuclide_property_chart.h"
 #include "transmission/fission_barrier_chart.h"
 #include "views/main_window_link.h"
 #include "widgets/number_edits.h"
@@ -46,8 +47,8 @@ Celement *StartNucleus()
     return CurrentFragment ? static_cast<Celement *>(CurrentFragment) : &uranium;
 }
 
-
-constexpr double FactorLow = 0.01, FactorHigh = 100, DeltaLow = -100, DeltaHigh = 100;
+const double FactorLow = Ranges::BarrierFactor.low, FactorHigh = Ranges::BarrierFactor.high,
+             DeltaLow = Ranges::OddEvenDelta.low, DeltaHigh = Ranges::OddEvenDelta.high;
 
 QString Shown(double v, int decimals = 2)
 {

@@ -1219,6 +1219,10 @@ TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
         {"Excitation", "EE_C_mode", "3", [] { return double(ExcitationPolynomial.mode); }},
         {"EvapAuto", "tunneling_Auto_a0", "150", [] { return tun_a0; }},
         {"Display", "ChargeState", "2", [] { return double(OptionsRecord->ChargeStateMode); }},
+        // The barrier's factor and odd-even terms beyond the barrier
+        // window's cells (0.01 to 100, -100 to 100 MeV).
+        {"FissionBarrier", "Factor", "0.001", [] { return OptionsRecord->FissionBarrierFactor; }},
+        {"FissionBarrier", "DeltaOddEven_Z", "150", [] { return ZdeltaOddEven; }},
     };
     int serial = 0;
     for (const Case &c : cases) {

@@ -639,15 +639,16 @@ const ListedKey Following[] = {
 const ListedKey ProfilePlaces[] = {{"WedgeSettings", "ExternalInternal", "W"},
                                    {"WedgeSettings", "CustExternalInter", "W"}};
 
-// Project keys that take any finite number, and why. Model coefficients
-// and parameters whose windows bound nothing (any number gives a model the
-// user may try, and nothing in the engine fails on it): the velocity,
-// momentum, fusion, Leon charge-state, straggling and EPAX parameters, the
-// fission model's shells, widths and cross-section factors, the
-// charge-state suppression thresholds, the convolution's coefficients,
-// the barrier's factor and odd-even terms, the excitation-energy model's
-// coefficients, the gamma detector's efficiency curve, the secondary
-// target's ranges and the fingers' edge.
+// Project keys that take any finite number yet, and why. Model
+// coefficients and parameters (any number gives a model the engine
+// computes): the velocity, momentum, fusion, Leon charge-state, straggling
+// and EPAX parameters, the fission model's shells, widths and cross-section
+// factors, the charge-state suppression thresholds, the convolution's
+// coefficients, the excitation-energy model's coefficients, the gamma
+// detector's efficiency curve, the secondary target's ranges and the
+// fingers' edge. Some of them have cells with validators in their windows
+// (the suppressions, the convolution, the excitation energy, the fission
+// properties) whose ranges are still to be shared with the reader.
 const ListedKey FiniteOnlyProject[] = {
     {"mechanism", "V_opt/Vbeam", ""},
     {"mechanism", "Binding Energy for Vf/Vp", ""},
@@ -700,9 +701,6 @@ const ListedKey FiniteOnlyProject[] = {
     {"convolution", "ShiftConv_0", ""},
     {"convolution", "ShiftConv_1", ""},
     {"convolution", "ShiftConv_2", ""},
-    {"fission_barrier", "FissionBarrierFactor", ""},
-    {"fission_barrier", "NdeltaOddEven", ""},
-    {"fission_barrier", "ZdeltaOddEven", ""},
     {"excitation_energy", "ThermaTimeCoef", ""},
     {"excitation_energy", "Ev_A_SigmaCoef", ""},
     {"excitation_energy", "G_FrictionCoef1", ""},
@@ -831,9 +829,6 @@ const ListedKey FiniteOnlyOptions[] = {
     {"Fission", "dU1", ""},
     {"Fission", "width0", ""},
     {"Fission", "width1", ""},
-    {"FissionBarrier", "DeltaOddEven_N", ""},
-    {"FissionBarrier", "DeltaOddEven_Z", ""},
-    {"FissionBarrier", "Factor", ""},
     {"Fusion", "Diffuseness", ""},
     {"Fusion", "H_omega", ""},
     {"Fusion", "WS_R0", ""},
