@@ -895,7 +895,7 @@ void MainWindow::UpdateResultCounters()
     ui->actionGammaPlot->setEnabled(rows > 0);
     ui->actionGammaFile->setEnabled(rows > 0);
     char text[64];
-    std::snprintf(text, sizeof text - 2, "Sum=%.3e", ResultTableSum);
+    std::snprintf(text, sizeof text - 2, "Sum=%.3e", ResultRateSum);
     PadExponentZero(text, false);
     sbSum->setText(text);
 }

@@ -399,7 +399,7 @@ void WriteRun(std::FILE *out, const char *name, int beamZ, int beamN, double ene
             TransmitFragment(nullptr, 0, false);
             write("fragment", pass, *WorkingRow);
         }
-        std::fprintf(out, "rows %d sum %.17g\n", ResultTableLast + 1, ResultTableSum);
+        std::fprintf(out, "rows %d sum %.17g\n", ResultTableLast + 1, ResultRateSum);
         for (int i = 0; i <= ResultTableLast; ++i) write("row", pass, *ResultTable[i]);
     }
 }

@@ -1017,7 +1017,7 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
     ConfigurationMode = mode;
     NumberOfBlocks = 0;
     KeyAccessWord = "Read";
-    ResultTableSum = 0;
+    ResultRateSum = 0;
     if (OptionsRecord && OptionsRecord->CheckCfgFiles) CurrentConfigurationName = "???";
     ReplacedValues target;
     if (mode == 0) {

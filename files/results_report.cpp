@@ -370,7 +370,7 @@ void Report::TransmissionTable()
         Step();
     }
     Put(border);
-    Put(Format("\n                    ALMOST : %-7.2g pps", ResultTableSum));
+    Put(Format("\n                    ALMOST : %-7.2g pps", ResultRateSum));
     if (SR)
         Put("\n\n* - Total & Target transmissions are decreased by the Secondary Reactions coefficient\n");
 }
@@ -540,7 +540,7 @@ void Report::Write()
         BlockTable();
     }
     if (rows == 0) {
-        Put(Format("\n                    ALMOST : %-7.2g pps\n", ResultTableSum));
+        Put(Format("\n                    ALMOST : %-7.2g pps\n", ResultRateSum));
     } else {
         SortResultTable();
         if (kind == 0 || kind == 1) TransmissionTable();

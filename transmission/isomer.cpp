@@ -102,7 +102,7 @@ int Ccalc::FindOrAddIsomer()
 
 double RandomGammaPerFragment()
 {
-    const double S = ResultTableSum;
+    const double S = ResultRateSum;
     if (S < 1e-99) return 0;
     distribution d(0, 4000, 500, "keV", "gamma");
     const double factor = S * (GammaDetector.gammaPerFragment / 4000) * (1e-6 * GammaDetector.gate);

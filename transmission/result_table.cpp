@@ -17,7 +17,7 @@
 
 Ccalc *ResultTable[ResultTableCapacity] = {};
 int ResultTableLast = -1;
-double ResultTableSum = 0;
+double ResultRateSum = 0;
 Ccalc *WorkingRow = nullptr;
 Ccalc *ResultSnapshot[ResultSnapshotCapacity] = {};
 int ResultSnapshotLast = -1;
@@ -133,7 +133,7 @@ int AppendToResultTable(Ccalc *row)
     }
     ResultTable[++ResultTableLast] = row;
     NucleusRows[NucleusKey(*row)].push_back(ResultTableLast);
-    ResultTableSum += Rate(*row);
+    ResultRateSum += Rate(*row);
     return ResultTableLast;
 }
 
@@ -144,7 +144,7 @@ void ClearResultTable()
         ResultTable[i] = nullptr;
     }
     ResultTableLast = -1;
-    ResultTableSum = 0;
+    ResultRateSum = 0;
     NucleusRows.clear();
     FullTableReported = false;
     EmptyIsomerList();
@@ -201,12 +201,12 @@ int FindOtherVariant(Creglage &nucleus, int mode, int reaction)
 
 int RemoveResultsOf(const Celement &nucleus)
 {
-    ResultTableSum = 0;
+    ResultRateSum = 0;
     int removed = 0;
     int i = 0;
     while (i <= ResultTableLast) {
         if (!ResultTable[i]->IsSameNucleus(nucleus)) {
-            ResultTableSum += Rate(*ResultTable[i]);
+            ResultRateSum += Rate(*ResultTable[i]);
             ++i;
             continue;
         }

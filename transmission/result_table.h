@@ -26,7 +26,7 @@ class Creglage;
 constexpr int ResultTableCapacity = 60000;
 extern Ccalc *ResultTable[ResultTableCapacity];
 extern int ResultTableLast;   // index of the last row, -1 when empty
-extern double ResultTableSum; // sum of the rates (column 0) of the rows added since the last clear
+extern double ResultRateSum; // sum of the rates (column 0) of the rows added since the last clear
 
 // The working row of the rate runs; row index -1 of RateUpToBlock.
 extern Ccalc *WorkingRow;

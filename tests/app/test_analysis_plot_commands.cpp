@@ -407,7 +407,7 @@ protected:
     {
         Snapshot s;
         for (int r = 0; r <= ResultTableLast; ++r) s.rows.emplace_back(ResultTable[r]->Z, ResultTable[r]->values[0]);
-        s.sum = ResultTableSum;
+        s.sum = ResultRateSum;
         for (BLOCK *b = FirstBlock; b; b = b->next) ++s.blocks;
         return s;
     }

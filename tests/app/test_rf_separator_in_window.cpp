@@ -249,7 +249,7 @@ TEST_F(RFSeparatorInWindow, PrimaryBeamEntersThePurity)
     window->ClearCalculation();
     CurrentFragment->SetNucleus(*Projectile);
     TransmitFragment(window.get(), 0, false);
-    const double beam = ResultTableSum;
+    const double beam = ResultRateSum;
     ASSERT_GT(beam, 0);
     const Line &a = without[1], &b = with[1];
     EXPECT_NEAR(b.rate / b.purity - a.rate / a.purity, beam, 3e-3 * b.rate / b.purity);
@@ -271,7 +271,7 @@ TEST_F(RFSeparatorInWindow, BehindTheStripperTheSlitsPassWhatTheyPassWithoutTheS
         window->CmRenewBlocks();
         window->ClearCalculation();
         TransmitFragment(window.get(), 0, false);
-        const double sum = ResultTableSum;
+        const double sum = ResultRateSum;
         window->ClearCalculation();
         return sum;
     };

@@ -56,7 +56,7 @@ TEST_F(StateSlotsTest, ClearingMarksTheProjectOnlyWhenRowsWereErased)
     window->ClearCalculation();
     EXPECT_TRUE(ProjectModified);
     EXPECT_EQ(ResultTableLast, -1);
-    EXPECT_EQ(ResultTableSum, 0);
+    EXPECT_EQ(ResultRateSum, 0);
     EXPECT_EQ(window->RowsLabel()->text(), "Ncalc=0   ");
 }
 

@@ -163,7 +163,7 @@ TEST_F(ProjectFileTest, ResultRowsAreWrittenAndReadBack)
     EXPECT_EQ(ResultTable[0]->Z, 50);
     EXPECT_EQ(ResultTable[0]->N, 82);
     EXPECT_DOUBLE_EQ(ResultTable[0]->values[0], 2.5e-3);
-    EXPECT_DOUBLE_EQ(ResultTableSum, 2.5e-3);
+    EXPECT_DOUBLE_EQ(ResultRateSum, 2.5e-3);
 }
 
 // Every kind of value written and read back: each case sets a value, names
@@ -1619,7 +1619,7 @@ TEST_F(ProjectFileTest, ResultRowsWithValuesThatAreNotFiniteAreLeftOut)
              "\n48Ca = 1e-3,1,3,0\n");
         ASSERT_EQ(ResultTableLast, 0);
         EXPECT_EQ(ResultTable[0]->Z, 20);
-        EXPECT_DOUBLE_EQ(ResultTableSum, 1e-3);
+        EXPECT_DOUBLE_EQ(ResultRateSum, 1e-3);
         ASSERT_EQ(gui.messages.size(), 1);
         EXPECT_TRUE(gui.messages[0].contains("\"132Sn\"")) << gui.messages[0].toStdString();
     }

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int r = 0; r <= ResultTableLast; ++r)
         for (int j = 0; j < ResultTable[r]->valueCount; ++j)
             if (!std::isfinite(ResultTable[r]->values[j])) __builtin_trap();
-    if (!std::isfinite(ResultTableSum)) __builtin_trap();
+    if (!std::isfinite(ResultRateSum)) __builtin_trap();
     // The gates' blocks are found again in the chain read (or are the
     // Stripper); codes and conditions stay in their ranges.
     if (MCgates)

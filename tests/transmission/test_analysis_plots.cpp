@@ -489,7 +489,7 @@ TEST_F(StoredRowsTest, ChargeStateVariantPutsTheTableAndTheChainBack)
     ASSERT_GE(ResultTableLast, 1);
     std::vector<std::pair<int, double>> before;
     for (int r = 0; r <= ResultTableLast; ++r) before.emplace_back(ResultTable[r]->Z, ResultTable[r]->values[0]);
-    const double sum = ResultTableSum;
+    const double sum = ResultRateSum;
     OptionsRecord->ChargeStateMode = 0;
     int renewed = 0;
     {
@@ -509,7 +509,7 @@ TEST_F(StoredRowsTest, ChargeStateVariantPutsTheTableAndTheChainBack)
         EXPECT_EQ(ResultTable[r]->Z, before[r].first);
         EXPECT_EQ(ResultTable[r]->values[0], before[r].second);
     }
-    EXPECT_EQ(ResultTableSum, sum);
+    EXPECT_EQ(ResultRateSum, sum);
     // The variant itself draws the uncut position of the dispersive plane on a log scale.
     BlockPlotResult result = ComputeBlockDistributions(8, d1, ResultTableLast + 1);
     EXPECT_TRUE(result.logY);

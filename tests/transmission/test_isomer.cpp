@@ -212,7 +212,7 @@ TEST_F(IsomerTest, RandomGammas)
     row->values = new double[1]{5};
     row->valueCount = 1;
     AppendToResultTable(row);
-    EXPECT_EQ(ResultTableSum, 5);
+    EXPECT_EQ(ResultRateSum, 5);
     // Flat 10 % (also at 0 keV), one gamma per fragment, gate 20 µs:
     // 4000 keV x (1 / 4000) x 20e-6 x 10 = 2e-4.
     const double expected = 2e-4;

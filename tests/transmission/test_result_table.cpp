@@ -37,13 +37,13 @@ TEST_F(ResultTableTest, TheSameFragmentTwiceKeepsTheFirstRowAndCountsItsRateOnce
     Store(16, 26, 7); // same nucleus, charges and mechanism
     ASSERT_EQ(ResultTableLast, 0);
     EXPECT_EQ(RateOf(0), 5);
-    EXPECT_EQ(ResultTableSum, 5);
+    EXPECT_EQ(ResultRateSum, 5);
     // Another charge state or another mechanism is another row.
     Store(16, 26, 3, 15);
     OptionsRecord->Reaction = 1;
     Store(16, 26, 2);
     EXPECT_EQ(ResultTableLast, 2);
-    EXPECT_EQ(ResultTableSum, 10);
+    EXPECT_EQ(ResultRateSum, 10);
     EXPECT_EQ(ResultTable[2]->GetReaction(), 1);
 }
 
@@ -82,7 +82,7 @@ TEST_F(ResultTableTest, AFullTableRefusesFurtherRowsAndSaysSoOnce)
             for (int N = 1; N <= 60 && stored < ResultTableCapacity + 2; ++N, ++stored) Store(Z, N, 1);
     }
     EXPECT_EQ(ResultTableLast, ResultTableCapacity - 1);
-    EXPECT_EQ(ResultTableSum, ResultTableCapacity);
+    EXPECT_EQ(ResultRateSum, ResultTableCapacity);
     EXPECT_EQ(gui.messages, 1);
     // A stored fragment is still found, and a clear allows the message again.
     Ccalc last = Fragment(100, 60, 1);
@@ -102,7 +102,7 @@ TEST_F(ResultTableTest, RemovingANucleusMovesTheLastRowIntoEachHole)
     ASSERT_EQ(ResultTableLast, 1);
     EXPECT_TRUE(ResultTable[0]->IsSameNucleus(C));
     EXPECT_TRUE(ResultTable[1]->IsSameNucleus(B));
-    EXPECT_EQ(ResultTableSum, 10);
+    EXPECT_EQ(ResultRateSum, 10);
     // The lookups follow the moved rows.
     EXPECT_EQ(FindNucleusRow(C), 0);
     EXPECT_EQ(FindNucleusRow(B), 1);
@@ -235,7 +235,7 @@ TEST_F(ResultTableTest, ClearingEmptiesTheIsomerAndProductionLists)
     EXPECT_EQ(FindInIsomerList(f), 0);
     ClearResultTable();
     EXPECT_EQ(ResultTableLast, -1);
-    EXPECT_EQ(ResultTableSum, 0);
+    EXPECT_EQ(ResultRateSum, 0);
     EXPECT_EQ(FindInIsomerList(f), -1);
     EXPECT_TRUE(ProductLists[1].Empty());
     EXPECT_TRUE(ParentLists[2].Empty());

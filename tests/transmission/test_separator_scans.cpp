@@ -145,13 +145,13 @@ public:
     void AreaRates() override
     {
         ++areaRuns;
-        ResultTableSum += 5; // the rectangle's rates
+        ResultRateSum += 5; // the rectangle's rates
     }
     void TransmitAllReactions() override
     {
         ++allReactions;
         allReactionNuclei.push_back(*CurrentFragment);
-        ResultTableSum += 1000;
+        ResultRateSum += 1000;
     }
     void ShowBrhoScan(BrhoScanPlot &plot) override { brho.push_back(plot); }
     bool ChooseGasScan() override

@@ -559,7 +559,7 @@ TEST_F(TransportRateTest, CalculateAndStoreStoresRowsWithARate)
     Ccalc f = Fragment(16, 26, 10);
     EXPECT_TRUE(f.CalculateAndStore(false));
     ASSERT_EQ(ResultTableLast, 0);
-    EXPECT_NEAR(ResultTableSum, 7.507e5, 1e2);
+    EXPECT_NEAR(ResultRateSum, 7.507e5, 1e2);
     // A rate below the threshold: the row is not stored.
     OptionsRecord->threshold = 1e9;
     Ccalc g = Fragment(17, 26, 10);

@@ -692,7 +692,7 @@ ChargeStatePlotScope::ChargeStatePlotScope(BLOCK *block, std::function<void()> r
 {
     for (int r = 0; r <= ResultTableLast; ++r)
         if (ResultTable[r]) saved.push_back(new Ccalc(*ResultTable[r]));
-    savedSum = ResultTableSum;
+    savedSum = ResultRateSum;
     ClearResultTable();
     savedMode = OptionsRecord ? OptionsRecord->ChargeStateMode : 0;
     if (OptionsRecord && OptionsRecord->ChargeStateMode == 0) OptionsRecord->ChargeStateMode = 1;
@@ -708,6 +708,6 @@ ChargeStatePlotScope::~ChargeStatePlotScope()
     if (renew) renew();
     if (!saved.empty()) {
         for (Ccalc *row : saved) AppendToResultTable(row);
-        ResultTableSum = savedSum;
+        ResultRateSum = savedSum;
     }
 }

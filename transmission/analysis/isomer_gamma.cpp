@@ -101,7 +101,7 @@ IsomerGammaSpectrum ComputeIsomerGammaSpectrum(const Celement *only, const std::
         Track(s, height);
     }
 
-    s.fragments = ResultTableSum;
+    s.fragments = ResultRateSum;
     auto reference = std::make_unique<distribution>(0, 4000, 500, "keV", "gamma");
     const double factor = GammaDetector.gammaPerFragment * s.fragments / 4000 * 1e-6 * GammaDetector.gate;
     for (int i = 0; i <= reference->n; ++i) {

@@ -628,7 +628,7 @@ bool RunBrhoScan(ScanHost &host)
                         CurrentFragment->SetNucleus(*Projectile);
                         host.TransmitAllReactions();
                     }
-                    Put(plot.curves[2], j, ResultTableSum);
+                    Put(plot.curves[2], j, ResultRateSum);
                 }
                 for (int k : {1, 2}) largest = std::max(largest, plot.curves[k].values.values[j]);
                 for (int k : {0, 2})

@@ -256,7 +256,7 @@ bool RunTargetWedge(TargetWedgeHost &host, const TargetWedgeSetup &s, bool secon
             }
             const int row = LookUpResult(*SettingFragment, 0, OptionsRecord->Reaction);
             const double value = row >= 0 ? ResultTable[row]->values[Ccalc::AllReactionsColumn] : 0;
-            scan.TakeRate(k, row >= 0, value, ResultTableSum, threshold);
+            scan.TakeRate(k, row >= 0, value, ResultRateSum, threshold);
         }
         if (StopFlag) scan.stopped = true;
     }

@@ -163,7 +163,7 @@ RFOptimisationOutcome RunRFOptimisation(const RFOptimisationHost &host)
             Creglage setting(*SettingFragment);
             const int row = LookUpResult(setting, 0, OptionsRecord->Reaction);
             const double thr = std::max(OptionsRecord->threshold, 1e-50);
-            const double S = ResultTableSum;
+            const double S = ResultRateSum;
             if (row >= 0 && thr < S) {
                 const double r = ResultTable[row]->values[Ccalc::AllReactionsColumn];
                 if (thr < r && r < 1e50) Rate[size_t(c)] = r;
