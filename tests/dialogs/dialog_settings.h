@@ -8,12 +8,15 @@
 
 #include "tests/support/message_recorder.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
+#include <QFile>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -186,6 +189,27 @@ inline QStringList ReadBackRefusals(BLOCK *b)
 {
     BindBlockKeyTables(b, nullptr, 1);
     return ReadBackKeySections();
+}
+
+// Each setting applied and saved by the window: save(setting, serial) makes
+// the window write its file and gives the file's path, which is missing where
+// the window refused the setting, saying why; read(path) reads the file back
+// and checks it. Most settings must be saved.
+template <class Save, class Read>
+void ReadBackEach(const std::vector<Setting> &settings, Save save, Read read)
+{
+    int serial = 0;
+    size_t saved = 0;
+    for (const Setting &s : settings) {
+        SCOPED_TRACE(SetText(s).toStdString());
+        const QString path = save(s, serial++);
+        if (!QFile::exists(path)) continue;
+        ++saved;
+        MessageRecorder gui;
+        read(path);
+        EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
+    }
+    EXPECT_GT(2 * saved, settings.size()) << "most settings are saved";
 }
 
 } // namespace dialog_settings

@@ -774,27 +774,20 @@ TEST_F(FoilWindowTest, EveryValueTheWindowLetsInIsReadBackFromItsFile)
     BoxAnswerer boxes;
     const std::vector<Setting> settings = SettingsOf(Open());
     EXPECT_GT(settings.size(), 20u);
-    int serial = 0;
-    size_t saved = 0;
-    for (const Setting &s : settings) {
-        SCOPED_TRACE(SetText(s).toStdString());
+    auto save = [&](const Setting &s, int serial) {
         FoilSettings = FoilSettingsRecord();
         Apply(Open(), s);
-        const QString path = dir.filePath(QString("case%1.foil").arg(serial++));
-        {
-            Answer a = AnswerFileDialog(path);
-            F().pB_FOIL_BTN_SAVE->click();
-        }
-        if (!QFile::exists(path)) continue; // the window refused it, saying why
-        ++saved;
+        const QString path = dir.filePath(QString("case%1.foil").arg(serial));
+        Answer a = AnswerFileDialog(path);
+        F().pB_FOIL_BTN_SAVE->click();
+        return path;
+    };
+    ReadBackEach(settings, save, [&](const QString &path) {
         FoilLifetimeModel read = window->Model();
         QStringList problems;
-        MessageRecorder gui;
         EXPECT_TRUE(ReadFoilSettingsFile(path, read, &problems));
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
-        EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
-    }
-    EXPECT_GT(2 * saved, settings.size()) << "most settings are saved";
+    });
 }
 
 // The flux-distribution dialog of the window: each of its cells at both ends

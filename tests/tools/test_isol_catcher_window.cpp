@@ -518,24 +518,18 @@ TEST_F(CatcherWindowTest, EveryValueTheWindowLetsInIsReadBackFromItsFile)
     BoxAnswerer boxes;
     const std::vector<Setting> settings = SettingsOf(Open());
     EXPECT_GT(settings.size(), 10u);
-    int serial = 0;
-    size_t saved = 0;
-    for (const Setting &s : settings) {
-        SCOPED_TRACE(SetText(s).toStdString());
+    auto save = [&](const Setting &s, int serial) {
         // A file of each case's own: the window saves to its current file.
-        IsolCatcherFile = QString("case%1.isol").arg(serial++);
+        IsolCatcherFile = QString("case%1.isol").arg(serial);
         Apply(Open(), s);
         QTest::mouseClick(F().pbOk, Qt::LeftButton);
-        QString path = QDir(FilesFolder).filePath(QFileInfo(IsolCatcherFile).fileName());
-        if (!QFile::exists(path)) continue; // the window refused it, saying why
-        ++saved;
+        return QDir(FilesFolder).filePath(QFileInfo(IsolCatcherFile).fileName());
+    };
+    ReadBackEach(settings, save, [](QString path) {
         IsolCatcherSetup back;
         int code = 0;
-        MessageRecorder gui;
         EXPECT_TRUE(ReadIsolCatcherFile(back, path, code));
-        EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
-    }
-    EXPECT_GT(2 * saved, settings.size()) << "most settings are saved";
+    });
 }
 
 } // namespace

@@ -745,28 +745,21 @@ TEST_F(TwinsolWindowTest, EveryValueTheWindowLetsInIsReadBackFromItsFile)
     BoxAnswerer boxes;
     const std::vector<Setting> settings = SettingsOf(Open());
     EXPECT_GT(settings.size(), 20u);
-    int serial = 0;
-    size_t saved = 0;
-    for (const Setting &s : settings) {
-        SCOPED_TRACE(SetText(s).toStdString());
+    auto save = [&](const Setting &s, int serial) {
         TwinsolFile = "twinsol_origin.twnsl";
         Apply(Open(), s);
-        QString path = dir.filePath(QString("case%1.twnsl").arg(serial++));
-        {
-            Answer choose = AnswerFileDialog(path);
-            F().pB_TWIN_FILE_SAVEAS->click();
-        }
-        if (!QFile::exists(path)) continue; // the window refused it, saying why
-        ++saved;
+        const QString path = dir.filePath(QString("case%1.twnsl").arg(serial));
+        Answer choose = AnswerFileDialog(path);
+        F().pB_TWIN_FILE_SAVEAS->click();
+        return path;
+    };
+    ReadBackEach(settings, save, [](QString path) {
         TwinSolSystem read;
         TwinSolPlotOptions options;
         QStringList problems;
-        MessageRecorder gui;
         EXPECT_TRUE(ReadTwinSolSettings(path, read, options, &problems));
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
-        EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
-    }
-    EXPECT_GT(2 * saved, settings.size()) << "most settings are saved";
+    });
 }
 
 } // namespace
