@@ -604,9 +604,6 @@ private:
     int FontPointsAt(double scaleX, double scaleY) const;
     int openingFontPoints = 0;
 
-public:
-
-private:
     // The time slices of the three kinds of maps.
     void GenerateScatterSlice();
     void GenerateDepositionSlice();
