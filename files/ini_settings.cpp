@@ -174,6 +174,14 @@ void MakeIsomerDatabaseRelative()
     for (const QString *folder : {&DataFolder, &RootDataFolder, &DocumentsDataFolder})
         MakeRelativePath(IsomerDatabaseFile, *folder);
 }
+// The nuclear tables made from the data files the preferences name; the
+// fission-barrier file names are kept absolute in DataFolder.
+void CreateTablesFromDataFiles()
+{
+    for (QString *name : {&BarrierFileUser, &BarrierFileEtfsi, &BarrierFileMoller08, &BarrierFileMoller15})
+        MakeAbsolutePath(*name, DataFolder);
+    CreateNuclearTables();
+}
 } // namespace
 
 void ReadIniSettings()
@@ -187,9 +195,7 @@ void ReadIniSettings()
     const QString repeated = IniDocument(IniFilePath).Repeated();
     if (!repeated.isEmpty()) {
         RefuseFile(QString("it gives %1; nothing was read and the preferences keep their defaults").arg(repeated));
-        for (QString *name : {&BarrierFileUser, &BarrierFileEtfsi, &BarrierFileMoller08, &BarrierFileMoller15})
-            MakeAbsolutePath(*name, DataFolder);
-        CreateNuclearTables();
+        CreateTablesFromDataFiles();
         return;
     }
 
@@ -222,10 +228,7 @@ void ReadIniSettings()
     ReadKey(ini, Key("Display/SchemeWork", schemeWork, 1, Prefs::Switch));
     if (SchemeSettings) SchemeSettings->SchemeWork = schemeWork;
 
-    // The fission-barrier file names are kept absolute in DataFolder.
-    for (QString *name : {&BarrierFileUser, &BarrierFileEtfsi, &BarrierFileMoller08, &BarrierFileMoller15})
-        MakeAbsolutePath(*name, DataFolder);
-    CreateNuclearTables();
+    CreateTablesFromDataFiles();
 
     ReadKeys(ini, GlobalKeys());
     RdgPlotSettings.BorderColor =
