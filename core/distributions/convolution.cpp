@@ -615,30 +615,27 @@ void distribution::ConvolveFFT(int count, distribution *const *inputs, int mode,
         // spectra is centred on count n/2 modulo n (see InverseFFT).
         const int shift = int((static_cast<long long>(count - 1) * (n / 2)) % n);
         FoldStretches(stretches, count, n, shift, values);
-        values[n] = 0.0;
-        ResetStatistics();
-        NormalizeToMax(keepSmall != 0);
-        return;
-    }
-    // The spectra of real values are Hermitian and the inverse transform
-    // rebuilds bins n - k (0 < k < n/2) as the conjugates of bins k, so only
-    // the bins below that are multiplied (and kept).
-    const int bins = std::max(1, std::min(n, n - n / 2 + 1));
-    product.resize(n);
-    std::fill(product.begin(), product.begin() + bins, Complex{1.0, 0.0});
-    spectrum.resize(n);
-    thread_local SpectrumMemo memo;
-    for (int i = 0; i < count; ++i) {
-        const Complex *kept = memo.Find(*inputs[i], *this, mode, log, keepSmall);
-        if (!kept) {
-            sample(i);
-            sampled.ForwardFFT(spectrum.data());
-            memo.Keep(*inputs[i], *this, mode, log, keepSmall, spectrum.data(), bins);
-            kept = spectrum.data();
+    } else {
+        // The spectra of real values are Hermitian and the inverse transform
+        // rebuilds bins n - k (0 < k < n/2) as the conjugates of bins k, so only
+        // the bins below that are multiplied (and kept).
+        const int bins = std::max(1, std::min(n, n - n / 2 + 1));
+        product.resize(n);
+        std::fill(product.begin(), product.begin() + bins, Complex{1.0, 0.0});
+        spectrum.resize(n);
+        thread_local SpectrumMemo memo;
+        for (int i = 0; i < count; ++i) {
+            const Complex *kept = memo.Find(*inputs[i], *this, mode, log, keepSmall);
+            if (!kept) {
+                sample(i);
+                sampled.ForwardFFT(spectrum.data());
+                memo.Keep(*inputs[i], *this, mode, log, keepSmall, spectrum.data(), bins);
+                kept = spectrum.data();
+            }
+            for (int k = 0; k < bins; ++k) product[k] = ComplexMultiply(product[k], kept[k]);
         }
-        for (int k = 0; k < bins; ++k) product[k] = ComplexMultiply(product[k], kept[k]);
+        InverseFFT(product.data(), count);
     }
-    InverseFFT(product.data(), count);
     values[n] = 0.0;
     ResetStatistics();
     NormalizeToMax(keepSmall != 0);
