@@ -1110,11 +1110,12 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
                     if (t.File.FileName.isEmpty()) continue;
                     const int code = t.File.Load();
                     if (code < 0) {
-                        Gui().ShowMessage(
+                        Gui().ShowTitledMessage(
                             MessageKind::Critical, "File Read",
                             QString("%1: %2").arg(QFileInfo(t.File.FileName).fileName(),
                                                   QString::fromLatin1(EfficiencyFile::ErrorText(code))) +
-                                (t.File.Problem.isEmpty() ? QString() : "\n" + t.File.Problem));
+                                (t.File.Problem.isEmpty() ? QString() : "\n" + t.File.Problem),
+                            nullptr);
                         t.File.FileName.clear();
                     }
                 }

@@ -182,8 +182,8 @@ int DegraderProfile::Write(const QString &path, FILE *file) const
 {
     FileGuard f(path, file, "w");
     if (!f.file) {
-        Gui().ShowMessage(MessageKind::Critical, "Degrader Profile file",
-                          QString("Can't open file for \"wedge\" block!\n%1").arg(path));
+        Gui().ShowTitledMessage(MessageKind::Critical, "Degrader Profile file",
+                                QString("Can't open file for \"wedge\" block!\n%1").arg(path), nullptr);
         return -1;
     }
     const std::string text = Lines("; ");
@@ -201,15 +201,15 @@ int DegraderProfile::Read(const QString &path, FILE *file)
     FileGuard f(path, file, "r");
     const char *title = "Degrader Profile file reading";
     if (!f.file) {
-        Gui().ShowMessage(MessageKind::Critical, title,
-                          QString("Can't open file for \"wedge\" block!\n%1").arg(path));
+        Gui().ShowTitledMessage(MessageKind::Critical, title,
+                                QString("Can't open file for \"wedge\" block!\n%1").arg(path), nullptr);
         return -1;
     }
     char line[LineBufferSize];
     if (!std::fgets(line, LineBufferSize, f.file)) return -3;
     if (line[0] != ';' || !std::strstr(line, "Version ")) {
-        Gui().ShowMessage(MessageKind::Critical, title,
-                          QString("It is not curved profile file!!\n%1").arg(path));
+        Gui().ShowTitledMessage(MessageKind::Critical, title,
+                                QString("It is not curved profile file!!\n%1").arg(path), nullptr);
         return -2;
     }
     Clear();

@@ -464,10 +464,10 @@ void EvaporationCascade::Run(QObject *parent, Celement &nucleus, int L, int mode
         }
     // 5. A fusion population below the barrier.
     if (mode == 1 && sigma == FusionPopulationCode && Head && Head->CSinit == 1)
-        Gui().ShowMessage(
-            MessageKind::Warning,
+        Gui().ShowTitledMessage(
+            MessageKind::Warning, "Attention!",
             "Initial Fusion CS is equal to 0.\nThe code is using CS = 1 mb.\nCheck the primary beam energy!",
-            QString());
+            nullptr);
 
     // 6. Status period.
     const bool quick = mode == 0 && OptionsRecord && OptionsRecord->AA_fast == 1;

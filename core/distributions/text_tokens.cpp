@@ -274,7 +274,7 @@ QString numberZero(double x, char format, int precision, int maxDigits)
     }
     if (c == 'e') return QString::number(x, format, precision);
     if (precision < 0 || c != 'f')
-        Gui().ShowMessage(MessageKind::Information, "Wrong parameters", "'numberZero\" function");
+        Gui().ShowTitledMessage(MessageKind::Information, "'numberZero\" function", "Wrong parameters", nullptr);
     if (maxDigits <= 0) maxDigits = 10;
     if (ax < 1e-10) return "0";
     if (!std::isfinite(x)) return QString::number(x, 'f', precision); // "nan", "inf", "-inf"

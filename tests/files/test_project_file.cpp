@@ -1296,8 +1296,9 @@ TEST_F(ProjectFileTest, DelayBlockEfficiencyFilesAreLoadedAfterReading)
     EXPECT_EQ(delay->RateRecord.Use, 1);
     EXPECT_TRUE(delay->RateRecord.Terms[0].File.Table);
     EXPECT_TRUE(delay->RateRecord.Terms[1].File.FileName.isEmpty());
-    ASSERT_EQ(gui.messages.size(), 1);
-    EXPECT_EQ(gui.messages[0], "File Read|missing.cal: File  open error!\nCheck path");
+    EXPECT_TRUE(gui.messages.isEmpty());
+    ASSERT_EQ(gui.titled.size(), 1);
+    EXPECT_EQ(gui.titled[0], "File Read|missing.cal: File  open error!\nCheck path");
     DelayCalibrationFolder = saved;
 }
 

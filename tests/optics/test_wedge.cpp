@@ -5,6 +5,7 @@
 #include "optics/block_wedge.h"
 
 #include "tests/support/chain_fixture.h"
+#include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
 
 #include <QTemporaryDir>
@@ -335,6 +336,24 @@ TEST_F(WedgeTest, ReaderCodes)
     }
     DegraderProfile missing;
     EXPECT_EQ(missing.Read(Path("absent.degra")), -1);
+}
+
+// The boxes of the profile files carry their titles in the window's title,
+// the texts below it.
+TEST_F(WedgeTest, ProfileFileBoxesAreTitled)
+{
+    MessageRecorder recorder;
+    DegraderProfile p;
+    EXPECT_EQ(p.Read(Path("absent.degra")), -1);
+    WriteText(Path("other.degra"), "; a file of something else\n");
+    EXPECT_EQ(p.Read(Path("other.degra")), -2);
+    EXPECT_EQ(p.Write(dir.filePath("no/such/folder/x.degra")), -1);
+    const QStringList expected = {
+        "Degrader Profile file reading|Can't open file for \"wedge\" block!\n" + Path("absent.degra"),
+        "Degrader Profile file reading|It is not curved profile file!!\n" + Path("other.degra"),
+        "Degrader Profile file|Can't open file for \"wedge\" block!\n" + dir.filePath("no/such/folder/x.degra")};
+    EXPECT_EQ(recorder.titled, expected);
+    EXPECT_TRUE(recorder.messages.isEmpty());
 }
 
 TEST_F(WedgeTest, ReaderSkipsCommentsAndRefusesACutFile)

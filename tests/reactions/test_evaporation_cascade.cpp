@@ -62,7 +62,7 @@ public:
     std::vector<QString> titles, statusTexts;
     std::vector<int> gridDuringRun;
     int gauges = 0, stops = 0, messages = 0, cancelAt = -1;
-    QString lastMessage;
+    QString lastMessage, lastTitle;
     ProgressGauge *NewProgressGauge() override
     {
         ++gauges;
@@ -76,6 +76,12 @@ public:
     void ShowMessage(MessageKind, const QString &text, const QString &) override
     {
         ++messages;
+        lastMessage = text;
+    }
+    void ShowTitledMessage(MessageKind, const QString &title, const QString &text, QObject *) override
+    {
+        ++messages;
+        lastTitle = title;
         lastMessage = text;
     }
     void ProcessEvents(int) override {}
@@ -548,7 +554,9 @@ TEST_F(CascadeTest, FusionPopulationThroughTheTarget)
                 QString(), QString(), QString(), nullptr, 0);
     EXPECT_EQ(cascade.TotalInit, 1.0);
     EXPECT_EQ(gui.messages, 1);
-    EXPECT_TRUE(gui.lastMessage.startsWith("Initial Fusion CS is equal to 0."));
+    EXPECT_EQ(gui.lastTitle, "Attention!");
+    EXPECT_EQ(gui.lastMessage,
+              "Initial Fusion CS is equal to 0.\nThe code is using CS = 1 mb.\nCheck the primary beam energy!");
 }
 
 TEST_F(CascadeTest, ConditionsDecideWhetherAStoredCascadeHolds)

@@ -16,12 +16,12 @@ namespace {
 struct CountingServices : GuiServices
 {
     int messages = 0;
-    QString text, informative;
-    void ShowMessage(MessageKind, const QString &t, const QString &i) override
+    QString title, text;
+    void ShowTitledMessage(MessageKind, const QString &t, const QString &x, QObject *) override
     {
         ++messages;
-        text = t;
-        informative = i;
+        title = t;
+        text = x;
     }
 };
 } // namespace
@@ -229,6 +229,7 @@ TEST(NumberText, WrongFormatShowsOneBoxPerCall)
     EXPECT_EQ(rec.messages, 1);
     numberZero(1.5, 'x', 2, 10);
     EXPECT_EQ(rec.messages, 2);
+    EXPECT_EQ(rec.title, "'numberZero\" function");
     EXPECT_EQ(rec.text, "Wrong parameters");
     EXPECT_EQ(numberZero(1.25, 'f', -1, 10), "1.25"); // negative precision: box, then the text
     EXPECT_EQ(rec.messages, 3);
