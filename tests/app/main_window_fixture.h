@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "core/gui_services.h"
 #include "core/state/globals.h"
+#include "files/ini_settings.h"
 #include "installation_tree.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,11 @@ protected:
     QTemporaryDir tmp;
     QByteArray savedHome;
     QString savedRoot;
+    // The font sizes are read once when the program starts, not by a new
+    // window: a test that sets them through the preferences would otherwise
+    // hand them to every later test's windows (the plots size their frames
+    // from them).
+    int32_t savedFontSize = 0, savedChartFontSize = 0;
     ScriptedGui gui;
 
     void SetUp() override
@@ -73,6 +79,8 @@ protected:
         ASSERT_TRUE(tmp.isValid());
         savedHome = qgetenv("HOME");
         savedRoot = RootFolder;
+        savedFontSize = AppFontSize;
+        savedChartFontSize = ChartFontSize;
         qputenv("HOME", tmp.filePath("home").toLocal8Bit());
         // The root folder as the start-up takes it from the program's path.
         RootFolder = ProgramFolderOf(tmp.filePath("install") + "/wavopp");
@@ -87,6 +95,8 @@ protected:
     {
         InstallGuiServices(nullptr);
         RootFolder = savedRoot;
+        AppFontSize = savedFontSize;
+        ChartFontSize = savedChartFontSize;
         qputenv("HOME", savedHome);
         CommandLineFile.clear();
         CommandLineMode = 0;
