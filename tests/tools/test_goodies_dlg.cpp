@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -301,6 +302,18 @@ TEST_F(GoodiesTest, ChargeAboveZAndBlocksThatGiveNothing)
     delete LastBlock;
     dialog->calculate();
     ExpectBlankResults();
+}
+
+TEST_F(GoodiesTest, IonPanelFollowsItsPlaceholderOnResize)
+{
+    Open();
+    dialog->show();
+    dialog->resize(dialog->width() + 120, dialog->height() + 60);
+    QApplication::processEvents();
+    QWidget *placeholder = dialog->findChild<QWidget *>("widget_cn");
+    ASSERT_TRUE(placeholder && dialog->BaseFrame());
+    EXPECT_EQ(dialog->BaseFrame()->geometry(), placeholder->geometry());
+    EXPECT_EQ(dialog->findChild<QPushButton *>("pushButton_Nuclides")->height(), 40);
 }
 
 TEST_F(GoodiesTest, BuildingFlagIsClearAfterwardsAndHelp)

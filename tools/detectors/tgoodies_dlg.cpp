@@ -88,7 +88,6 @@ TGoodiesDlg::TGoodiesDlg(QWidget *parent)
 
     form->setupUi(this);
     PlaceBaseFrameOver(form->widget_cn);
-    if (cells.nuclides) cells.nuclides->setFixedHeight(40);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -144,10 +143,24 @@ void TGoodiesDlg::FillChargeStates()
     ValidNucleus(false);
 }
 
+void TGoodiesDlg::ValidNucleus(bool refuse)
+{
+    if (!validationOn) return;
+    if (working->q > working->Z) refuse = true;
+    // The refill checks the new ion once more, then this check runs on.
+    if (TakeNucleusWithOptionCharges(*ion, *working)) FillChargeStates();
+    d_CN0_baseT_Dlg::ValidNucleus(refuse);
+}
+
 void TGoodiesDlg::NucleusChanged()
 {
-    if (TakeNucleusWithOptionCharges(*ion, *working)) FillChargeStateList(form->cmb_CN_CHARGE_STATE_STRING, *ion);
     calculate();
+}
+
+void TGoodiesDlg::resizeEvent(QResizeEvent *event)
+{
+    if (cells.nuclides) cells.nuclides->setFixedHeight(40);
+    d_CN0_baseT_Dlg::resizeEvent(event);
 }
 
 void TGoodiesDlg::NucleusError()

@@ -27,6 +27,7 @@ class BLOCK;
 class Compound;
 class Creglage;
 class QLabel;
+class QResizeEvent;
 
 class TGoodiesDlg : public d_CN0_baseT_Dlg
 {
@@ -44,8 +45,11 @@ public:
     Compound &RangeMaterialToEdit() { return *rangeMaterial; }
     Compound &LossMaterialToEdit() { return *lossMaterial; }
 
-    // An accepted nucleus (the base refuses a charge above Z): a new one takes the options' charge states (Z less
-    // the stage's Z-q, at least 1); then everything is calculated.
+    // The ion check the base runs on every change of the cells: a charge above Z is refused; a new nucleus
+    // becomes the ion with the options' charge states (Z less the stage's Z-q, at least 1) and refills the
+    // charge-state list; then the base's check, which calculates an accepted nucleus.
+    void ValidNucleus(bool refuse) override;
+    // An accepted nucleus: everything is calculated.
     void NucleusChanged() override;
     // "Error!" (refused cells) or the status name, and the results blank.
     void NucleusError() override;
@@ -61,6 +65,11 @@ public slots:
     void CmCancel() override;
     void CmHelp();
     void on_pB_CN_SET_CHARGE_STATE_clicked();
+
+protected:
+    // The ion panel stays over its placeholder; the Nuclides button keeps its
+    // height of 40 pixels.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The block of the after list's entry, or null beyond the chain.
