@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // A refused value named with its group, as the foil window lists them.
@@ -64,12 +66,22 @@ const char *const SpotGroup = "BeamVector";
 bool ReadFoilSettingsFile(const QString &path, FoilLifetimeModel &model, QStringList *problems)
 {
     QSettings ini(path, QSettings::IniFormat);
-    // The file is read only whole: an empty one, or one without a group the
-    // writer always writes (a file cut short, whose last values are lost or
-    // cut: a foil missing would become the material reader's default gas),
-    // changes nothing.
-    const QString incomplete = IncompleteSettingsFile(
-        ini, QStringList{ProjectileKeys.group, "Target", SpotGroup} + RecordGroups(SettingKeys));
+    // The groups a file holds are read; a missing one keeps its values. An
+    // empty file changes nothing, and so does one cut short: it holds the
+    // first groups of a written file (the settings writer sorts them by name)
+    // and lacks every one after them, so that its last value may be cut.
+    QStringList order = QStringList{ProjectileKeys.group, "Target", SpotGroup} + RecordGroups(SettingKeys);
+    order.removeDuplicates();
+    std::sort(order.begin(), order.end());
+    QString incomplete = IncompleteSettingsFile(ini, {});
+    if (incomplete.isEmpty()) {
+        const QStringList present = ini.childGroups();
+        int leading = 0;
+        while (leading < order.size() && present.contains(order[leading])) ++leading;
+        bool later = false;
+        for (int i = leading; i < order.size(); ++i) later = later || present.contains(order[i]);
+        if (leading > 0 && leading < order.size() && !later) incomplete = IncompleteSettingsFile(ini, order);
+    }
     if (!incomplete.isEmpty()) {
         if (problems) *problems << incomplete;
         return false;
@@ -78,8 +90,12 @@ bool ReadFoilSettingsFile(const QString &path, FoilLifetimeModel &model, QString
 
     model.Beam = ReadProjectileSettings(keys, ProjectileKeys, model.Beam);
 
-    ReadMaterialSettings(ini, "Target", model.Foil);
-    model.FoilNucleus = Celement(model.Foil);
+    // Without its group the foil stays: the material reader would make every
+    // missing line its default.
+    if (ini.childGroups().contains("Target")) {
+        ReadMaterialSettings(ini, "Target", model.Foil);
+        model.FoilNucleus = Celement(model.Foil);
+    }
 
     ReadBeamVector(keys, SpotGroup, model.Spot, {0, Big});
 

@@ -123,6 +123,25 @@ TEST_F(FoilFileTest, MissingKeysKeepTheCurrentValues)
     EXPECT_FALSE(m.Foil.IsGas());
 }
 
+// A file holding only some groups (written by hand) sets what it holds;
+// every other value, the beam, the spot and the foil stay. Without its group
+// the foil stays: before, the material reader made it its default gas.
+TEST_F(FoilFileTest, GroupsTheFileLacksKeepTheirValues)
+{
+    FoilLifetimeModel m = Model();
+    FoilSettings.foil_k2 = 123;
+    ASSERT_TRUE(ReadFoilSettingsFile(Write("[MaterialProperties]\nepsilon=0.5\n", false), m, nullptr));
+    EXPECT_EQ(FoilSettings.epsilon, 0.5);
+    EXPECT_EQ(FoilSettings.foil_k2, 123);
+    EXPECT_EQ(FoilSettings.PulseDuration, FoilSettingsRecord().PulseDuration);
+    EXPECT_EQ(m.Beam.Z, 18);
+    EXPECT_DOUBLE_EQ(m.Beam.energy, 12.5);
+    EXPECT_EQ(m.Spot[0], 1.5);
+    EXPECT_EQ(m.Foil.ingredients[0].Z, 6);
+    EXPECT_FALSE(m.Foil.IsGas());
+    EXPECT_DOUBLE_EQ(m.Foil.Thickness(2), Model().Foil.Thickness(2));
+}
+
 // An empty file, or one without its foil (the last group written: a file cut
 // short loses it first), changes nothing: before, the foil became the
 // material reader's default gas and the read counted as a success.

@@ -497,6 +497,14 @@ TEST_F(FluxDialogTest, SigmaFromAreaAndShare)
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_NEAR(sigma, 2.64, 0.01);
     EXPECT_EQ(percent, 90);
+
+    // A share above 100 % is no share: OK hands back 100, the most the foil
+    // settings file reads back as "procent", and a sigma of 0.
+    TFluxSigmaDlg over(nullptr, &sigma, &percent);
+    over.Form()->edit_FOIL_PERCENT->setText("150");
+    over.Form()->pbOk->click();
+    EXPECT_EQ(percent, 100);
+    EXPECT_EQ(sigma, 0);
 }
 
 TEST_F(FluxDialogTest, RemembersTheAreaAsShown)
