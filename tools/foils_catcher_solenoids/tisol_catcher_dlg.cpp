@@ -178,7 +178,7 @@ void TIsolCatcherDlg::ShowModeOptions()
 
 IsolCatcherSetup *TIsolCatcherDlg::ReadSettings(IsolCatcherSetup *record, QString &path)
 {
-    if (!record) record = setup.get();
+    if (!record) record = new IsolCatcherSetup();
     int code = 0;
     lastReadOk = ReadIsolCatcherFile(*record, path, code);
     if (!lastReadOk) return record;

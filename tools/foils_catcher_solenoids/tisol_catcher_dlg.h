@@ -42,8 +42,10 @@ public:
     void ShowMaterials();
     void ShowModeOptions();
     // Reads the file of path (made absolute in the files folder, in place)
-    // into the record and refreshes the window; the record unchanged when
-    // the file does not exist or is refused (LastReadOk() false).
+    // into the record (without one, into a new record of defaults, which the
+    // caller then owns) and refreshes the window when the record is its own;
+    // the record unchanged when the file does not exist or is refused
+    // (LastReadOk() false).
     IsolCatcherSetup *ReadSettings(IsolCatcherSetup *record, QString &path);
     bool LastReadOk() const { return lastReadOk; }
     // -1 without a record, -2 when the file could not be written, else 1.
