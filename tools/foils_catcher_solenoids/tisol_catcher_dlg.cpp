@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 const char TIsolCatcherDlg::HelpPage[] = "8_5/2009_catcher.pdf";
@@ -57,9 +58,13 @@ TIsolCatcherDlg::TIsolCatcherDlg(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    // Left-aligned button texts; the padding above and below keeps the
-    // buttons as tall as the program's other buttons.
-    setStyleSheet("QPushButton  {text-align: left; padding: 4px 3px 4px 3px;}");
+    // Left-aligned button texts. The sheet's padding would make the buttons
+    // lower than the program's other buttons: each keeps the height the
+    // style gave it.
+    std::vector<std::pair<QPushButton *, int>> heights;
+    for (QPushButton *b : findChildren<QPushButton *>()) heights.emplace_back(b, b->sizeHint().height());
+    setStyleSheet("QPushButton  {text-align: left; padding-left: 3px; padding-right: 3px;}");
+    for (const auto &[button, height] : heights) button->setMinimumHeight(height);
 
     for (QLineEdit *e : {form->edit_IC_ST_DISTANCE, form->edit_IC_TC_DISTANCE, form->edit_IC_TARGET_R,
                          form->edit_IC_CATCHER_R1, form->edit_IC_CATCHER_R2, form->edit_IC_MINIMUM_SIZE})
