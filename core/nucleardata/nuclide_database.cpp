@@ -102,15 +102,9 @@ int ReopenIsomerDatabase(QObject *parent)
     const QString title = FileNameOfPath(setting, 0);
     int code = IsomerDataBase->Open();
     if (code != DBaseOk) {
-        // The file and what the code means.
-        const QString why = code == DBaseCannotOpen ? "it cannot be opened"
-                            : code == DBaseNotDBase ? "it is no dBASE III table, or it is cut short"
-                                                    : "it cannot be read";
+        // The title names the file; the program goes on without isomers.
         Gui().ShowTitledMessage(MessageKind::Warning, title,
-                                QString::asprintf("Isomer database error!\n [code=%d]", code) +
-                                    QString("\n%1: %2.\nThe program goes on without isomers.")
-                                        .arg(IsomerDataBase->path, why),
-                                parent);
+                                QString::asprintf("Isomer database error!\n [code=%d]", code), parent);
     } else if (IsomerDataBase->fieldCount != 21) {
         Gui().ShowTitledMessage(MessageKind::Warning, title, "Wrong database structure!", parent);
         IsomerDataBase->Close();

@@ -180,10 +180,9 @@ TEST_F(ProgramProcess, IsomerDataBaseAbsentWarnsAndGoesOn)
     EXPECT_EQ(Run(), 0);
     const QStringList lines = Log();
     EXPECT_EQ(lines.filter("titled\t").size(), 1) << lines.join("\n").toStdString();
-    ASSERT_EQ(lines.filter("titled\tWarning\tisomer\tIsomer database error!\\n [code=2]\\n").size(), 1)
+    ASSERT_EQ(lines.filter("titled\tWarning\tisomer\tIsomer database error!\\n [code=2]").size(), 1)
         << lines.join("\n").toStdString();
-    EXPECT_TRUE(lines.filter("titled\t")[0].endsWith(
-        "wavocfg/isomer.dbf: it cannot be opened.\\nThe program goes on without isomers."))
+    EXPECT_TRUE(lines.filter("titled\t")[0].endsWith("Isomer database error!\\n [code=2]"))
         << lines.join("\n").toStdString();
     EXPECT_FALSE(StartedLine().isEmpty()); // the main window opened
 }

@@ -110,9 +110,8 @@ TEST_F(IsomerReopenTest, EveryPathRebuildsTheListFromTheTableNowOpen)
 {
     const ReopenCase cases[] = {
         {"a valid table", 0, 0, ""},
-        {"no file", -99, 2, "isomer|Isomer database error!\n [code=2]\n%1: it cannot be opened."},
-        {"no dBASE table", 99, 11,
-         "isomer|Isomer database error!\n [code=11]\n%1: it is no dBASE III table, or it is cut short."},
+        {"no file", -99, 2, "isomer|Isomer database error!\n [code=2]"},
+        {"no dBASE table", 99, 11, "isomer|Isomer database error!\n [code=11]"},
         {"20 fields", -1, -21, "isomer|Wrong database structure!"},
         {"22 fields", 1, -21, "isomer|Wrong database structure!"},
     };
@@ -137,9 +136,8 @@ TEST_F(IsomerReopenTest, EveryPathRebuildsTheListFromTheTableNowOpen)
             EXPECT_EQ(IsomerDataBase->state != 0, open);
             EXPECT_EQ(IsomerListLast, open ? 0 : -1) << "one of the two nuclei has isomer records";
         }
-        // The message names the file and why (the failures go on without isomers).
-        QString message = QString(c.message).arg(path);
-        if (c.code > 0) message += "\nThe program goes on without isomers.";
+        // The title names the file, the text the code.
+        const QString message = c.message;
         EXPECT_EQ(recorder.titled, *c.message ? QStringList({message, message}) : QStringList());
     }
     // An empty result table: an empty list whatever the file.

@@ -277,9 +277,8 @@ TEST_F(DataBaseTest, OpeningFailures)
     EXPECT_EQ(ReopenIsomerDatabase(), 2);
     ASSERT_EQ(gui.messages.size(), 1u);
     EXPECT_EQ(gui.messages[0].first, MessageKind::Warning);
-    // Titled with the file name; the text names the file with its folder and why.
-    EXPECT_EQ(gui.messages[0].second, "none: Isomer database error!\n [code=2]\n" + dir.filePath("none.dbf") +
-                                          ": it cannot be opened.\nThe program goes on without isomers.");
+    // Titled with the file name; the text gives the code.
+    EXPECT_EQ(gui.messages[0].second, "none: Isomer database error!\n [code=2]");
     EXPECT_EQ(Celement(26, 30).IsomerCount(), -1);
 
     IsomerDatabaseFile = kCfg + "/wavo2016.dbf"; // 22 fields
