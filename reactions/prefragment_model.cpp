@@ -799,7 +799,7 @@ double PrefragmentModel::FindPrefragment(const Celement &fragment, Celement &res
                                    Projectile ? Projectile->energy : -1.0, Projectile ? double(Projectile->q) : -1.0,
                                    OptionsRecord ? double(OptionsRecord->Reaction) : -1.0,
                                    OptionsRecord ? double(OptionsRecord->CrossSection) : -1.0,
-                                   double(GoodiesBuilding)};
+                                   double(UnitCrossSectionMode)};
         double *p = std::copy(inputs, inputs + 29, key.data());
         for (int c = 0; c < DecayChannelCount; ++c) p[c] = d.channelSwitches[c];
     }

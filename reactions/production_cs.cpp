@@ -39,7 +39,7 @@ FissionCompare *CoulombFissionConditions = nullptr;
 FissionCompare *FusionFissionConditions = nullptr;
 FissionCompare *AbrasionFissionConditions[3] = {nullptr, nullptr, nullptr};
 int CrossSectionBusyCount = 0;
-bool GoodiesBuilding = false;
+bool UnitCrossSectionMode = false;
 unsigned char SummaryRefreshPending = 0;
 
 namespace {
@@ -180,7 +180,7 @@ double ProductionCS::CrossSection(int Z, int A, int model, bool byMechanism)
     const int N = A - Z;
     const int Zb = Projectile->Z, Nb = Projectile->N;
 
-    if (GoodiesBuilding) {
+    if (UnitCrossSectionMode) {
         if (m != 0) return 1;
         if (byMechanism && model == -1) model = OptionsRecord->CrossSection;
     } else if (!byMechanism) {

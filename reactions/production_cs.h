@@ -91,15 +91,15 @@ extern int CrossSectionBusyCount;
 // Set while the energy-loss calculator ("Goodies") builds its lists and
 // makes its first calculations: every mechanism but fragmentation then
 // yields 1 at once, so that opening it starts no cascade or fission table.
-extern bool GoodiesBuilding;
-// Sets GoodiesBuilding for its lifetime and puts back what it was.
-class GoodiesBuildingScope
+extern bool UnitCrossSectionMode;
+// Sets UnitCrossSectionMode for its lifetime and puts back what it was.
+class UnitCrossSectionModeScope
 {
 public:
-    GoodiesBuildingScope() : saved(GoodiesBuilding) { GoodiesBuilding = true; }
-    ~GoodiesBuildingScope() { GoodiesBuilding = saved; }
-    GoodiesBuildingScope(const GoodiesBuildingScope &) = delete;
-    GoodiesBuildingScope &operator=(const GoodiesBuildingScope &) = delete;
+    UnitCrossSectionModeScope() : saved(UnitCrossSectionMode) { UnitCrossSectionMode = true; }
+    ~UnitCrossSectionModeScope() { UnitCrossSectionMode = saved; }
+    UnitCrossSectionModeScope(const UnitCrossSectionModeScope &) = delete;
+    UnitCrossSectionModeScope &operator=(const UnitCrossSectionModeScope &) = delete;
 
 private:
     bool saved;

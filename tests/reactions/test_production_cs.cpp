@@ -37,7 +37,7 @@ protected:
         FragmentationCascade = nullptr;
         delete Projectile;
         Projectile = nullptr;
-        GoodiesBuilding = false;
+        UnitCrossSectionMode = false;
         EPAX_p_H = 1;
         LastZAskMode = 1;
         LastZInput = 130;
@@ -153,7 +153,7 @@ TEST_F(DispatcherTest, MechanismsAnsweredWithoutASum)
 
 TEST_F(DispatcherTest, UnitMode)
 {
-    GoodiesBuilding = true;
+    UnitCrossSectionMode = true;
     for (int m : {1, 2, 3, 7, 8, 9}) {
         OptionsRecord->Reaction = m;
         EXPECT_EQ(dispatcher->CrossSection(30, 70, -1, true), 1) << m;

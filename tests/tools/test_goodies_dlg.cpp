@@ -103,7 +103,7 @@ TEST_F(GoodiesTest, StartValuesAfterTheStripperAndADipole)
 {
     Open();
     EXPECT_EQ(dialog->windowTitle(), "Goodies: Calculation utilities");
-    EXPECT_FALSE(GoodiesBuilding);
+    EXPECT_FALSE(UnitCrossSectionMode);
     QComboBox *after = Combo("cmb_calcul_after");
     ASSERT_EQ(after->count(), 4);
     EXPECT_EQ(after->itemText(0), "after Stripper");
@@ -325,7 +325,7 @@ TEST_F(GoodiesTest, BuildingFlagIsClearAfterwardsAndHelp)
     const double before = CrossSectionDispatcher->CrossSection(18, 46, -1, true);
     ASSERT_NE(before, 1);
     Open();
-    EXPECT_FALSE(GoodiesBuilding);
+    EXPECT_FALSE(UnitCrossSectionMode);
     EXPECT_EQ(CrossSectionDispatcher->CrossSection(18, 46, -1, true), before);
     dialog->findChild<QPushButton *>("pbHelp")->click();
     ASSERT_EQ(urls.opened.size(), 1);

@@ -106,7 +106,7 @@ TGoodiesDlg::TGoodiesDlg(QWidget *parent)
 
     // While the lists are built and first calculated, a reaction mechanism
     // other than fragmentation answers a cross section of 1 at once.
-    const GoodiesBuildingScope building;
+    const UnitCrossSectionModeScope unitCrossSections;
     for (BLOCK *b = StripperBlock; b; b = BLOCK::NextEnabled(b)) {
         form->cmb_calcul_after->addItem("after " + BlockName(b));
         if (b->kind == BLOCK::FaradayCup) break;
