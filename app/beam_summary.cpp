@@ -171,10 +171,11 @@ void MainWindow::RefreshBeamTable()
         }
         regionsLabel->setText(regions + "</font>");
         if (!AbrasionFissionDialogOpen && !AbrasionFission->CheckBeam(1))
-            Gui().ShowMessage(MessageKind::Information, "Check AF settings!",
-                              "AF exctiation energy regions have\nbeen changed due to modifications\nin the "
-                              "beam-target combination.\n\nYou can use the RESTORE button in \nAbrasion-Fission "
-                              "dialog.");
+            Gui().ShowTitledMessage(MessageKind::Information, "Check AF settings!",
+                                    "AF exctiation energy regions have\nbeen changed due to modifications\nin the "
+                                    "beam-target combination.\n\nYou can use the RESTORE button in "
+                                    "\nAbrasion-Fission dialog.",
+                                    nullptr);
     }
     ui->tableRightCells->setVisible(!notes.isEmpty());
 
@@ -215,6 +216,7 @@ void MainWindow::CheckCompoundNucleus()
     FusionCompound->Update(*Projectile, target);
     CalcReactionPlaces();
     if (DecayModeCode(FusionCompound->Z, FusionCompound->N) < 1)
-        Gui().ShowMessage(MessageKind::Information, "\"WAVO++\" -  Attention!", "This compound nucleus\ndoesn't exist!");
+        Gui().ShowTitledMessage(MessageKind::Information, "\"WAVO++\" -  Attention!",
+                                "This compound nucleus\ndoesn't exist!", nullptr);
     compoundKey = key;
 }

@@ -46,6 +46,11 @@ protected:
         return notes;
     }
     int MessagesWith(const QString &text) const { return gui.messages.filter(text).size(); }
+    // A titled box reaches the scripted services as "title: text|".
+    int TitledBoxes(const QString &title, const QString &text) const
+    {
+        return gui.messages.filter(title + ": " + text + "|").size();
+    }
 };
 // Its cases that leave the window as they found it share one.
 using BeamSummaryOnSharedWindow = BeamSummaryTest;
@@ -160,6 +165,7 @@ TEST_F(BeamSummaryTest, MissingCompoundNucleusWarnsOncePerBeamAndTarget)
     CompoundCheckPending = true;
     window->RefreshBeamTable();
     EXPECT_EQ(MessagesWith(warning), 1);
+    EXPECT_EQ(TitledBoxes("\"WAVO++\" -  Attention!", warning), 1);
     EXPECT_EQ(FusionCompound->Z, 184);
     CompoundCheckPending = true;
     window->RefreshBeamTable();
@@ -187,6 +193,10 @@ TEST_F(BeamSummaryTest, AbrasionFissionRegionsAreCheckedOnceAndNotWhileTheirDial
     AbrasionFissionDialogOpen = false;
     window->RefreshBeamTable();
     EXPECT_EQ(MessagesWith("Check AF settings!"), 1);
+    EXPECT_EQ(TitledBoxes("Check AF settings!",
+                          "AF exctiation energy regions have\nbeen changed due to modifications\nin the "
+                          "beam-target combination.\n\nYou can use the RESTORE button in \nAbrasion-Fission dialog."),
+              1);
     window->RefreshBeamTable();
     EXPECT_EQ(MessagesWith("Check AF settings!"), 1);
 }
