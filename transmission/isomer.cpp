@@ -87,7 +87,7 @@ double Cisomer::DetectedFraction() const
 int Ccalc::FindOrAddIsomer()
 {
     if (!values || valueCount <= AllReactionsColumn || !(values[AllReactionsColumn] > 0)) return -1;
-    if (!IsomerDataBase) return -2;
+    if (!IsomerDataBase || !IsomerDataBase->IsOpen()) return -2;
     const int found = FindInIsomerList(*this);
     if (found >= 0) return found;
     int position = 1;

@@ -185,6 +185,10 @@ TEST_F(IsomerTest, IsomerListEntries)
     EXPECT_EQ(hf.FindOrAddIsomer(), -2); // data base closed
     OpenTable({{"178720000", "178", "72", "426", "97", "4", "50"},
                {"180720000", "180", "72", "332", "94", "5.5", "0"}});
+    // A data base object that is not open counts as closed too.
+    IsomerDataBase->Close();
+    EXPECT_EQ(hf.FindOrAddIsomer(), -2);
+    ASSERT_EQ(IsomerDataBase->Open(), 0);
     Ccalc w(74, 106);
     w.values = new double[4]();
     w.valueCount = 4;
