@@ -51,15 +51,21 @@ void T_AOL_DLG::ValidAngle()
 void T_AOL_DLG::Calculate()
 {
     if (!ready) return;
+    AngleOnTarget magnets;
     magnets.Calculate(brho, targetAngle);
-    const AngleOnTarget &m = magnets;
-    form->label_AOT_DP2_ANGLE->setText(numberZero(m.angleDP2, 'f', 3, 10));
-    form->label_AOT_22_ANGLE->setText(numberZero(m.angle22M, 'f', 3, 10));
-    form->label_AOT_DP2_B->setText(numberZero(m.fieldDP2, 'f', 3, 10));
-    form->label_AOT_DP2_I->setText(numberZero(m.currentDP2, 'f', 1, 10));
+    angleDP2 = magnets.angleDP2;
+    fieldDP2 = magnets.fieldDP2;
+    currentDP2 = magnets.currentDP2;
+    angle22M = magnets.angle22M;
+    field22M = magnets.field22M;
+    current22M = magnets.current22M;
+    form->label_AOT_DP2_ANGLE->setText(numberZero(angleDP2, 'f', 3, 10));
+    form->label_AOT_22_ANGLE->setText(numberZero(angle22M, 'f', 3, 10));
+    form->label_AOT_DP2_B->setText(numberZero(fieldDP2, 'f', 3, 10));
+    form->label_AOT_DP2_I->setText(numberZero(currentDP2, 'f', 1, 10));
     // Beyond the 22 M pole there is no field to show.
-    form->label_AOT_22_B->setText(m.valid22M ? numberZero(m.field22M, 'f', 3, 10) : QString("---"));
-    form->label_AOT_22_I->setText(m.valid22M ? numberZero(m.current22M, 'f', 2, 10) : QString("---"));
+    form->label_AOT_22_B->setText(magnets.valid22M ? numberZero(field22M, 'f', 3, 10) : QString("---"));
+    form->label_AOT_22_I->setText(magnets.valid22M ? numberZero(current22M, 'f', 2, 10) : QString("---"));
 }
 
 void T_AOL_DLG::CmCancel()

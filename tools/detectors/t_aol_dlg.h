@@ -26,7 +26,6 @@ public:
 
     Ui::T_AOL_DLG *Form() const { return form.get(); }
     double Brho() const { return brho; }
-    const AngleOnTarget &Magnets() const { return magnets; }
 
     // Computes and shows the six results.
     void Calculate();
@@ -41,5 +40,7 @@ private:
     bool ready = false;
     double brho = 0;        // T m
     double targetAngle = 0; // degrees
-    AngleOnTarget magnets;
+    // The results of the last calculation (AngleOnTarget): degrees, kG, A.
+    double angleDP2 = 0, fieldDP2 = 0, currentDP2 = 0;
+    double angle22M = 0, field22M = 0, current22M = 0;
 };
