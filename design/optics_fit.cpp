@@ -269,7 +269,7 @@ void OpticsFit::Evaluate(const double *values, double *hx)
     EvaluateQuality();
 }
 
-void OpticsFit::OpticsFitObjective(double *p, double *hx, int, int, void *)
+void OpticsFitObjective(double *p, double *hx, int, int, void *)
 {
     OpticsFit *fit = ActiveOpticsFit;
     if (!fit) return;

@@ -51,8 +51,7 @@ public:
     // One evaluation at p: the values into the blocks, the optics
     // recomputed, the n residuals into hx.
     void Evaluate(const double *p, double *hx);
-    // The residual function handed to the minimiser.
-    static void OpticsFitObjective(double *p, double *hx, int m, int n, void *data);
+    friend void OpticsFitObjective(double *p, double *hx, int m, int n, void *data);
 
     // The fit into the log at logPath. False (fitResult -2, error set)
     // when the log cannot be opened; nothing is done without parameters or
@@ -101,3 +100,8 @@ private:
 
 // The fit the residual function serves (set by the fit's constructor).
 extern OpticsFit *ActiveOpticsFit;
+
+// The residual function handed to the minimiser: one evaluation of
+// ActiveOpticsFit at p (data is not used; the fit is reached through the
+// process-wide pointer).
+void OpticsFitObjective(double *p, double *hx, int m, int n, void *data);
