@@ -1,6 +1,7 @@
 #include "widgets/dialog_keys.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 
 bool RouteDialogKey(QKeyEvent *event, const std::function<void()> &ok, const std::function<void()> &cancel,
                     bool returnToo)
@@ -15,4 +16,12 @@ bool RouteDialogKey(QKeyEvent *event, const std::function<void()> &ok, const std
         return true;
     }
     return false;
+}
+
+void GiveReturnToDialog(QWidget *dialog)
+{
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 }

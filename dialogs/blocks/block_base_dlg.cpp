@@ -19,6 +19,7 @@
 #include "transmission/tuning.h"
 #include "views/main_window_link.h"
 #include "views/tshowblock.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/platform.h"
 
 #include "ui_d_optics_properties.h"
@@ -413,6 +414,12 @@ void TBlockBaseDlg::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     CmCancel();
+}
+
+void TBlockBaseDlg::showEvent(QShowEvent *event)
+{
+    GiveReturnToDialog(this);
+    QDialog::showEvent(event);
 }
 
 void TBlockBaseDlg::SelectIndependentRow()

@@ -116,6 +116,9 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Return belongs to the dialog (OK), never to a focused button, whatever
+    // buttons the editor's own form added.
+    void showEvent(QShowEvent *event) override;
 
     void SelectIndependentRow();
     void ApplyTweakSteps();

@@ -68,8 +68,6 @@ TBrhoBaseDlg::TBrhoBaseDlg(QWidget *parent, BLOCK_D *block, int kind)
     connect(form->pbHelp, &QPushButton::clicked, this, &TBrhoBaseDlg::CmHelp);
     connect(edit_Radius, &QLineEdit::textChanged, this, &TBrhoBaseDlg::ValidRadius);
     connect(edit_Angle, &QLineEdit::textChanged, this, &TBrhoBaseDlg::ValidAngle);
-    // Return belongs to the dialog (OK), never to a focused button.
-    for (QPushButton *button : findChildren<QPushButton *>()) button->setAutoDefault(false);
 
     label_ERROR->hide();
     edit_Radius->setText(numberZero(block->Radius, 'f', 5, 5));

@@ -91,7 +91,6 @@ TD6Dlg::TD6Dlg(QWidget *parent, BLOCK_D6 *block)
     for (QLineEdit *edit : {edit_InclinationAngle, edit_InclinationAngle_MIN, edit_InclinationAngle_MAX})
         connect(edit, &QLineEdit::textChanged, this, &TD6Dlg::ValidInclination);
     connect(cmb_D6, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &TD6Dlg::CmCB_Block);
-    for (QPushButton *button : findChildren<QPushButton *>()) button->setAutoDefault(false);
 
     edit_L1->setText(numberZero(block->L1, 'f', 4, 10));
     edit_L2->setText(numberZero(block->L2, 'f', 4, 10));

@@ -193,8 +193,6 @@ TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK_ED *block)
     connect(form->edit_RadiusTOR, &QLineEdit::textChanged, this, &TElecDipoleDlg::ValidRadius);
     connect(form->edit_Angle, &QLineEdit::textChanged, this, &TElecDipoleDlg::ValidAngle);
     connect(form->edit_GAP, &QLineEdit::textChanged, this, &TElecDipoleDlg::ValidGap);
-    // Return belongs to the dialog (OK), never to a focused button.
-    for (QPushButton *button : findChildren<QPushButton *>()) button->setAutoDefault(false);
 
     savedAngle = block->Angle;
     savedRadius = block->Radius;

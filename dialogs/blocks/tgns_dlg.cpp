@@ -78,7 +78,6 @@ TGNSDlg::TGNSDlg(QWidget *parent, BLOCK_GFS *block)
         connect(edit, &QLineEdit::textChanged, this, [this] {
             if (separator->LengthFromArc == 1) CmAutoCalculate();
         });
-    for (QPushButton *button : findChildren<QPushButton *>()) button->setAutoDefault(false);
 
     savedPressure = block->Pressure;
     savedDensity = block->DensityAt760;

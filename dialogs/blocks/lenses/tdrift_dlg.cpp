@@ -45,6 +45,8 @@ TDriftDlg::TDriftDlg(QWidget *parent, BLOCK_Drift *block)
     connect(ui->pbOk, &QPushButton::clicked, this, &TDriftDlg::CmOk);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TDriftDlg::CmCancel);
     ConnectToMainWindow(this, SIGNAL(sendRefresh()), SLOT(CmRefresh()));
+    // Return is OK, also while a button has the focus.
+    GiveReturnToDialog(this);
 
     ShowLengths();
     ui->label_Drift_Brho->setText(numberZero(block->GetBrho(), 'f', 4));

@@ -79,6 +79,8 @@ TFingerDlg::TFingerDlg(QWidget *parent, BLOCK_Drift *block)
     connect(ui->edit_Finger_DIFF, &QLineEdit::textChanged, this, &TFingerDlg::CmEset);
     connect(ui->edit_Finger_SUPP, &QLineEdit::textChanged, this, &TFingerDlg::CmEset);
     ConnectToMainWindow(this, SIGNAL(sendRefresh()), SLOT(CmRefresh()));
+    // Return is OK, also while a button has the focus.
+    GiveReturnToDialog(this);
 
     for (int i = 0; i < 5; ++i) {
         fingers[i] = block->FingerSlits[i];

@@ -71,6 +71,8 @@ TSolDlg::TSolDlg(QWidget *parent, BLOCK_Sol *block)
     setWindowTitle(BlockTitle(block));
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     setStyleSheet("QPushButton  {text-align: left;}");
+    // Return is OK, also while a button has the focus.
+    GiveReturnToDialog(this);
     QIcon solenoidIcon;
     BlockIcon(block, solenoidIcon);
     form->pB_Tune->setIcon(solenoidIcon);
@@ -446,7 +448,7 @@ void TSolDlg::CmCancel()
 void TSolDlg::keyPressEvent(QKeyEvent *event)
 {
     if (!RouteDialogKey(
-            event, [this] { CmOk(); }, [this] { CmCancel(); }))
+            event, [this] { CmOk(); }, [this] { CmCancel(); }, true))
         QDialog::keyPressEvent(event);
 }
 

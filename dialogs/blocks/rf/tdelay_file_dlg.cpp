@@ -32,6 +32,8 @@ TDelayFileDlg::TDelayFileDlg(QWidget *parent, EfficiencyTerm *term)
     connect(ui->pB_BlockCalibrationOpen, &QPushButton::clicked, this, &TDelayFileDlg::CmOpen);
     connect(ui->pB_BlockCalibrationView, &QPushButton::clicked, this, &TDelayFileDlg::CmView);
     connect(ui->pB_BlockCalibrationClear, &QPushButton::clicked, this, &TDelayFileDlg::CmNofile);
+    // Return is OK, also while a button (the first one is Open) has the focus.
+    GiveReturnToDialog(this);
 
     if (hasFile) {
         shownName = FileNameOfPath(fullPath, 1);
@@ -121,5 +123,7 @@ void TDelayFileDlg::CmCancel()
 
 void TDelayFileDlg::keyPressEvent(QKeyEvent *event)
 {
-    if (!RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
+    if (!RouteDialogKey(
+            event, [this] { CmOk(); }, [this] { CmCancel(); }, true))
+        QDialog::keyPressEvent(event);
 }

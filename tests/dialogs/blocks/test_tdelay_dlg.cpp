@@ -263,6 +263,30 @@ TEST_F(DelayDialogs, EscCancelsAndEnterAcceptsTheFileDialog)
     EXPECT_TRUE(term.File.FileName.isEmpty());
 }
 
+// Return is OK too, whatever button has the focus: "Open" must not take it.
+TEST_F(DelayDialogs, ReturnAcceptsTheFileDialogWithTheFocusOnAButton)
+{
+    WriteLogXFile("keys.cal");
+    EfficiencyTerm &term = delay->RateRecord.Terms[0];
+    ASSERT_EQ(term.File.SetFileName("keys.cal", true), 1);
+    TDelayFileDlg dialog(nullptr, &term);
+    dialog.show();
+    Click(dialog, "pB_BlockCalibrationClear");
+    int choosers = 0;
+    auto chooser = gui_test::WhenShown<QFileDialog>(
+        [&choosers](QFileDialog *d) {
+            ++choosers;
+            d->reject();
+        },
+        true);
+    auto *open = Get<QPushButton>(dialog, "pB_BlockCalibrationOpen");
+    open->setFocus();
+    QTest::keyClick(open, Qt::Key_Return);
+    EXPECT_EQ(choosers, 0);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(term.File.FileName.isEmpty());
+}
+
 // ---- the delay block dialog ----
 
 TEST_F(DelayDialogs, ANewBlockOpensWithItsFactorsOffAndTheirDefaults)

@@ -143,9 +143,12 @@ TEST_F(SolenoidDialogTest, GeometryIsCheckedOnOkAndModernModeCentresTheCoil)
     EXPECT_EQ(sol->Coil.SecondHalf, 0.31);
     EXPECT_TRUE(Child<QLineEdit>(&d, "edit_SOL_1HALF")->isReadOnly());
     EXPECT_EQ(Child<QLabel>(&d, "label_SOL_BLOCK_LENGTH")->text(), "0.62");
-    // Return runs OK: the block keeps the edits and the main window refreshes.
+    // Return runs OK, also with the focus on a button (it does not click
+    // it): the block keeps the edits and the main window refreshes.
     EXPECT_TRUE(main.calls.isEmpty());
-    QTest::keyClick(&d, Qt::Key_Return);
+    auto *slits = Child<QPushButton>(&d, "pB_Slits");
+    slits->setFocus();
+    QTest::keyClick(slits, Qt::Key_Return);
     EXPECT_EQ(d.result(), 1);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(main.calls, QStringList{"CmRefresh"});
