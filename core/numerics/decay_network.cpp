@@ -118,27 +118,30 @@ int DecayNetwork::SelectNuclides(const int16_t *keyList)
     return nodeCount;
 }
 
-void DecayNetwork::InitNode(int index)
+void DecayNode::Init(int16_t nodeKey, const DecayNetwork &network)
 {
-    auto node = std::make_unique<DecayNode>();
-    const int Z = DecayKeyToZ(keys[index]), N = DecayKeyToN(keys[index]);
-    node->key = keys[index];
+    const int Z = DecayKeyToZ(nodeKey), N = DecayKeyToN(nodeKey);
+    key = nodeKey;
+    parentCount = 0;
+    production = 0;
+    for (DecayLink &link : parents) link = DecayLink();
+    for (DecayLink &link : daughters) link = DecayLink();
     int code = DecayNetworkData.decayModeCode(Z, N);
     if (code == 15 || code < 0 || code > 18) code = 0;
     if (code == 0) {
-        node->lambda = 1e20;
+        lambda = 1e20;
     } else if (code == 1) {
-        node->lambda = 0;
+        lambda = 0;
     } else {
         const double T = DecayNetworkData.halfLife ? DecayNetworkData.halfLife(Z, N, code) : -777.0;
         if (code < 0 || code > 18 || code == 15) code = 0;
-        node->lambda = T <= 1e-15 ? 1e20 : T >= 1e19 ? 0.0 : kLn2 / T;
+        lambda = T <= 1e-15 ? 1e20 : T >= 1e19 ? 0.0 : kLn2 / T;
     }
-    node->decayModeCode = code;
-    node->firstType = DecayModeTypes[code][0];
-    node->secondType = DecayModeTypes[code][1];
+    decayModeCode = code;
+    firstType = DecayModeTypes[code][0];
+    secondType = DecayModeTypes[code][1];
     double b1 = 1, b2 = 0;
-    if (node->secondType >= 0) {
+    if (secondType >= 0) {
         const double b = DecayNetworkData.branchingRatio ? DecayNetworkData.branchingRatio(Z + N, Z) : -777.0;
         if (b == -777.0) {
             b1 = b2 = 0.5;
@@ -153,11 +156,10 @@ void DecayNetwork::InitNode(int index)
             b2 = 1;
         }
     }
-    node->daughters[0].fraction = b1;
-    node->daughters[1].fraction = b2;
-    if (node->firstType >= 2) node->daughters[0].node = DaughterIndex(Z, N, node->firstType);
-    if (node->secondType >= 2) node->daughters[1].node = DaughterIndex(Z, N, node->secondType);
-    nodes[index] = std::move(node);
+    daughters[0].fraction = b1;
+    daughters[1].fraction = b2;
+    if (firstType >= 2) daughters[0].node = network.DaughterIndex(Z, N, firstType);
+    if (secondType >= 2) daughters[1].node = network.DaughterIndex(Z, N, secondType);
 }
 
 int DecayNetwork::Build(const int16_t *keyList)
@@ -177,7 +179,10 @@ int DecayNetwork::Build(const int16_t *keyList)
         Clear();
         return -1;
     }
-    for (int i = 0; i < nodeCount; ++i) InitNode(i);
+    for (int i = 0; i < nodeCount; ++i) {
+        nodes[i] = std::make_unique<DecayNode>();
+        nodes[i]->Init(keys[i], *this);
+    }
     for (int i = 0; i < nodeCount; ++i) {
         for (const DecayLink &d : nodes[i]->daughters) {
             if (d.node < 0 || d.node >= nodeCount) continue;

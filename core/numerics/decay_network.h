@@ -82,9 +82,16 @@ struct DecayLink
     double fraction = 0;
 };
 
+class DecayNetwork;
+
 class DecayNode
 {
 public:
+    // Sets the node up for the nucleus of the key: its decay-mode code and
+    // types, its decay constant, the branch fractions and the daughters'
+    // node indexes in the network (parents and production left at 0).
+    void Init(int16_t key, const DecayNetwork &network);
+
     int16_t key = DecayNoNode;
     int32_t decayModeCode = 0;
     int32_t firstType = 0;
@@ -145,7 +152,6 @@ public:
 
 private:
     int SelectNuclides(const int16_t *keyList);
-    void InitNode(int index);
     std::vector<uint8_t> inPassOn; // nodes of the pass-on chain under way (cycle guard)
 };
 
