@@ -15,7 +15,7 @@
 bool NumberRange::Holds(double x) const
 {
     if (!std::isfinite(x) || std::fpclassify(x) == FP_SUBNORMAL) return false;
-    return (lowOpen ? x > low : x >= low) && x <= high;
+    return (lowOpen ? x > low : x >= low) && (highOpen ? x < high : x <= high);
 }
 
 QString NumberRange::Expected(double x) const
@@ -29,9 +29,10 @@ QString NumberRange::Text() const
 {
     const double max = std::numeric_limits<double>::max();
     if (low <= -max && high >= max) return "a finite number";
-    return QString("a finite number %1 %2 and at most %3")
+    return QString("a finite number %1 %2 and %3 %4")
         .arg(lowOpen ? "above" : "of at least")
         .arg(low, 0, 'g', 10)
+        .arg(highOpen ? "below" : "at most")
         .arg(high, 0, 'g', 10);
 }
 
@@ -53,7 +54,7 @@ const NumberRange PositiveLength{0, 1e4, true};
 const NumberRange CrossSection{0, 1e6};
 const NumberRange Excitation{0, 1000};
 const NumberRange Summable{0, 1e250};
-const NumberRange Fraction{0, 1};
+const NumberRange Fraction{0, 1}, OpenFraction{0, 1, true, true};
 const NumberRange NucleonCount{0, 400};
 } // namespace Ranges
 
@@ -304,7 +305,8 @@ TokenNumber ReadIntegerToken(const char *&position, int &out, const NumberRange 
 {
     double x = 0;
     const NumberRange whole{std::max(range.low, double(std::numeric_limits<int>::min())),
-                            std::min(range.high, double(std::numeric_limits<int>::max())), range.lowOpen};
+                            std::min(range.high, double(std::numeric_limits<int>::max())), range.lowOpen,
+                            range.highOpen};
     const TokenNumber read = ReadNumberToken(position, x, whole);
     if (read != TokenNumber::Read) return read;
     if (x != std::floor(x)) return TokenNumber::Refused;

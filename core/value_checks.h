@@ -20,12 +20,14 @@
 #include <cstdio>
 
 // A closed range [low, high]; with lowOpen the low end itself is excluded
-// (an energy or a density must be above zero).
+// (an energy or a density must be above zero), with highOpen the high end
+// (a suppression threshold must be below 1).
 struct NumberRange
 {
     double low;
     double high;
     bool lowOpen = false;
+    bool highOpen = false;
 
     // x is finite, not subnormal (a number below 2.2e-308 in size has lost
     // its precision: no file or dialog means one) and within the range.
@@ -79,8 +81,10 @@ extern const NumberRange Excitation;
 // Rates, yields and other amounts summed over many entries (pps, counts):
 // 0 to 1e250, so that a sum of many stays finite.
 extern const NumberRange Summable;
-// Efficiencies and transmissions: 0 to 1.
-extern const NumberRange Fraction;
+// Efficiencies and transmissions: 0 to 1. A fraction strictly between 0
+// and 1 (the thresholds below which charge states or fission cross
+// sections are suppressed).
+extern const NumberRange Fraction, OpenFraction;
 // Charge and mass numbers: 0 to 400.
 extern const NumberRange NucleonCount;
 } // namespace Ranges

@@ -21,6 +21,7 @@
 #include "files/project_keys.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/fission_barrier.h"
+#include "reactions/fission_model_checks.h"
 #include "reactions/model_choices.h"
 #include "reactions/secondary_reaction_views.h"
 #include "reactions/reaction_settings.h"
@@ -100,12 +101,12 @@ KeyTable CrossSectionKeys()
 {
     return {Key(QStringLiteral("CrossSection"), OptionsRecord->CrossSection, FreshRecord<O>().CrossSection,
                 OneOf6),
-            Key(QStringLiteral("EPAX_p_Norm"), EPAX_p_Norm, 1),
-            Key(QStringLiteral("EPAX_p_Un"), EPAX_p_Un, 1.65),
-            Key(QStringLiteral("EPAX_p_Up0"), EPAX_p_Up0, 1.788),
-            Key(QStringLiteral("EPAX_p_Up1"), EPAX_p_Up1, 0.004721),
-            Key(QStringLiteral("EPAX_p_Up2"), EPAX_p_Up2, -1.303e-05),
-            TruncatedKey(QStringLiteral("EPAX_p_H"), EPAX_p_H, 1)};
+            Key(QStringLiteral("EPAX_p_Norm"), EPAX_p_Norm, 1, Ranges::FragmentationParameter),
+            Key(QStringLiteral("EPAX_p_Un"), EPAX_p_Un, 1.65, Ranges::EpaxParameter),
+            Key(QStringLiteral("EPAX_p_Up0"), EPAX_p_Up0, 1.788, Ranges::EpaxParameter),
+            Key(QStringLiteral("EPAX_p_Up1"), EPAX_p_Up1, 0.004721, Ranges::EpaxParameter),
+            Key(QStringLiteral("EPAX_p_Up2"), EPAX_p_Up2, -1.303e-05, Ranges::EpaxSignedParameter),
+            RangedKey(TruncatedKey(QStringLiteral("EPAX_p_H"), EPAX_p_H, 1), OneOf2)};
 }
 // Group "EvapAuto".
 KeyTable EvapAutoKeys()
@@ -232,11 +233,11 @@ KeyTable MechanismKeys()
             Key(QStringLiteral("EnerStrag_method"), o.EnerStrag_method, f.EnerStrag_method, OneOf2),
             Key(QStringLiteral("EnerStrag_shape"), o.EnerStrag_shape, f.EnerStrag_shape, OneOf2),
             Key(QStringLiteral("equil_thickness"), o.equil_thickness, f.equil_thickness, OneOf2),
-            Key(QStringLiteral("CoefStraggK1"), CoefStraggK1, 0.217),
-            Key(QStringLiteral("CoefStraggK2"), CoefStraggK2, 1.12),
-            Key(QStringLiteral("G_LeonD"), LeonWidthFactor, 1),
-            Key(QStringLiteral("G_LeonA"), LeonVelocityFactor, 1),
-            Key(QStringLiteral("G_LeonP"), LeonExponent, 0.477),
+            Key(QStringLiteral("CoefStraggK1"), CoefStraggK1, 0.217, Ranges::StragglingCoefficient),
+            Key(QStringLiteral("CoefStraggK2"), CoefStraggK2, 1.12, Ranges::StragglingCoefficient),
+            Key(QStringLiteral("G_LeonD"), LeonWidthFactor, 1, Ranges::LeonFactor),
+            Key(QStringLiteral("G_LeonA"), LeonVelocityFactor, 1, Ranges::LeonFactor),
+            Key(QStringLiteral("G_LeonP"), LeonExponent, 0.477, Ranges::LeonExponent),
             Key(QStringLiteral("EquilibriumMode"), o.EquilibriumMode, f.EquilibriumMode, OneOf2),
             Key(QStringLiteral("UB_Global"), o.UB_Global, f.UB_Global),
             Key(QStringLiteral("MinZ_Global"), o.MinZ_Global, f.MinZ_Global, ChargeNumber),
@@ -254,13 +255,13 @@ KeyTable VelocityKeys()
     const O &f = FreshRecord<O>();
     return {
         Key(QStringLiteral("Method"), o.VelocityMethod, f.VelocityMethod, VelocityModels),
-        Key(QStringLiteral("V0"), V0, 1),
+        Key(QStringLiteral("V0"), V0, 1, Ranges::FragmentationParameter),
         Key(QStringLiteral("VelocityExceed"), VelocityExceed, 1, OneOf2),
-        Key(QStringLiteral("ShiftVV0"), ShiftVV0, 0),
-        Key(QStringLiteral("BindingEnergyVV0"), BindingEnergyVV0, 8),
+        Key(QStringLiteral("ShiftVV0"), ShiftVV0, 0, Ranges::FragmentationParameter),
+        Key(QStringLiteral("BindingEnergyVV0"), BindingEnergyVV0, 8, Ranges::FragmentationParameter),
         Key(QStringLiteral("RamiPrefragment"), o.RamiPrefragment, f.RamiPrefragment, OneOf2),
-        Key(QStringLiteral("K_Morr"), o.K_Morr, f.K_Morr),
-        Key(QStringLiteral("K_Morr_Half"), o.K_Morr_Half, f.K_Morr_Half),
+        Key(QStringLiteral("K_Morr"), o.K_Morr, f.K_Morr, Ranges::FragmentationParameter),
+        Key(QStringLiteral("K_Morr_Half"), o.K_Morr_Half, f.K_Morr_Half, Ranges::FragmentationParameter),
         Key(QStringLiteral("Symmetry"), o.Symmetry, f.Symmetry, OneOf2),
         Key(QStringLiteral("Pfaff"), o.Pfaff, f.Pfaff, OneOf2),
         Key(QStringLiteral("ChargeExchange_Pfaff"), o.ChargeExchange_Pfaff, f.ChargeExchange_Pfaff, OneOf2)};
@@ -271,7 +272,7 @@ KeyTable MomentumKeys()
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
     KeyTable keys = {Key(QStringLiteral("Method"), o.MomentumMethod, f.MomentumMethod, OneOf4),
-                     Key(QStringLiteral("Asymmetry"), o.Asymmetry, f.Asymmetry),
+                     Key(QStringLiteral("Asymmetry"), o.Asymmetry, f.Asymmetry, Ranges::MomentumAsymmetry),
                      Key(QStringLiteral("Sigma0"), Sigma0, 90), Key(QStringLiteral("SigmaM"), SigmaM, 87),
                      Key(QStringLiteral("SigmaD"), SigmaD, 200)};
     for (int i = 0; i < 2; ++i)
@@ -293,9 +294,11 @@ KeyTable ConvolutionKeys()
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
     KeyTable keys = {Key(QStringLiteral("Method"), o.ConvolutionMethod, f.ConvolutionMethod, OneOf3),
-                     Key(QStringLiteral("SigmaConvol"), SigmaConvol, 120)};
-    for (int i = 0; i < 3; ++i) keys.push_back(Key(QString::asprintf("Coef%d", i), o.Coef[i], f.Coef[i]));
-    for (int i = 0; i < 3; ++i) keys.push_back(Key(QString::asprintf("Shift%d", i), o.Shift[i], f.Shift[i]));
+                     Key(QStringLiteral("SigmaConvol"), SigmaConvol, 120, Ranges::NonNegative)};
+    for (int i = 0; i < 3; ++i)
+        keys.push_back(Key(QString::asprintf("Coef%d", i), o.Coef[i], f.Coef[i], Ranges::ConvolutionCoefficient));
+    for (int i = 0; i < 3; ++i)
+        keys.push_back(Key(QString::asprintf("Shift%d", i), o.Shift[i], f.Shift[i], Ranges::ConvolutionShift));
     return keys;
 }
 
@@ -344,7 +347,7 @@ KeyTable EvaporationKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key(QStringLiteral("NPevaporation"), NPevaporation, 32),
+    return {Key(QStringLiteral("NPevaporation"), NPevaporation, 32, Ranges::OtherPoints),
             Key(QStringLiteral("MethodSearchApf"), MethodSearchApf, 2, OneOf3),
             Key(QStringLiteral("MethodExApf"), MethodExApf, 1, OneOf2),
             Key(QStringLiteral("MakeFullVersionCSfile"), MakeFullVersionCSfile, 0, OneOf2),
@@ -394,13 +397,13 @@ KeyTable ExcitationKeys()
     return {Key(QStringLiteral("Method"), EvapMethod, 2, ExcitationMethods),
             Key(QStringLiteral("Thermalization"), e.Thermalization, 0, OneOf2),
             Key(QStringLiteral("ThermaTimeCoef"), e.ThermaTimeCoef, 3),
-            Key(QStringLiteral("SigmaCoef_A"), e.Ev_A_SigmaCoef, 9.6),
-            Key(QStringLiteral("FactorCoef1"), e.G_FactorCoef1, 1.5),
-            Key(QStringLiteral("FactorCoef2"), e.G_FactorCoef2, 2.5),
+            Key(QStringLiteral("SigmaCoef_A"), e.Ev_A_SigmaCoef, 9.6, Ranges::ExcitationCoefficient),
+            Key(QStringLiteral("FactorCoef1"), e.G_FactorCoef1, 1.5, Ranges::ExcitationFactor),
+            Key(QStringLiteral("FactorCoef2"), e.G_FactorCoef2, 2.5, Ranges::ExcitationFactor),
             Key(QStringLiteral("Friction"), e.Friction, 1, OneOf2),
-            Key(QStringLiteral("FrictionCoef1"), e.G_FrictionCoef1, 6.5),
-            Key(QStringLiteral("FrictionCoef2"), e.G_FrictionCoef2, 0.5),
-            Key(QStringLiteral("HoleDepth"), DepthHole, 40),
+            Key(QStringLiteral("FrictionCoef1"), e.G_FrictionCoef1, 6.5, Ranges::ExcitationFactor),
+            Key(QStringLiteral("FrictionCoef2"), e.G_FrictionCoef2, 0.5, Ranges::ExcitationFactor),
+            Key(QStringLiteral("HoleDepth"), DepthHole, 40, Ranges::HoleDepth),
             Key(QStringLiteral("EE_C_mode"), a.mode, 0, OneOf3),
             Key(QStringLiteral("EnergyCoef_CB0"), a.energyByRemoved.c0, 0),
             Key(QStringLiteral("EnergyCoef_CB1"), a.energyByRemoved.c1, 13.3),
@@ -408,11 +411,11 @@ KeyTable ExcitationKeys()
             Key(QStringLiteral("SigmaCoef_CB0"), a.sigmaByRemoved.c0, 0),
             Key(QStringLiteral("SigmaCoef_CB1"), a.sigmaByRemoved.c1, 9.6),
             Key(QStringLiteral("SigmaCoef_CB2"), a.sigmaByRemoved.c2, 0),
-            Key(QStringLiteral("MeanTemperature"), D_MeanTemp, 13)};
+            Key(QStringLiteral("MeanTemperature"), D_MeanTemp, 13, Ranges::ExcitationCoefficient)};
 }
 KeyTable ReadOnlyExcitationKeys()
 {
-    return {Key(QStringLiteral("AA_factor"), AA_factor, 1), Key(QStringLiteral("Apply_LimTemp"), ApplyLimitTemp, 0)};
+    return {Key(QStringLiteral("AA_factor"), AA_factor, 1), Key(QStringLiteral("Apply_LimTemp"), ApplyLimitTemp, 0, OneOf2)};
 }
 
 KeyTable FusionKeys()
@@ -420,15 +423,15 @@ KeyTable FusionKeys()
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
     return {Key(QStringLiteral("BarrierShape"), o.BarrierShape, f.BarrierShape, OneOf2),
-            Key(QStringLiteral("H_omega"), o.H_omega, f.H_omega),
+            Key(QStringLiteral("H_omega"), o.H_omega, f.H_omega, Ranges::FusionParameter),
             Key(QStringLiteral("P_CN"), o.P_CN, f.P_CN, OneOf2),
             Key(QStringLiteral("UseVanishing"), o.UseVanishing, f.UseVanishing, OneOf2),
             Key(QStringLiteral("VanishMode"), o.VanishMode, f.VanishMode, OneOf2),
             Key(QStringLiteral("Potential"), o.Potential, f.Potential, OneOf2),
-            Key(QStringLiteral("WS_V0"), o.WS_V0, f.WS_V0),
-            Key(QStringLiteral("WS_R0"), o.WS_R0, f.WS_R0),
-            Key(QStringLiteral("WS_a"), o.WS_a, f.WS_a),
-            Key(QStringLiteral("Diffuseness"), o.FusDiffuseness, f.FusDiffuseness)};
+            Key(QStringLiteral("WS_V0"), o.WS_V0, f.WS_V0, Ranges::FusionDepth),
+            Key(QStringLiteral("WS_R0"), o.WS_R0, f.WS_R0, Ranges::FusionParameter),
+            Key(QStringLiteral("WS_a"), o.WS_a, f.WS_a, Ranges::FusionParameter),
+            Key(QStringLiteral("Diffuseness"), o.FusDiffuseness, f.FusDiffuseness, Ranges::FusionParameter)};
 }
 
 KeyTable FissionKeys()
@@ -443,18 +446,19 @@ KeyTable FissionKeys()
         Key(QStringLiteral("FisPostScissionEvaporation"), o.FisPostScissionEvaporation,
             f.FisPostScissionEvaporation, OneOf2),
         Key(QStringLiteral("FisTXEmethod"), o.FisTXEmethod, f.FisTXEmethod, OneOf2),
-        Key(QStringLiteral("Fis_f"), o.Fis_f, f.Fis_f),
-        Key(QStringLiteral("FisEXsigma"), o.FisEXsigma, f.FisEXsigma),
-        Key(QStringLiteral("FisBeta1"), o.FisBeta1, f.FisBeta1),
-        Key(QStringLiteral("FisBeta2"), o.FisBeta2, f.FisBeta2),
-        Key(QStringLiteral("FisTKE_d"), o.FisTKE_d, f.FisTKE_d),
+        Key(QStringLiteral("Fis_f"), o.Fis_f, f.Fis_f, FissionRanges::F),
+        Key(QStringLiteral("FisEXsigma"), o.FisEXsigma, f.FisEXsigma, FissionRanges::Property),
+        Key(QStringLiteral("FisBeta1"), o.FisBeta1, f.FisBeta1, FissionRanges::Property),
+        Key(QStringLiteral("FisBeta2"), o.FisBeta2, f.FisBeta2, FissionRanges::Property),
+        Key(QStringLiteral("FisTKE_d"), o.FisTKE_d, f.FisTKE_d, FissionRanges::Property),
         Key(QStringLiteral("FisBetaFit"), o.FisBetaFit, f.FisBetaFit, OneOf2)};
     FissionShell *const shells[2] = {&o.FissionShell0, &o.FissionShell1};
     const FissionShell *const fresh[2] = {&f.FissionShell0, &f.FissionShell1};
     for (int i = 0; i < 2; ++i) {
-        keys.push_back(Key(QString::asprintf("N%d", i), shells[i]->N, fresh[i]->N));
-        keys.push_back(Key(QString::asprintf("dU%d", i), shells[i]->dU, fresh[i]->dU));
-        keys.push_back(Key(QString::asprintf("C%d", i), shells[i]->C, fresh[i]->C));
+        keys.push_back(Key(QString::asprintf("N%d", i), shells[i]->N, fresh[i]->N, FissionRanges::ShellPosition));
+        keys.push_back(
+            Key(QString::asprintf("dU%d", i), shells[i]->dU, fresh[i]->dU, FissionRanges::ShellStrength));
+        keys.push_back(Key(QString::asprintf("C%d", i), shells[i]->C, fresh[i]->C, FissionRanges::ShellCurvature));
         keys.push_back(Key(QString::asprintf("cpol%d", i), shells[i]->cpol, fresh[i]->cpol));
         keys.push_back(Key(QString::asprintf("width%d", i), shells[i]->width, fresh[i]->width));
     }
@@ -465,9 +469,14 @@ KeyTable CoulombFissionKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key(QStringLiteral("FisDeexcitFunctionPoints"), o.FisDeexcitFunctionPoints, f.FisDeexcitFunctionPoints),
-            Key(QStringLiteral("FisEXmanually"), o.FisEXmanually, f.FisEXmanually),
-            Key(QStringLiteral("FisCSmanually"), o.FisCSmanually, f.FisCSmanually)};
+    // The de-excitation: average (0), three points (1), by hand (2), or none
+    // (3, which the scans and the cross-section plots set while they run).
+    return {Key(QStringLiteral("FisDeexcitFunctionPoints"), o.FisDeexcitFunctionPoints,
+                f.FisDeexcitFunctionPoints, OneOf4),
+            Key(QStringLiteral("FisEXmanually"), o.FisEXmanually, f.FisEXmanually,
+                FissionRanges::ManualExcitation),
+            Key(QStringLiteral("FisCSmanually"), o.FisCSmanually, f.FisCSmanually,
+                FissionRanges::ManualCrossSection)};
 }
 
 KeyTable AbrasionFissionKeys()
@@ -480,7 +489,7 @@ KeyTable AbrasionFissionKeys()
             Key(QStringLiteral("Eboundary2"), o.Eboundary2, f.Eboundary2),
             Key(QStringLiteral("Zb_coef"), o.Zb_coef, f.Zb_coef),
             Key(QStringLiteral("Nb_coef"), o.Nb_coef, f.Nb_coef),
-            Key(QStringLiteral("CSthreshold"), o.CSthreshold, f.CSthreshold)};
+            Key(QStringLiteral("CSthreshold"), o.CSthreshold, f.CSthreshold, Ranges::AbrasionFissionThreshold)};
 }
 
 KeyTable CSfileKeys()
@@ -495,15 +504,19 @@ KeyTable CSfileKeys()
 
 KeyTable ChargeSuppressionKeys()
 {
-    return {Key(QStringLiteral("FragmentIndivid"), FragmentIndivid, 0.001), Key(QStringLiteral("FragmentTotal"), FragmentTotal, 1e-05),
-            Key(QStringLiteral("BeamIndivid"), BeamIndivid, 1e-12), Key(QStringLiteral("BeamTotal"), BeamTotal, 1e-15)};
+    const NumberRange &r = Ranges::OpenFraction;
+    return {Key(QStringLiteral("FragmentIndivid"), FragmentIndivid, 0.001, r),
+            Key(QStringLiteral("FragmentTotal"), FragmentTotal, 1e-05, r),
+            Key(QStringLiteral("BeamIndivid"), BeamIndivid, 1e-12, r),
+            Key(QStringLiteral("BeamTotal"), BeamTotal, 1e-15, r)};
 }
 
 KeyTable FisCSSuppressionKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key(QStringLiteral("Global"), o.FisCS_Global, f.FisCS_Global), Key(QStringLiteral("TKE"), o.FisCS_TKE, f.FisCS_TKE)};
+    return {Key(QStringLiteral("Global"), o.FisCS_Global, f.FisCS_Global, FissionRanges::Suppression),
+            Key(QStringLiteral("TKE"), o.FisCS_TKE, f.FisCS_TKE, FissionRanges::Suppression)};
 }
 
 KeyTable FissionBarrierKeys()

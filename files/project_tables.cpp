@@ -283,7 +283,7 @@ std::vector<KeyEntry> MechanismKeys()
         Opt("EPAX_p_Up0", "Mechanism", "EPAX_p_Up0", "%.5g"),
         Opt("EPAX_p_Up1", "Mechanism", "EPAX_p_Up1", "%.5g"),
         Opt("EPAX_p_Up2", "Mechanism", "EPAX_p_Up2", "%.5g"),
-        E("EPAX_p_H", Integer, &EPAX_p_H, "%d")};
+        E(Ranges::Switch, "EPAX_p_H", Integer, &EPAX_p_H, "%d")};
 }
 
 std::vector<KeyEntry> FissionKeys()

@@ -36,6 +36,31 @@ extern const NumberRange TunnellingCoefficient;
 // The fission barrier's scaling factor (0.01 to 100) and the odd-even terms
 // of its Z and N (-100 to 100 MeV), as the barrier window's cells take them.
 extern const NumberRange BarrierFactor, OddEvenDelta;
+// The convolution model's coefficients (0.001 to 100) and shifts (-10 to
+// 100), as the convolution window's cells take them.
+extern const NumberRange ConvolutionCoefficient, ConvolutionShift;
+// The prefragments' excitation models, as the excitation window's cells
+// take them: the width coefficient and the mean temperature (0 to 100
+// MeV), the size-factor and friction coefficients (-100 to 100), the depth
+// of the hole (0 to 1000 MeV).
+extern const NumberRange ExcitationCoefficient, ExcitationFactor, HoleDepth;
+// The fragmentation window's cells: the velocity ratio, its shift, the
+// binding energy (MeV), Morrissey's coefficients (MeV/u) and the EPAX
+// normalisation (0 to 100); the asymmetry of the momentum distribution (-100
+// to 100 %); the other EPAX parameters (0 to 1000, the last -1000 to 1000).
+extern const NumberRange FragmentationParameter, MomentumAsymmetry, EpaxParameter, EpaxSignedParameter;
+// The fusion window's cells: the barrier's curvature (MeV), the
+// Woods-Saxon radius and diffuseness (fm) and the fusion diffuseness (0.01
+// to 100); the Woods-Saxon depth (0 to 1000 MeV).
+extern const NumberRange FusionParameter, FusionDepth;
+// Leon's charge-state distribution, as the mechanism window takes it: the
+// width and velocity factors (above 0.1, at most 10) and the exponent
+// (above 1e-5, at most 10). The coefficients of the energy straggling's
+// width (0 to 100, the window's cells).
+extern const NumberRange LeonFactor, LeonExponent, StragglingCoefficient;
+// The cross-section threshold of the abrasion-fission search (mb): 0 to
+// 1e10, as its window's cell takes it.
+extern const NumberRange AbrasionFissionThreshold;
 // Angles: degrees -360 to 360, milliradians -10000 to 10000.
 extern const NumberRange Degrees, Milliradians;
 // Offsets, edges and half-widths (mm): -1e4 to 1e4.

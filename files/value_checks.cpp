@@ -28,6 +28,13 @@ const NumberRange OrbitalIndex{0, 25};
 const NumberRange EmissionRadius{0, 10, true};
 const NumberRange TunnellingCoefficient{-100, 100};
 const NumberRange BarrierFactor{0.01, 100}, OddEvenDelta{-100, 100};
+const NumberRange ConvolutionCoefficient{0.001, 100}, ConvolutionShift{-10, 100};
+const NumberRange ExcitationCoefficient{0, 100}, ExcitationFactor{-100, 100}, HoleDepth{0, 1000};
+const NumberRange FragmentationParameter{0, 100}, MomentumAsymmetry{-100, 100}, EpaxParameter{0, 1000},
+    EpaxSignedParameter{-1000, 1000};
+const NumberRange FusionParameter{0.01, 100}, FusionDepth{0, 1000};
+const NumberRange LeonFactor{0.1, 10, true}, LeonExponent{1e-5, 10, true}, StragglingCoefficient{0, 100};
+const NumberRange AbrasionFissionThreshold{0, 1e10};
 // The abrasion-fission excitation classes: the classes shown (three bits)
 // and the boundaries, 15 <= low <= 150 and low <= high <= 1000 MeV (the
 // high one anywhere from the least low one).
@@ -101,14 +108,9 @@ const KeyRangeEntry KeyRanges[] = {
     {"MateriaDefectValueMicron", &Ranges::NonNegative},
     {"EnergyValueProcent", &Ranges::NonNegative},
     {"EnergyValueMeV", &Ranges::NonNegative},
-    // Rate thresholds (display, plots, production, gamma detector in keV)
-    // and the charge-state suppression limits.
+    // Rate thresholds (display, plots, production, gamma detector in keV).
     {"threshold", &Ranges::NonNegative},
     {"Plot threshold", &Ranges::NonNegative},
-    {"FragmentIndivid", &Ranges::NonNegative},
-    {"FragmentTotal", &Ranges::NonNegative},
-    {"BeamIndivid", &Ranges::NonNegative},
-    {"BeamTotal", &Ranges::NonNegative},
     // Radiation residues: rate and times.
     {"IrrRate", &Ranges::NonNegative},
     {"IrrTime", &Ranges::NonNegative},

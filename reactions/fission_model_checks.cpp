@@ -4,29 +4,37 @@
 
 #include <cmath>
 
+namespace FissionRanges {
+const NumberRange ShellPosition{1, 500}, ShellStrength{-50, 0, false, true}, ShellCurvature{0, 30, true},
+    F{0, 0.2, true}, Property{0, 100};
+const NumberRange &Suppression = Ranges::OpenFraction;
+const NumberRange ManualExcitation{0, 100};
+const NumberRange &ManualCrossSection = Ranges::CrossSection;
+} // namespace FissionRanges
+
 bool ShellPositionAccepted(double N)
 {
-    return N >= 1 && N <= 500;
+    return FissionRanges::ShellPosition.Holds(N);
 }
 
 bool ShellStrengthAccepted(double dU)
 {
-    return dU >= -50 && dU < 0;
+    return FissionRanges::ShellStrength.Holds(dU);
 }
 
 bool ShellCurvatureAccepted(double C)
 {
-    return C > 0 && C <= 30;
+    return FissionRanges::ShellCurvature.Holds(C);
 }
 
 bool FissionFAccepted(double f)
 {
-    return f > 0 && f <= 0.2;
+    return FissionRanges::F.Holds(f);
 }
 
 bool SuppressionValueAccepted(double x)
 {
-    return x > 0 && x < 1;
+    return FissionRanges::Suppression.Holds(x);
 }
 
 bool StoreShellValues(double position, double strength, double curvature, FissionShell &shell)

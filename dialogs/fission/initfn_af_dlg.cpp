@@ -13,6 +13,7 @@
 #include "dialogs/mechanisms/tapfex_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "optics/block.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
@@ -98,7 +99,8 @@ InitFN_AF_Dlg::InitFN_AF_Dlg(QWidget *parent, Celement *nucleus) : QDialog(paren
 
     form->edit_AF_ZB_COEF->setValidator(new QDoubleValidator(0.1, 1, 4, form->edit_AF_ZB_COEF));
     form->edit_AF_NB_COEF->setValidator(new QDoubleValidator(0.1, 1, 4, form->edit_AF_NB_COEF));
-    form->edit_AFIFN_CS_THRESHOLD->setValidator(new QDoubleValidator(0, 1e10, 4, form->edit_AFIFN_CS_THRESHOLD));
+    form->edit_AFIFN_CS_THRESHOLD->setValidator(new QDoubleValidator(
+        Ranges::AbrasionFissionThreshold.low, Ranges::AbrasionFissionThreshold.high, 4, form->edit_AFIFN_CS_THRESHOLD));
 
     const auto click = [this](QAbstractButton *b, void (InitFN_AF_Dlg::*slot)()) {
         connect(b, &QAbstractButton::clicked, this, slot);
@@ -260,7 +262,7 @@ bool InitFN_AF_Dlg::CheckThreshold()
     // the threshold's range (which the validator lets stand while it is typed)
     // is refused: it is named and the current value stays.
     double x = 0;
-    if (!EditNumber(form->edit_AFIFN_CS_THRESHOLD, x) || (x >= 0 && x <= 1e10)) return true;
+    if (!EditNumber(form->edit_AFIFN_CS_THRESHOLD, x) || Ranges::AbrasionFissionThreshold.Holds(x)) return true;
     QMessageBox::warning(this, "Error!",
                          QString("The cross-section threshold \"%1\" is no number from 0 to 1e10 mb; %2 mb stays.")
                              .arg(form->edit_AFIFN_CS_THRESHOLD->text())
@@ -298,7 +300,7 @@ void InitFN_AF_Dlg::CmThreshold()
     // A text that is no number reads 0; a number beyond the range (as while it is
     // typed) changes nothing, and CheckThreshold names it before it could be used.
     const double x = EditNumberOrZero(form->edit_AFIFN_CS_THRESHOLD);
-    if (x < 0 || x > 1e10) return;
+    if (!Ranges::AbrasionFissionThreshold.Holds(x)) return;
     OptionsRecord->CSthreshold = x;
     if (state == 1 || state == 2) RecountAndRefresh();
 }

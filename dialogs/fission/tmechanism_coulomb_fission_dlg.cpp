@@ -10,6 +10,7 @@
 #include "dialogs/mechanisms/tfission_properties_dlg.h"
 #include "files/option_file.h"
 #include "plots/t_ni_dlg.h"
+#include "reactions/fission_model_checks.h"
 #include "views/main_window_link.h"
 #include "widgets/message_titles.h"
 
@@ -36,10 +37,10 @@ namespace {
 // The option-file group "CoulombFission".
 constexpr unsigned CoulombFissionGroupBit = 16;
 
-// Ranges of the two manual values: the excitation in MeV and the cross
-// section in mb (Coulomb-fission cross sections of heavy beams reach barns).
-constexpr double MaxManualExcitation = 100;
-constexpr double MaxManualCrossSection = 1e6;
+// Ranges of the two manual values (from 0): the excitation in MeV and the
+// cross section in mb, as the option file and the project read them.
+const double MaxManualExcitation = FissionRanges::ManualExcitation.high;
+const double MaxManualCrossSection = FissionRanges::ManualCrossSection.high;
 
 void Validate(QLineEdit *edit, double top)
 {

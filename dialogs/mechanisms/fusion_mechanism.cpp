@@ -12,6 +12,7 @@
 #include "dialogs/mechanisms/tfission_barrier_dlg.h"
 #include "dialogs/mechanisms/tfission_properties_dlg.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "optics/block.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
@@ -101,11 +102,12 @@ FusionMechanism::FusionMechanism(QWidget *parent, int kindIn)
     const Compound *material = TargetBlock ? TargetBlock->material : nullptr;
     if (material) reaction.InitFromBeam(const_cast<Compound *>(material)->MainIngredient());
 
-    Validate(form->edit_FO_HOMEGA, 100);
-    Validate(form->edit_FUS_WS_V0, 1000);
-    Validate(form->edit_FUS_WS_R0, 100);
-    Validate(form->edit_FUS_WS_A, 100);
-    Validate(form->edit_FUSION_DIFFUSSINESS, 100);
+    // The ranges the option file and the project read these values with.
+    const NumberRange &parameter = Ranges::FusionParameter;
+    for (QLineEdit *edit :
+         {form->edit_FO_HOMEGA, form->edit_FUS_WS_R0, form->edit_FUS_WS_A, form->edit_FUSION_DIFFUSSINESS})
+        Validate(edit, parameter.high);
+    Validate(form->edit_FUS_WS_V0, Ranges::FusionDepth.high);
 
     connect(form->rB_FO_RB_CLASSICAL, &QRadioButton::toggled, this, &FusionMechanism::RB);
     connect(form->rB_FO_RB_QUANTUM, &QRadioButton::toggled, this, &FusionMechanism::RB);
@@ -280,12 +282,13 @@ void FusionMechanism::ReadValues()
     if (!ready) return;
     OptionsRecordType &o = *OptionsRecord;
     double x = 0;
-    if (EditNumber(form->edit_FUSION_DIFFUSSINESS, x)) o.FusDiffuseness = std::max(0.01, x);
+    const double least = Ranges::FusionParameter.low;
+    if (EditNumber(form->edit_FUSION_DIFFUSSINESS, x)) o.FusDiffuseness = std::max(least, x);
     o.P_CN = form->cB_FUSION_PCN->isChecked() ? 1 : 0;
-    if (EditNumber(form->edit_FO_HOMEGA, x)) o.H_omega = std::max(0.01, x);
+    if (EditNumber(form->edit_FO_HOMEGA, x)) o.H_omega = std::max(least, x);
     if (EditNumber(form->edit_FUS_WS_V0, x)) o.WS_V0 = x;
-    if (EditNumber(form->edit_FUS_WS_R0, x)) o.WS_R0 = std::max(0.01, x);
-    if (EditNumber(form->edit_FUS_WS_A, x)) o.WS_a = std::max(0.01, x);
+    if (EditNumber(form->edit_FUS_WS_R0, x)) o.WS_R0 = std::max(least, x);
+    if (EditNumber(form->edit_FUS_WS_A, x)) o.WS_a = std::max(least, x);
     const bool cohen = form->rB_FUSION_RB_VANISH1->isChecked();
     o.VanishMode = cohen ? 1 : 0;
     lVanish = cohen ? lFisRot : lBarFit;

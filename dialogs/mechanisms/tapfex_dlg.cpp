@@ -6,6 +6,7 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "optics/block.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
@@ -72,6 +73,21 @@ QString TargetText()
     return m.Thickness(m.Unit()) > 0 ? m.Label(0, true) : QString(" ");
 }
 
+void SetRangeValidator(QLineEdit *edit, const NumberRange &range)
+{
+    SetNumberValidator(edit, range.low, range.high);
+}
+
+// A text that is no number (empty, a lone sign) counts as 0 while it
+// stands; a number beyond the cell's range, which the validator lets stand
+// while it is typed, leaves the value as it was: the option file and the
+// project read these values with the same ranges.
+void Take(const QLineEdit *edit, const NumberRange &range, double &value)
+{
+    const double x = EditNumber(edit);
+    if (range.Holds(x)) value = x;
+}
+
 } // namespace
 
 TApfExDlg::TApfExDlg(QWidget *parent, Celement *nucleus, int *result)
@@ -89,14 +105,15 @@ TApfExDlg::TApfExDlg(QWidget *parent, Celement *nucleus, int *result)
         energyCoef[i] = findChild<QLineEdit *>(QString("edit_EE_CB_ENERGY_COEF%1").arg(i));
         sigmaCoef[i] = findChild<QLineEdit *>(QString("edit_EE_CB_SIGMA_COEF%1").arg(i));
     }
-    for (QLineEdit *edit : {form->edit_APFEX_G_AA_FACTOR, form->edit_EE_A_SIGMA_COEF, form->edit_APFEX_G,
-                            energyCoef[0], energyCoef[1], energyCoef[2], sigmaCoef[0], sigmaCoef[1], sigmaCoef[2],
-                            form->edit_EE_D_TEMP})
+    for (QLineEdit *edit : {form->edit_APFEX_G_AA_FACTOR, form->edit_APFEX_G, energyCoef[0], energyCoef[1],
+                            energyCoef[2], sigmaCoef[0], sigmaCoef[1], sigmaCoef[2]})
         SetNumberValidator(edit, 0, 100);
+    SetRangeValidator(form->edit_EE_A_SIGMA_COEF, Ranges::ExcitationCoefficient);
+    SetRangeValidator(form->edit_EE_D_TEMP, Ranges::ExcitationCoefficient);
     for (QLineEdit *edit : {form->edit_APFEX_FACTOR_COEF1, form->edit_APFEX_FACTOR_COEF2,
                             form->edit_APFEX_FRICTION_COEF1, form->edit_APFEX_FRICTION_COEF2})
-        SetNumberValidator(edit, -100, 100);
-    SetNumberValidator(form->edit_EE_B_HOLE, 0, 1000);
+        SetRangeValidator(edit, Ranges::ExcitationFactor);
+    SetRangeValidator(form->edit_EE_B_HOLE, Ranges::HoleDepth);
 
     connect(form->edit_APFEX_G, &QLineEdit::textChanged, this, &TApfExDlg::ValidG);
     connect(form->cB_APFEX_FRICTION_CB, &QCheckBox::clicked, this, &TApfExDlg::ValidFriction);
@@ -202,16 +219,16 @@ void TApfExDlg::ValidFriction()
 void TApfExDlg::ValidFac()
 {
     if (!ready) return;
-    MainExcitationSettings.G_FactorCoef1 = EditNumber(form->edit_APFEX_FACTOR_COEF1);
-    MainExcitationSettings.G_FactorCoef2 = EditNumber(form->edit_APFEX_FACTOR_COEF2);
+    Take(form->edit_APFEX_FACTOR_COEF1, Ranges::ExcitationFactor, MainExcitationSettings.G_FactorCoef1);
+    Take(form->edit_APFEX_FACTOR_COEF2, Ranges::ExcitationFactor, MainExcitationSettings.G_FactorCoef2);
     RefreshA();
 }
 
 void TApfExDlg::ValidFri()
 {
     if (!ready) return;
-    MainExcitationSettings.G_FrictionCoef1 = EditNumber(form->edit_APFEX_FRICTION_COEF1);
-    MainExcitationSettings.G_FrictionCoef2 = EditNumber(form->edit_APFEX_FRICTION_COEF2);
+    Take(form->edit_APFEX_FRICTION_COEF1, Ranges::ExcitationFactor, MainExcitationSettings.G_FrictionCoef1);
+    Take(form->edit_APFEX_FRICTION_COEF2, Ranges::ExcitationFactor, MainExcitationSettings.G_FrictionCoef2);
     RefreshA();
 }
 
@@ -226,14 +243,14 @@ void TApfExDlg::ValidRB()
 void TApfExDlg::ValidA()
 {
     if (!ready) return;
-    MainExcitationSettings.Ev_A_SigmaCoef = EditNumber(form->edit_EE_A_SIGMA_COEF);
+    Take(form->edit_EE_A_SIGMA_COEF, Ranges::ExcitationCoefficient, MainExcitationSettings.Ev_A_SigmaCoef);
     RefreshA();
 }
 
 void TApfExDlg::ValidB()
 {
     if (!ready) return;
-    working.holeDepth = EditNumber(form->edit_EE_B_HOLE);
+    Take(form->edit_EE_B_HOLE, Ranges::HoleDepth, working.holeDepth);
     RefreshB();
 }
 
@@ -249,7 +266,7 @@ void TApfExDlg::ValidC()
 void TApfExDlg::ValidD()
 {
     if (!ready) return;
-    working.meanTemperature = EditNumber(form->edit_EE_D_TEMP);
+    Take(form->edit_EE_D_TEMP, Ranges::ExcitationCoefficient, working.meanTemperature);
     RefreshD();
 }
 

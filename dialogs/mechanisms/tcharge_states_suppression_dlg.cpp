@@ -2,6 +2,7 @@
 
 #include "core/distributions/text_tokens.h"
 #include "core/state/globals.h"
+#include "core/value_checks.h"
 #include "files/option_file.h"
 #include "widgets/platform.h"
 
@@ -15,6 +16,9 @@ namespace {
 // The option group "ChargeSuppression".
 constexpr unsigned ChargeSuppressionGroup = 19;
 double *const Values[4] = {&FragmentIndivid, &FragmentTotal, &BeamIndivid, &BeamTotal};
+// What the cells take, as the option file and the project read them:
+// above 0 and below 1.
+const NumberRange &Range = Ranges::OpenFraction;
 } // namespace
 
 TChargeStatesSuppressionDlg::TChargeStatesSuppressionDlg(QWidget *parent)
@@ -30,7 +34,7 @@ TChargeStatesSuppressionDlg::TChargeStatesSuppressionDlg(QWidget *parent)
     cells[3] = form->edit_CHARGE_SUP_TB;
     makeDefault = form->cbDefault;
     for (int i = 0; i < 4; ++i) {
-        auto *validator = new QDoubleValidator(0, 10, 4, cells[i]);
+        auto *validator = new QDoubleValidator(Range.low, Range.high, 4, cells[i]);
         validator->setLocale(QLocale::c());
         cells[i]->setValidator(validator);
         cells[i]->setText(numberZero(*Values[i], 'e', 3));
@@ -50,7 +54,7 @@ void TChargeStatesSuppressionDlg::CmOk()
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         read[i] = cells[i]->text().trimmed().toDouble(&ok);
-        if (!ok || !(read[i] > 0 && read[i] < 1)) { // an empty or unreadable cell counts as 0
+        if (!ok || !Range.Holds(read[i])) { // an empty or unreadable cell counts as 0
             QMessageBox::information(this, "Check cells!", "Value range:  0 < x < 1");
             cells[i]->setFocus();
             return;

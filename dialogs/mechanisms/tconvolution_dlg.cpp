@@ -9,6 +9,7 @@
 #include "core/state/options_record.h"
 #include "dialogs/mechanisms/reaction_line.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "optics/block.h"
 #include "reactions/fragment_kinematics.h"
 #include "reactions/production_cs.h"
@@ -82,8 +83,8 @@ TConvolutionDlg::TConvolutionDlg(QWidget *parent)
         r.momentum = findChild<QLabel *>("label_CON_P_" + suffix);
         r.peak = findChild<QLabel *>("label_CON_VV0_" + suffix);
         r.mean = findChild<QLabel *>("label_CON_VVM_" + suffix);
-        SetRange(r.coefficient, 0, 100, 3);
-        SetRange(r.shift, -10, 100, 3);
+        SetRange(r.coefficient, 0, Ranges::ConvolutionCoefficient.high, 3);
+        SetRange(r.shift, Ranges::ConvolutionShift.low, Ranges::ConvolutionShift.high, 3);
         connect(r.radio, &QRadioButton::clicked, this, &TConvolutionDlg::RB);
     }
 
@@ -174,8 +175,8 @@ void TConvolutionDlg::Validate()
     valid = InRange(ConvolutionExcitationSettings.G_Surface, 0.001, 100) && SigmaConvol >= 0.001;
     if (OptionsRecord)
         for (int i = 0; i < 3; ++i)
-            valid = valid && InRange(OptionsRecord->Coef[i], 0.001, 100) &&
-                    InRange(OptionsRecord->Shift[i], -10, 100);
+            valid = valid && Ranges::ConvolutionCoefficient.Holds(OptionsRecord->Coef[i]) &&
+                    Ranges::ConvolutionShift.Holds(OptionsRecord->Shift[i]);
     form->label_CON_ERROR->setVisible(!valid);
     for (const ModeRow &r : rows) r.radio->setEnabled(valid);
 }

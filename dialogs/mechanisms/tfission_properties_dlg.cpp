@@ -32,8 +32,9 @@ namespace {
 
 // The option group "Fission".
 constexpr unsigned FissionGroup = 15;
-// What the cells of the width, the deformations and the tip distance take.
-constexpr double CellTop = 100;
+// What the cells of the width, the deformations and the tip distance take,
+// as the option file and the project read them.
+const double CellLow = FissionRanges::Property.low, CellTop = FissionRanges::Property.high;
 
 OptionsRecordType &Options()
 {
@@ -82,7 +83,7 @@ TFissionPropertiesDlg::TFissionPropertiesDlg(QWidget *parent)
     }
     for (QLineEdit *edit : {form->edit_FISSION_EDIT_F, form->edit_FISPROP_PARAM_D, form->edit_FISPROP_BETA1,
                             form->edit_FISPROP_BETA2, form->edit_FISSION_EDIT_EX_SIGMA})
-        SetNumberValidator(edit, 0, CellTop, 5);
+        SetNumberValidator(edit, CellLow, CellTop, 5);
 
     connect(form->pbOk, SIGNAL(clicked()), this, SLOT(CmOk()));
     connect(form->pbCancel, SIGNAL(clicked()), this, SLOT(CmCancel()));
@@ -199,7 +200,7 @@ void TFissionPropertiesDlg::ApplySettings()
                            {form->edit_FISPROP_PARAM_D, &o.FisTKE_d, "d (TKE)"}};
     for (const Cell &c : cells) {
         double x = 0;
-        if (!EditNumberInRange(c.edit, 0, CellTop, &x) && !c.edit->text().trimmed().isEmpty()) {
+        if (!EditNumberInRange(c.edit, CellLow, CellTop, &x) && !c.edit->text().trimmed().isEmpty()) {
             QMessageBox::warning(this, QString("Check \"%1\"-cell!").arg(c.name),
                                  "parameter should be\n0 <= value <= 100");
             valueError = true;

@@ -14,6 +14,7 @@
 #include "dialogs/mechanisms/tfriedman_dlg.h"
 #include "files/global_state.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "optics/block.h"
 #include "optics/block_optic.h"
 #include "reactions/fragment_model_values.h"
@@ -54,6 +55,12 @@ void Validate(QLineEdit *edit, EditRange r)
     edit->setValidator(validator);
     edit->setProperty("bottom", r.bottom);
     edit->setProperty("top", r.top);
+}
+// A cell of a value the option file and the project read with the same
+// range.
+void Validate(QLineEdit *edit, const NumberRange &range, int decimals)
+{
+    Validate(edit, {range.low, range.high, decimals});
 }
 
 QString Printf1(double x)
@@ -106,21 +113,19 @@ TFragmentationDlg::TFragmentationDlg(QWidget *parent)
     defaultFolder = FitResultsFolder.isEmpty() ? QDir(WorkDir).filePath("results") : FitResultsFolder;
     form->pbOk->setDefault(true);
 
-    Validate(form->edit_MECHANISM_V, {0, 100, 4});
-    Validate(form->edit_MECHANISM_VELOCITY_SHIFT, {0, 100, 4});
-    Validate(form->edit_MECHANISM_BINDING_ENERGY, {0, 100, 4});
-    Validate(form->edit_MOM_MORRISSEY_K, {0, 100, 4});
-    Validate(form->edit_MOM_MORRISSEY_K_HALF, {0, 100, 4});
-    Validate(form->edit_MOM_ASYM_EDIT, {-100, 100, 6});
+    for (QLineEdit *e : {form->edit_MECHANISM_V, form->edit_MECHANISM_VELOCITY_SHIFT,
+                         form->edit_MECHANISM_BINDING_ENERGY, form->edit_MOM_MORRISSEY_K,
+                         form->edit_MOM_MORRISSEY_K_HALF})
+        Validate(e, Ranges::FragmentationParameter, 4);
+    Validate(form->edit_MOM_ASYM_EDIT, Ranges::MomentumAsymmetry, 6);
     for (QLineEdit *e :
          {form->edit_MECHANISM_S0, form->edit_MECHANISM_SM, form->edit_MECHANISM_SD, form->edit_MECHANISM_SC})
         Validate(e, {0, 1000, 6});
     Validate(form->edit_MOM_G, {0, 100, 4});
-    Validate(form->edit_FRAG_EDIT_N, {0, 100, 6});
-    Validate(form->edit_FRAG_EDIT_UN, {0, 1000, 6});
-    Validate(form->edit_FRAG_EDIT_UP1, {0, 1000, 6});
-    Validate(form->edit_FRAG_EDIT_UP2, {0, 1000, 6});
-    Validate(form->edit_FRAG_EDIT_UP3, {-1000, 1000, 6});
+    Validate(form->edit_FRAG_EDIT_N, Ranges::FragmentationParameter, 6);
+    for (QLineEdit *e : {form->edit_FRAG_EDIT_UN, form->edit_FRAG_EDIT_UP1, form->edit_FRAG_EDIT_UP2})
+        Validate(e, Ranges::EpaxParameter, 6);
+    Validate(form->edit_FRAG_EDIT_UP3, Ranges::EpaxSignedParameter, 6);
 
     velocityRadios[0] = form->rB_MECHANISM_RB_CONSANT;
     velocityRadios[1] = form->rB_MECHANISM_RB_BORREL;
@@ -457,7 +462,7 @@ void TFragmentationDlg::Valid_Asym()
     if (!ready) return;
     bool ok = false;
     const double a = form->edit_MOM_ASYM_EDIT->text().trimmed().toDouble(&ok);
-    if (ok && std::isfinite(a) && (a < -100 || a > 100)) {
+    if (ok && std::isfinite(a) && !Ranges::MomentumAsymmetry.Holds(a)) {
         OptionsRecord->Asymmetry = 0;
         QMessageBox::warning(this, "Wrong value!", "Asymmetry coefficient range is -100% ... +100%");
     } else if (ok && std::isfinite(a)) {

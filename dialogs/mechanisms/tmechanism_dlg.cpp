@@ -20,6 +20,7 @@
 #include "core/value_checks.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "matter/stopping/charge_states.h"
 #include "optics/block.h"
 #include "reactions/fusion_hooks.h"
@@ -138,9 +139,11 @@ TMechanismDlg::TMechanismDlg(QWidget *parent)
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
     // Typing is restricted to the ranges of the values; OK takes them as typed.
-    for (QLineEdit *edit : {form->edit_MECHANISM_LEOND, form->edit_MECHANISM_LEONA, form->edit_MECHANISM_LEONP,
-                            form->edit_PRODUCTION_MF_SLOPE, form->edit_PRODUCTION_MF_FREE})
+    for (QLineEdit *edit : {form->edit_MECHANISM_LEOND, form->edit_MECHANISM_LEONA, form->edit_MECHANISM_LEONP})
         edit->setValidator(Decimal(edit, 0, 100));
+    for (QLineEdit *edit : {form->edit_PRODUCTION_MF_SLOPE, form->edit_PRODUCTION_MF_FREE})
+        edit->setValidator(
+            Decimal(edit, Ranges::StragglingCoefficient.low, Ranges::StragglingCoefficient.high));
     form->edit_PM_GLOBAL_UB_EDIT->setValidator(Decimal(this, 35, 200));
     form->edit_PM_GLOBAL_MINZ_EDIT->setValidator(new QIntValidator(2, 200, this));
     const int beamZ = Projectile ? Projectile->Z : ChargeStateMaxZ;
@@ -590,8 +593,18 @@ void TMechanismDlg::CmOk()
     const double dn = Number(form->edit_MECHANISM_LEOND);
     const double gzt = Number(form->edit_MECHANISM_LEONA);
     const double power = Number(form->edit_MECHANISM_LEONP);
-    if (!(dn > 0.1 && dn <= 10 && gzt > 0.1 && gzt <= 10 && power > 0.00001 && power <= 10)) {
+    if (!(Ranges::LeonFactor.Holds(dn) && Ranges::LeonFactor.Holds(gzt) && Ranges::LeonExponent.Holds(power))) {
         QMessageBox::information(this, "\"WAVO++\" -  Attention!", "Coefficients for Leon's distribution are wrong!");
+        return; // still open: the flag stays raised
+    }
+    // The straggling coefficients: a number beyond the cells' range, which
+    // their validators let stand, is refused as the option file refuses it.
+    for (QLineEdit *edit : {form->edit_PRODUCTION_MF_SLOPE, form->edit_PRODUCTION_MF_FREE}) {
+        if (Ranges::StragglingCoefficient.Holds(Number(edit))) continue;
+        QMessageBox::warning(this, "\"WAVO++\" -  Attention!",
+                             QString("Straggling coefficient: \"%1\" is not %2.")
+                                 .arg(edit->text(), Ranges::StragglingCoefficient.Text()));
+        edit->setFocus();
         return; // still open: the flag stays raised
     }
     // An emptied cell would go in as an upper boundary of 0, which nothing

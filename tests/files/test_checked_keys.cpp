@@ -59,6 +59,12 @@ TEST_F(CheckedKeysTest, EachValueIsTakenOrRefusedWithWhatItsMessageNeeds)
         {"10", Real, tenth, KeyRead::Taken, 10, {}, 0}, // both ends belong to a closed range
         {"0", Real, tenth, KeyRead::Taken, 0, {}, 0},
         {"0", Real, Ranges::Energy, KeyRead::Refused, 4, KeyRefusal::OutOfRange, 0}, // an open low end
+        // An open high end (a suppression threshold below 1; a shell
+        // strength below 0): the end is refused, the nearest number taken.
+        {"1", Real, Ranges::OpenFraction, KeyRead::Refused, 4, KeyRefusal::OutOfRange, 1},
+        {"0.9999", Real, Ranges::OpenFraction, KeyRead::Taken, 0.9999, {}, 0},
+        {"0", Whole, NumberRange{-50, 0, false, true}, KeyRead::Refused, 4, KeyRefusal::OutOfRange, 0},
+        {"-1", Whole, NumberRange{-50, 0, false, true}, KeyRead::Taken, -1, {}, 0},
         {"10.5", Real, tenth, KeyRead::Refused, 4, KeyRefusal::OutOfRange, 10.5},
         {"nan", Real, Ranges::Finite, KeyRead::Refused, 4, KeyRefusal::OutOfRange, NAN},
         {"inf", Real, Ranges::Finite, KeyRead::Refused, 4, KeyRefusal::OutOfRange, INFINITY},
@@ -120,7 +126,11 @@ TEST_F(CheckedKeysTest, EachValueIsTakenOrRefusedWithWhatItsMessageNeeds)
         EXPECT_EQ(r.whole, c.kind != Real) << label;
         EXPECT_EQ(r.range.low, c.range.low) << label;
         EXPECT_EQ(r.range.high, c.range.high) << label;
+        EXPECT_EQ(r.range.highOpen, c.range.highOpen) << label;
     }
+    // What a refusal says is expected names an open end as such.
+    EXPECT_EQ(Ranges::OpenFraction.Text(), "a finite number above 0 and below 1");
+    EXPECT_EQ(tenth.Text(), "a finite number of at least 0 and at most 10");
 }
 
 TEST_F(CheckedKeysTest, UnusableValueNamesTheGroupOnlyBelowTheTop)

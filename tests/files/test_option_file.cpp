@@ -14,6 +14,7 @@
 #include "files/ini_settings.h"
 #include "files/settings_keys.h"
 #include "files/version.h"
+#include "matter/stopping/charge_states.h"
 #include "optics/block.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/reaction_settings.h"
@@ -1223,6 +1224,31 @@ TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
         // window's cells (0.01 to 100, -100 to 100 MeV).
         {"FissionBarrier", "Factor", "0.001", [] { return OptionsRecord->FissionBarrierFactor; }},
         {"FissionBarrier", "DeltaOddEven_Z", "150", [] { return ZdeltaOddEven; }},
+        // Values beyond the cells of their windows, which share the ranges
+        // with the reader (each was taken without a word): a suppression
+        // threshold of 1 (above 0, below 1), a shell strength of 0 (below
+        // 0), a shell curvature above 30, an f above 0.2, a deformation
+        // above 100, a convolution coefficient below 0.001, a shift below
+        // -10, a hole depth above 1000 MeV, a friction coefficient below
+        // -100, a velocity ratio above 100, an EPAX parameter above 1000, a
+        // Woods-Saxon diffuseness below 0.01, a Leon factor of 0.1 and a
+        // straggling coefficient above 100.
+        {"ChargeSuppression", "FragmentIndivid", "1", [] { return FragmentIndivid; }},
+        {"FisCS_suppression", "TKE", "0", [] { return OptionsRecord->FisCS_TKE; }},
+        {"Fission", "dU0", "0", [] { return OptionsRecord->FissionShell0.dU; }},
+        {"Fission", "C1", "31", [] { return OptionsRecord->FissionShell1.C; }},
+        {"Fission", "Fis_f", "0.3", [] { return OptionsRecord->Fis_f; }},
+        {"Fission", "FisBeta1", "101", [] { return OptionsRecord->FisBeta1; }},
+        {"CoulombFission", "FisEXmanually", "101", [] { return OptionsRecord->FisEXmanually; }},
+        {"Convolution", "Coef0", "0.0009", [] { return OptionsRecord->Coef[0]; }},
+        {"Convolution", "Shift2", "-11", [] { return OptionsRecord->Shift[2]; }},
+        {"Excitation", "HoleDepth", "1001", [] { return DepthHole; }},
+        {"Excitation", "FrictionCoef2", "-101", [] { return MainExcitationSettings.G_FrictionCoef2; }},
+        {"Velocity", "V0", "101", [] { return V0; }},
+        {"Mechanism", "EPAX_p_Un", "1001", [] { return EPAX_p_Un; }},
+        {"Fusion", "WS_a", "0.005", [] { return OptionsRecord->WS_a; }},
+        {"Mechanism", "G_LeonD", "0.1", [] { return LeonWidthFactor; }},
+        {"Mechanism", "CoefStraggK1", "101", [] { return CoefStraggK1; }},
     };
     int serial = 0;
     for (const Case &c : cases) {

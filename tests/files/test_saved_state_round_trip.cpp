@@ -483,20 +483,21 @@ QByteArray Formatted(const char *format, double x)
     return buffer;
 }
 
-// The ends of a range as the key's format writes them: for an open low end
-// the least number the format writes above it.
+// The ends of a range as the key's format writes them: for an open end the
+// nearest number the format writes inside it.
 std::vector<double> Ends(const NumberKey &k)
 {
-    double low = k.range.low;
-    if (k.range.lowOpen) {
-        low = k.range.high;
-        for (double x = 1e-12; x < k.range.high; x *= 10)
-            if (std::strtod(Formatted(k.format, k.range.low + x).constData(), nullptr) > k.range.low) {
-                low = k.range.low + x;
-                break;
-            }
-    }
-    return {low, k.range.high};
+    // An open end: the nearest number inside it that the key's format
+    // writes apart from the end (1e-12 inside it, or 1e-11, ...).
+    const auto inside = [&k](double end, double sign) {
+        for (double x = 1e-12; x < k.range.high - k.range.low; x *= 10) {
+            const double written = std::strtod(Formatted(k.format, end + sign * x).constData(), nullptr);
+            if (k.range.Holds(written)) return end + sign * x;
+        }
+        return (k.range.low + k.range.high) / 2;
+    };
+    return {k.range.lowOpen ? inside(k.range.low, 1) : k.range.low,
+            k.range.highOpen ? inside(k.range.high, -1) : k.range.high};
 }
 
 
@@ -639,84 +640,27 @@ const ListedKey Following[] = {
 const ListedKey ProfilePlaces[] = {{"WedgeSettings", "ExternalInternal", "W"},
                                    {"WedgeSettings", "CustExternalInter", "W"}};
 
-// Project keys that take any finite number yet, and why. Model
-// coefficients and parameters (any number gives a model the engine
-// computes): the velocity, momentum, fusion, Leon charge-state, straggling
-// and EPAX parameters, the fission model's shells, widths and cross-section
-// factors, the charge-state suppression thresholds, the convolution's
-// coefficients, the excitation-energy model's coefficients, the gamma
-// detector's efficiency curve, the secondary target's ranges and the
-// fingers' edge. Some of them have cells with validators in their windows
-// (the suppressions, the convolution, the excitation energy, the fission
-// properties) whose ranges are still to be shared with the reader.
+// Project keys that take any finite number yet, and why. The fission
+// shells' polarisation and width, which no window edits. The excitation
+// model's thermalisation coefficient (its cell has no bound) and the
+// polynomial coefficients and amplitude factor that the cross-section fit
+// assigns from any starting box the fit window takes. The gamma detector's
+// efficiency curve, the secondary target's ranges and the fingers' edge:
+// model parameters whose windows' cells are still to share their ranges
+// with the reader.
 const ListedKey FiniteOnlyProject[] = {
-    {"mechanism", "V_opt/Vbeam", ""},
-    {"mechanism", "Binding Energy for Vf/Vp", ""},
-    {"mechanism", "Shift for Vf/Vp calc", ""},
-    {"mechanism", "Asymmetry", ""},
-    {"mechanism", "K_Morr", ""},
-    {"mechanism", "K_MorHalf", ""},
-    {"mechanism", "H_omega", ""},
-    {"mechanism", "WS_V0", ""},
-    {"mechanism", "WS_R0", ""},
-    {"mechanism", "WS_a", ""},
-    {"mechanism", "FusDiffuseness", ""},
-    {"mechanism", "Width Coef", ""},
-    {"mechanism", "gZt Correction", ""},
-    {"mechanism", "PowerCoefLeon", ""},
-    {"mechanism", "StragglingCoef1", ""},
-    {"mechanism", "StragglingCoef2", ""},
-    {"mechanism", "EPAX_p_Norm", ""},
-    {"mechanism", "EPAX_p_Un", ""},
-    {"mechanism", "EPAX_p_Up0", ""},
-    {"mechanism", "EPAX_p_Up1", ""},
-    {"mechanism", "EPAX_p_Up2", ""},
-    {"mechanism", "EPAX_p_H", ""},
-    {"fission", "FisEXmanually", ""},
-    {"fission", "FisCSmanually", ""},
-    {"fission", "Fis_f", ""},
-    {"fission", "FisEXsigma", ""},
-    {"fission", "FisCS_Global", ""},
-    {"fission", "FisCS_TKE", ""},
-    {"fission", "FisBeta1", ""},
-    {"fission", "FisBeta2", ""},
-    {"fission", "FisTKE_d", ""},
-    {"fission", "N0", ""},
-    {"fission", "dU0", ""},
-    {"fission", "C0", ""},
     {"fission", "cpol0", ""},
     {"fission", "width0", ""},
-    {"fission", "N1", ""},
-    {"fission", "dU1", ""},
-    {"fission", "C1", ""},
     {"fission", "cpol1", ""},
     {"fission", "width1", ""},
-    {"charge_suppression", "FragInd", ""},
-    {"charge_suppression", "FragTotal", ""},
-    {"charge_suppression", "BeamInd", ""},
-    {"convolution", "SigmaConv", ""},
-    {"convolution", "CoefConv_0", ""},
-    {"convolution", "CoefConv_1", ""},
-    {"convolution", "CoefConv_2", ""},
-    {"convolution", "ShiftConv_0", ""},
-    {"convolution", "ShiftConv_1", ""},
-    {"convolution", "ShiftConv_2", ""},
     {"excitation_energy", "ThermaTimeCoef", ""},
-    {"excitation_energy", "Ev_A_SigmaCoef", ""},
-    {"excitation_energy", "G_FrictionCoef1", ""},
-    {"excitation_energy", "G_FrictionCoef2", ""},
-    {"excitation_energy", "G_FactorCoef1", ""},
-    {"excitation_energy", "G_FactorCoef2", ""},
-    {"excitation_energy", "DepthHole", ""},
     {"excitation_energy", "EnergyCoef_CB0", ""},
     {"excitation_energy", "EnergyCoef_CB1", ""},
     {"excitation_energy", "EnergyCoef_CB2", ""},
     {"excitation_energy", "SigmaCoef_CB0", ""},
     {"excitation_energy", "SigmaCoef_CB1", ""},
     {"excitation_energy", "SigmaCoef_CB2", ""},
-    {"excitation_energy", "D_MeanTemp", ""},
     {"excitation_energy", "AA_factor", ""},
-    {"excitation_energy", "ApplyLimitTemp", ""},
     {"gamma_detection", "coef0", ""},
     {"gamma_detection", "coef1", ""},
     {"gamma_detection", "coef2", ""},
@@ -736,10 +680,6 @@ const ListedKey FiniteOnlyProject[] = {
     {"sec_target", "Dr_n1", ""},
     {"finger", "Diffuseness", ""},
     {"finger", "Suppression", ""},
-    // Counts of points of the fission de-excitation curve and of the
-    // evaporation's distributions: the engine takes any count.
-    {"fission", "DeexcitFunctionPoints", ""},
-    {"evaporation", "NP evaporation", ""},
     // The RF of the identification plots: a time shift (ns) and a divider.
     {"plot", "Shift of TOF for RF", ""},
     {"plot", "Fraction of RF trigger", ""},
@@ -758,7 +698,9 @@ const ListedKey FiniteOnlyProject[] = {
 };
 
 // Option keys that take any finite number, and why: the same model
-// coefficients as the project's (their groups here), the fits' and the
+// coefficients as the project's (their groups here), the abrasion-fission
+// search's stop coefficients (two windows take them with different cells
+// and judge them when the search starts), the fits' and the
 // target-wedge tables' limits and coefficients, the MSP144 detector's
 // curve, the pick-up model's energies and widths, the radiation residues'
 // thresholds and half-life limits, the plots' scales, the scheme's sizes.
@@ -767,18 +709,8 @@ const ListedKey FiniteOnlyProject[] = {
 // shows nothing. The home page choice (WAVOwebsite) and the plots' log and
 // fill switches are written for the record only: nothing reads them.
 const ListedKey FiniteOnlyOptions[] = {
-    {"AbrasionFission", "CSthreshold", ""},
     {"AbrasionFission", "Nb_coef", ""},
     {"AbrasionFission", "Zb_coef", ""},
-    {"Convolution", "Coef0", ""},
-    {"Convolution", "Coef1", ""},
-    {"Convolution", "Coef2", ""},
-    {"Convolution", "Shift0", ""},
-    {"Convolution", "Shift1", ""},
-    {"Convolution", "Shift2", ""},
-    {"CoulombFission", "FisCSmanually", ""},
-    {"CoulombFission", "FisDeexcitFunctionPoints", ""},
-    {"CoulombFission", "FisEXmanually", ""},
     {"DataFit", "Divide", ""},
     {"DataFit", "Emax", ""},
     {"DataFit", "Emin", ""},
@@ -801,39 +733,14 @@ const ListedKey FiniteOnlyOptions[] = {
     {"Excitation", "EnergyCoef_CB0", ""},
     {"Excitation", "EnergyCoef_CB1", ""},
     {"Excitation", "EnergyCoef_CB2", ""},
-    {"Excitation", "FactorCoef1", ""},
-    {"Excitation", "FactorCoef2", ""},
-    {"Excitation", "FrictionCoef1", ""},
-    {"Excitation", "FrictionCoef2", ""},
-    {"Excitation", "HoleDepth", ""},
-    {"Excitation", "MeanTemperature", ""},
-    {"Excitation", "SigmaCoef_A", ""},
     {"Excitation", "SigmaCoef_CB0", ""},
     {"Excitation", "SigmaCoef_CB1", ""},
     {"Excitation", "SigmaCoef_CB2", ""},
     {"Excitation", "ThermaTimeCoef", ""},
-    {"FisCS_suppression", "Global", ""},
-    {"FisCS_suppression", "TKE", ""},
-    {"Fission", "C0", ""},
-    {"Fission", "C1", ""},
-    {"Fission", "FisBeta1", ""},
-    {"Fission", "FisBeta2", ""},
-    {"Fission", "FisEXsigma", ""},
-    {"Fission", "FisTKE_d", ""},
-    {"Fission", "Fis_f", ""},
-    {"Fission", "N0", ""},
-    {"Fission", "N1", ""},
     {"Fission", "cpol0", ""},
     {"Fission", "cpol1", ""},
-    {"Fission", "dU0", ""},
-    {"Fission", "dU1", ""},
     {"Fission", "width0", ""},
     {"Fission", "width1", ""},
-    {"Fusion", "Diffuseness", ""},
-    {"Fusion", "H_omega", ""},
-    {"Fusion", "WS_R0", ""},
-    {"Fusion", "WS_V0", ""},
-    {"Fusion", "WS_a", ""},
     {"GammaDetector", "EnergyCell", ""},
     {"GammaDetector", "GammaPerFragment", ""},
     {"GammaDetector", "coef0", ""},
@@ -849,18 +756,6 @@ const ListedKey FiniteOnlyOptions[] = {
     {"MSP144", "det_x1", ""},
     {"MSP144", "det_x2", ""},
     {"MSP144", "det_xm", ""},
-    {"Mechanism", "CoefStraggK1", ""},
-    {"Mechanism", "CoefStraggK2", ""},
-    {"Mechanism", "EPAX_p_H", ""},
-    {"Mechanism", "EPAX_p_Norm", ""},
-    {"Mechanism", "EPAX_p_Un", ""},
-    {"Mechanism", "EPAX_p_Up0", ""},
-    {"Mechanism", "EPAX_p_Up1", ""},
-    {"Mechanism", "EPAX_p_Up2", ""},
-    {"Mechanism", "G_LeonA", ""},
-    {"Mechanism", "G_LeonD", ""},
-    {"Mechanism", "G_LeonP", ""},
-    {"Momentum", "Asymmetry", ""},
     {"Plots", "HF_diviser", ""},
     {"Plots", "N_distributions", ""},
     {"Plots", "StragglingDecrease", ""},
@@ -893,11 +788,6 @@ const ListedKey FiniteOnlyOptions[] = {
     {"SecReactions", "frag_ZdeltaBot", ""},
     {"SecReactions", "frag_ZdeltaTop", ""},
     {"SecReactions", "frag_ellipse", ""},
-    {"Velocity", "BindingEnergyVV0", ""},
-    {"Velocity", "K_Morr", ""},
-    {"Velocity", "K_Morr_Half", ""},
-    {"Velocity", "ShiftVV0", ""},
-    {"Velocity", "V0", ""},
 };
 
 bool Unbounded(const NumberRange &r)
