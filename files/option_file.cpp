@@ -3,6 +3,7 @@
 #include "core/crosssections/user_cross_sections.h"
 #include "core/distributions/paths.h"
 #include "core/nucleardata/mass_tables.h"
+#include "core/nuclei/element_tables.h"
 #include "core/nuclei/gamma_detector_efficiency.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
@@ -11,21 +12,20 @@
 #include "files/ini_document.h"
 #include "files/ini_settings.h"
 #include "files/material_settings.h"
+#include "files/project_keys.h"
 #include "files/setting_ranges.h"
 #include "files/settings_keys.h"
 #include "files/value_checks.h"
 #include "files/version.h"
 #include "matter/stopping/charge_states.h"
 #include "optics/chain_queries.h"
-#include "core/nuclei/element_tables.h"
-#include "files/project_keys.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/fission_barrier.h"
 #include "reactions/fission_model_checks.h"
 #include "reactions/model_choices.h"
-#include "reactions/secondary_reaction_views.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reaction_settings.h"
+#include "reactions/secondary_reaction_views.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -135,7 +135,7 @@ KeyTable DisplayKeys()
         Key(QStringLiteral("display1"), o.display1, f.display1),
         Key(QStringLiteral("display2"), o.display2, f.display2),
         Key(QStringLiteral("threshold"), o.threshold, f.threshold),
-        Key(QStringLiteral("AngleTargetStripper"), o.AngleTargetStripper, f.AngleTargetStripper),
+        Key(QStringLiteral("AngleTargetStripper"), o.AngleTargetStripper, f.AngleTargetStripper, OneOf2),
         Key(QStringLiteral("ChargeState"), o.ChargeStateMode, f.ChargeStateMode, OneOf2),
         Key(QStringLiteral("showDisable"), o.showDisable, f.showDisable, OneOf2),
         Key(QStringLiteral("CrossSection_FitFile"), o.CrossSection_FitFile, f.CrossSection_FitFile, OneOf2),
@@ -186,7 +186,7 @@ KeyTable PlotsKeys()
             Key(QStringLiteral("Zscale_mult"), Zscale_mult, 1),
             Key(QStringLiteral("UseCondition"), p.UseCondition, fp.UseCondition, OneOf2),
             Key(QStringLiteral("AcquisitionStart"), p.AcquisitionStart, fp.AcquisitionStart, OneOf2),
-            Key(QStringLiteral("HF_diviser"), p.RfTriggerFraction, fp.RfTriggerFraction),
+            Key(QStringLiteral("HF_diviser"), p.RfTriggerFraction, fp.RfTriggerFraction, Ranges::RfTriggerFractions),
             Key(QStringLiteral("StragglingDecrease"), StragglingDecrease, 1.5)};
 }
 
@@ -296,9 +296,11 @@ KeyTable ConvolutionKeys()
     KeyTable keys = {Key(QStringLiteral("Method"), o.ConvolutionMethod, f.ConvolutionMethod, OneOf3),
                      Key(QStringLiteral("SigmaConvol"), SigmaConvol, 120, Ranges::NonNegative)};
     for (int i = 0; i < 3; ++i)
-        keys.push_back(Key(QString::asprintf("Coef%d", i), o.Coef[i], f.Coef[i], Ranges::ConvolutionCoefficient));
+        keys.push_back(
+            Key(QString::asprintf("Coef%d", i), o.Coef[i], f.Coef[i], Ranges::ConvolutionCoefficient));
     for (int i = 0; i < 3; ++i)
-        keys.push_back(Key(QString::asprintf("Shift%d", i), o.Shift[i], f.Shift[i], Ranges::ConvolutionShift));
+        keys.push_back(
+            Key(QString::asprintf("Shift%d", i), o.Shift[i], f.Shift[i], Ranges::ConvolutionShift));
     return keys;
 }
 
@@ -314,8 +316,10 @@ KeyTable InternetKeys()
 KeyTable MSP144Keys()
 {
     MSP144Record &m = MSP144Settings;
-    return {Key(QStringLiteral("det_a"), m.det_a, 0.19), Key(QStringLiteral("det_b"), m.det_b, 2.23), Key(QStringLiteral("det_x1"), m.det_x1, 100),
-            Key(QStringLiteral("det_x2"), m.det_x2, 1000), Key(QStringLiteral("det_xm"), m.det_xm, 2.4)};
+    const NumberRange &r = Ranges::DetectorCalibration;
+    return {Key(QStringLiteral("det_a"), m.det_a, 0.19, r), Key(QStringLiteral("det_b"), m.det_b, 2.23, r),
+            Key(QStringLiteral("det_x1"), m.det_x1, 100, r), Key(QStringLiteral("det_x2"), m.det_x2, 1000, r),
+            Key(QStringLiteral("det_xm"), m.det_xm, 2.4)};
 }
 
 KeyTable SchemeKeys()
@@ -347,34 +351,35 @@ KeyTable EvaporationKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key(QStringLiteral("NPevaporation"), NPevaporation, 32, Ranges::OtherPoints),
-            Key(QStringLiteral("MethodSearchApf"), MethodSearchApf, 2, OneOf3),
-            Key(QStringLiteral("MethodExApf"), MethodExApf, 1, OneOf2),
-            Key(QStringLiteral("MakeFullVersionCSfile"), MakeFullVersionCSfile, 0, OneOf2),
-            Key(QStringLiteral("StateDensityMode"), StateDensityMode, 2, OneOf3),
-            Key(QStringLiteral("TakeAccountUnstable"), EvapUnstableNuclei, 1, OneOf2),
-            Key(QStringLiteral("Tunnelling"), Tunnelling, 1, OneOf2),
-            Key(QStringLiteral("AvoidUnboundCS"), AvoidUnboundCS, 1, OneOf2),
-            Key(QStringLiteral("ProtectedChannels"), ProtectedChannels, 1, OneOf2),
-            Key(QStringLiteral("R_Evaporation"), R_Evaporation, 5.7, RadiusTerm),
-            RangedKey(TruncatedKey(QStringLiteral("Mode_manual"), Mode_Apf_manual, 0), OneOf2),
-            Key(QStringLiteral("Energy_in_T"), Energy_in_T, 2, EnergyInT),
-            RangedKey(TruncatedKey(QStringLiteral("EvaporationVelocity"), EvaporationVelocity, 0), OneOf2),
-            Key(QStringLiteral("DeltaOddEven"), DeltaOddEvenEvap, 12, EvaporationMeV),
-            Key(QStringLiteral("DeltaOddEvenFission"), DeltaOddEvenFission, 14, EvaporationMeV),
-            Key(QStringLiteral("BreakupTemperature050"), o.BreakupTemperature050, f.BreakupTemperature050,
-                EvaporationMeV),
-            Key(QStringLiteral("BreakupTemperature150"), o.BreakupTemperature150, f.BreakupTemperature150,
-                EvaporationMeV),
-            Key(QStringLiteral("BreakupTemperature250"), o.BreakupTemperature250, f.BreakupTemperature250,
-                EvaporationMeV),
-            Key(QStringLiteral("BreakupDiffuseness"), o.BreakupDiffuseness, f.BreakupDiffuseness, EvaporationMeV),
-            Key(QStringLiteral("DissipationKramers"), o.DissipationKramers, f.DissipationKramers, OneOf2),
-            Key(QStringLiteral("DissipationStepFunction"), o.DissipationStepFunction, f.DissipationStepFunction,
-                OneOf2),
-            Key(QStringLiteral("DissipationBeta"), o.DissipationBeta, f.DissipationBeta, Dissipation),
-            Key(QStringLiteral("Gamma_Surface"), MainExcitationSettings.G_Surface, 0.95, SurfaceCoefficient),
-            Key(QStringLiteral("GeomAA_Correction"), MainExcitationSettings.GeomAA_Correction, 1, OneOf2)};
+    return {
+        Key(QStringLiteral("NPevaporation"), NPevaporation, 32, Ranges::OtherPoints),
+        Key(QStringLiteral("MethodSearchApf"), MethodSearchApf, 2, OneOf3),
+        Key(QStringLiteral("MethodExApf"), MethodExApf, 1, OneOf2),
+        Key(QStringLiteral("MakeFullVersionCSfile"), MakeFullVersionCSfile, 0, OneOf2),
+        Key(QStringLiteral("StateDensityMode"), StateDensityMode, 2, OneOf3),
+        Key(QStringLiteral("TakeAccountUnstable"), EvapUnstableNuclei, 1, OneOf2),
+        Key(QStringLiteral("Tunnelling"), Tunnelling, 1, OneOf2),
+        Key(QStringLiteral("AvoidUnboundCS"), AvoidUnboundCS, 1, OneOf2),
+        Key(QStringLiteral("ProtectedChannels"), ProtectedChannels, 1, OneOf2),
+        Key(QStringLiteral("R_Evaporation"), R_Evaporation, 5.7, RadiusTerm),
+        RangedKey(TruncatedKey(QStringLiteral("Mode_manual"), Mode_Apf_manual, 0), OneOf2),
+        Key(QStringLiteral("Energy_in_T"), Energy_in_T, 2, EnergyInT),
+        RangedKey(TruncatedKey(QStringLiteral("EvaporationVelocity"), EvaporationVelocity, 0), OneOf2),
+        Key(QStringLiteral("DeltaOddEven"), DeltaOddEvenEvap, 12, EvaporationMeV),
+        Key(QStringLiteral("DeltaOddEvenFission"), DeltaOddEvenFission, 14, EvaporationMeV),
+        Key(QStringLiteral("BreakupTemperature050"), o.BreakupTemperature050, f.BreakupTemperature050,
+            EvaporationMeV),
+        Key(QStringLiteral("BreakupTemperature150"), o.BreakupTemperature150, f.BreakupTemperature150,
+            EvaporationMeV),
+        Key(QStringLiteral("BreakupTemperature250"), o.BreakupTemperature250, f.BreakupTemperature250,
+            EvaporationMeV),
+        Key(QStringLiteral("BreakupDiffuseness"), o.BreakupDiffuseness, f.BreakupDiffuseness, EvaporationMeV),
+        Key(QStringLiteral("DissipationKramers"), o.DissipationKramers, f.DissipationKramers, OneOf2),
+        Key(QStringLiteral("DissipationStepFunction"), o.DissipationStepFunction, f.DissipationStepFunction,
+            OneOf2),
+        Key(QStringLiteral("DissipationBeta"), o.DissipationBeta, f.DissipationBeta, Dissipation),
+        Key(QStringLiteral("Gamma_Surface"), MainExcitationSettings.G_Surface, 0.95, SurfaceCoefficient),
+        Key(QStringLiteral("GeomAA_Correction"), MainExcitationSettings.GeomAA_Correction, 1, OneOf2)};
 }
 KeyTable ChannelSwitchKeys()
 {
@@ -415,7 +420,8 @@ KeyTable ExcitationKeys()
 }
 KeyTable ReadOnlyExcitationKeys()
 {
-    return {Key(QStringLiteral("AA_factor"), AA_factor, 1), Key(QStringLiteral("Apply_LimTemp"), ApplyLimitTemp, 0, OneOf2)};
+    return {Key(QStringLiteral("AA_factor"), AA_factor, 1),
+            Key(QStringLiteral("Apply_LimTemp"), ApplyLimitTemp, 0, OneOf2)};
 }
 
 KeyTable FusionKeys()
@@ -455,10 +461,12 @@ KeyTable FissionKeys()
     FissionShell *const shells[2] = {&o.FissionShell0, &o.FissionShell1};
     const FissionShell *const fresh[2] = {&f.FissionShell0, &f.FissionShell1};
     for (int i = 0; i < 2; ++i) {
-        keys.push_back(Key(QString::asprintf("N%d", i), shells[i]->N, fresh[i]->N, FissionRanges::ShellPosition));
+        keys.push_back(
+            Key(QString::asprintf("N%d", i), shells[i]->N, fresh[i]->N, FissionRanges::ShellPosition));
         keys.push_back(
             Key(QString::asprintf("dU%d", i), shells[i]->dU, fresh[i]->dU, FissionRanges::ShellStrength));
-        keys.push_back(Key(QString::asprintf("C%d", i), shells[i]->C, fresh[i]->C, FissionRanges::ShellCurvature));
+        keys.push_back(
+            Key(QString::asprintf("C%d", i), shells[i]->C, fresh[i]->C, FissionRanges::ShellCurvature));
         keys.push_back(Key(QString::asprintf("cpol%d", i), shells[i]->cpol, fresh[i]->cpol));
         keys.push_back(Key(QString::asprintf("width%d", i), shells[i]->width, fresh[i]->width));
     }
@@ -483,13 +491,14 @@ KeyTable AbrasionFissionKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key(QStringLiteral("Velocity"), o.AF_Velocity, f.AF_Velocity, OneOf2),
-            Key(QStringLiteral("HML"), o.HML, f.HML),
-            Key(QStringLiteral("Eboundary1"), o.Eboundary1, f.Eboundary1),
-            Key(QStringLiteral("Eboundary2"), o.Eboundary2, f.Eboundary2),
-            Key(QStringLiteral("Zb_coef"), o.Zb_coef, f.Zb_coef),
-            Key(QStringLiteral("Nb_coef"), o.Nb_coef, f.Nb_coef),
-            Key(QStringLiteral("CSthreshold"), o.CSthreshold, f.CSthreshold, Ranges::AbrasionFissionThreshold)};
+    return {
+        Key(QStringLiteral("Velocity"), o.AF_Velocity, f.AF_Velocity, OneOf2),
+        Key(QStringLiteral("HML"), o.HML, f.HML),
+        Key(QStringLiteral("Eboundary1"), o.Eboundary1, f.Eboundary1),
+        Key(QStringLiteral("Eboundary2"), o.Eboundary2, f.Eboundary2),
+        Key(QStringLiteral("Zb_coef"), o.Zb_coef, f.Zb_coef),
+        Key(QStringLiteral("Nb_coef"), o.Nb_coef, f.Nb_coef),
+        Key(QStringLiteral("CSthreshold"), o.CSthreshold, f.CSthreshold, Ranges::AbrasionFissionThreshold)};
 }
 
 KeyTable CSfileKeys()
@@ -725,13 +734,13 @@ KeyTable RadiationResidueKeys()
     return {Key(QStringLiteral("IrrRate"), IrrRate, 1e10),
             Key(QStringLiteral("IrrTime"), IrrTime, 100),
             Key(QStringLiteral("DecayTime"), DecayTime, 1000),
-            Key(QStringLiteral("Y_threshold"), o.Y_threshold, f.Y_threshold),
-            Key(QStringLiteral("AbsErr"), o.AbsErr, f.AbsErr),
-            Key(QStringLiteral("RelErr"), o.RelErr, f.RelErr),
+            Key(QStringLiteral("Y_threshold"), o.Y_threshold, f.Y_threshold, Ranges::YieldThreshold),
+            Key(QStringLiteral("AbsErr"), o.AbsErr, f.AbsErr, Ranges::SolverAbsoluteError),
+            Key(QStringLiteral("RelErr"), o.RelErr, f.RelErr, Ranges::SolverRelativeError),
             Key(QStringLiteral("model"), o.model, f.model, OneOf5),
             Key(QStringLiteral("Nimplant"), o.Nimplant, f.Nimplant),
             Key(QStringLiteral("Nfinal"), o.Nfinal, f.Nfinal),
-            Key(QStringLiteral("NdistPlot"), o.NdistPlot, f.NdistPlot),
+            Key(QStringLiteral("NdistPlot"), o.NdistPlot, f.NdistPlot, Ranges::PlottedDistributions),
             Key(QStringLiteral("IsotopesToPlot"), o.IsotopesToPlot, f.IsotopesToPlot, OneOf3),
             Key(QStringLiteral("T12min"), o.T12min, f.T12min),
             Key(QStringLiteral("T12max"), o.T12max, f.T12max),

@@ -444,7 +444,7 @@ std::vector<KeyEntry> PlotKeys()
     for (const auto &n : names) keys.push_back(CharEntry(n.first, p.names[n.second], 5));
     keys.push_back(E("Plot threshold", Real, &p.Threshold2D, "%e", "pps", "minimal value for plot scale"));
     keys.push_back(E("Shift of TOF for RF", Real, &TofRfShift, "%f", "ns", "for dE-TOF plot with RF"));
-    keys.push_back(E("Fraction of RF trigger", Integer, &p.RfTriggerFraction, "%d"));
+    keys.push_back(E(Ranges::RfTriggerFractions, "Fraction of RF trigger", Integer, &p.RfTriggerFraction, "%d"));
     keys.push_back(E(Ranges::Switch, "UseCondition", Integer, &p.UseCondition, "%d"));
     keys.push_back(E("TKE_calibration", Calibration, &TkeCalibration, nullptr, nullptr,
                      "Input PV(0) or CH(1), A, B, dimension"));

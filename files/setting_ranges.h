@@ -61,6 +61,17 @@ extern const NumberRange LeonFactor, LeonExponent, StragglingCoefficient;
 // The cross-section threshold of the abrasion-fission search (mb): 0 to
 // 1e10, as its window's cell takes it.
 extern const NumberRange AbrasionFissionThreshold;
+// The radiation residues' settings, as their window takes them (a number
+// beyond a tolerance's range is set to its end): the solvers' absolute
+// (1e-20 to 1e3) and relative (1e-10 to 0.1) tolerances, the least yield
+// shown (1e-50 to 1e3) and the distributions plotted (at least 1).
+extern const NumberRange SolverAbsoluteError, SolverRelativeError, YieldThreshold, PlottedDistributions;
+// The MSP144 detector's calibration line and channel limits: 0 to 1000, as
+// its window's cells take them.
+extern const NumberRange DetectorCalibration;
+// The divider of the RF trigger of the identification plots: 1 to 99, the
+// two digits of the plot window's cell (an empty or 0 cell gives 1).
+extern const NumberRange RfTriggerFractions;
 // Angles: degrees -360 to 360, milliradians -10000 to 10000.
 extern const NumberRange Degrees, Milliradians;
 // Offsets, edges and half-widths (mm): -1e4 to 1e4.

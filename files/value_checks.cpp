@@ -35,6 +35,10 @@ const NumberRange FragmentationParameter{0, 100}, MomentumAsymmetry{-100, 100}, 
 const NumberRange FusionParameter{0.01, 100}, FusionDepth{0, 1000};
 const NumberRange LeonFactor{0.1, 10, true}, LeonExponent{1e-5, 10, true}, StragglingCoefficient{0, 100};
 const NumberRange AbrasionFissionThreshold{0, 1e10};
+const NumberRange SolverAbsoluteError{1e-20, 1e3}, SolverRelativeError{1e-10, 0.1},
+    YieldThreshold{1e-50, 1e3}, PlottedDistributions{1, 2147483647};
+const NumberRange DetectorCalibration{0, 1000};
+const NumberRange RfTriggerFractions{1, 99};
 // The abrasion-fission excitation classes: the classes shown (three bits)
 // and the boundaries, 15 <= low <= 150 and low <= high <= 1000 MeV (the
 // high one anywhere from the least low one).

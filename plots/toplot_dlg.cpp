@@ -7,6 +7,7 @@
 #include "files/block_reference.h"
 #include "files/global_state.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "optics/block.h"
 #include "optics/chain_queries.h"
 #include "plots/channel_calibration_dlg.h"
@@ -324,7 +325,8 @@ void TOplotDlg::CmOk()
     RfTimeOffset = CellValue(form->edit_OPLOT_SHIFT_TOF, RfTimeOffset);
     // A trigger on every RF period at the least: 0 would give the plots no
     // time-of-flight entry at all.
-    p.RfTriggerFraction = std::max(1, int(form->edit_OPLOT_RF_SIGNAL->text().trimmed().toDouble()));
+    p.RfTriggerFraction = std::max(int(Ranges::RfTriggerFractions.low),
+                                   int(form->edit_OPLOT_RF_SIGNAL->text().trimmed().toDouble()));
     r.TimeResolution = CellValue(form->edit_RESOLUTION_TIME, r.TimeResolution);
     r.XspaceResolution = CellValue(form->edit_RESOLUTION_X, r.XspaceResolution);
     r.YspaceResolution = CellValue(form->edit_RESOLUTION_Y, r.YspaceResolution);

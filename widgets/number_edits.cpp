@@ -1,5 +1,7 @@
 #include "widgets/number_edits.h"
 
+#include "core/value_checks.h"
+
 #include <QDoubleValidator>
 #include <QLineEdit>
 #include <QLocale>
@@ -48,4 +50,10 @@ bool EditNumberInRange(const QLineEdit *edit, double low, double high, double *v
     if (!Read(edit, &v) || v < low || v > high) return false;
     *value = v;
     return true;
+}
+
+void TakeEditNumber(const QLineEdit *edit, const NumberRange &range, double &value)
+{
+    const double x = EditNumber(edit);
+    if (range.Holds(x)) value = x;
 }

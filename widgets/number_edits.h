@@ -3,6 +3,7 @@
 #pragma once
 
 class QLineEdit;
+struct NumberRange;
 
 // A C-locale double validator from bottom to top with at most decimals
 // decimals, in standard notation.
@@ -15,3 +16,8 @@ double EditNumber(const QLineEdit *edit);
 
 // True when the edit holds a finite number from low to high; it is then in *value.
 bool EditNumberInRange(const QLineEdit *edit, double low, double high, double *value);
+
+// The edit's number (EditNumber) into value when range holds it: a number
+// beyond the range, which a validator lets stand while it is typed, leaves
+// value as it was. The ranges are those the files read the values with.
+void TakeEditNumber(const QLineEdit *edit, const NumberRange &range, double &value);

@@ -9,17 +9,17 @@
 #include "core/state/options_record.h"
 #include "dialogs/fission/tifnlist_dlg.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
-#include "dialogs/mechanisms/tfission_properties_dlg.h"
 #include "dialogs/mechanisms/tapfex_dlg.h"
+#include "dialogs/mechanisms/tfission_properties_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "files/option_file.h"
 #include "files/setting_ranges.h"
 #include "optics/block.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "reactions/abrasion_ablation_cascade.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/initial_fissile_nuclei_files.h"
-#include "reactions/abrasion_ablation_cascade.h"
 #include "reactions/reaction_settings.h"
 #include "transmission/summaries.h"
 #include "widgets/list_windows.h"
@@ -99,8 +99,9 @@ InitFN_AF_Dlg::InitFN_AF_Dlg(QWidget *parent, Celement *nucleus) : QDialog(paren
 
     form->edit_AF_ZB_COEF->setValidator(new QDoubleValidator(0.1, 1, 4, form->edit_AF_ZB_COEF));
     form->edit_AF_NB_COEF->setValidator(new QDoubleValidator(0.1, 1, 4, form->edit_AF_NB_COEF));
-    form->edit_AFIFN_CS_THRESHOLD->setValidator(new QDoubleValidator(
-        Ranges::AbrasionFissionThreshold.low, Ranges::AbrasionFissionThreshold.high, 4, form->edit_AFIFN_CS_THRESHOLD));
+    form->edit_AFIFN_CS_THRESHOLD->setValidator(new QDoubleValidator(Ranges::AbrasionFissionThreshold.low,
+                                                                     Ranges::AbrasionFissionThreshold.high, 4,
+                                                                     form->edit_AFIFN_CS_THRESHOLD));
 
     const auto click = [this](QAbstractButton *b, void (InitFN_AF_Dlg::*slot)()) {
         connect(b, &QAbstractButton::clicked, this, slot);
@@ -262,7 +263,8 @@ bool InitFN_AF_Dlg::CheckThreshold()
     // the threshold's range (which the validator lets stand while it is typed)
     // is refused: it is named and the current value stays.
     double x = 0;
-    if (!EditNumber(form->edit_AFIFN_CS_THRESHOLD, x) || Ranges::AbrasionFissionThreshold.Holds(x)) return true;
+    if (!EditNumber(form->edit_AFIFN_CS_THRESHOLD, x) || Ranges::AbrasionFissionThreshold.Holds(x))
+        return true;
     QMessageBox::warning(this, "Error!",
                          QString("The cross-section threshold \"%1\" is no number from 0 to 1e10 mb; %2 mb stays.")
                              .arg(form->edit_AFIFN_CS_THRESHOLD->text())

@@ -71,13 +71,10 @@ void TApfAutoDlg::ValidEff()
     // A text that is no number (empty, a lone sign) counts as 0 while it
     // stands; a number beyond the cells' range, which the validator lets
     // stand while it is typed, leaves the coefficient as it was.
-    auto take = [](const QLineEdit *edit, double &coefficient) {
-        const double x = EditNumber(edit);
-        if (Ranges::TunnellingCoefficient.Holds(x)) coefficient = x;
-    };
-    take(form->edit_B_EFF_A0, tun_a0);
-    take(form->edit_B_EFF_A1, tun_a1);
-    take(form->edit_B_EFF_A2, tun_a2);
+    const NumberRange &r = Ranges::TunnellingCoefficient;
+    TakeEditNumber(form->edit_B_EFF_A0, r, tun_a0);
+    TakeEditNumber(form->edit_B_EFF_A1, r, tun_a1);
+    TakeEditNumber(form->edit_B_EFF_A2, r, tun_a2);
     ShowRadiusCorrection();
 }
 

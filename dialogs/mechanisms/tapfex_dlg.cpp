@@ -78,16 +78,6 @@ void SetRangeValidator(QLineEdit *edit, const NumberRange &range)
     SetNumberValidator(edit, range.low, range.high);
 }
 
-// A text that is no number (empty, a lone sign) counts as 0 while it
-// stands; a number beyond the cell's range, which the validator lets stand
-// while it is typed, leaves the value as it was: the option file and the
-// project read these values with the same ranges.
-void Take(const QLineEdit *edit, const NumberRange &range, double &value)
-{
-    const double x = EditNumber(edit);
-    if (range.Holds(x)) value = x;
-}
-
 } // namespace
 
 TApfExDlg::TApfExDlg(QWidget *parent, Celement *nucleus, int *result)
@@ -219,16 +209,20 @@ void TApfExDlg::ValidFriction()
 void TApfExDlg::ValidFac()
 {
     if (!ready) return;
-    Take(form->edit_APFEX_FACTOR_COEF1, Ranges::ExcitationFactor, MainExcitationSettings.G_FactorCoef1);
-    Take(form->edit_APFEX_FACTOR_COEF2, Ranges::ExcitationFactor, MainExcitationSettings.G_FactorCoef2);
+    TakeEditNumber(form->edit_APFEX_FACTOR_COEF1, Ranges::ExcitationFactor,
+                   MainExcitationSettings.G_FactorCoef1);
+    TakeEditNumber(form->edit_APFEX_FACTOR_COEF2, Ranges::ExcitationFactor,
+                   MainExcitationSettings.G_FactorCoef2);
     RefreshA();
 }
 
 void TApfExDlg::ValidFri()
 {
     if (!ready) return;
-    Take(form->edit_APFEX_FRICTION_COEF1, Ranges::ExcitationFactor, MainExcitationSettings.G_FrictionCoef1);
-    Take(form->edit_APFEX_FRICTION_COEF2, Ranges::ExcitationFactor, MainExcitationSettings.G_FrictionCoef2);
+    TakeEditNumber(form->edit_APFEX_FRICTION_COEF1, Ranges::ExcitationFactor,
+                   MainExcitationSettings.G_FrictionCoef1);
+    TakeEditNumber(form->edit_APFEX_FRICTION_COEF2, Ranges::ExcitationFactor,
+                   MainExcitationSettings.G_FrictionCoef2);
     RefreshA();
 }
 
@@ -243,14 +237,15 @@ void TApfExDlg::ValidRB()
 void TApfExDlg::ValidA()
 {
     if (!ready) return;
-    Take(form->edit_EE_A_SIGMA_COEF, Ranges::ExcitationCoefficient, MainExcitationSettings.Ev_A_SigmaCoef);
+    TakeEditNumber(form->edit_EE_A_SIGMA_COEF, Ranges::ExcitationCoefficient,
+                   MainExcitationSettings.Ev_A_SigmaCoef);
     RefreshA();
 }
 
 void TApfExDlg::ValidB()
 {
     if (!ready) return;
-    Take(form->edit_EE_B_HOLE, Ranges::HoleDepth, working.holeDepth);
+    TakeEditNumber(form->edit_EE_B_HOLE, Ranges::HoleDepth, working.holeDepth);
     RefreshB();
 }
 
@@ -266,7 +261,7 @@ void TApfExDlg::ValidC()
 void TApfExDlg::ValidD()
 {
     if (!ready) return;
-    Take(form->edit_EE_D_TEMP, Ranges::ExcitationCoefficient, working.meanTemperature);
+    TakeEditNumber(form->edit_EE_D_TEMP, Ranges::ExcitationCoefficient, working.meanTemperature);
     RefreshD();
 }
 

@@ -33,8 +33,8 @@ TFissionCS_SuppressionDlg::TFissionCS_SuppressionDlg(QWidget *parent)
     QLineEdit *cells[2] = {form->edit_CS_SUP_ALL, form->edit_CS_SUP_TKE};
     const double values[2] = {o.FisCS_Global, o.FisCS_TKE};
     for (int i = 0; i < 2; ++i) {
-        auto *validator =
-            new QDoubleValidator(FissionRanges::Suppression.low, FissionRanges::Suppression.high, 4, cells[i]);
+        auto *validator = new QDoubleValidator(FissionRanges::Suppression.low,
+                                               FissionRanges::Suppression.high, 4, cells[i]);
         validator->setLocale(QLocale::c());
         cells[i]->setValidator(validator);
         cells[i]->setText(numberZero(values[i], 'e', 3));

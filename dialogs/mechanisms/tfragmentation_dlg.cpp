@@ -113,9 +113,9 @@ TFragmentationDlg::TFragmentationDlg(QWidget *parent)
     defaultFolder = FitResultsFolder.isEmpty() ? QDir(WorkDir).filePath("results") : FitResultsFolder;
     form->pbOk->setDefault(true);
 
-    for (QLineEdit *e : {form->edit_MECHANISM_V, form->edit_MECHANISM_VELOCITY_SHIFT,
-                         form->edit_MECHANISM_BINDING_ENERGY, form->edit_MOM_MORRISSEY_K,
-                         form->edit_MOM_MORRISSEY_K_HALF})
+    for (QLineEdit *e :
+         {form->edit_MECHANISM_V, form->edit_MECHANISM_VELOCITY_SHIFT, form->edit_MECHANISM_BINDING_ENERGY,
+          form->edit_MOM_MORRISSEY_K, form->edit_MOM_MORRISSEY_K_HALF})
         Validate(e, Ranges::FragmentationParameter, 4);
     Validate(form->edit_MOM_ASYM_EDIT, Ranges::MomentumAsymmetry, 6);
     for (QLineEdit *e :

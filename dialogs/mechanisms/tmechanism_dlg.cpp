@@ -10,14 +10,14 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "core/value_checks.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/fission/tmechanism_coulomb_fission_dlg.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
 #include "dialogs/mechanisms/fusion_mechanism.h"
 #include "dialogs/mechanisms/reaction_line.h"
-#include "dialogs/mechanisms/tfragmentation_dlg.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
-#include "core/value_checks.h"
+#include "dialogs/mechanisms/tfragmentation_dlg.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"
 #include "files/setting_ranges.h"
@@ -139,7 +139,8 @@ TMechanismDlg::TMechanismDlg(QWidget *parent)
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
     // Typing is restricted to the ranges of the values; OK takes them as typed.
-    for (QLineEdit *edit : {form->edit_MECHANISM_LEOND, form->edit_MECHANISM_LEONA, form->edit_MECHANISM_LEONP})
+    for (QLineEdit *edit :
+         {form->edit_MECHANISM_LEOND, form->edit_MECHANISM_LEONA, form->edit_MECHANISM_LEONP})
         edit->setValidator(Decimal(edit, 0, 100));
     for (QLineEdit *edit : {form->edit_PRODUCTION_MF_SLOPE, form->edit_PRODUCTION_MF_FREE})
         edit->setValidator(
@@ -593,7 +594,8 @@ void TMechanismDlg::CmOk()
     const double dn = Number(form->edit_MECHANISM_LEOND);
     const double gzt = Number(form->edit_MECHANISM_LEONA);
     const double power = Number(form->edit_MECHANISM_LEONP);
-    if (!(Ranges::LeonFactor.Holds(dn) && Ranges::LeonFactor.Holds(gzt) && Ranges::LeonExponent.Holds(power))) {
+    if (!(Ranges::LeonFactor.Holds(dn) && Ranges::LeonFactor.Holds(gzt) &&
+          Ranges::LeonExponent.Holds(power))) {
         QMessageBox::information(this, "\"WAVO++\" -  Attention!", "Coefficients for Leon's distribution are wrong!");
         return; // still open: the flag stays raised
     }

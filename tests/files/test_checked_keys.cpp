@@ -72,7 +72,8 @@ TEST_F(CheckedKeysTest, EachValueIsTakenOrRefusedWithWhatItsMessageNeeds)
         // A subnormal number is no value in any range (it showed as 0).
         {"4.9e-324", Real, Ranges::Finite, KeyRead::Refused, 4, KeyRefusal::OutOfRange, 4.9e-324},
         {"-1e-320", Real, Ranges::Finite, KeyRead::Refused, 4, KeyRefusal::OutOfRange, -1e-320},
-        {"2.2250738585072014e-308", Real, tenth, KeyRead::Taken, 2.2250738585072014e-308, {}, 0}, // the least normal
+        {"2.2250738585072014e-308", Real, tenth, KeyRead::Taken, 2.2250738585072014e-308, {}, 0}, // the least
+                                                                                                  // normal
         {"-0", Real, tenth, KeyRead::Taken, 0, {}, 0}, // read as +0 (checked below)
         {"-0", Real, Ranges::Energy, KeyRead::Refused, 4, KeyRefusal::OutOfRange, 0},
         {"", Real, tenth, KeyRead::Refused, 4, KeyRefusal::NotNumber, 0},

@@ -1249,6 +1249,10 @@ TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
         {"Fusion", "WS_a", "0.005", [] { return OptionsRecord->WS_a; }},
         {"Mechanism", "G_LeonD", "0.1", [] { return LeonWidthFactor; }},
         {"Mechanism", "CoefStraggK1", "101", [] { return CoefStraggK1; }},
+        // The radiation residues' relative tolerance above 0.1 and the
+        // MSP144 calibration beyond 1000, which their windows never give.
+        {"RadiationResidues", "RelErr", "0.2", [] { return OptionsRecord->RelErr; }},
+        {"MSP144", "det_x2", "1001", [] { return MSP144Settings.det_x2; }},
     };
     int serial = 0;
     for (const Case &c : cases) {

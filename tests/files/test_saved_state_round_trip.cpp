@@ -680,9 +680,9 @@ const ListedKey FiniteOnlyProject[] = {
     {"sec_target", "Dr_n1", ""},
     {"finger", "Diffuseness", ""},
     {"finger", "Suppression", ""},
-    // The RF of the identification plots: a time shift (ns) and a divider.
+    // The RF time shift (ns) the project keeps for the record: only the
+    // project's reader and writer use it.
     {"plot", "Shift of TOF for RF", ""},
-    {"plot", "Fraction of RF trigger", ""},
     // The secondary-reaction filters' distances from the line of the
     // reaction (in Z and N), cells without bounds.
     {"sec_reactions", "fiss_ellipse", ""},
@@ -702,9 +702,9 @@ const ListedKey FiniteOnlyProject[] = {
 // search's stop coefficients (two windows take them with different cells
 // and judge them when the search starts), the fits' and the
 // target-wedge tables' limits and coefficients, the MSP144 detector's
-// curve, the pick-up model's energies and widths, the radiation residues'
-// thresholds and half-life limits, the plots' scales, the scheme's sizes.
-// The two result columns shown in the chart's cells (display1, display2)
+// focal position (its spectrometer window sets any), the pick-up model's energies and widths, the radiation
+// residues' half-life limits (their cells take any number; the calculation orders and clamps them), the
+// plots' scales, the scheme's sizes. The two result columns shown in the chart's cells (display1, display2)
 // index the result columns, which the chain decides; a column beyond them
 // shows nothing. The home page choice (WAVOwebsite) and the plots' log and
 // fill switches are written for the record only: nothing reads them.
@@ -727,7 +727,6 @@ const ListedKey FiniteOnlyOptions[] = {
     {"DataTW", "coef2", ""},
     {"DataTW", "dN", ""},
     {"DataTW", "dP", ""},
-    {"Display", "AngleTargetStripper", ""},
     {"Display", "display1", ""},
     {"Display", "display2", ""},
     {"Excitation", "EnergyCoef_CB0", ""},
@@ -751,12 +750,7 @@ const ListedKey FiniteOnlyOptions[] = {
     {"GammaDetector", "geom_eff", ""},
     {"GammaDetector", "start", ""},
     {"Internet", "WAVOwebsite", ""},
-    {"MSP144", "det_a", ""},
-    {"MSP144", "det_b", ""},
-    {"MSP144", "det_x1", ""},
-    {"MSP144", "det_x2", ""},
     {"MSP144", "det_xm", ""},
-    {"Plots", "HF_diviser", ""},
     {"Plots", "N_distributions", ""},
     {"Plots", "StragglingDecrease", ""},
     {"Plots", "Zscale_mult", ""},
@@ -768,12 +762,8 @@ const ListedKey FiniteOnlyOptions[] = {
     {"ProtonPickup", "Estart", ""},
     {"ProtonPickup", "Lambda", ""},
     {"ProtonPickup", "Width", ""},
-    {"RadiationResidues", "AbsErr", ""},
-    {"RadiationResidues", "NdistPlot", ""},
-    {"RadiationResidues", "RelErr", ""},
     {"RadiationResidues", "T12max", ""},
     {"RadiationResidues", "T12min", ""},
-    {"RadiationResidues", "Y_threshold", ""},
     {"Scheme", "Height", ""},
     {"Scheme", "Margin", ""},
     {"Scheme", "Width", ""},

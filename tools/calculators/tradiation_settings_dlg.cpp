@@ -7,6 +7,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/state/options_record.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "widgets/number_edits.h"
 
 #include "ui_tradiation_settings_dlg.h"
@@ -39,12 +40,13 @@ void Check(std::initializer_list<QRadioButton *> buttons, int index)
 
 // A number above low is kept up to high; anything else (also no number)
 // becomes low.
-double Clamped(const QLineEdit *edit, double low, double high)
+// The number of a cell held to the range the option file reads it with.
+double Clamped(const QLineEdit *edit, const NumberRange &range)
 {
     bool ok = false;
     const double v = edit->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || !(v > low)) return low;
-    return v > high ? high : v;
+    if (!ok || !std::isfinite(v) || !(v > range.low)) return range.low;
+    return v > range.high ? range.high : v;
 }
 
 int AtLeast(const QLineEdit *edit, int low)
@@ -114,10 +116,10 @@ void TRadiationSettingsDlg::CmOk()
     if (axes >= 0) o.plot2D = axes;
     o.Nimplant = std::min(AtLeast(form->edit_RADOPT_OPT0, 2), ImplantationMaxPoints);
     o.Nfinal = std::min(AtLeast(form->edit_RADOPT_OPT1, 2), ImplantationMaxPoints);
-    o.AbsErr = Clamped(form->edit_RADOPT_OPT2, 1e-20, 1e3);
-    o.RelErr = Clamped(form->edit_RADOPT_OPT3, 1e-10, 0.1);
-    o.Y_threshold = Clamped(form->edit_RADOPT_OPT4, 1e-50, 1e3);
-    o.NdistPlot = AtLeast(form->edit_RADOPT_OPT5, 1);
+    o.AbsErr = Clamped(form->edit_RADOPT_OPT2, Ranges::SolverAbsoluteError);
+    o.RelErr = Clamped(form->edit_RADOPT_OPT3, Ranges::SolverRelativeError);
+    o.Y_threshold = Clamped(form->edit_RADOPT_OPT4, Ranges::YieldThreshold);
+    o.NdistPlot = AtLeast(form->edit_RADOPT_OPT5, int(Ranges::PlottedDistributions.low));
     // The decay network clamps and orders the half-life window before each
     // calculation.
     o.T12min = NumberOrZero(form->edit_RADOPT_T12MIN);

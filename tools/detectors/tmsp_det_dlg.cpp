@@ -5,6 +5,7 @@
 #include "core/distributions/text_tokens.h"
 #include "files/global_state.h"
 #include "files/msp144_spectrometer.h"
+#include "files/setting_ranges.h"
 #include "widgets/number_edits.h"
 
 #include <QIcon>
@@ -29,7 +30,7 @@ TMSP_det_Dlg::TMSP_det_Dlg(QWidget *parent, double *distance)
 
     for (QLineEdit *e : {form->edit_MSP_DET_M, form->edit_MSP_DET_CH, form->edit_MSP_DET_A,
                          form->edit_MSP_DET_B, form->edit_MSP_DET_X1, form->edit_MSP_DET_X2})
-        SetNumberValidator(e, 0, 1000, 4);
+        SetNumberValidator(e, Ranges::DetectorCalibration.low, Ranges::DetectorCalibration.high, 4);
     connect(form->pbOk, &QPushButton::clicked, this, &TMSP_det_Dlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TMSP_det_Dlg::CmCancel);
     for (QRadioButton *r : {form->rB_MSP_DET_RB_M, form->rB_MSP_DET_RB_CH})
@@ -84,10 +85,12 @@ void TMSP_det_Dlg::ValidEdit()
 {
     if (!ready) return;
     MSP144Record &s = MSP144Settings;
-    s.det_x1 = EditNumber(form->edit_MSP_DET_X1);
-    s.det_x2 = EditNumber(form->edit_MSP_DET_X2);
-    s.det_a = EditNumber(form->edit_MSP_DET_A);
-    s.det_b = EditNumber(form->edit_MSP_DET_B);
+    // A text that is no number counts as 0 while it stands.
+    const NumberRange &r = Ranges::DetectorCalibration;
+    TakeEditNumber(form->edit_MSP_DET_X1, r, s.det_x1);
+    TakeEditNumber(form->edit_MSP_DET_X2, r, s.det_x2);
+    TakeEditNumber(form->edit_MSP_DET_A, r, s.det_a);
+    TakeEditNumber(form->edit_MSP_DET_B, r, s.det_b);
     Recalculate();
 }
 
