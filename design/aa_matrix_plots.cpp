@@ -11,6 +11,8 @@
 #include "reactions/reaction_settings.h"
 #include "transmission/summaries.h"
 
+#include <algorithm>
+
 QString AAMatrixWeightsLine(const AAMatrixScan &scan)
 {
     const int kind = LocalLineKind;
@@ -39,6 +41,11 @@ std::vector<TGraph *> ShowAAMatrixPlots(const AAMatrixScan &scan)
     std::vector<TGraph *> windows;
     const AAMatrixGrid &g = scan.grid;
     const int total = g.Total();
+    // The axes reach half a step beyond the grid's last values (a single
+    // column at the first value still spans up to the last), never short of
+    // the last node when the last value lies below it.
+    const double eTop = std::max(g.eMax, g.eMin + (g.eN - 1) * g.dE);
+    const double sTop = std::max(g.sMax, g.sMin + (g.sN - 1) * g.dS);
     std::vector<char> settings(SummaryTextSize, 0);
     FormatReactionSettingsHtml(settings.data(), settings.size(), 7, ExcitationPolynomial, false, false);
     for (int m = 0; m < AAMatrixMeasureCount; ++m) {
@@ -47,8 +54,8 @@ std::vector<TGraph *> ShowAAMatrixPlots(const AAMatrixScan &scan)
         graph->SetTitleText(QString::asprintf("Fit plot: %s", AAMatrixMeasureNames[m]));
         graph->CreatePlots(1, false);
         TMyPlot *plot = graph->plots[0];
-        graph->SetupPlot(0, 0, 1000, 900, 0, 2, g.eMin - g.dE / 2, g.eMin + (g.eN - 1) * g.dE + g.dE / 2,
-                         g.sMin - g.dS / 2, g.sMin + (g.sN - 1) * g.dS + g.dS / 2, false, false, false);
+        graph->SetupPlot(0, 0, 1000, 900, 0, 2, g.eMin - g.dE / 2, eTop + g.dE / 2, g.sMin - g.dS / 2,
+                         sTop + g.dS / 2, false, false, false);
         plot->SetValueUnit(" ");
         plot->SetCells(total, scan.energy.data(), scan.halfE.data(), scan.sigma.data(), scan.halfS.data(),
                        scan.measure[m].data(), false, 25, nullptr, nullptr);

@@ -97,4 +97,19 @@ TEST_F(AAMatrixPlotsTest, NoCorrectionWithDivideZero)
               "Local \"A=44\"     Weights: 3.00  2.00  0.50  1.00       Correction: No");
 }
 
+TEST_F(AAMatrixPlotsTest, ASingleEnergyColumnStillSpansToTheLastEnergy)
+{
+    // One energy node: the step is Emax - Emin = 8, so the axis runs from
+    // 12 - 4 to 20 + 4 with the column at 12.
+    AAMatrixSettings s{12, 20, 1, 5, 11, 4};
+    AAMatrixScan scan(s);
+    windows = ShowAAMatrixPlots(scan);
+    ASSERT_EQ(windows.size(), 5u);
+    const TMyPlot *p = windows[0]->plots[0];
+    EXPECT_DOUBLE_EQ(p->homeXMin, 8);
+    EXPECT_DOUBLE_EQ(p->homeXMax, 24);
+    EXPECT_DOUBLE_EQ(p->homeYMin, 4);
+    EXPECT_DOUBLE_EQ(p->homeYMax, 12);
+}
+
 } // namespace
