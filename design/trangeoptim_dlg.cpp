@@ -427,14 +427,14 @@ bool TRangeOptimDlg::ReadInputs()
         double low, high;
     };
     double *range = s.varyAngle == 0 ? s.thicknessRange : s.angleRange;
-    double steps = s.steps, wedgeSteps = s.wedgeSteps;
+    double stepCount = s.steps, wedgeStepCount = s.wedgeSteps;
     const Field fields[] = {
         {ui->edit_RO_EDIT_MIN, "minimal value", &range[0], 0, 1e6},
         {ui->edit_RO_EDIT_MAX, "maximal value", &range[1], 0, 1e6},
-        {ui->edit_RO_EDIT_STEPS, "number of steps", &steps, -1e9, MaxRangeSteps},
+        {ui->edit_RO_EDIT_STEPS, "number of steps", &stepCount, -1e9, MaxRangeSteps},
         {ui->edit_RO_WEDGE_EDIT_MIN, "minimal wedge angle", &s.wedgeAngleRange[0], -1e6, 1e6},
         {ui->edit_RO_WEDGE_EDIT_MAX, "maximal wedge angle", &s.wedgeAngleRange[1], -1e6, 1e6},
-        {ui->edit_RO_WEDGE_EDIT_STEPS, "number of wedge steps", &wedgeSteps, -1e9, MaxRangeSteps},
+        {ui->edit_RO_WEDGE_EDIT_STEPS, "number of wedge steps", &wedgeStepCount, -1e9, MaxRangeSteps},
     };
     bool good = true;
     for (const Field &f : fields) {
@@ -451,8 +451,8 @@ bool TRangeOptimDlg::ReadInputs()
         }
         *f.value = v;
     }
-    s.steps = RangeScanSteps(static_cast<int>(steps));
-    s.wedgeSteps = RangeScanSteps(static_cast<int>(wedgeSteps));
+    s.steps = RangeScanSteps(static_cast<int>(stepCount));
+    s.wedgeSteps = RangeScanSteps(static_cast<int>(wedgeStepCount));
     s.tuneOptics = ui->cB_RANGEOPT_TUNE_OPTICS->isChecked() ? 1 : 0;
     return good;
 }
@@ -478,8 +478,9 @@ void TRangeOptimDlg::UpdateIntensity()
     if (s.varyAngle == 0) ui->edit_RO_EDIT_MAX->setText(numberZero(r.Rmax, 'f', 1));
 }
 
-QString TRangeOptimDlg::AxisUnit(const RangeScanContext &c) const
+QString TRangeOptimDlg::AxisUnit() const
 {
+    const RangeScanContext &c = *this;
     if (c.varyAngle == 1) return "deg";
     // The scanned thicknesses are in the scan unit (along the path).
     return c.degrader && c.degrader->material ? QString::fromLatin1(c.degrader->material->UnitName(0, c.scanUnit))
@@ -494,7 +495,8 @@ void TRangeOptimDlg::Calculate(int button)
     const bool inputsRead = ReadInputs();
     const RangeOptimSettings &s = RangeOptimiserSettings();
     const bool twoD = s.twoDimensional == 1;
-    RangeScanContext c;
+    RangeScanContext &c = *this;
+    c = RangeScanContext();
     c.degrader = MaterialAt(degraderIndex);
     c.stopper = stopperIndex >= 0 ? StopperAt(stopperIndex) : nullptr;
     c.wedge = twoD ? WedgeAt(wedgeIndex) : nullptr;
@@ -519,18 +521,18 @@ void TRangeOptimDlg::Calculate(int button)
 
     scanning = true;
     UpdateCalculateButtons();
-    int rows = 0;
+    scannedRows = 0;
     {
         const RangeChainKeeper keep(c);
         if (twoD)
-            Optimize2DStopped(c);
+            Optimize2DStopped();
         else if (button == 1)
-            rows = Optimize1DIsotopes(c);
+            Optimize1DIsotopes();
         else
-            Optimize1DStopped(c);
+            Optimize1DStopped();
     }
     // The rows scanned keep the transmissions of the degrader as it is again.
-    if (rows > 0) RetransportRows(rows);
+    if (scannedRows > 0) RetransportRows(scannedRows);
     scanning = false;
     // Choices made while the scan ran.
     UpdateIntensity();
@@ -549,10 +551,11 @@ TGraph *TRangeOptimDlg::OpenPlot(int kind, const QString &title)
     return graph;
 }
 
-void TRangeOptimDlg::Optimize1DStopped(const RangeScanContext &c)
+void TRangeOptimDlg::Optimize1DStopped()
 {
+    const RangeScanContext &c = *this;
     // Taken before the scan: its blocks may leave the chain while it runs.
-    const QString degraderName = NameOf(c.degrader), stopperName = NameOf(c.stopper), unit = AxisUnit(c);
+    const QString degraderName = NameOf(c.degrader), stopperName = NameOf(c.stopper), unit = AxisUnit();
     const QPointer<TGraph> graph =
         OpenPlot(1, QString("Range 1D-Optimizer: Number of particles stopped in %1").arg(stopperName));
     const RangeScan1D s = ScanRangeStopped(c, [graph](int p) {
@@ -583,14 +586,15 @@ void TRangeOptimDlg::Optimize1DStopped(const RangeScanContext &c)
     graph->ShowGraph(0);
 }
 
-int TRangeOptimDlg::Optimize1DIsotopes(const RangeScanContext &c)
+void TRangeOptimDlg::Optimize1DIsotopes()
 {
-    const QString degraderName = NameOf(c.degrader), stopperName = NameOf(c.stopper), unit = AxisUnit(c);
+    const RangeScanContext &c = *this;
+    const QString degraderName = NameOf(c.degrader), stopperName = NameOf(c.stopper), unit = AxisUnit();
     const QPointer<TGraph> graph =
         OpenPlot(1, QString("Range 1D-Optimizer: Isotopes stopped in %1").arg(stopperName));
     int settingRow = -1;
     const int N = PrepareIsotopeRows(c, this, settingRow);
-    if (!graph) return 0;
+    if (!graph) return;
     if (N < 1) {
         // Nothing to plot: no row, or no curve allowed by the options.
         graph->HideProgress();
@@ -598,12 +602,13 @@ int TRangeOptimDlg::Optimize1DIsotopes(const RangeScanContext &c)
                                      : QString("The options allow no distribution to be plotted."),
                                2);
         graph->ShowGraph(0);
-        return 0;
+        return;
     }
     const RangeScan1D s = ScanRangeIsotopes(c, N, settingRow, [graph](int p) {
         if (graph) graph->UpdateProgress(p);
     });
-    if (!graph) return N;
+    scannedRows = N;
+    if (!graph) return;
     graph->HideProgress();
     graph->CreatePlots(1, false);
     const double top = s.runningMax > 0 ? 1.05 * s.runningMax : 1.0;
@@ -631,12 +636,12 @@ int TRangeOptimDlg::Optimize1DIsotopes(const RangeScanContext &c)
                                .arg(QString::asprintf("%.2e", s.yMax), QString::asprintf("%.2f", s.xMax), unit),
                            2);
     graph->ShowGraph(0);
-    return N;
 }
 
-void TRangeOptimDlg::Optimize2DStopped(const RangeScanContext &c)
+void TRangeOptimDlg::Optimize2DStopped()
 {
-    const QString degraderName = NameOf(c.degrader), stopperName = NameOf(c.stopper), unit = AxisUnit(c);
+    const RangeScanContext &c = *this;
+    const QString degraderName = NameOf(c.degrader), stopperName = NameOf(c.stopper), unit = AxisUnit();
     const QString wedgeName = NameOf(c.wedge);
     const QPointer<TGraph> graph =
         OpenPlot(25, QString("Range 2D-Optimizer: Number of particles stopped in %1").arg(stopperName));

@@ -26,7 +26,10 @@ namespace Ui {
 class TRangeOptimDlg;
 }
 
-class TRangeOptimDlg : public QDialog
+// The scan context (degrader, stopper, wedge, scanned unit and ranges, steps,
+// tuning and straggling method) is the window's own: Calculate fills it
+// before a scan, and the scans read it.
+class TRangeOptimDlg : public QDialog, private RangeScanContext
 {
     Q_OBJECT
 public:
@@ -83,12 +86,12 @@ private:
     static BLOCK *WedgeAt(int i);
     // The stopper of list entry i: counted backward from the chain's end.
     BLOCK *StopperAt(int i) const;
-    QString AxisUnit(const RangeScanContext &c) const;
+    QString AxisUnit() const;
 
-    void Optimize1DStopped(const RangeScanContext &c);
-    // Returns the number of result rows scanned.
-    int Optimize1DIsotopes(const RangeScanContext &c);
-    void Optimize2DStopped(const RangeScanContext &c);
+    void Optimize1DStopped();
+    // Sets scannedRows to the number of result rows scanned.
+    void Optimize1DIsotopes();
+    void Optimize2DStopped();
     TGraph *OpenPlot(int kind, const QString &title);
 
     Ui::TRangeOptimDlg *ui = nullptr;
@@ -98,6 +101,7 @@ private:
     int degraderIndex = -1, stopperIndex = -1, wedgeIndex = -1;
     double intensity = 0;
     bool scanning = false;
+    int scannedRows = 0;
     bool closeAfterScan = false;
     QPointer<QMainWindow> lastPlot; // a TGraph
 
