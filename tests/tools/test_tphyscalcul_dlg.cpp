@@ -7,7 +7,10 @@
 #include "tools/calculators/tphyscalcul_dlg.h"
 
 #include "core/distributions/text_tokens.h"
+#include "app/gui_test_support.h"
 #include "core/nuclei/kinematics.h"
+#include "core/nuclei/material.h"
+#include "dialogs/matter/thick_dlg.h"
 #include "files/global_state.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 #include <QTableWidget>
@@ -190,6 +194,28 @@ TEST_F(PhysCalculatorTest, LossLayerDegraderAndLargeUnits)
     EXPECT_EQ(Label(w, "label_PC_S12")->text(), "mm");
     EXPECT_EQ(Label(w, "label_PC_S39")->text(), "mm");
     EXPECT_NEAR(Edit(w, "edit_PHYSCALCUL_RANGE_MG")->text().toDouble(), rangeMg / 1000, 1e-3 * rangeMg / 1000);
+}
+
+TEST_F(PhysCalculatorTest, ANewRangeMaterialKeepsTheEnergyAndRewritesTheRangeInput)
+{
+    TPhysCalculDlg w(nullptr);
+    Type(w, "rB_PHYSCALCUL_RANGE_MICRON", "edit_PHYSCALCUL_RANGE_MKM", "100");
+    const double E = w.Energy();
+    {
+        // The chooser answers OK with gold of the same family of units.
+        auto answer = gui_test::WhenShown<ThickMatDlg>([](ThickMatDlg *d) {
+            *d->Material() = Compound(79, 1, 0);
+            d->done(1);
+        });
+        w.findChild<QPushButton *>("pB_PHYSCALCUL_RANGE")->click();
+    }
+    // The energy stays (to the four digits of the rewritten cell) and the
+    // typed 100 micrometres of silicon become the far shorter range in gold.
+    EXPECT_NEAR(w.Energy(), E, 1e-3 * E);
+    const double inGold = Edit(w, "edit_PHYSCALCUL_RANGE_MKM")->text().toDouble();
+    EXPECT_GT(inGold, 0);
+    EXPECT_LT(inGold, 50);
+    EXPECT_EQ(Edit(w, "edit_PHYSCALCUL_RANGE_MG")->text(), numberZero(w.RangeMaterial().Thickness(3), 'g', 4));
 }
 
 TEST_F(PhysCalculatorTest, ChargeChangeKeepsTheRigidityText)

@@ -463,8 +463,16 @@ void TPhysCalculDlg::ChooseRange()
 {
     ThickMatDlg chooser(this, rangeMaterial.get(), "Physical calculator: Range to", 1);
     if (chooser.exec() != 1) return;
-    form->label_PHYSCALCUL_RANGE_STATIC->setText(rangeMaterial->Label(0, false));
+    form->label_PHYSCALCUL_RANGE_STATIC->setText(rangeMaterial->Label(0, true));
     degraderMaterial.reset(new Compound(*rangeMaterial));
+    // The energy stays: both range cells show its range in the new material,
+    // also when one of them is the input.
+    const int rangeUnit = rangeMaterial->Unit();
+    rangeMaterial->SetThickness(working->Range(E, *rangeMaterial), 3);
+    rangeMaterial->flags = (rangeMaterial->flags & ~7) | rangeUnit;
+    const bool large = LargeUnits();
+    cells[PhysCalcRangeMass]->setText(Num(rangeMaterial->Thickness(large ? 7 : 3), 'g', 4));
+    cells[PhysCalcRangeLength]->setText(Num(rangeMaterial->Thickness(large ? 6 : 2), 'g', 4));
     Recalculate();
 }
 
