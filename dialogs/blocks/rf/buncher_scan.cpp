@@ -99,12 +99,13 @@ bool TunedPhase(const BuncherPhaseScan &s, int mode, double &phase)
 } // namespace
 
 BuncherPhaseScan ScanBuncherPhase(BLOCK_Buncher &block, const Creglage &ion, const BuncherArrivals &arrivals,
-                                  int tuningMode)
+                                  int tuningMode, const std::function<void(int)> &progress)
 {
     BuncherPhaseScan s;
     const int mode = std::clamp(tuningMode, 0, 3);
     const double savedPhase = block.Phase;
     for (int j = 0; j < BuncherPhaseScan::Points; ++j) {
+        if (progress) progress(100 * j / (BuncherPhaseScan::Points - 1));
         s.phase[j] = 4.0 * j;
         block.Phase = s.phase[j];
         double f[5];

@@ -59,8 +59,9 @@ struct BuncherPhaseScan
 };
 // Runs TrackIon for the five arrivals at every phase; the block's phase shift
 // is given back. tuningMode 0..3 picks d3, d3m, d5, d5m for the tuned phase.
+// progress, when given, hears 100 j / 90 before each phase point j.
 BuncherPhaseScan ScanBuncherPhase(BLOCK_Buncher &block, const Creglage &ion, const BuncherArrivals &arrivals,
-                                  int tuningMode);
+                                  int tuningMode, const std::function<void(int)> &progress = nullptr);
 
 // The phase-voltage scan: 100 voltages from 0.001 to 3 U0 kV (U0 the block's
 // voltage) times 91 phases, the value of each cell the chosen spread, -777

@@ -235,7 +235,7 @@ void TBuncherDlg::CmSlits()
     make_static();
 }
 
-BuncherPhaseScan TBuncherDlg::ScanPhase()
+BuncherPhaseScan TBuncherDlg::ScanPhase(TGraph *progress)
 {
     if (!SettingFragment) {
         BuncherPhaseScan none;
@@ -246,7 +246,9 @@ BuncherPhaseScan TBuncherDlg::ScanPhase()
         return none;
     }
     Creglage ion(*SettingFragment);
-    return ScanBuncherPhase(*buncher, ion, arrivals, buncher->TuningMode);
+    if (!progress) return ScanBuncherPhase(*buncher, ion, arrivals, buncher->TuningMode);
+    return ScanBuncherPhase(*buncher, ion, arrivals, buncher->TuningMode,
+                            [progress](int percent) { progress->SetProgress(percent); });
 }
 
 void TBuncherDlg::tuneBuncher()
@@ -271,7 +273,7 @@ void TBuncherDlg::CmPlotRF()
     graph->show();
     graph->SetTitle("RF  buncher");
     graph->ShowProgress();
-    const BuncherPhaseScan s = ScanPhase();
+    const BuncherPhaseScan s = ScanPhase(graph);
     if (s.tuned) tunedPhase = s.tunedPhase;
 
     // The passage of each of the five ions at the block's own phase.

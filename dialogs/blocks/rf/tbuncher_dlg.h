@@ -34,7 +34,7 @@ public:
     // and the mean time T (ns) with its spread, then the panel.
     void SetArrivals(double E, double dE, double T, double dT);
     // The phase scan of the setting fragment (no fragment: nothing valid).
-    BuncherPhaseScan ScanPhase();
+    BuncherPhaseScan ScanPhase(TGraph *progress = nullptr);
     // What the last phase-voltage scan found, and its plot window.
     const BuncherVoltageScan &LastVoltageScan() const { return voltageScan; }
     TGraph *LastPlot() const { return lastPlot; }

@@ -340,7 +340,7 @@ void TKickerDlg::tuneKicker()
     make_static();
 }
 
-KickerProfile TKickerDlg::ComputeProfile()
+KickerProfile TKickerDlg::ComputeProfile(TGraph *progress)
 {
     KickerProfile p;
     const double savedPhase = kicker->Phase;
@@ -363,6 +363,7 @@ KickerProfile TKickerDlg::ComputeProfile()
     const double angles[5] = {0, 0, 0, 1, -1};
     const int columns[5] = {0, 1, 2, 1, 1};
     for (int k = 0; k < KickerProfile::Points; ++k) {
+        if (progress) progress->SetProgress(100 * k / (KickerProfile::Points - 1));
         p.phase[k] = 10.0 * k;
         kicker->Phase = p.phase[k];
         for (int c = 0; c < 5; ++c) {
@@ -397,7 +398,7 @@ void TKickerDlg::CmPlotRF()
     graph->show();
     graph->SetTitle("Spatial distribution after the RF separator");
     graph->ShowProgress();
-    const KickerProfile p = ComputeProfile();
+    const KickerProfile p = ComputeProfile(graph);
     graph->HideProgress();
     graph->CreatePlots(2, false);
 

@@ -14,6 +14,7 @@
 class BLOCK_Kicker;
 class Creglage;
 class QComboBox;
+class TGraph;
 namespace Ui {
 class TKickerDlg;
 }
@@ -59,7 +60,8 @@ public:
     // ion arrives later; then the panel is computed again.
     void SetArrivals(double E, double dE, double T, double dT);
     // The profile CmPlotRF draws; the phase shift is restored after it.
-    KickerProfile ComputeProfile();
+    // progress, when given, shows 100 k / 36 before each phase point k.
+    KickerProfile ComputeProfile(TGraph *progress = nullptr);
     // The largest deflection (mm) of the setting fragment over an RF period.
     double LargestDeflection();
 

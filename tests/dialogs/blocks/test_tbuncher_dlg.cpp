@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
@@ -271,6 +272,28 @@ TEST_F(BuncherDialog, TuningOnTheFiveEnergySpreadAndCancel)
     Find<QPushButton>(d, "pbCancel")->click();
     EXPECT_EQ(buncher->Phase, 90);
     EXPECT_EQ(buncher->TuningMode, 2);
+}
+
+// The energy scan of the plot reports its progress as 100 j / 90 (integer
+// division) for the 91 phase points, in order; without a window it is quiet.
+TEST_F(BuncherDialog, PhaseScanReportsItsProgressPerPhasePoint)
+{
+    TBuncherDlg d(nullptr, buncher);
+    d.SetArrivals(50, 2, 40, 1);
+    TGraph graph(nullptr, 1, 1);
+    graph.ShowProgress();
+    std::vector<int> seen;
+    QObject::connect(graph.gauge.findChild<QProgressBar *>(), &QProgressBar::valueChanged,
+                     [&seen](int v) { seen.push_back(v); });
+    d.ScanPhase(&graph);
+    graph.HideProgress();
+    std::vector<int> expected;
+    for (int j = 1; j < BuncherPhaseScan::Points; ++j)
+        if (expected.empty() || expected.back() != 100 * j / 90) expected.push_back(100 * j / 90);
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    if (!seen.empty() && seen.front() == 0) seen.erase(seen.begin());
+    if (!expected.empty() && expected.front() == 0) expected.erase(expected.begin());
+    EXPECT_EQ(seen, expected);
 }
 
 // A slow ion in a strong gap is stopped at decelerating phases (-777): those

@@ -21,13 +21,16 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
 #include <cmath>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -269,6 +272,28 @@ TEST_F(KickerDialog, ProfileHas37PointsNeighboursAndRestoresThePhase)
         if (!p.neighbourExists[i]) {
             for (int k = 0; k < KickerProfile::Points; ++k) EXPECT_EQ(p.neighbours[i][k], 0);
         }
+}
+
+// The profile's progress: the plot window's gauge steps through 100 k / 36
+// (integer division) for the 37 phase points, in order.
+TEST_F(KickerDialog, ProfileReportsItsProgressPerPhasePoint)
+{
+    TKickerDlg d(nullptr, kicker);
+    d.SetArrivals(50, 2, 40, 1);
+    TGraph graph(nullptr, 1, 1);
+    graph.ShowProgress();
+    std::vector<int> seen;
+    QObject::connect(graph.gauge.findChild<QProgressBar *>(), &QProgressBar::valueChanged,
+                     [&seen](int v) { seen.push_back(v); });
+    d.ComputeProfile(&graph);
+    graph.HideProgress();
+    std::vector<int> expected;
+    for (int k = 0; k < KickerProfile::Points; ++k)
+        if (expected.empty() || expected.back() != 100 * k / 36) expected.push_back(100 * k / 36);
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    if (!seen.empty() && seen.front() == 0 && expected.front() == 0) seen.erase(seen.begin());
+    expected.erase(expected.begin());
+    EXPECT_EQ(seen, expected);
 }
 
 // The plot window of the profile: two halves, the five curves of the setting
