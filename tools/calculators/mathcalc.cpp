@@ -78,6 +78,11 @@ void MathCalc::PressKey(int code)
         form->plainTextEdit->moveCursor(QTextCursor::End);
         form->plainTextEdit->insertPlainText(engine.log[i] + "\n");
     }
+    UpdateDisplay();
+}
+
+void MathCalc::UpdateDisplay()
+{
     form->edit_DISPLAY->setText(engine.DisplayText());
 }
 

@@ -32,6 +32,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Writes the shown number ("-" when negative, then the display text).
+    void UpdateDisplay();
+
     PocketCalculator engine;
     Ui::MathCalc *form;
 };
