@@ -90,11 +90,6 @@ void TApfAutoDlg::CmOk()
 void TApfAutoDlg::CmCancel()
 {
     reject();
-}
-
-void TApfAutoDlg::reject()
-{
-    QDialog::reject();
     tun_a0 = saved[0];
     tun_a1 = saved[1];
     tun_a2 = saved[2];

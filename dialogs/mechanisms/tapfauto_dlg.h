@@ -5,14 +5,13 @@
 // which pairing and shell corrections count.
 //
 // The coefficients are written while the user types, so that every
-// calculation sees them at once; Cancel, Esc and the close button put back
-// the values of opening. The two mass limits are written on OK.
+// calculation sees them at once; Cancel puts back the values of opening,
+// while Esc and the close button only close the window and leave the typed
+// coefficients in effect. The two mass limits are written on OK.
 #pragma once
 
 #include <QDialog>
 
-class QCloseEvent;
-class QKeyEvent;
 namespace Ui {
 class TApfAutoDlg;
 }
@@ -31,8 +30,6 @@ public slots:
     void CmOk();
     void CmCancel();
     void CmHelp();
-    // Every way out without OK restores the coefficients.
-    void reject() override;
 
 private:
     void ShowRadiusCorrection();

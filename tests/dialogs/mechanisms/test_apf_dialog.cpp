@@ -213,7 +213,7 @@ TEST_F(ApfDialogTest, AutoWindowFormHoldsItsWidgets)
     EXPECT_EQ(d.Form()->edit_B_EFF_UNBOUND->inputMask(), "099");
 }
 
-TEST_F(ApfDialogTest, AutoWindowWritesCoefficientsAtEveryKeystrokeAndRestoresThemOnEveryWayOut)
+TEST_F(ApfDialogTest, AutoWindowWritesCoefficientsAtEveryKeystrokeAndOnlyCancelRestoresThem)
 {
     enum class Way { Cancel, Esc, Close };
     for (Way way : {Way::Cancel, Way::Esc, Way::Close}) {
@@ -240,8 +240,16 @@ TEST_F(ApfDialogTest, AutoWindowWritesCoefficientsAtEveryKeystrokeAndRestoresThe
         }
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.result(), QDialog::Rejected);
-        EXPECT_EQ(tun_a0, -0.61392) << int(way);
-        EXPECT_EQ(tun_a2, 0.12008) << int(way);
+        if (way == Way::Cancel) {
+            EXPECT_EQ(tun_a0, -0.61392);
+            EXPECT_EQ(tun_a2, 0.12008);
+        } else {
+            // Esc and the close button only reject: the typed values stay.
+            EXPECT_EQ(tun_a0, 0) << int(way);
+            EXPECT_EQ(tun_a2, 0) << int(way);
+            tun_a0 = -0.61392;
+            tun_a2 = 0.12008;
+        }
     }
 }
 
