@@ -71,7 +71,7 @@ ValueSelection SelectionOf(int k)
     }
     if (k == 6)
         return {f.AAFactorFitUse, f.AAFactorBoundUse, f.AAFactorBounds[0], f.AAFactorBounds[1], 0.01, 100};
-    return {f.TCoefFitUse && MainExcitationSettings.Thermalization != 0, f.TCoefBoundUse, f.TCoefBounds[0],
+    return {f.TCoefFitUse && ExcitationOptions.Thermalization != 0, f.TCoefBoundUse, f.TCoefBounds[0],
             f.TCoefBounds[1], 0.1, 10};
 }
 
@@ -127,7 +127,7 @@ void CrossSectionFit::ModelValues(double v[CsFitValueCount])
     v[4] = o.sigmaByRemoved.c1;
     v[5] = o.sigmaByRemoved.c2;
     v[6] = AA_factor;
-    v[7] = MainExcitationSettings.ThermaTimeCoef;
+    v[7] = ExcitationOptions.ThermaTimeCoef;
 }
 
 void CrossSectionFit::SetModelValues(const double v[CsFitValueCount])
@@ -136,7 +136,7 @@ void CrossSectionFit::SetModelValues(const double v[CsFitValueCount])
     o.energyByRemoved = {v[0], v[1], v[2]};
     o.sigmaByRemoved = {v[3], v[4], v[5]};
     AA_factor = v[6];
-    MainExcitationSettings.ThermaTimeCoef = v[7];
+    ExcitationOptions.ThermaTimeCoef = v[7];
 }
 
 void CrossSectionFit::PrepareFit()
@@ -407,8 +407,8 @@ bool CrossSectionFit::WriteLog(std::FILE *f)
     std::vector<char> html(SummaryTextSize, 0);
     FormatReactionSettingsHtml(html.data(), html.size(), 7, ExcitationPolynomial, false, false);
     std::fputs(html.data(), f);
-    if (MainExcitationSettings.Thermalization != 0)
-        std::fprintf(f, "\nCoef.Thermalization=%.2f", MainExcitationSettings.ThermaTimeCoef);
+    if (ExcitationOptions.Thermalization != 0)
+        std::fprintf(f, "\nCoef.Thermalization=%.2f", ExcitationOptions.ThermaTimeCoef);
     else
         std::fputs("\nNo Intrin.Thermalztn", f);
     std::fprintf(f, "; LimitTemp: %s", ApplyLimitTemp == 1 ? "Yes" : "No");

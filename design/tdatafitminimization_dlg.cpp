@@ -208,7 +208,7 @@ void TDataFitMinimizationDlg::ReadChecks()
     }
     f.AAFactorFitUse = checks[13]->isChecked();
     f.AAFactorBoundUse = checks[14]->isChecked();
-    f.TCoefFitUse = checks[15]->isChecked() && MainExcitationSettings.Thermalization != 0;
+    f.TCoefFitUse = checks[15]->isChecked() && ExcitationOptions.Thermalization != 0;
     f.TCoefBoundUse = checks[16]->isChecked();
     CheckConditions();
 }
@@ -242,7 +242,7 @@ void TDataFitMinimizationDlg::CheckConditions()
     checks[14]->setEnabled(f.AAFactorFitUse);
     edits[20]->setEnabled(f.AAFactorFitUse && f.AAFactorBoundUse);
     edits[21]->setEnabled(f.AAFactorFitUse && f.AAFactorBoundUse);
-    if (MainExcitationSettings.Thermalization == 0) FitSelection.TCoefFitUse = false;
+    if (ExcitationOptions.Thermalization == 0) FitSelection.TCoefFitUse = false;
     checks[16]->setEnabled(f.TCoefFitUse);
     edits[23]->setEnabled(f.TCoefFitUse && f.TCoefBoundUse);
     edits[24]->setEnabled(f.TCoefFitUse && f.TCoefBoundUse);
@@ -254,7 +254,7 @@ void TDataFitMinimizationDlg::ShowModelValues()
     CrossSectionFit::ModelValues(model);
     const int cells[CsFitValueCount] = {1, 2, 3, 10, 11, 12, 19, 22};
     for (int k = 0; k < CsFitValueCount; ++k) edits[cells[k]]->setText(Shown(model[k]));
-    const bool thermal = MainExcitationSettings.Thermalization != 0;
+    const bool thermal = ExcitationOptions.Thermalization != 0;
     checks[15]->setEnabled(thermal);
     if (!thermal) {
         FitSelection.TCoefFitUse = false;

@@ -378,8 +378,8 @@ KeyTable EvaporationKeys()
         Key(QStringLiteral("DissipationStepFunction"), o.DissipationStepFunction, f.DissipationStepFunction,
             OneOf2),
         Key(QStringLiteral("DissipationBeta"), o.DissipationBeta, f.DissipationBeta, Dissipation),
-        Key(QStringLiteral("Gamma_Surface"), MainExcitationSettings.G_Surface, 0.95, SurfaceCoefficient),
-        Key(QStringLiteral("GeomAA_Correction"), MainExcitationSettings.GeomAA_Correction, 1, OneOf2)};
+        Key(QStringLiteral("Gamma_Surface"), ExcitationOptions.G_Surface, 0.95, SurfaceCoefficient),
+        Key(QStringLiteral("GeomAA_Correction"), ExcitationOptions.GeomAA_Correction, 1, OneOf2)};
 }
 KeyTable ChannelSwitchKeys()
 {
@@ -398,7 +398,7 @@ KeyTable WrittenOnlyEvaporationKeys()
 KeyTable ExcitationKeys()
 {
     AAOptions &a = ExcitationPolynomial;
-    ExcitationSettings &e = MainExcitationSettings;
+    ExcitationSettings &e = ExcitationOptions;
     return {Key(QStringLiteral("Method"), EvapMethod, 2, ExcitationMethods),
             Key(QStringLiteral("Thermalization"), e.Thermalization, 0, OneOf2),
             Key(QStringLiteral("ThermaTimeCoef"), e.ThermaTimeCoef, 3),

@@ -1143,7 +1143,7 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
     if (mode == 0 && UserCrossSections && !UserCrossSections->AttachedInside && UserCrossSections->fileName)
         UserCrossSections->Load();
     if (OptionsRecord) OptionsRecord->Scattering = 0;
-    if (MainExcitationSettings.ThermaTimeCoef < 1e-20) MainExcitationSettings.ThermaTimeCoef *= 1e22;
+    if (ExcitationOptions.ThermaTimeCoef < 1e-20) ExcitationOptions.ThermaTimeCoef *= 1e22;
     if (version <= 1100088 && OptionsRecord) {
         double &coef2 = OptionsRecord->Coef[2];
         double &shift2 = OptionsRecord->Shift[2];

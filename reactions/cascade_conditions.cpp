@@ -37,7 +37,7 @@ void CalcConditions::Take()
         atomFraction = t->atomicFraction;
     }
     thickness = TargetBlock ? BlockThickness(TargetBlock) : 0;
-    const ExcitationSettings &x = MainExcitationSettings;
+    const ExcitationSettings &x = ExcitationOptions;
     if (OptionsRecord) {
         const OptionsRecordType &o = *OptionsRecord;
         aaFast = o.AA_fast;
@@ -152,7 +152,7 @@ bool CalcConditions::IsUnchanged(bool refresh)
     // 7.
     if (reaction != 0) return true;
     // 8. Abrasion-ablation: the prefragments' geometry and excitation.
-    const ExcitationSettings &x = MainExcitationSettings;
+    const ExcitationSettings &x = ExcitationOptions;
     if (aaFast != currentFast || barrierRadius != R_Evaporation || surfaceCoefficient != x.G_Surface ||
         geometricCorrection != x.GeomAA_Correction || friction != x.Friction ||
         frictionCoefficients[0] != x.G_FrictionCoef1 || frictionCoefficients[1] != x.G_FrictionCoef2 ||

@@ -146,10 +146,10 @@ QString DecayChannelSettingsText()
     const bool manual = Mode_Apf_manual == 1;
     const char *const models[3] = {"A", "B", "C"};
     const char *density = manual ? models[std::clamp<int>(StateDensityMode, 0, 2)] : "auto";
-    const char *geometry = MainExcitationSettings.GeomAA_Correction == 1 ? "On" : "Off";
+    const char *geometry = ExcitationOptions.GeomAA_Correction == 1 ? "On" : "Off";
     const char *tunnelling = manual ? (Tunnelling == 1 ? "On" : "Off") : "auto";
     QString text = QString::asprintf("g=%.2f; &nbsp; St.Density: %s; &nbsp; Geom.Corr: %s; &nbsp; Tunnelling: %s",
-                                     MainExcitationSettings.G_Surface, density, geometry, tunnelling);
+                                     ExcitationOptions.G_Surface, density, geometry, tunnelling);
     if (manual && Tunnelling == 1) text += QString::asprintf(";&nbsp;  dR=%.1f fm", R_Evaporation);
     return text;
 }

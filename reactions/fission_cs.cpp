@@ -140,7 +140,7 @@ void FissionCompare::Store(const AF_FissileNucleus *nucleus, bool keepEnergy)
     }
     shells[0].Copy(o.FissionShell0);
     shells[1].Copy(o.FissionShell1);
-    const ExcitationSettings &x = MainExcitationSettings;
+    const ExcitationSettings &x = ExcitationOptions;
     surfaceCoef = x.G_Surface;
     massMethod = MassTables ? MassTables->CurrentCode() : 0;
     geomCorrection = x.GeomAA_Correction;
@@ -237,7 +237,7 @@ bool FissionCompare::IsUnchanged(const AF_FissileNucleus *nucleus, bool refresh)
     // Mechanisms whose fissile nuclei come from prefragments or cascades:
     // the prefragment geometry and excitation.
     if (mechanism == 0 || mechanism == 2 || mechanism == 4 || mechanism == 5 || mechanism == 6) {
-        const ExcitationSettings &x = MainExcitationSettings;
+        const ExcitationSettings &x = ExcitationOptions;
         if (rEvaporation != R_Evaporation || surfaceCoef != x.G_Surface ||
             geomCorrection != x.GeomAA_Correction || friction != x.Friction ||
             frictionCoef1 != x.G_FrictionCoef1 || frictionCoef2 != x.G_FrictionCoef2 ||

@@ -128,7 +128,7 @@ void CalculatePickup(std::vector<PickupCombination> &table, const PickupParamete
 
 std::unique_ptr<PrefragmentModel> MakeTargetPrefragmentModel(const Cproj &beam, const Compound &target)
 {
-    auto model = std::make_unique<PrefragmentModel>(&MainExcitationSettings);
+    auto model = std::make_unique<PrefragmentModel>(&ExcitationOptions);
     const CIngradient &first = target.ingredients[0];
     // The target nucleus as the projectile, fully stripped, at the beam's energy.
     const Cproj swappedBeam(first.Z, first.N, -1, beam.energy, 1, 1);

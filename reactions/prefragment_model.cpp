@@ -438,7 +438,7 @@ double ThermalizationFactor(double E, double A, double ChT, double ChP)
     if (!Projectile) return 1;
     const double Eb = Projectile->energy;
     if (!(A > 0 && A < Projectile->A && E > 0 && Eb > 0)) return 1;
-    const double tau0 = std::clamp(1e-22 * MainExcitationSettings.ThermaTimeCoef, 1e-25, 1e-18);
+    const double tau0 = std::clamp(1e-22 * ExcitationOptions.ThermaTimeCoef, 1e-25, 1e-18);
     const double L = 0.474 * std::min(ChT, ChP) + std::max(ChT, ChP);
     const double t = L / (BetaFromEnergy(Eb) * 2.99792458e23);
     if (!(t > 0)) return 1; // no passage, nothing shared out yet counts as all
@@ -984,7 +984,7 @@ void CreatePrefragmentModels()
 {
     SetConvolutionExcitationSettings();
     ReleasePrefragmentModels();
-    MainPrefragmentModel = new PrefragmentModel(&MainExcitationSettings);
+    MainPrefragmentModel = new PrefragmentModel(&ExcitationOptions);
     ReferencePrefragmentModel = new PrefragmentModel(&ConvolutionExcitationSettings);
 }
 

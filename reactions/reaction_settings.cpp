@@ -1,7 +1,7 @@
 #include "reactions/reaction_settings.h"
 
 int32_t EvapMethod = 2;
-ExcitationSettings MainExcitationSettings;
+ExcitationSettings ExcitationOptions;
 ExcitationSettings ConvolutionExcitationSettings;
 
 void SetConvolutionExcitationSettings()

@@ -23,7 +23,7 @@ struct ExcitationSettings
 };
 // The user's block, and the fixed block of the reference model that serves
 // the momentum convolution and the prefragment search of the kinematics.
-extern ExcitationSettings MainExcitationSettings;
+extern ExcitationSettings ExcitationOptions;
 extern ExcitationSettings ConvolutionExcitationSettings;
 // Sets ConvolutionExcitationSettings to its fixed values 1, 0, 0, 9.6, 1.5,
 // 2.5, 0, 6.5, 0, 0.95.

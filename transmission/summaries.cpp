@@ -71,10 +71,10 @@ void FormatReactionSettingsHtml(char *out, size_t size, int method, const AAOpti
             Append(
                 out, size,
                 "g=%.2f; &nbsp;&nbsp; Sigma=%.1f; &nbsp;&nbsp; c<sub>1,2</sub>=(%.1f,%.1f) &nbsp; Friction:",
-                MainExcitationSettings.G_Surface, MainExcitationSettings.Ev_A_SigmaCoef, MainExcitationSettings.G_FactorCoef1, MainExcitationSettings.G_FactorCoef2);
-            Append(out, size, "\"%s\"", MainExcitationSettings.Friction == 1 ? "On" : "Off");
-            if (MainExcitationSettings.Friction == 1)
-                Append(out, size, "&nbsp;  cf1,2=(%.1f,%.1f)", MainExcitationSettings.G_FrictionCoef1, MainExcitationSettings.G_FrictionCoef2);
+                ExcitationOptions.G_Surface, ExcitationOptions.Ev_A_SigmaCoef, ExcitationOptions.G_FactorCoef1, ExcitationOptions.G_FactorCoef2);
+            Append(out, size, "\"%s\"", ExcitationOptions.Friction == 1 ? "On" : "Off");
+            if (ExcitationOptions.Friction == 1)
+                Append(out, size, "&nbsp;  cf1,2=(%.1f,%.1f)", ExcitationOptions.G_FrictionCoef1, ExcitationOptions.G_FrictionCoef2);
         } else if (method == 1) {
             Append(out, size, "&nbsp;  Hole Depth :  %.1f MeV", DepthHole);
         } else if (method == 2) {
@@ -96,8 +96,8 @@ void FormatReactionSettingsHtml(char *out, size_t size, int method, const AAOpti
         }
         Append(out, size, "<small>");
         if (withThermal) {
-            if (MainExcitationSettings.Thermalization != 0)
-                Append(out, size, "; &nbsp; Coef<sup>Thermo</sup>=%.2e<sup>MeV.s</sup>", MainExcitationSettings.ThermaTimeCoef);
+            if (ExcitationOptions.Thermalization != 0)
+                Append(out, size, "; &nbsp; Coef<sup>Thermo</sup>=%.2e<sup>MeV.s</sup>", ExcitationOptions.ThermaTimeCoef);
             else
                 Append(out, size, "; &nbsp; No Intrin.Thermalztn");
             if (withLimitTemp)
@@ -126,7 +126,7 @@ void FormatReactionSettingsHtml(char *out, size_t size, int method, const AAOpti
         Append(out, size,
                "NP=%d; &nbsp; SE: \"%s\"; &nbsp;&nbsp; Density: \"%s\"; &nbsp;&nbsp; GeomCor: \"%s\"; "
                "&nbsp;&nbsp; Tunlg: \"%s\";",
-               NPevaporation, se, density, MainExcitationSettings.GeomAA_Correction == 1 ? "On" : "Off", tunnelling);
+               NPevaporation, se, density, ExcitationOptions.GeomAA_Correction == 1 ? "On" : "Off", tunnelling);
         if (std::strcmp(tunnelling, "On") == 0) Append(out, size, "&nbsp;  dR=%.1ffm", R_Evaporation);
         Append(out, size,
                "&nbsp; <sup>Fis</sup>Bar= #%d; &nbsp; Bar<sup>Fac</sup>= %.2f; &nbsp; Modes=<sup>%s</sup>",

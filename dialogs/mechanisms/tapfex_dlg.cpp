@@ -135,7 +135,7 @@ TApfExDlg::TApfExDlg(QWidget *parent, Celement *nucleus, int *result)
         form->label_CN_TARGET->setText(
             QString::asprintf("%s (%.1f MeV/u) + ", Projectile->GetName(10), Projectile->energy) + TargetText());
 
-    const ExcitationSettings &s = MainExcitationSettings;
+    const ExcitationSettings &s = ExcitationOptions;
     savedSettings = s;
     savedLimit = ApplyLimitTemp;
     savedFactor = AA_factor;
@@ -195,14 +195,14 @@ void TApfExDlg::NucleusChanged()
 void TApfExDlg::ValidG()
 {
     if (!ready) return;
-    MainExcitationSettings.G_Surface = EditNumber(form->edit_APFEX_G);
+    ExcitationOptions.G_Surface = EditNumber(form->edit_APFEX_G);
     RefreshA();
 }
 
 void TApfExDlg::ValidFriction()
 {
     if (!ready) return;
-    MainExcitationSettings.Friction = form->cB_APFEX_FRICTION_CB->isChecked() ? 1 : 0;
+    ExcitationOptions.Friction = form->cB_APFEX_FRICTION_CB->isChecked() ? 1 : 0;
     RefreshA();
 }
 
@@ -210,9 +210,9 @@ void TApfExDlg::ValidFac()
 {
     if (!ready) return;
     TakeEditNumber(form->edit_APFEX_FACTOR_COEF1, Ranges::ExcitationFactor,
-                   MainExcitationSettings.G_FactorCoef1);
+                   ExcitationOptions.G_FactorCoef1);
     TakeEditNumber(form->edit_APFEX_FACTOR_COEF2, Ranges::ExcitationFactor,
-                   MainExcitationSettings.G_FactorCoef2);
+                   ExcitationOptions.G_FactorCoef2);
     RefreshA();
 }
 
@@ -220,9 +220,9 @@ void TApfExDlg::ValidFri()
 {
     if (!ready) return;
     TakeEditNumber(form->edit_APFEX_FRICTION_COEF1, Ranges::ExcitationFactor,
-                   MainExcitationSettings.G_FrictionCoef1);
+                   ExcitationOptions.G_FrictionCoef1);
     TakeEditNumber(form->edit_APFEX_FRICTION_COEF2, Ranges::ExcitationFactor,
-                   MainExcitationSettings.G_FrictionCoef2);
+                   ExcitationOptions.G_FrictionCoef2);
     RefreshA();
 }
 
@@ -238,7 +238,7 @@ void TApfExDlg::ValidA()
 {
     if (!ready) return;
     TakeEditNumber(form->edit_EE_A_SIGMA_COEF, Ranges::ExcitationCoefficient,
-                   MainExcitationSettings.Ev_A_SigmaCoef);
+                   ExcitationOptions.Ev_A_SigmaCoef);
     RefreshA();
 }
 
@@ -275,14 +275,14 @@ void TApfExDlg::ValidE()
 void TApfExDlg::Valid_ThermaCoef()
 {
     if (!ready) return;
-    MainExcitationSettings.ThermaTimeCoef = EditNumber(form->edit_APF_EDIT_THERMA_COEF);
+    ExcitationOptions.ThermaTimeCoef = EditNumber(form->edit_APF_EDIT_THERMA_COEF);
     RefreshAll();
 }
 
 void TApfExDlg::CheckCB_Thermal()
 {
     if (!ready) return;
-    MainExcitationSettings.Thermalization = form->cB_APF_THERMAL->isChecked() ? 1 : 0;
+    ExcitationOptions.Thermalization = form->cB_APF_THERMAL->isChecked() ? 1 : 0;
     ApplyLimitTemp = form->cB_APF_LIMITING_TEMPERATURE->isChecked() ? 1 : 0;
     RefreshAll();
 }
@@ -290,7 +290,7 @@ void TApfExDlg::CheckCB_Thermal()
 void TApfExDlg::CheckCB_Geom()
 {
     if (!ready) return;
-    MainExcitationSettings.GeomAA_Correction = form->cB_APF_GEOM_CORRECTION->isChecked() ? 1 : 0;
+    ExcitationOptions.GeomAA_Correction = form->cB_APF_GEOM_CORRECTION->isChecked() ? 1 : 0;
     RefreshA();
 }
 
@@ -301,7 +301,7 @@ void TApfExDlg::RefreshA()
     PrefragmentModel *model = MainPrefragmentModel;
     if (!model || !Projectile) return;
     const Celement &nucleus = WorkingNucleus();
-    const ExcitationSettings &s = MainExcitationSettings;
+    const ExcitationSettings &s = ExcitationOptions;
     const double E = model->MeanExcitation(nucleus.A, true, false, true, false);
     modelMeans[0] = E;
     form->label_EE_A_ENERGY->setText(Shown(E));
@@ -368,7 +368,7 @@ void TApfExDlg::ShowSummary()
 {
     double E = method >= 0 && method < ExcitationModelCount ? modelMeans[method] : 0;
     double factor = 1;
-    const bool thermal = MainExcitationSettings.Thermalization != 0;
+    const bool thermal = ExcitationOptions.Thermalization != 0;
     if (thermal && MainPrefragmentModel) {
         factor = ThermalizationFactor(E, WorkingNucleus().A, MainPrefragmentModel->ChT, MainPrefragmentModel->ChP);
         E *= factor;
@@ -419,7 +419,7 @@ void TApfExDlg::CmCancel()
 
 void TApfExDlg::RestoreLiveSettings()
 {
-    ExcitationSettings &s = MainExcitationSettings;
+    ExcitationSettings &s = ExcitationOptions;
     s.Friction = savedSettings.Friction;
     s.Thermalization = savedSettings.Thermalization;
     s.G_Surface = savedSettings.G_Surface;
@@ -451,7 +451,7 @@ QString TApfExDlg::PlotTitle() const
 
 void TApfExDlg::SetPlotInfoLines(TGraph *graph)
 {
-    ExcitationSwitchesGuard guard(MainExcitationSettings);
+    ExcitationSwitchesGuard guard(ExcitationOptions);
     DepthHole = working.holeDepth;
     for (int line = 0; line < 3; ++line) {
         char text[4096] = "";

@@ -204,7 +204,7 @@ TFragmentationDlg::TFragmentationDlg(QWidget *parent)
     savedV0 = V0;
     savedBinding = BindingEnergyVV0;
     savedShift = ShiftVV0;
-    savedGSurface = MainExcitationSettings.G_Surface;
+    savedGSurface = ExcitationOptions.G_Surface;
     savedKMorr = o.K_Morr;
     savedKMorrHalf = o.K_Morr_Half;
     savedVelocityModel = o.VelocityMethod;
@@ -222,7 +222,7 @@ TFragmentationDlg::TFragmentationDlg(QWidget *parent)
     form->edit_MECHANISM_SD->setText(numberZero(SigmaD, 'f', 1));
     form->edit_MECHANISM_SM->setText(numberZero(SigmaM, 'f', 1));
     form->edit_MECHANISM_SC->setText(numberZero(SigmaConvol, 'f', 1));
-    form->edit_MOM_G->setText(numberZero(MainExcitationSettings.G_Surface, 'f', 3));
+    form->edit_MOM_G->setText(numberZero(ExcitationOptions.G_Surface, 'f', 3));
     form->edit_MECHANISM_BINDING_ENERGY->setText(numberZero(BindingEnergyVV0, 'f', 2));
     form->edit_MECHANISM_VELOCITY_SHIFT->setText(numberZero(ShiftVV0, 'f', 4));
     form->edit_MOM_ASYM_EDIT->setText(numberZero(o.Asymmetry, 'f', 4));
@@ -445,7 +445,7 @@ void TFragmentationDlg::ValidEB()
 void TFragmentationDlg::ValidG()
 {
     if (!ready) return;
-    TAKE_NUMBER(form->edit_MOM_G, MainExcitationSettings.G_Surface);
+    TAKE_NUMBER(form->edit_MOM_G, ExcitationOptions.G_Surface);
     ShowModelValues();
 }
 
@@ -725,7 +725,7 @@ void TFragmentationDlg::RestoreSaved()
     SigmaConvol = savedSigmaConv;
     o.MomentumMethod = savedWidthMethod;
     o.VelocityMethod = savedVelocityModel;
-    MainExcitationSettings.G_Surface = savedGSurface;
+    ExcitationOptions.G_Surface = savedGSurface;
     o.RamiPrefragment = savedRamiPrefragment;
     VelocityExceed = savedExceed;
     o.K_Morr = savedKMorr;

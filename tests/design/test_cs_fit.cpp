@@ -141,7 +141,7 @@ TEST_F(CsFitTest, ParameterVectorBoxAndResiduals)
     EXPECT_EQ(fit.work.size(), size_t(LM_BC_DIF_WORKSZ(2, 4) + 4));
 
     // All eight, the amplitude factor and a0 of <E*> without their bounds.
-    MainExcitationSettings.Thermalization = 1;
+    ExcitationOptions.Thermalization = 1;
     CsFitSelection &f = FitSelection;
     for (int i = 0; i < 3; ++i) f.EFitUse[i] = f.SigFitUse[i] = true;
     f.EBoundUse[0] = false;
@@ -156,10 +156,10 @@ TEST_F(CsFitTest, ParameterVectorBoxAndResiduals)
     EXPECT_EQ(fit.upperBounds[6], 100);
     EXPECT_EQ(fit.lowerBounds[7], 0.1); // its own bounds, flag set
     // Without thermalization the time coefficient is never varied.
-    MainExcitationSettings.Thermalization = 0;
+    ExcitationOptions.Thermalization = 0;
     fit.PrepareFit();
     EXPECT_EQ(fit.nParameters, 7);
-    MainExcitationSettings.Thermalization = 1;
+    ExcitationOptions.Thermalization = 1;
     fit.PrepareFit();
 
     FillListFromModel();

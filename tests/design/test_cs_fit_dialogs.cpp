@@ -127,7 +127,7 @@ TEST_F(FitDialogsTest, ConditionsAndMakeItems)
 TEST_F(FitDialogsTest, BoxesFollowTheSelectionAndThermalization)
 {
     TwoEntries();
-    MainExcitationSettings.Thermalization = 0;
+    ExcitationOptions.Thermalization = 0;
     FitSelection.TCoefFitUse = true;
     FitWindow window;
     EXPECT_FALSE(window.Check(15)->isEnabled());
@@ -147,7 +147,7 @@ TEST_F(FitDialogsTest, BoxesFollowTheSelectionAndThermalization)
     EXPECT_FALSE(window.Edit(8)->isEnabled());
     EXPECT_TRUE(window.Edit(2)->isEnabled()); // the value itself stays editable
     // With thermalization on, its box can be chosen.
-    MainExcitationSettings.Thermalization = 1;
+    ExcitationOptions.Thermalization = 1;
     window.ShowModelValues();
     EXPECT_TRUE(window.Check(15)->isEnabled());
     window.Check(15)->click();

@@ -179,7 +179,7 @@ TEST(GlobalState, StartUpWithTheInstalledDataFilesInStagesAndRelease)
     // Both prefragment models, the reference one on its fixed settings.
     ASSERT_NE(MainPrefragmentModel, nullptr);
     ASSERT_NE(ReferencePrefragmentModel, nullptr);
-    EXPECT_EQ(MainPrefragmentModel->settings, &MainExcitationSettings);
+    EXPECT_EQ(MainPrefragmentModel->settings, &ExcitationOptions);
     EXPECT_EQ(ReferencePrefragmentModel->settings, &ConvolutionExcitationSettings);
     EXPECT_DOUBLE_EQ(ConvolutionExcitationSettings.Ev_A_SigmaCoef, 9.6);
     ASSERT_NE(KeyChoices[0], nullptr);

@@ -1110,7 +1110,7 @@ TEST_F(OptionFileTest, ExcitationKeysFeedTheMainExcitationBlockOnly)
               "[Excitation]\nThermalization=1\nThermaTimeCoef=4.5\nSigmaCoef_A=7.5\n"
               "FactorCoef1=1.1\nFactorCoef2=2.2\nFriction=0\nFrictionCoef1=5.5\nFrictionCoef2=0.25\n");
     ReadOptionsFile(Path("a.wopt"));
-    const ExcitationSettings &e = MainExcitationSettings;
+    const ExcitationSettings &e = ExcitationOptions;
     EXPECT_DOUBLE_EQ(e.G_Surface, 1.25);
     EXPECT_EQ(e.GeomAA_Correction, 0);
     EXPECT_EQ(e.Thermalization, 1);
@@ -1243,7 +1243,7 @@ TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
         {"Convolution", "Coef0", "0.0009", [] { return OptionsRecord->Coef[0]; }},
         {"Convolution", "Shift2", "-11", [] { return OptionsRecord->Shift[2]; }},
         {"Excitation", "HoleDepth", "1001", [] { return DepthHole; }},
-        {"Excitation", "FrictionCoef2", "-101", [] { return MainExcitationSettings.G_FrictionCoef2; }},
+        {"Excitation", "FrictionCoef2", "-101", [] { return ExcitationOptions.G_FrictionCoef2; }},
         {"Velocity", "V0", "101", [] { return V0; }},
         {"Mechanism", "EPAX_p_Un", "1001", [] { return EPAX_p_Un; }},
         {"Fusion", "WS_a", "0.005", [] { return OptionsRecord->WS_a; }},

@@ -878,9 +878,9 @@ TEST_F(ProjectFileTest, KeysMatchWholeAndSectionsMayComeInAnyOrder)
                             "[settings]\n"
                             "Energy = 77\n";
     Read(text);
-    EXPECT_DOUBLE_EQ(MainExcitationSettings.G_FrictionCoef1, 4.25);
-    EXPECT_DOUBLE_EQ(MainExcitationSettings.G_FrictionCoef2, 0.75);
-    EXPECT_EQ(MainExcitationSettings.Friction, 0);
+    EXPECT_DOUBLE_EQ(ExcitationOptions.G_FrictionCoef1, 4.25);
+    EXPECT_DOUBLE_EQ(ExcitationOptions.G_FrictionCoef2, 0.75);
+    EXPECT_EQ(ExcitationOptions.Friction, 0);
     // "settings" comes after "excitation_energy" in the file but before it in the list.
     EXPECT_DOUBLE_EQ(Projectile->energy, 77);
     EXPECT_EQ(ProjectTitle.size(), 199);
@@ -898,7 +898,7 @@ TEST_F(ProjectFileTest, TheFirstHeaderOfANameCountsAndABrokenHeaderHidesWhatFoll
     Read("[settings]\nEnergy = 77\n[settings]\nEnergy = 88\n");
     EXPECT_DOUBLE_EQ(Projectile->energy, 77);
     Read("[excitation_energy]\nG_FrictionCoef1 = 4.5\n[broken\n[settings]\nEnergy = 99\n");
-    EXPECT_DOUBLE_EQ(MainExcitationSettings.G_FrictionCoef1, 4.5);
+    EXPECT_DOUBLE_EQ(ExcitationOptions.G_FrictionCoef1, 4.5);
     EXPECT_DOUBLE_EQ(Projectile->energy, 77);
 }
 

@@ -606,31 +606,31 @@ TEST_F(CascadeTest, ConditionsDecideWhetherAStoredCascadeHolds)
     taken(0, 0);
     EvapMethod = 3;
     conditions.Take();
-    const double depth = DepthHole, sigma = MainExcitationSettings.Ev_A_SigmaCoef, T = D_MeanTemp;
+    const double depth = DepthHole, sigma = ExcitationOptions.Ev_A_SigmaCoef, T = D_MeanTemp;
     DepthHole += 1;
-    MainExcitationSettings.Ev_A_SigmaCoef += 1;
+    ExcitationOptions.Ev_A_SigmaCoef += 1;
     EXPECT_TRUE(conditions.IsUnchanged(false));
     D_MeanTemp += 0.5;
     EXPECT_FALSE(conditions.IsUnchanged(false));
     DepthHole = depth;
-    MainExcitationSettings.Ev_A_SigmaCoef = sigma;
+    ExcitationOptions.Ev_A_SigmaCoef = sigma;
     D_MeanTemp = T;
     // Abrasion-ablation: the beam energy counts only with thermalisation,
     // whose share of the excitation follows the passage time.
-    const int32_t thermalization = MainExcitationSettings.Thermalization;
+    const int32_t thermalization = ExcitationOptions.Thermalization;
     for (int on : {0, 1}) {
-        MainExcitationSettings.Thermalization = on;
+        ExcitationOptions.Thermalization = on;
         taken(0, 0);
         Projectile->energy = 100;
         EXPECT_EQ(conditions.IsUnchanged(false), on == 0) << on;
     }
-    MainExcitationSettings.Thermalization = thermalization;
+    ExcitationOptions.Thermalization = thermalization;
     // A mechanism other than 0 and 1 ignores the prefragment settings.
     taken(2, 0);
-    const double surface = MainExcitationSettings.G_Surface;
-    MainExcitationSettings.G_Surface += 0.1;
+    const double surface = ExcitationOptions.G_Surface;
+    ExcitationOptions.G_Surface += 0.1;
     EXPECT_TRUE(conditions.IsUnchanged(false));
-    MainExcitationSettings.G_Surface = surface;
+    ExcitationOptions.G_Surface = surface;
 }
 
 TEST_F(CascadeTest, ConditionsSeeEverySettingThatChangesTheCascade)
@@ -726,9 +726,9 @@ TEST_F(DispatcherCascadeTest, StoredCascadeServesUntilASettingChanges)
     EXPECT_EQ(FragmentationConditions->lastZ, 16);
     // A changed setting runs again too.
     FragmentationCascade->TotalInit = -5;
-    MainExcitationSettings.G_Surface += 0.05;
+    ExcitationOptions.G_Surface += 0.05;
     CrossSectionDispatcher->CrossSection(19, 46, -1, true);
-    MainExcitationSettings.G_Surface -= 0.05;
+    ExcitationOptions.G_Surface -= 0.05;
     EXPECT_GT(FragmentationCascade->TotalInit, 0);
 }
 
@@ -737,9 +737,9 @@ TEST_F(DispatcherCascadeTest, StoredCascadeServesUntilASettingChanges)
 // section, follows the passage time.
 TEST_F(DispatcherCascadeTest, ThermalisedCascadeFollowsTheBeamEnergy)
 {
-    const int32_t thermalization = MainExcitationSettings.Thermalization;
+    const int32_t thermalization = ExcitationOptions.Thermalization;
     const double energy = Projectile->energy;
-    MainExcitationSettings.Thermalization = 1;
+    ExcitationOptions.Thermalization = 1;
     const double fast = CrossSectionDispatcher->CrossSection(19, 46, -1, true);
     Projectile->energy = 30;
     const double slow = CrossSectionDispatcher->CrossSection(19, 46, -1, true);
@@ -749,7 +749,7 @@ TEST_F(DispatcherCascadeTest, ThermalisedCascadeFollowsTheBeamEnergy)
     FragmentationConditions->Spoil();
     EXPECT_EQ(CrossSectionDispatcher->CrossSection(19, 46, -1, true), slow);
     EXPECT_NE(slow, fast);
-    MainExcitationSettings.Thermalization = thermalization;
+    ExcitationOptions.Thermalization = thermalization;
     Projectile->energy = energy;
 }
 

@@ -157,8 +157,8 @@ TEST_F(EvaporationCurvesTest, OnlySwitchedOnChannelsHaveCurvesAndTheRatiosSumToO
 
 TEST_F(EvaporationCurvesTest, SettingsLineNamesModelGeometryAndTunnelling)
 {
-    MainExcitationSettings.G_Surface = 0.95;
-    MainExcitationSettings.GeomAA_Correction = 1;
+    ExcitationOptions.G_Surface = 0.95;
+    ExcitationOptions.GeomAA_Correction = 1;
     Mode_Apf_manual = 1;
     StateDensityMode = 2;
     Tunnelling = 1;
@@ -167,7 +167,7 @@ TEST_F(EvaporationCurvesTest, SettingsLineNamesModelGeometryAndTunnelling)
                                           "Tunnelling: On;&nbsp;  dR=2.5 fm");
     Tunnelling = 0;
     StateDensityMode = 0;
-    MainExcitationSettings.GeomAA_Correction = 0;
+    ExcitationOptions.GeomAA_Correction = 0;
     EXPECT_EQ(DecayChannelSettingsText(),
               "g=0.95; &nbsp; St.Density: A; &nbsp; Geom.Corr: Off; &nbsp; Tunnelling: Off");
     Mode_Apf_manual = 0;

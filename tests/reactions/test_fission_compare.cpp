@@ -195,10 +195,10 @@ TEST_F(FissionSnapshotTest, PrefragmentSettingsCountForAbrasionFission)
     DepthHole = depth + 1;
     EXPECT_FALSE(compare.IsUnchanged(&fissile, false));
     DepthHole = depth;
-    const double surface = MainExcitationSettings.G_Surface;
-    MainExcitationSettings.G_Surface = surface + 0.1;
+    const double surface = ExcitationOptions.G_Surface;
+    ExcitationOptions.G_Surface = surface + 0.1;
     EXPECT_FALSE(compare.IsUnchanged(&fissile, false));
-    MainExcitationSettings.G_Surface = surface;
+    ExcitationOptions.G_Surface = surface;
     EXPECT_TRUE(compare.IsUnchanged(&fissile, false));
     // Coulomb fission does not depend on them.
     OptionsRecord->Reaction = 3;

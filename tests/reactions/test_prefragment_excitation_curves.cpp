@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         BeamLineTest::SetUp();
-        savedSettings = MainExcitationSettings;
+        savedSettings = ExcitationOptions;
         savedDepth = DepthHole;
         savedLimit = ApplyLimitTemp;
         TargetBlock->material->SetIngredientZ(0, 4, true); // Be
@@ -33,7 +33,7 @@ protected:
         delete model;
         delete Projectile;
         Projectile = nullptr;
-        MainExcitationSettings = savedSettings;
+        ExcitationOptions = savedSettings;
         DepthHole = savedDepth;
         ApplyLimitTemp = savedLimit;
         BeamLineTest::TearDown();
@@ -43,7 +43,7 @@ protected:
         delete model;
         delete Projectile;
         Projectile = new Cproj(Z, N, Z, 140, 1, 1);
-        model = new PrefragmentModel(&MainExcitationSettings);
+        model = new PrefragmentModel(&ExcitationOptions);
         model->Rebuild();
     }
     static bool AllFinite(const distribution &d)
@@ -87,13 +87,13 @@ TEST_F(ExcitationCurvesTest, ModelsOfFortyArgonAgainstHandMoments)
 TEST_F(ExcitationCurvesTest, MassCurvesOfCalciumFortyEight)
 {
     const Celement ar40(18, 22);
-    MainExcitationSettings.GeomAA_Correction = 1;
+    ExcitationOptions.GeomAA_Correction = 1;
     DepthHole = 33;
     PrefragmentMassCurves c;
     std::vector<int> steps;
     ComputePrefragmentMassCurves(*model, ar40, values, c, [&](int p) { steps.push_back(p); });
     EXPECT_EQ(steps, (std::vector<int>{20, 30, 50, 75, 100, 100}));
-    EXPECT_EQ(MainExcitationSettings.GeomAA_Correction, 1);
+    EXPECT_EQ(ExcitationOptions.GeomAA_Correction, 1);
     EXPECT_EQ(DepthHole, 33);
     ASSERT_EQ(c.mean[0].n, 46); // masses 1 .. 47
     EXPECT_DOUBLE_EQ(c.mean[0].MinX(), 1);
@@ -151,11 +151,11 @@ TEST_F(ExcitationCurvesTest, LimitingTemperatureLeavesTheCurveButLimitsTheModels
 
 TEST_F(ExcitationCurvesTest, ChargeCurvesOfCalciumFortyEight)
 {
-    MainExcitationSettings.GeomAA_Correction = 0;
+    ExcitationOptions.GeomAA_Correction = 0;
     DepthHole = 21;
     PrefragmentChargeCurves c;
     ComputePrefragmentChargeCurves(*model, values, c);
-    EXPECT_EQ(MainExcitationSettings.GeomAA_Correction, 0);
+    EXPECT_EQ(ExcitationOptions.GeomAA_Correction, 0);
     EXPECT_EQ(DepthHole, 21);
     ASSERT_EQ(c.sums[2].n, 19); // charges 1 .. 20
 

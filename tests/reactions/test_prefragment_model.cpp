@@ -46,10 +46,10 @@ protected:
     void SetUp() override
     {
         BeamLineTest::SetUp();
-        savedSettings = MainExcitationSettings;
+        savedSettings = ExcitationOptions;
         Projectile = new Cproj(20, 28, 20, 140, 1, 1);     // 48Ca at 140 MeV/u
         TargetBlock->material->SetIngredientZ(0, 4, true); // Be
-        model = new PrefragmentModel(&MainExcitationSettings);
+        model = new PrefragmentModel(&ExcitationOptions);
         model->Rebuild();
     }
     void TearDown() override
@@ -57,7 +57,7 @@ protected:
         delete model;
         delete Projectile;
         Projectile = nullptr;
-        MainExcitationSettings = savedSettings;
+        ExcitationOptions = savedSettings;
         ApplyLimitTemp = 0;
         BeamLineTest::TearDown();
     }
@@ -113,7 +113,7 @@ TEST_F(PrefragmentTest, ImpactParameterGrowsWithMassAndCentralCollisionAbradesAl
     }
     EXPECT_GT(model->ImpactParameter(47), model->ImpactParameter(30));
 
-    MainExcitationSettings.GeomAA_Correction = 0;
+    ExcitationOptions.GeomAA_Correction = 0;
     EXPECT_FALSE(model->IsValid()); // the flag snapshot differs
     model->Rebuild();
     EXPECT_LT(model->abradedMass->values[0], 48); // without correction part of the projectile survives
@@ -138,7 +138,7 @@ TEST_F(PrefragmentTest, AbrasionCrossSectionsAreRingsThatTelescope)
 
 TEST_F(PrefragmentTest, SurfaceModelWidthAndThermalizationOfTheReferenceModel)
 {
-    MainExcitationSettings.Ev_A_SigmaCoef = 9.6;
+    ExcitationOptions.Ev_A_SigmaCoef = 9.6;
     model->MeanExcitation(48, true, false, true, false);
     EXPECT_DOUBLE_EQ(model->width, 0.03162277660168379 * 9.6); // the beam itself
     model->MeanExcitation(44, true, false, true, false);
@@ -158,8 +158,8 @@ TEST_F(PrefragmentTest, SurfaceModelWidthAndThermalizationOfTheReferenceModel)
 
 TEST_F(PrefragmentTest, ThermalizationKeepsOnlyTheSharedEnergy)
 {
-    MainExcitationSettings.Thermalization = 1;
-    MainExcitationSettings.ThermaTimeCoef = 3;
+    ExcitationOptions.Thermalization = 1;
+    ExcitationOptions.ThermaTimeCoef = 3;
     model->Rebuild();
     const double E = model->MeanExcitation(40, true, true, true, false);
     double mean, sigma;
@@ -258,7 +258,7 @@ protected:
         savedMethod = MethodApf;
         savedExcitation = ExcitationApf;
         for (int i = 0; i < DecayChannelCount; ++i) savedSwitches[i] = ChannelSwitches[i];
-        model = new PrefragmentModel(&MainExcitationSettings);
+        model = new PrefragmentModel(&ExcitationOptions);
     }
     void TearDown() override
     {
@@ -412,7 +412,7 @@ TEST_F(PrefragmentSearchTest, KeptAnswersOfAScopeAreThoseOfTheSearch)
     };
     for (int excitation : {0, 1}) {
         ExcitationApf = excitation;
-        PrefragmentModel plainModel(&MainExcitationSettings), scoped(&MainExcitationSettings);
+        PrefragmentModel plainModel(&ExcitationOptions), scoped(&ExcitationOptions);
         const std::vector<std::vector<double>> plain = run(plainModel);
         EXPECT_EQ(plainModel.keptAnswersGiven, 0u);
         std::vector<std::vector<double>> kept;

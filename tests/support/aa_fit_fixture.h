@@ -26,7 +26,7 @@ protected:
     {
         CascadeTest::SetUp();
         savedPolynomial = ExcitationPolynomial;
-        savedExcitation = MainExcitationSettings;
+        savedExcitation = ExcitationOptions;
         savedFactor = AA_factor;
         savedLevmar = LevmarSettings;
         savedSelection = FitSelection;
@@ -50,7 +50,7 @@ protected:
         EvapMethod = 2;
         ExcitationPolynomial.SetDefaults();
         ExcitationPolynomial.mode = 0;
-        MainExcitationSettings.Thermalization = 0;
+        ExcitationOptions.Thermalization = 0;
         AA_factor = 1;
         LocalLineKind = 0;
         LocalLineFirst = LocalLineLast = 18;
@@ -58,7 +58,7 @@ protected:
     void TearDown() override
     {
         ExcitationPolynomial = savedPolynomial;
-        MainExcitationSettings = savedExcitation;
+        ExcitationOptions = savedExcitation;
         AA_factor = savedFactor;
         LevmarSettings = savedLevmar;
         FitSelection = savedSelection;

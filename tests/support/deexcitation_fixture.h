@@ -21,7 +21,7 @@ protected:
         savedFission = DeltaOddEvenFission;
         savedPairing = A_Pairing;
         savedR = R_Evaporation;
-        savedExcitation = MainExcitationSettings;
+        savedExcitation = ExcitationOptions;
     }
     void TearDown() override
     {
@@ -30,7 +30,7 @@ protected:
         DeltaOddEvenFission = savedFission;
         A_Pairing = savedPairing;
         R_Evaporation = savedR;
-        MainExcitationSettings = savedExcitation;
+        ExcitationOptions = savedExcitation;
         delete OptionsRecord;
         OptionsRecord = nullptr;
         Ame2016MassesTest::TearDown();

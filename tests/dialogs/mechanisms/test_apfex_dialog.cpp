@@ -62,9 +62,9 @@ protected:
     void SetUp() override
     {
         SetUpBeam(18, 22);
-        saved = {MainExcitationSettings, ApplyLimitTemp, AA_factor, EvapMethod, DepthHole, D_MeanTemp,
+        saved = {ExcitationOptions, ApplyLimitTemp, AA_factor, EvapMethod, DepthHole, D_MeanTemp,
                  ExcitationPolynomial};
-        MainExcitationSettings = ExcitationSettings();
+        ExcitationOptions = ExcitationSettings();
         ApplyLimitTemp = 0;
         AA_factor = 1;
         EvapMethod = 2;
@@ -77,7 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        MainExcitationSettings = saved.settings;
+        ExcitationOptions = saved.settings;
         ApplyLimitTemp = saved.limit;
         AA_factor = saved.factor;
         EvapMethod = saved.method;
@@ -267,15 +267,15 @@ TEST_F(ApfExDialogTest, PanelsOfArgonFortyAgainstHandValues)
 // An empty gamma stores 0: model A keeps only the friction energy.
 TEST_F(ApfExDialogTest, EmptyGammaLeavesTheFrictionEnergy)
 {
-    MainExcitationSettings.Friction = 1;
+    ExcitationOptions.Friction = 1;
     auto d = Open();
     Click(d.get(), "rB_EE_RB_A");
     Edit(d.get(), "edit_APFEX_G")->setText("");
-    EXPECT_EQ(MainExcitationSettings.G_Surface, 0);
+    EXPECT_EQ(ExcitationOptions.G_Surface, 0);
     EXPECT_EQ(Text(d.get(), "label_EE_A_ENERGY"), Text(d.get(), "label_APFEX_FRICTION_STAT"));
     EXPECT_GT(Value(d.get(), "label_EE_A_ENERGY"), 0);
     Click(d.get(), "cB_APFEX_FRICTION_CB"); // off
-    EXPECT_EQ(MainExcitationSettings.Friction, 0);
+    EXPECT_EQ(ExcitationOptions.Friction, 0);
     EXPECT_EQ(Text(d.get(), "label_EE_A_ENERGY"), "0");
     EXPECT_EQ(Text(d.get(), "label_APFEX_FRICTION_STAT"), " ");
     EXPECT_EQ(Text(d.get(), "label_APFEX_EX"), "0");
@@ -290,7 +290,7 @@ TEST_F(ApfExDialogTest, LiveEditsFollowAndCancelPutsThemBack)
     const QString before = Text(d.get(), "label_EE_A_ENERGY");
     Click(d.get(), "rB_EE_RB_A");
     Edit(d.get(), "edit_APFEX_G")->setText("0.5");
-    EXPECT_EQ(MainExcitationSettings.G_Surface, 0.5);
+    EXPECT_EQ(ExcitationOptions.G_Surface, 0.5);
     EXPECT_NE(Text(d.get(), "label_EE_A_ENERGY"), before);
     Edit(d.get(), "edit_EE_CB_ENERGY_COEF1")->setText("10"); // read-only, but text still moves
     EXPECT_EQ(Text(d.get(), "label_EE_C_ENERGY"), "80");
@@ -299,11 +299,11 @@ TEST_F(ApfExDialogTest, LiveEditsFollowAndCancelPutsThemBack)
     Click(d.get(), "cB_APF_GEOM_CORRECTION");
     EXPECT_EQ(ApplyLimitTemp, 1);
     EXPECT_EQ(AA_factor, 3);
-    EXPECT_EQ(MainExcitationSettings.GeomAA_Correction, 0);
+    EXPECT_EQ(ExcitationOptions.GeomAA_Correction, 0);
     Click(d.get(), "pbCancel");
     EXPECT_EQ(Outcome(*d), QDialog::Rejected);
-    EXPECT_EQ(MainExcitationSettings.G_Surface, 0.95);
-    EXPECT_EQ(MainExcitationSettings.GeomAA_Correction, 1);
+    EXPECT_EQ(ExcitationOptions.G_Surface, 0.95);
+    EXPECT_EQ(ExcitationOptions.GeomAA_Correction, 1);
     EXPECT_EQ(ApplyLimitTemp, 0);
     EXPECT_EQ(AA_factor, 1);
     EXPECT_EQ(EvapMethod, 2);
@@ -321,7 +321,7 @@ TEST_F(ApfExDialogTest, LiveEditsFollowAndCancelPutsThemBack)
             QCloseEvent close;
             QApplication::sendEvent(d.get(), &close);
         }
-        EXPECT_EQ(MainExcitationSettings.G_Surface, 0.95) << way;
+        EXPECT_EQ(ExcitationOptions.G_Surface, 0.95) << way;
         EXPECT_EQ(Outcome(*d), QDialog::Rejected) << way;
     }
 }
@@ -355,7 +355,7 @@ TEST_F(ApfExDialogTest, EachModelOpensOnlyItsOwnParameters)
 
 TEST_F(ApfExDialogTest, ThermalizationShowsItsFactorAndHidesItWhenOff)
 {
-    MainExcitationSettings.Thermalization = 1;
+    ExcitationOptions.Thermalization = 1;
     auto d = Open();
     d->show();
     const char *thermal[] = {"label_APF_TERMA_FACTOR0", "label_APF_TERMA_FACTOR", "label_APF_INTR_STAT",
@@ -365,7 +365,7 @@ TEST_F(ApfExDialogTest, ThermalizationShowsItsFactorAndHidesItWhenOff)
     EXPECT_GT(factor, 0);
     EXPECT_LE(factor, 1);
     Click(d.get(), "cB_APF_THERMAL");
-    EXPECT_EQ(MainExcitationSettings.Thermalization, 0);
+    EXPECT_EQ(ExcitationOptions.Thermalization, 0);
     for (const char *name : thermal) EXPECT_FALSE(d->findChild<QWidget *>(name)->isVisible()) << name;
     EXPECT_EQ(Text(d.get(), "label_APFEX_EX"), Text(d.get(), "label_EE_C_ENERGY"));
     Click(d.get(), "rB_EE_RB_D");
@@ -454,7 +454,7 @@ TEST_F(ApfExDialogTest, PlotAgainstMassHasSevenSubPlotsAndRestoresTheSwitches)
     Click(d.get(), "rB_EE_RB_B");
     Edit(d.get(), "edit_EE_B_HOLE")->setText("30"); // working value only
     Click(d.get(), "pB_EE_PLOT");
-    EXPECT_EQ(MainExcitationSettings.GeomAA_Correction, 0);
+    EXPECT_EQ(ExcitationOptions.GeomAA_Correction, 0);
     EXPECT_EQ(DepthHole, 40);
     TGraph *graph = d->LastPlot();
     ASSERT_NE(graph, nullptr);
@@ -497,7 +497,7 @@ TEST_F(ApfExDialogTest, PlotAgainstChargeHasSixSubPlotsAndRestoresTheHoleDepth)
     Edit(d.get(), "edit_EE_B_HOLE")->setText("30");
     Click(d.get(), "pB_EEZ_PLOT");
     EXPECT_EQ(DepthHole, 40);
-    EXPECT_EQ(MainExcitationSettings.GeomAA_Correction, 1);
+    EXPECT_EQ(ExcitationOptions.GeomAA_Correction, 1);
     TGraph *graph = d->LastPlot();
     ASSERT_NE(graph, nullptr);
     ASSERT_EQ(graph->plots.size(), 6u);

@@ -72,7 +72,7 @@ protected:
             FragmentationModelNames[i] = QString("%1 - model").arg(i);
         }
         savedValues = {V0,          ShiftVV0,  BindingEnergyVV0, Sigma0,
-                       SigmaM,      SigmaD,    SigmaConvol,      MainExcitationSettings.G_Surface,
+                       SigmaM,      SigmaD,    SigmaConvol,      ExcitationOptions.G_Surface,
                        EPAX_p_Norm, EPAX_p_Un, EPAX_p_Up0,       EPAX_p_Up1,
                        EPAX_p_Up2};
         savedExceed = VelocityExceed;
@@ -87,7 +87,7 @@ protected:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<TListWinFile *>(w)) w->close();
         double *values[] = {&V0,          &ShiftVV0,  &BindingEnergyVV0, &Sigma0,
-                            &SigmaM,      &SigmaD,    &SigmaConvol,      &MainExcitationSettings.G_Surface,
+                            &SigmaM,      &SigmaD,    &SigmaConvol,      &ExcitationOptions.G_Surface,
                             &EPAX_p_Norm, &EPAX_p_Un, &EPAX_p_Up0,       &EPAX_p_Up1,
                             &EPAX_p_Up2};
         for (size_t i = 0; i < savedValues.size(); ++i) *values[i] = savedValues[i];
