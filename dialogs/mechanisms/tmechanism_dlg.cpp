@@ -591,13 +591,16 @@ void TMechanismDlg::WriteOptionTabs()
 void TMechanismDlg::CmOk()
 {
     if (!OptionsRecord) return;
+    // Lowered at once: a refusal below leaves it lowered for the rest of
+    // this run, so the beam table may show the live choice meanwhile.
+    MechanismDialogOpen = false;
     const double dn = Number(form->edit_MECHANISM_LEOND);
     const double gzt = Number(form->edit_MECHANISM_LEONA);
     const double power = Number(form->edit_MECHANISM_LEONP);
     if (!(Ranges::LeonFactor.Holds(dn) && Ranges::LeonFactor.Holds(gzt) &&
           Ranges::LeonExponent.Holds(power))) {
         QMessageBox::information(this, "\"WAVO++\" -  Attention!", "Coefficients for Leon's distribution are wrong!");
-        return; // still open: the flag stays raised
+        return; // still open
     }
     // The straggling coefficients: a number beyond the cells' range, which
     // their validators let stand, is refused as the option file refuses it.
@@ -616,9 +619,8 @@ void TMechanismDlg::CmOk()
                              QString("Upper boundary of \"mixed\" region: \"%1\" is not %2 MeV/u.")
                                  .arg(form->edit_PM_GLOBAL_UB_EDIT->text(), Ranges::Energy.Text()));
         form->edit_PM_GLOBAL_UB_EDIT->setFocus();
-        return; // still open: the flag stays raised
+        return; // still open
     }
-    MechanismDialogOpen = false;
     WriteOptionTabs();
     ProjectModified = true;
     accept();
