@@ -18,7 +18,6 @@
 #include "ui_tsecreact_dlg.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -233,13 +232,8 @@ void TSecReactDlg::CmCancel()
 
 void TSecReactDlg::keyPressEvent(QKeyEvent *event)
 {
-    if (!RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
-}
-
-void TSecReactDlg::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
-    CmCancel();
+    // Esc closes without the restore of Cancel, as the close button does.
+    if (!RouteDialogKey(event, [this] { CmOk(); }, [this] { reject(); })) QDialog::keyPressEvent(event);
 }
 
 void TSecReactDlg::CmHelp()

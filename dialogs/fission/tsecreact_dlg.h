@@ -5,9 +5,9 @@
 // their count, "Calculate down to Z=1", clearing, plots and the reduced
 // cross-section file.
 //
-// The model combo writes at once; Cancel, Esc and the close button put back
-// the model found at opening or at the last Apply. Everything else is written
-// by Apply and OK.
+// The model combo writes at once; Cancel puts back the model found at
+// opening or at the last Apply, while Esc and the close button only close
+// the window. Everything else is written by Apply and OK.
 #pragma once
 
 #include <QDialog>
@@ -15,7 +15,6 @@
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
-class QCloseEvent;
 class QLineEdit;
 struct ReactionFilter;
 namespace Ui {
@@ -54,7 +53,6 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void UpdateControls();

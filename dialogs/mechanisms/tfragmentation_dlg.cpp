@@ -740,13 +740,8 @@ void TFragmentationDlg::RestoreSaved()
 
 void TFragmentationDlg::CmCancel()
 {
-    reject();
-}
-
-void TFragmentationDlg::reject()
-{
     RestoreSaved();
-    QDialog::reject();
+    reject();
 }
 
 void TFragmentationDlg::CmHelp()

@@ -7,8 +7,8 @@
 //
 // The model choices and their parameters change at once while the dialog is
 // open, so that the values shown and the dialogs opened from here use them;
-// Cancel, Esc and the close button put back the values of opening and tell
-// nobody. The cross-section model, the FAST mode and the EPAX coefficients
+// Cancel puts back the values of opening and tells nobody; Esc and the
+// close button only close the window, leaving the edits in force. The cross-section model, the FAST mode and the EPAX coefficients
 // are written by OK, which then tells the main window to redraw the set-up
 // and that the results are stale. After OK the velocity model is the
 // convolution exactly when the width method is.
@@ -66,8 +66,6 @@ public slots:
     void CmHelp();
     void CmAsymHelp();
     void CmConvolution();
-    // Every way of cancelling (Cancel, Esc, the close button) ends here.
-    void reject() override;
 
 signals:
     void sendRedrawSetup();

@@ -17,7 +17,6 @@
 #include "ui_tfriedman_dlg.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDoubleValidator>
 #include <QIcon>
 #include <QKeyEvent>
@@ -182,17 +181,10 @@ void TFriedmanDlg::CmHelp()
     OpenWebSitePage("paper/Euroschool2013/2_Production.pdf#page=38");
 }
 
-// Esc and the close button restore as Cancel does, so that the rates shown
-// keep matching the width model.
-void TFriedmanDlg::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
-    CmCancel();
-}
-
+// Esc rejects without the restore of Cancel, as the close button does.
 void TFriedmanDlg::keyPressEvent(QKeyEvent *event)
 {
     if (!RouteDialogKey(
-            event, [this] { CmOk(); }, [this] { CmCancel(); }))
+            event, [this] { CmOk(); }, [this] { reject(); }))
         QDialog::keyPressEvent(event);
 }

@@ -6,13 +6,12 @@
 // energies for the settings fragment and the width they give.
 //
 // Every change is written into the options at once. OK keeps the changes
-// and tells the main window that the results are stale; Cancel, Esc and the
-// close button put back the values of opening.
+// and tells the main window that the results are stale; Cancel puts back the
+// values of opening, while Esc and the close button only close the window.
 #pragma once
 
 #include <QDialog>
 
-class QCloseEvent;
 class QKeyEvent;
 class QRadioButton;
 namespace Ui {
@@ -40,7 +39,6 @@ signals:
     void sendClearCalculation();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -322,7 +322,7 @@ TEST_F(SecReactDlgTest, PointCountApplyAndSignals)
     EXPECT_FALSE(C<QCheckBox>(&dialog, "cbDefault")->isChecked());
 }
 
-TEST_F(SecReactDlgTest, ModelWrittenLiveAndRestoredOnCancelEscAndClose)
+TEST_F(SecReactDlgTest, ModelWrittenLiveAndRestoredOnlyOnCancel)
 {
     OptionsRecord->CrossSectionSR = 1;
     enum Leave { CancelButton, Escape, CloseButton };
@@ -340,7 +340,9 @@ TEST_F(SecReactDlgTest, ModelWrittenLiveAndRestoredOnCancelEscAndClose)
         if (leave == Escape) QTest::keyClick(&dialog, Qt::Key_Escape);
         if (leave == CloseButton) dialog.close();
         EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(OptionsRecord->CrossSectionSR, 1);
+        // Closing by other means than the Cancel button keeps the new model.
+        EXPECT_EQ(OptionsRecord->CrossSectionSR, leave == CancelButton ? 1 : 3);
+        OptionsRecord->CrossSectionSR = 1;
     }
     // Applied, the new model stays through Cancel.
     TSecReactDlg dialog(nullptr);

@@ -247,7 +247,7 @@ TEST_F(FragmentationDialogTest, AsymmetryOutOfRangeWarnsAndCancelRestoresItExact
     EXPECT_TRUE(window->calls.isEmpty());
 }
 
-TEST_F(FragmentationDialogTest, EscAndTheCloseButtonPutEveryLiveEditBack)
+TEST_F(FragmentationDialogTest, EscAndTheCloseButtonLeaveEveryLiveEditInForce)
 {
     for (int way = 0; way < 2; ++way) {
         SCOPED_TRACE(way == 0 ? "Esc" : "close button");
@@ -270,11 +270,14 @@ TEST_F(FragmentationDialogTest, EscAndTheCloseButtonPutEveryLiveEditBack)
         else
             d.close();
         EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(OptionsRecord->VelocityMethod, 1);
-        EXPECT_EQ(OptionsRecord->Asymmetry, 2.5);
-        EXPECT_EQ(Sigma0, 90);
-        EXPECT_EQ(OptionsRecord->sigma_corr[1], 0);
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        // Only Cancel restores: the edits stay and nobody is told.
+        EXPECT_EQ(OptionsRecord->VelocityMethod, 5);
+        EXPECT_EQ(OptionsRecord->Asymmetry, -40);
+        EXPECT_EQ(Sigma0, 95.5);
+        EXPECT_EQ(OptionsRecord->sigma_corr[1], 1);
         EXPECT_TRUE(window->calls.isEmpty());
+        OptionsRecord->sigma_corr[1] = 0;
     }
 }
 

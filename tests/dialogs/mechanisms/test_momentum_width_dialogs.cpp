@@ -631,7 +631,8 @@ TEST_F(MomentumWidthDialogTest, FriedmanOkCancelEscAndTheCloseButton)
         EXPECT_EQ(OptionsChangedFlags[0], makeDefault ? 1u << 8 : 0u);
     }
     window->calls.clear();
-    // Cancel, Esc and the close button put back the values of opening.
+    // Cancel puts back the values of opening; Esc and the close button only
+    // reject, the changes staying in effect.
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE(way);
         OptionsRecord->FriedmanMode = 2;
@@ -650,10 +651,12 @@ TEST_F(MomentumWidthDialogTest, FriedmanOkCancelEscAndTheCloseButton)
         EXPECT_EQ(ConvolutionExcitationSettings.G_Surface, 1.25);
         CloseBy(way, d);
         EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(OptionsRecord->FriedmanMode, 2);
-        EXPECT_EQ(OptionsRecord->Apf, 1);
-        EXPECT_EQ(OptionsRecord->Coulomb_Friedman, 1);
-        EXPECT_EQ(ConvolutionExcitationSettings.G_Surface, 0.95);
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        const bool restored = way == 0;
+        EXPECT_EQ(OptionsRecord->FriedmanMode, restored ? 2 : 0);
+        EXPECT_EQ(OptionsRecord->Apf, restored ? 1 : 0);
+        EXPECT_EQ(OptionsRecord->Coulomb_Friedman, restored ? 1 : 0);
+        EXPECT_EQ(ConvolutionExcitationSettings.G_Surface, restored ? 0.95 : 1.25);
     }
     EXPECT_TRUE(window->calls.isEmpty());
 }
