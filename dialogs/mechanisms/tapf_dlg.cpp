@@ -663,8 +663,8 @@ void TApfDlg::CmStatesPlot()
     graph->plots[2]->SetDistributions(3, temperature, StateDensityLegends, ones, 1, true, 1, false);
     graph->plots[2]->SetAxisTitles("Excitation Energy [MeV]", "Temperature [MeV]");
     graph->plots[2]->SetNote("Temperature");
-    graph->SetInfoLine(LevelDensitySourceText, 0);
-    graph->SetInfoLine("without collective effects", 1);
+    graph->SetInfoLine(LevelDensitySourceText, 1);
+    graph->SetInfoLine("without collective effects", 2);
     for (int i = 0; i < 3; ++i) graph->plots[i]->SetXMarker(c.pairingHalfWidth, c.pairingCentre);
     graph->plots[2]->SetYMarker(c.breakupHalfWidth, c.breakupTemperature);
     graph->ShowGraph(0);
@@ -706,6 +706,6 @@ void TApfDlg::CmChannelsPlot()
     graph->plots[1]->SetXMarker(c.thresholdHalfWidth, c.thresholdCentre);
     graph->plots[1]->SetNote("Widths (Wi)");
     graph->plots[1]->SetAxisTitles("Excitation energy [MeV]", "Width (a.u.)");
-    graph->SetInfoLineText(DecayChannelSettingsText(), 0);
+    graph->SetInfoLineText(DecayChannelSettingsText(), 1);
     graph->ShowGraph(0);
 }

@@ -821,7 +821,10 @@ TEST_F(ApfDialogTest, StatesPlotOfTin120)
     EXPECT_EQ(graph->plots[1]->curves[1].legend, "[B]- as [A] + fission option");
     EXPECT_NEAR(graph->plots[2]->yMarkerCentre, 6.4355, 1e-9);
     EXPECT_NEAR(graph->plots[2]->yMarkerHalfWidth, 0.1, 1e-12);
-    EXPECT_EQ(graph->infoLines[1], "without collective effects");
+    // Lines 1 and 2 of the three; line 0 stays empty.
+    EXPECT_TRUE(graph->infoLines[0].isEmpty());
+    EXPECT_EQ(graph->infoLines[1], QString(LevelDensitySourceText));
+    EXPECT_EQ(graph->infoLines[2], "without collective effects");
 }
 
 TEST_F(ApfDialogTest, ChannelsPlotDrawsSwitchedOnChannelsAndCancelDrawsNothing)
@@ -844,8 +847,9 @@ TEST_F(ApfDialogTest, ChannelsPlotDrawsSwitchedOnChannelsAndCancelDrawsNothing)
     EXPECT_EQ(graph->plots[0]->curves.size(), 5u); // n, p, alpha, fission, break-up
     EXPECT_EQ(graph->plots[1]->curves.back().legend, "Brkup");
     // In AUTO mode the information line names no model and no dR.
-    EXPECT_TRUE(graph->infoLines[0].contains("St.Density: auto")) << graph->infoLines[0].toStdString();
-    EXPECT_TRUE(graph->infoLines[0].endsWith("Tunnelling: auto")) << graph->infoLines[0].toStdString();
+    EXPECT_TRUE(graph->infoLines[0].isEmpty());
+    EXPECT_TRUE(graph->infoLines[1].contains("St.Density: auto")) << graph->infoLines[1].toStdString();
+    EXPECT_TRUE(graph->infoLines[1].endsWith("Tunnelling: auto")) << graph->infoLines[1].toStdString();
     EXPECT_EQ(graph->plots[0]->yMarkerCentre, 1.0);
 
     // No channel on: a message and no window.
