@@ -7,6 +7,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "optics/block.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
@@ -147,7 +148,8 @@ TPickupDlg::TPickupDlg(QWidget *parent) : QDialog(parent), form(new Ui::TPickupD
     edits[0] = form->edit_CSEV_EDIT_EA, edits[1] = form->edit_CSEV_EDIT_PICKUP, edits[2] = form->edit_CSEV_EDIT_START;
     edits[3] = form->edit_CSEV_EDIT_WIDTH, edits[4] = form->edit_CSEV_EDIT_LAMBDA, edits[5] = form->edit_CSEV_EDIT_CS;
     for (int k = 0; k < 6; ++k) {
-        auto *v = new QDoubleValidator(0, k == 4 ? 1e25 : 1000, 3, edits[k]);
+        const NumberRange &r = k == 4 ? Ranges::PickupPath : Ranges::PickupParameter;
+        auto *v = new QDoubleValidator(r.low, r.high, 3, edits[k]);
         v->setLocale(QLocale::c());
         edits[k]->setValidator(v);
     }
@@ -214,7 +216,11 @@ void TPickupDlg::CmEn(int k)
     if (!Ready || k < 0 || k > 5) return;
     const QByteArray text = edits[k]->text().toLatin1();
     const double v = LeadingDouble(text.constData());
-    *Target(k) = std::isfinite(v) ? v : 0;
+    // A number beyond the cell's range, which the validator lets stand while
+    // it is typed, leaves the value as it was: the option file reads the
+    // model's values with these ranges (the total cross section is no option).
+    const double x = std::isfinite(v) ? v : 0;
+    if (k == 5 || (k == 4 ? Ranges::PickupPath : Ranges::PickupParameter).Holds(x)) *Target(k) = x;
     Calculated = Saved = false;
     UpdateControls();
 }

@@ -547,11 +547,12 @@ KeyTable FissionBarrierKeys()
 void AddFilterKeys(KeyTable &keys, const char *prefix, ReactionFilter &filter, const ReactionFilter &fallback)
 {
     const QString p = QString::fromLatin1(prefix);
-    keys.push_back(Key(p + "ellipse", filter.ellipse, fallback.ellipse));
-    keys.push_back(Key(p + "NdeltaTop", filter.NdeltaTop, fallback.NdeltaTop));
-    keys.push_back(Key(p + "ZdeltaTop", filter.ZdeltaTop, fallback.ZdeltaTop));
-    keys.push_back(Key(p + "NdeltaBot", filter.NdeltaBot, fallback.NdeltaBot));
-    keys.push_back(Key(p + "ZdeltaBot", filter.ZdeltaBot, fallback.ZdeltaBot));
+    const NumberRange &d = Ranges::FilterDistance;
+    keys.push_back(Key(p + "ellipse", filter.ellipse, fallback.ellipse, d));
+    keys.push_back(Key(p + "NdeltaTop", filter.NdeltaTop, fallback.NdeltaTop, d));
+    keys.push_back(Key(p + "ZdeltaTop", filter.ZdeltaTop, fallback.ZdeltaTop, d));
+    keys.push_back(Key(p + "NdeltaBot", filter.NdeltaBot, fallback.NdeltaBot, d));
+    keys.push_back(Key(p + "ZdeltaBot", filter.ZdeltaBot, fallback.ZdeltaBot, d));
     for (int i = 0; i < 3; ++i)
         keys.push_back(
             Key(p + QString::asprintf("FilterUse%d", i), filter.FilterUseOf(i), fallback.FilterUseOf(i), OneOf4));
@@ -575,10 +576,17 @@ KeyTable DataFitKeys()
 {
     DataFitRecord &d = *DataFitSettings;
     const DataFitRecord &f = FreshRecord<DataFitRecord>();
-    return {Key(QStringLiteral("Emin"), d.Emin, f.Emin),    Key(QStringLiteral("Emax"), d.Emax, f.Emax),      Key(QStringLiteral("E_N"), d.E_N, f.E_N),
-            Key(QStringLiteral("Smin"), d.Smin, f.Smin),    Key(QStringLiteral("Smax"), d.Smax, f.Smax),      Key(QStringLiteral("S_N"), d.S_N, f.S_N),
-            Key(QStringLiteral("coef0"), d.coef0, f.coef0), Key(QStringLiteral("coef1"), d.coef1, f.coef1),   Key(QStringLiteral("coef2"), d.coef2, f.coef2),
-            Key(QStringLiteral("coef3"), d.coef3, f.coef3), Key(QStringLiteral("Divide"), d.Divide, f.Divide)};
+    return {Key(QStringLiteral("Emin"), d.Emin, f.Emin),
+            Key(QStringLiteral("Emax"), d.Emax, f.Emax),
+            Key(QStringLiteral("E_N"), d.E_N, f.E_N),
+            Key(QStringLiteral("Smin"), d.Smin, f.Smin),
+            Key(QStringLiteral("Smax"), d.Smax, f.Smax),
+            Key(QStringLiteral("S_N"), d.S_N, f.S_N),
+            Key(QStringLiteral("coef0"), d.coef0, f.coef0),
+            Key(QStringLiteral("coef1"), d.coef1, f.coef1),
+            Key(QStringLiteral("coef2"), d.coef2, f.coef2),
+            Key(QStringLiteral("coef3"), d.coef3, f.coef3),
+            Key(QStringLiteral("Divide"), d.Divide, f.Divide, OneOf2)};
 }
 
 KeyTable TargetOptimizationKeys()
@@ -603,8 +611,8 @@ KeyTable DataTWKeys()
             Key(QStringLiteral("coef2"), t.coef2, f.coef2),
             TruncatedKey(QStringLiteral("dP"), t.dP, f.dP),
             TruncatedKey(QStringLiteral("dN"), t.dN, f.dN),
-            Key(QStringLiteral("PrimaryBeam"), t.PrimaryBeam, f.PrimaryBeam),
-            Key(QStringLiteral("WedgeAngle"), t.WedgeAngle, f.WedgeAngle)};
+            Key(QStringLiteral("PrimaryBeam"), t.PrimaryBeam, f.PrimaryBeam, OneOf2),
+            Key(QStringLiteral("WedgeAngle"), t.WedgeAngle, f.WedgeAngle, OneOf2)};
 }
 
 // What an option file without a key gives: the detector's defaults except
@@ -626,19 +634,23 @@ KeyTable GammaDetectorKeys()
     GammaDetectorEfficiency &g = GammaDetector;
     const GammaDetectorEfficiency &f = GammaDetectorOptionDefaults();
     KeyTable keys;
-    for (int i = 0; i < 5; ++i) keys.push_back(Key(QString::asprintf("coef%d", i), g.coef[i], f.coef[i]));
-    keys.insert(keys.end(),
-                {Key(QStringLiteral("area"), g.area, f.area),
-                 Key(QStringLiteral("distance"), g.distance, f.distance),
-                 Key(QStringLiteral("geom_eff"), g.geometricalEfficiency, f.geometricalEfficiency),
-                 Key(QStringLiteral("mode"), g.mode, f.mode, OneOf3),
-                 Key(QStringLiteral("UseEnergy"), g.useEnergy, f.useEnergy, OneOf2),
-                 Key(QStringLiteral("UseGeom"), g.useGeometrical, f.useGeometrical, OneOf2),
-                 Key(QStringLiteral("threshold"), g.threshold, f.threshold),
-                 Key(QStringLiteral("start"), g.delay, f.delay), Key(QStringLiteral("gate"), g.gate, f.gate),
-                 Key(QStringLiteral("useTOFforZQ0"), g.useTOFforZQ0, f.useTOFforZQ0, OneOf2),
-                 Key(QStringLiteral("EnergyCell"), g.displayEnergy, f.displayEnergy),
-                 Key(QStringLiteral("GammaPerFragment"), g.gammaPerFragment, f.gammaPerFragment)});
+    for (int i = 0; i < 5; ++i)
+        keys.push_back(Key(QString::asprintf("coef%d", i), g.coef[i], f.coef[i], Ranges::Coefficient));
+    keys.insert(
+        keys.end(),
+        {Key(QStringLiteral("area"), g.area, f.area), Key(QStringLiteral("distance"), g.distance, f.distance),
+         Key(QStringLiteral("geom_eff"), g.geometricalEfficiency, f.geometricalEfficiency,
+             Ranges::GammaDetectorAmount),
+         Key(QStringLiteral("mode"), g.mode, f.mode, OneOf3),
+         Key(QStringLiteral("UseEnergy"), g.useEnergy, f.useEnergy, OneOf2),
+         Key(QStringLiteral("UseGeom"), g.useGeometrical, f.useGeometrical, OneOf2),
+         Key(QStringLiteral("threshold"), g.threshold, f.threshold),
+         Key(QStringLiteral("start"), g.delay, f.delay, Ranges::GammaDetectorTime),
+         Key(QStringLiteral("gate"), g.gate, f.gate),
+         Key(QStringLiteral("useTOFforZQ0"), g.useTOFforZQ0, f.useTOFforZQ0, OneOf2),
+         Key(QStringLiteral("EnergyCell"), g.displayEnergy, f.displayEnergy, Ranges::GammaDetectorAmount),
+         Key(QStringLiteral("GammaPerFragment"), g.gammaPerFragment, f.gammaPerFragment,
+             Ranges::GammaDetectorAmount)});
     return keys;
 }
 
@@ -684,13 +696,14 @@ KeyTable ProtonPickupKeys()
 {
     O &o = *OptionsRecord;
     const O &f = FreshRecord<O>();
-    return {Key(QStringLiteral("Estart"), o.Estart, f.Estart),
-            Key(QStringLiteral("Eabrasion"), o.Eabrasion, f.Eabrasion),
-            Key(QStringLiteral("Epickup"), o.Epickup, f.Epickup),
-            Key(QStringLiteral("Width"), o.PickupWidth, f.PickupWidth),
-            Key(QStringLiteral("Lambda"), o.PickupLambda, f.PickupLambda),
+    const NumberRange &r = Ranges::PickupParameter;
+    return {Key(QStringLiteral("Estart"), o.Estart, f.Estart, r),
+            Key(QStringLiteral("Eabrasion"), o.Eabrasion, f.Eabrasion, r),
+            Key(QStringLiteral("Epickup"), o.Epickup, f.Epickup, r),
+            Key(QStringLiteral("Width"), o.PickupWidth, f.PickupWidth, r),
+            Key(QStringLiteral("Lambda"), o.PickupLambda, f.PickupLambda, Ranges::PickupPath),
             Key(QStringLiteral("mode"), o.PickupMode, f.PickupMode, PickupModes),
-            Key(QStringLiteral("CS"), o.PickupCS, f.PickupCS)};
+            Key(QStringLiteral("CS"), o.PickupCS, f.PickupCS, OneOf2)};
 }
 
 KeyTable RayFileKeys()

@@ -525,14 +525,16 @@ std::vector<KeyEntry> SecTargetKeys()
             Opt("tertiary", "SecTarget", "tertiary", "%d", nullptr, "yes-1, no-0"),
             Opt("method", "SecTarget", "method", "%d", nullptr, "0-distribution, 1-gauss, 2-d4"),
             Opt("threshold", "SecTarget", "threshold", "%.4g"),
-            E("Pr_z0", Integer, &p.Pr_z0, "%d"),
-            E("Pr_z1", Integer, &p.Pr_z1, "%d"),
-            E("Pr_n0", Integer, &p.Pr_n0, "%d"),
-            E("Pr_n1", Integer, &p.Pr_n1, "%d"),
-            E("Dr_z0", Integer, &p.Dr_z0, "%d"),
-            E("Dr_z1", Integer, &p.Dr_z1, "%d"),
-            E("Dr_n0", Integer, &p.Dr_n0, "%d"),
-            E("Dr_n1", Integer, &p.Dr_n1, "%d")};
+            // The parents' and daughters' Z and N: the chart's numbers, as the
+            // secondary-target window takes them from its corner nuclei.
+            E(Ranges::NucleonCount, "Pr_z0", Integer, &p.Pr_z0, "%d"),
+            E(Ranges::NucleonCount, "Pr_z1", Integer, &p.Pr_z1, "%d"),
+            E(Ranges::NucleonCount, "Pr_n0", Integer, &p.Pr_n0, "%d"),
+            E(Ranges::NucleonCount, "Pr_n1", Integer, &p.Pr_n1, "%d"),
+            E(Ranges::NucleonCount, "Dr_z0", Integer, &p.Dr_z0, "%d"),
+            E(Ranges::NucleonCount, "Dr_z1", Integer, &p.Dr_z1, "%d"),
+            E(Ranges::NucleonCount, "Dr_n0", Integer, &p.Dr_n0, "%d"),
+            E(Ranges::NucleonCount, "Dr_n1", Integer, &p.Dr_n1, "%d")};
 }
 
 std::vector<KeyEntry> PreviousKeys()
@@ -544,8 +546,10 @@ std::vector<KeyEntry> PreviousKeys()
 std::vector<KeyEntry> FingerKeys()
 {
     OptionsRecordType &o = *OptionsRecord;
-    return {E("Diffuseness", Real, &o.FingerDiffuseness, "%.4f", nullptr, "default 0.01"),
-            E("Suppression", Real, &o.FingerSuppression, "%e", nullptr, "default 1e12")};
+    return {E(Ranges::FingerDiffuseness, "Diffuseness", Real, &o.FingerDiffuseness, "%.4f", nullptr,
+              "default 0.01"),
+            E(Ranges::FingerSuppression, "Suppression", Real, &o.FingerSuppression, "%e", nullptr,
+              "default 1e12")};
 }
 
 std::vector<KeyEntry> McOptionsKeys()

@@ -72,6 +72,20 @@ extern const NumberRange DetectorCalibration;
 // The divider of the RF trigger of the identification plots: 1 to 99, the
 // two digits of the plot window's cell (an empty or 0 cell gives 1).
 extern const NumberRange RfTriggerFractions;
+// The nucleon pick-up model, as its window's cells take them: the
+// energies and the width (0 to 1000) and the mean free path (0 to 1e25).
+extern const NumberRange PickupParameter, PickupPath;
+// The gamma detector's window: the efficiency curve's coefficients
+// (Ranges::Coefficient, -1e6 to 1e6), the geometrical efficiency (%), the
+// energy shown (keV) and the gammas per fragment (0 to 1e6), the start of
+// the gate (0 to 1e10 us).
+extern const NumberRange GammaDetectorAmount, GammaDetectorTime;
+// The fingers' edges, as their window gives them: a diffuseness of at
+// least 0.001 mm, a suppression factor of 100 to 1e25.
+extern const NumberRange FingerDiffuseness, FingerSuppression;
+// The distances of a secondary-reaction filter from the line of the
+// reaction, in Z and N: 0 to 1e6, as its window takes them.
+extern const NumberRange FilterDistance;
 // Angles: degrees -360 to 360, milliradians -10000 to 10000.
 extern const NumberRange Degrees, Milliradians;
 // Offsets, edges and half-widths (mm): -1e4 to 1e4.

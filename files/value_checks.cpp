@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <cstring>
+#include <limits>
 
 namespace Ranges {
 const NumberRange Switch{0, 1}, OneOf3{0, 2}, OneOf4{0, 3}, OneOf5{0, 4}, OneOf6{0, 5};
@@ -39,6 +40,10 @@ const NumberRange SolverAbsoluteError{1e-20, 1e3}, SolverRelativeError{1e-10, 0.
     YieldThreshold{1e-50, 1e3}, PlottedDistributions{1, 2147483647};
 const NumberRange DetectorCalibration{0, 1000};
 const NumberRange RfTriggerFractions{1, 99};
+const NumberRange PickupParameter{0, 1000}, PickupPath{0, 1e25};
+const NumberRange GammaDetectorAmount{0, 1e6}, GammaDetectorTime{0, 1e10};
+const NumberRange FingerDiffuseness{0.001, std::numeric_limits<double>::max()}, FingerSuppression{100, 1e25};
+const NumberRange FilterDistance{0, 1e6};
 // The abrasion-fission excitation classes: the classes shown (three bits)
 // and the boundaries, 15 <= low <= 150 and low <= high <= 1000 MeV (the
 // high one anywhere from the least low one).

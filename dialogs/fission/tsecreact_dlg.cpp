@@ -6,6 +6,7 @@
 #include "core/state/options_record.h"
 #include "files/option_file.h"
 #include "files/reduced_cs_file.h"
+#include "files/setting_ranges.h"
 #include "optics/block.h"
 #include "optics/chain_queries.h"
 #include "reactions/secondary_reaction_settings.h"
@@ -187,9 +188,11 @@ void TSecReactDlg::CmApply()
             unreadable << QString("%1: \"%2\"").arg(c.name, c.edit->text());
             continue;
         }
+        // The range the option file and the project read the distances with.
+        const NumberRange &range = Ranges::FilterDistance;
         double t = std::trunc(v);
-        if (t > 1e6) t = 1e6; // far beyond any chart distance
-        if (t >= 0) {
+        if (t > range.high) t = range.high; // far beyond any chart distance
+        if (t >= range.low) {
             *c.field = int32_t(t);
         } else {
             negative = true;

@@ -1253,6 +1253,9 @@ TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
         // MSP144 calibration beyond 1000, which their windows never give.
         {"RadiationResidues", "RelErr", "0.2", [] { return OptionsRecord->RelErr; }},
         {"MSP144", "det_x2", "1001", [] { return MSP144Settings.det_x2; }},
+        {"ProtonPickup", "Epickup", "-1", [] { return OptionsRecord->Epickup; }},
+        {"GammaDetector", "coef3", "2e6", [] { return GammaDetector.coef[3]; }},
+        {"DataTW", "WedgeAngle", "2", [] { return double(TargetWedgeSettings->WedgeAngle); }},
     };
     int serial = 0;
     for (const Case &c : cases) {

@@ -16,7 +16,6 @@
 #include "core/state/options_record.h"
 #include "files/global_state.h"
 #include "files/project_keys.h"
-#include "reactions/coulomb_fission_plots.h"
 #include "optics/block.h"
 #include "optics/block_buncher.h"
 #include "optics/block_delay.h"
@@ -35,8 +34,10 @@
 #include "optics/calculated_fragment.h"
 #include "optics/result_columns.h"
 #include "reactions/abrasion_fission_settings.h"
+#include "reactions/coulomb_fission_plots.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/reaction_settings.h"
+#include "reactions/secondary_reaction_settings.h"
 #include "transmission/result_table.h"
 
 #include "tests/support/message_recorder.h"
@@ -1418,6 +1419,21 @@ TEST_F(ProjectFileTest, ValuesOutsideTheirRangesAreRefusedAndTheCurrentValueStay
         {"OpticsBeam", "BX = inf", "BX", "inf", [] { return (*BeamEmittance)[0]; }},
         {"OpticsBeam", "BD = -0.5", "BD", "-0.5", [] { return (*BeamEmittance)[5]; }},
         {"mechanism", "V_opt/Vbeam = nan", "V_opt/Vbeam", "nan", [] { return V0; }},
+        // Beyond the ranges the windows' cells share with the reader: a
+        // velocity ratio above 100, a charge-state suppression of 1 (below
+        // 1), a shell strength of 0 (below 0), a convolution shift below -10,
+        // a finger suppression below 100, a daughter Z beyond the chart's
+        // 400, a filter distance beyond 1e6.
+        {"mechanism", "V_opt/Vbeam = 101", "V_opt/Vbeam", "101", [] { return V0; }},
+        {"charge_suppression", "FragInd = 1", "FragInd", "1", [] { return FragmentIndivid; }},
+        {"fission", "dU0 = 0", "dU0", "0", [] { return OptionsRecord->FissionShell0.dU; }},
+        {"convolution", "ShiftConv_1 = -10.5", "ShiftConv_1", "-10.5",
+         [] { return OptionsRecord->Shift[1]; }},
+        {"finger", "Suppression = 50", "Suppression", "50", [] { return OptionsRecord->FingerSuppression; }},
+        {"sec_target", "Dr_z1 = 401", "Dr_z1", "401",
+         [] { return double(ProductionMaterialSettings.Dr_z1); }},
+        {"sec_reactions", "frag_NdeltaTop = 2000000", "frag_NdeltaTop", "2000000",
+         [] { return double(FragmentationReactionFilter.NdeltaTop); }},
     };
     for (const RefusedCase &c : cases) {
         SCOPED_TRACE(c.line);

@@ -644,10 +644,7 @@ const ListedKey ProfilePlaces[] = {{"WedgeSettings", "ExternalInternal", "W"},
 // shells' polarisation and width, which no window edits. The excitation
 // model's thermalisation coefficient (its cell has no bound) and the
 // polynomial coefficients and amplitude factor that the cross-section fit
-// assigns from any starting box the fit window takes. The gamma detector's
-// efficiency curve, the secondary target's ranges and the fingers' edge:
-// model parameters whose windows' cells are still to share their ranges
-// with the reader.
+// assigns from any starting box the fit window takes.
 const ListedKey FiniteOnlyProject[] = {
     {"fission", "cpol0", ""},
     {"fission", "width0", ""},
@@ -661,57 +658,26 @@ const ListedKey FiniteOnlyProject[] = {
     {"excitation_energy", "SigmaCoef_CB1", ""},
     {"excitation_energy", "SigmaCoef_CB2", ""},
     {"excitation_energy", "AA_factor", ""},
-    {"gamma_detection", "coef0", ""},
-    {"gamma_detection", "coef1", ""},
-    {"gamma_detection", "coef2", ""},
-    {"gamma_detection", "coef3", ""},
-    {"gamma_detection", "coef4", ""},
-    {"gamma_detection", "geom_eff", ""},
-    {"gamma_detection", "start", ""},
-    {"gamma_detection", "Energy_cell", ""},
-    {"gamma_detection", "Refer_GperF", ""},
-    {"sec_target", "Pr_z0", ""},
-    {"sec_target", "Pr_z1", ""},
-    {"sec_target", "Pr_n0", ""},
-    {"sec_target", "Pr_n1", ""},
-    {"sec_target", "Dr_z0", ""},
-    {"sec_target", "Dr_z1", ""},
-    {"sec_target", "Dr_n0", ""},
-    {"sec_target", "Dr_n1", ""},
-    {"finger", "Diffuseness", ""},
-    {"finger", "Suppression", ""},
     // The RF time shift (ns) the project keeps for the record: only the
     // project's reader and writer use it.
     {"plot", "Shift of TOF for RF", ""},
-    // The secondary-reaction filters' distances from the line of the
-    // reaction (in Z and N), cells without bounds.
-    {"sec_reactions", "fiss_ellipse", ""},
-    {"sec_reactions", "fiss_NdeltaTop", ""},
-    {"sec_reactions", "fiss_ZdeltaTop", ""},
-    {"sec_reactions", "fiss_NdeltaBot", ""},
-    {"sec_reactions", "fiss_ZdeltaBot", ""},
-    {"sec_reactions", "frag_ellipse", ""},
-    {"sec_reactions", "frag_NdeltaTop", ""},
-    {"sec_reactions", "frag_ZdeltaTop", ""},
-    {"sec_reactions", "frag_NdeltaBot", ""},
-    {"sec_reactions", "frag_ZdeltaBot", ""},
 };
 
 // Option keys that take any finite number, and why: the same model
-// coefficients as the project's (their groups here), the abrasion-fission
+// coefficients as the project's (their groups here); the abrasion-fission
 // search's stop coefficients (two windows take them with different cells
-// and judge them when the search starts), the fits' and the
-// target-wedge tables' limits and coefficients, the MSP144 detector's
-// focal position (its spectrometer window sets any), the pick-up model's energies and widths, the radiation
-// residues' half-life limits (their cells take any number; the calculation orders and clamps them), the
-// plots' scales, the scheme's sizes. The two result columns shown in the chart's cells (display1, display2)
-// index the result columns, which the chain decides; a column beyond them
-// shows nothing. The home page choice (WAVOwebsite) and the plots' log and
-// fill switches are written for the record only: nothing reads them.
+// and judge them when the search starts); the fits' and the target-wedge
+// tables' limits and coefficients; the MSP144 detector's focal position
+// (its spectrometer window sets any); the radiation residues' half-life
+// limits (their cells take any number, the calculation orders and clamps
+// them); the plots' scales and the scheme's sizes. The two result columns
+// shown in the chart's cells (display1, display2) index the result
+// columns, which the chain decides; a column beyond them shows nothing.
+// The home page choice (WAVOwebsite) and the plots' log and fill switches
+// are written for the record only: nothing reads them.
 const ListedKey FiniteOnlyOptions[] = {
     {"AbrasionFission", "Nb_coef", ""},
     {"AbrasionFission", "Zb_coef", ""},
-    {"DataFit", "Divide", ""},
     {"DataFit", "Emax", ""},
     {"DataFit", "Emin", ""},
     {"DataFit", "Smax", ""},
@@ -720,8 +686,6 @@ const ListedKey FiniteOnlyOptions[] = {
     {"DataFit", "coef1", ""},
     {"DataFit", "coef2", ""},
     {"DataFit", "coef3", ""},
-    {"DataTW", "PrimaryBeam", ""},
-    {"DataTW", "WedgeAngle", ""},
     {"DataTW", "coef0", ""},
     {"DataTW", "coef1", ""},
     {"DataTW", "coef2", ""},
@@ -740,15 +704,6 @@ const ListedKey FiniteOnlyOptions[] = {
     {"Fission", "cpol1", ""},
     {"Fission", "width0", ""},
     {"Fission", "width1", ""},
-    {"GammaDetector", "EnergyCell", ""},
-    {"GammaDetector", "GammaPerFragment", ""},
-    {"GammaDetector", "coef0", ""},
-    {"GammaDetector", "coef1", ""},
-    {"GammaDetector", "coef2", ""},
-    {"GammaDetector", "coef3", ""},
-    {"GammaDetector", "coef4", ""},
-    {"GammaDetector", "geom_eff", ""},
-    {"GammaDetector", "start", ""},
     {"Internet", "WAVOwebsite", ""},
     {"MSP144", "det_xm", ""},
     {"Plots", "N_distributions", ""},
@@ -756,28 +711,12 @@ const ListedKey FiniteOnlyOptions[] = {
     {"Plots", "Zscale_mult", ""},
     {"Plots", "fill", ""},
     {"Plots", "log", ""},
-    {"ProtonPickup", "CS", ""},
-    {"ProtonPickup", "Eabrasion", ""},
-    {"ProtonPickup", "Epickup", ""},
-    {"ProtonPickup", "Estart", ""},
-    {"ProtonPickup", "Lambda", ""},
-    {"ProtonPickup", "Width", ""},
     {"RadiationResidues", "T12max", ""},
     {"RadiationResidues", "T12min", ""},
     {"Scheme", "Height", ""},
     {"Scheme", "Margin", ""},
     {"Scheme", "Width", ""},
     {"Scheme", "bckgrnd", ""},
-    {"SecReactions", "fiss_NdeltaBot", ""},
-    {"SecReactions", "fiss_NdeltaTop", ""},
-    {"SecReactions", "fiss_ZdeltaBot", ""},
-    {"SecReactions", "fiss_ZdeltaTop", ""},
-    {"SecReactions", "fiss_ellipse", ""},
-    {"SecReactions", "frag_NdeltaBot", ""},
-    {"SecReactions", "frag_NdeltaTop", ""},
-    {"SecReactions", "frag_ZdeltaBot", ""},
-    {"SecReactions", "frag_ZdeltaTop", ""},
-    {"SecReactions", "frag_ellipse", ""},
 };
 
 bool Unbounded(const NumberRange &r)

@@ -6,6 +6,7 @@
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "transmission/isomer_list.h"
@@ -40,13 +41,16 @@ TGammaDetector::TGammaDetector(QWidget *parent) : QDialog(parent), form(new Ui::
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     setAttribute(Qt::WA_DeleteOnClose);
 
+    // The ranges of the option file's reader, where it has its own.
+    const NumberRange &amount = Ranges::GammaDetectorAmount, &time = Ranges::GammaDetectorTime;
     for (QLineEdit *cell : {form->edit_GD_E_AREA, form->edit_GD_E_DISTANCE, form->edit_GD_E_GEOM})
-        SetNumberValidator(cell, 0, 1e6, 3);
+        SetNumberValidator(cell, amount.low, amount.high, 3);
     for (QLineEdit *cell : {form->edit_GD_1, form->edit_GD_2, form->edit_GD_3, form->edit_GD_4, form->edit_GD_5})
-        SetNumberValidator(cell, -1e6, 1e6, 6);
+        SetNumberValidator(cell, Ranges::Coefficient.low, Ranges::Coefficient.high, 6);
     for (QLineEdit *cell : {form->edit_GD_THRESHOLD, form->edit_GAMDET_ENERGY_CELL, form->edit_GAMDET_REFER})
-        SetNumberValidator(cell, 0, 1e6, 4);
-    for (QLineEdit *cell : {form->edit_GD_START, form->edit_GD_GATE}) SetNumberValidator(cell, 0, 1e10, 4);
+        SetNumberValidator(cell, amount.low, amount.high, 4);
+    for (QLineEdit *cell : {form->edit_GD_START, form->edit_GD_GATE})
+        SetNumberValidator(cell, time.low, time.high, 4);
 
     GammaDetectorEfficiency &g = GammaDetector;
     for (int i = 0; i < 3; ++i) {
@@ -136,8 +140,10 @@ void TGammaDetector::ValidEff()
     GammaDetectorEfficiency &g = GammaDetector;
     ready = false;
     g.useGeometrical = form->cB_GD_CHECKA->isChecked() ? 1 : 0;
+    // A number beyond a cell's range, which the validator lets stand while it
+    // is typed, leaves the value as it was.
     for (GeometryRow &row : geometryRows) {
-        row.value = EditNumber(row.cell);
+        TakeEditNumber(row.cell, Ranges::GammaDetectorAmount, row.value);
         row.cell->setEnabled(g.useGeometrical != 0);
         row.button->setEnabled(g.useGeometrical != 0);
     }
@@ -170,12 +176,12 @@ void TGammaDetector::ValidCoef()
     GammaDetectorEfficiency &g = GammaDetector;
     g.useEnergy = form->cB_GD_B->isChecked() ? 1 : 0;
     for (int n = 0; n < 5; ++n) {
-        g.coef[n] = EditNumber(coefficientCells[n]);
+        TakeEditNumber(coefficientCells[n], Ranges::Coefficient, g.coef[n]);
         coefficientCells[n]->setEnabled(g.useEnergy != 0);
     }
     g.threshold = EditNumber(form->edit_GD_THRESHOLD);
     form->edit_GD_THRESHOLD->setEnabled(g.useEnergy != 0);
-    g.displayEnergy = EditNumber(form->edit_GAMDET_ENERGY_CELL);
+    TakeEditNumber(form->edit_GAMDET_ENERGY_CELL, Ranges::GammaDetectorAmount, g.displayEnergy);
     ShowTotalEfficiency();
 }
 
@@ -183,9 +189,9 @@ void TGammaDetector::ValidGate()
 {
     if (!ready) return;
     GammaDetectorEfficiency &g = GammaDetector;
-    g.delay = EditNumber(form->edit_GD_START);
+    TakeEditNumber(form->edit_GD_START, Ranges::GammaDetectorTime, g.delay);
     g.gate = EditNumber(form->edit_GD_GATE);
-    g.gammaPerFragment = EditNumber(form->edit_GAMDET_REFER);
+    TakeEditNumber(form->edit_GAMDET_REFER, Ranges::GammaDetectorAmount, g.gammaPerFragment);
 }
 
 void TGammaDetector::CmOk()

@@ -25,9 +25,10 @@
 
 namespace {
 constexpr double MinimumWidth = 0.001;       // mm
-constexpr double MinimumDiffuseness = 0.001; // mm
-constexpr double LeastSuppression = 100;
-constexpr double MostSuppression = 1e25;
+// The edges' ranges, as the project reads them.
+const double MinimumDiffuseness = Ranges::FingerDiffuseness.low; // mm
+const double LeastSuppression = Ranges::FingerSuppression.low;
+const double MostSuppression = Ranges::FingerSuppression.high;
 
 QString Trimmed(const char *format, double x)
 {
