@@ -34,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -46,6 +47,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -360,6 +362,33 @@ TEST_F(TwinsolWindowTest, TheLastFileIsFoundInTheFilesFolderAndSaveAndExitRewrit
     F().pB_TWIN_SAVE_EXIT->click();
     EXPECT_DOUBLE_EQ(QSettings(dir.path() + "/last.twnsl", QSettings::IniFormat).value("twinsol/MaxDistance").toDouble(),
                      5);
+}
+
+TEST_F(TwinsolWindowTest, TheReaderFillsTheGivenOrANewSystemAndTheWriterNeedsOne)
+{
+    TwinSolSystem saved;
+    saved.MaxDistance = 2.5;
+    ASSERT_TRUE(WriteTwinSolSettings(dir.path() + "/other.twnsl", saved, TwinSolPlotOptions{}));
+    Open();
+    // No system given: a new one with the file's values, the main one untouched;
+    // the name comes back resolved against the files folder.
+    QString name = "other.twnsl";
+    const double before = window->System().MaxDistance;
+    std::unique_ptr<TwinSolSystem> made(window->ReadSettings(nullptr, name));
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(window->LastReadOk());
+    EXPECT_DOUBLE_EQ(made->MaxDistance, 2.5);
+    EXPECT_DOUBLE_EQ(window->System().MaxDistance, before);
+    EXPECT_EQ(name, dir.path() + "/other.twnsl");
+    // A given system is filled and returned.
+    TwinSolSystem given;
+    QString again = "other.twnsl";
+    EXPECT_EQ(window->ReadSettings(&given, again), &given);
+    EXPECT_DOUBLE_EQ(given.MaxDistance, 2.5);
+    // Without a system nothing is written.
+    EXPECT_EQ(window->WriteSettings(nullptr, dir.path() + "/none.twnsl"), -1);
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/none.twnsl"));
+    EXPECT_EQ(window->WriteSettings(made.get(), dir.path() + "/made.twnsl"), 1);
 }
 
 TEST_F(TwinsolWindowTest, LoadingAFileAndCancellingTheOpenDialog)

@@ -133,7 +133,7 @@ TwinsolDlg::TwinsolDlg(QWidget *parent) : QDialog(parent), form(new Ui::TwinsolD
     system.reset(new TwinSolSystem);
     SetTwinSolWindowBeams(*system);
     options = TwinSolPlotOptions();
-    ReadSettings(TwinsolFile);
+    ReadSettings(system.get(), TwinsolFile);
     form->label_TWIN_FILENAME->setText(FileNameOfPath(TwinsolFile, 0));
 
     ShowSwitches();
@@ -157,24 +157,26 @@ TwinsolDlg::~TwinsolDlg() = default;
 // ---------------------------------------------------------------------------
 // Settings file
 
-bool TwinsolDlg::ReadSettings(QString &fileName)
+TwinSolSystem *TwinsolDlg::ReadSettings(TwinSolSystem *target, QString &fileName)
 {
+    if (!target) target = new TwinSolSystem;
     QStringList problems;
-    const bool read = ReadTwinSolSettings(fileName, *system, options, &problems);
-    if (read) calculated = false;
+    lastReadOk = ReadTwinSolSettings(fileName, *target, options, &problems);
+    if (lastReadOk) calculated = false;
     if (!problems.isEmpty())
         QMessageBox::warning(this, "TwinSol",
-                             read ? QString("Values of %1 not used:\n%2").arg(fileName, problems.join('\n'))
-                                  : QString("%1 was not read; the set-up stays as it was.\n%2")
-                                        .arg(fileName, problems.join('\n')));
-    return read;
+                             lastReadOk ? QString("Values of %1 not used:\n%2").arg(fileName, problems.join('\n'))
+                                        : QString("%1 was not read; the set-up stays as it was.\n%2")
+                                              .arg(fileName, problems.join('\n')));
+    return target;
 }
 
-bool TwinsolDlg::WriteSettings(const QString &fileName)
+int TwinsolDlg::WriteSettings(TwinSolSystem *source, const QString &fileName)
 {
-    if (WriteTwinSolSettings(fileName, *system, options)) return true;
+    if (!source) return -1;
+    if (WriteTwinSolSettings(fileName, *source, options)) return 1;
     QMessageBox::warning(this, "TwinSol", QString("Could not write %1; the old file is kept.").arg(fileName));
-    return false;
+    return -2;
 }
 
 QString TwinsolDlg::StartFolder() const
@@ -204,7 +206,9 @@ void TwinsolDlg::MakeLastFile(const QString &path)
 void TwinsolDlg::CmBrowse()
 {
     QString chosen = ChooseSettingsFile(false);
-    if (chosen.isEmpty() || !ReadSettings(chosen)) return;
+    if (chosen.isEmpty()) return;
+    ReadSettings(system.get(), chosen);
+    if (!lastReadOk) return;
     MakeLastFile(chosen);
     ShowFileChoice();
 }
@@ -245,7 +249,7 @@ void TwinsolDlg::ShowFileChoice()
 void TwinsolDlg::CmSaveAs()
 {
     const QString chosen = ChooseSettingsFile(true);
-    if (chosen.isEmpty() || !WriteSettings(chosen)) return;
+    if (chosen.isEmpty() || WriteSettings(system.get(), chosen) < 0) return;
     MakeLastFile(chosen);
 }
 
@@ -259,7 +263,7 @@ void TwinsolDlg::CmCancel()
 
 void TwinsolDlg::CmOk()
 {
-    WriteSettings(TwinSolSettingsPath(TwinsolFile));
+    WriteSettings(system.get(), TwinSolSettingsPath(TwinsolFile));
     accept();
 }
 
@@ -407,7 +411,7 @@ void TwinsolDlg::CmMulti()
 {
     if (!scratch) scratch.reset(new TwinSolSystem);
     scratch->Assign(*system);
-    WriteTwinSolSettings(TwinSolSettingsPath(scratchFileName), *scratch, options);
+    WriteSettings(scratch.get(), TwinSolSettingsPath(scratchFileName));
     CalculateSystem(1);
     ShowSystem();
 }

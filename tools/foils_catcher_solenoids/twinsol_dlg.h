@@ -39,11 +39,15 @@ public:
     double UtilityPosition() const { return utilityPosition; }
     bool UtilityAtCoil() const { return utilityAtCoil; }
 
-    // Reads the file into the system and the plot options (name made absolute
-    // in place); refused values are shown in one warning. False without a file.
-    bool ReadSettings(QString &fileName);
-    // Writes the system; a failed write is reported and leaves the old file.
-    bool WriteSettings(const QString &fileName);
+    // Reads the file into the given system (a new default one, the caller's,
+    // when none is given) and the plot options, the name made absolute in
+    // place; returns the system. Refused values are shown in one warning;
+    // lastReadOk says whether the file was taken.
+    TwinSolSystem *ReadSettings(TwinSolSystem *target, QString &fileName);
+    // Writes the system: 1, -1 without a system, -2 when the file could not
+    // be written (reported; the old file stays).
+    int WriteSettings(TwinSolSystem *source, const QString &fileName);
+    bool LastReadOk() const { return lastReadOk; }
 
     // Calculates the main system (which 0: sets the calculated flag, reports
     // a failure in a box and refreshes the window; 2: silently) or the
@@ -124,6 +128,7 @@ private:
     double trackingPosition = 0;
     double utilityPosition = 0;
     std::unique_ptr<TwinSolSystem> system;
+    bool lastReadOk = false; // the last ReadSettings took its file
     std::unique_ptr<TwinSolSystem> scratch;
     std::unique_ptr<Ui::TwinsolDlg> form;
     QPointer<TGraph> lastPlot;
