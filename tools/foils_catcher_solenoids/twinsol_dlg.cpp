@@ -130,6 +130,8 @@ TwinsolDlg::TwinsolDlg(QWidget *parent) : QDialog(parent), form(new Ui::TwinsolD
             connect(this, SIGNAL(sendChooseIso()), main, SLOT(CM_ChooseFromIsoTable()));
 
     form->pB_TWIN_SAVE_MULTI->hide();
+    MakeMainPlotData(4, 1);
+    MakeScratchPlotData(4, 1);
     system.reset(new TwinSolSystem);
     SetTwinSolWindowBeams(*system);
     options = TwinSolPlotOptions();
@@ -152,7 +154,11 @@ TwinsolDlg::TwinsolDlg(QWidget *parent) : QDialog(parent), form(new Ui::TwinsolD
     ShowStep();
 }
 
-TwinsolDlg::~TwinsolDlg() = default;
+TwinsolDlg::~TwinsolDlg()
+{
+    FreeMainPlotData();
+    FreeScratchPlotData();
+}
 
 // ---------------------------------------------------------------------------
 // Settings file

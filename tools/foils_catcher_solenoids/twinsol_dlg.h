@@ -115,6 +115,12 @@ private:
     void MakeLastFile(const QString &path);
     void Invalidate();
     QString StartFolder() const;
+    // The 22 curves of the main and the scratch set: n intervals over
+    // [0, length] each (the path calculation replaces a set likewise).
+    void MakeMainPlotData(int n, double length) { mainPlotData.Make(n, length); }
+    void FreeMainPlotData() { mainPlotData.Free(); }
+    void MakeScratchPlotData(int n, double length) { scratchPlotData.Make(n, length); }
+    void FreeScratchPlotData() { scratchPlotData.Free(); }
 
     bool ready = false;
     bool calculated = false;
