@@ -561,7 +561,7 @@ void InitFN_AF_Dlg::SetPlotInfoLines(TGraph *graph, bool withSettings)
                                    OptionsRecord->FisEXsigma, IFNPointsMode == 1 ? 3 : 1);
     graph->SetInfoLineText(line0, 0);
     std::vector<char> text(SummaryTextSize, 0);
-    FormatReactionSettingsHtml(text.data(), text.size(), ExcitationApf, ExcitationPolynomial, true, true);
+    FormatReactionSettingsHtml(text.data(), text.size(), EvapMethod, ExcitationPolynomial, true, true);
     graph->SetInfoLineText(QString::fromLatin1(text.data()), 1);
     std::fill(text.begin(), text.end(), 0);
     FormatReactionSettingsHtml(text.data(), text.size(), 7, ExcitationPolynomial, true, false);

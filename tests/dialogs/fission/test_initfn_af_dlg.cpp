@@ -16,6 +16,7 @@
 #include "plot/tmyplot.h"
 #include "reactions/abrasion_ablation_cascade.h"
 #include "reactions/evaporation_cascade.h"
+#include "reactions/reaction_settings.h"
 #include "tests/dialogs/nucleus/chart_main_window.h"
 #include "tests/support/fission_fixture.h"
 #include "tests/support/ifn_stand_in_model.h"
@@ -838,6 +839,18 @@ TEST_F(AnalyserTest, FissileNucleiChartSumsThePointsOfANucleus)
 {
     IFNPointsMode = 1;
     model.silentZ = {88}; // the last nucleus used gives nothing
+    const int32_t savedMethod = EvapMethod, savedApf = ExcitationApf;
+    EvapMethod = 3;
+    ExcitationApf = 0;
+    struct Restore
+    {
+        int32_t method, apf;
+        ~Restore()
+        {
+            EvapMethod = method;
+            ExcitationApf = apf;
+        }
+    } restore{savedMethod, savedApf};
     InitFN_AF_Dlg *d = Open();
     Child<QPushButton>(d, "pB_AA_Calculate_All")->click();
     ASSERT_EQ(d->State(), 2);
@@ -857,6 +870,9 @@ TEST_F(AnalyserTest, FissileNucleiChartSumsThePointsOfANucleus)
     EXPECT_DOUBLE_EQ(plot.xMarkerCentre + plot.xMarkerHalfWidth, 146 + 0.5);
     EXPECT_DOUBLE_EQ(plot.yMarkerCentre - plot.yMarkerHalfWidth, 69 - 0.5);
     EXPECT_DOUBLE_EQ(plot.yMarkerCentre + plot.yMarkerHalfWidth, 92 + 0.5);
+    // Information line 1 sums up the prefragment excitation-energy method in
+    // force ("Excitation/Method"), not the prefragment search's energy switch.
+    EXPECT_TRUE(graph->infoLines[1].startsWith("Excit.Energy Method: &lt;3&gt;;")) << graph->infoLines[1].toStdString();
     // The channel chart has a cell for every fissile node.
     Child<QPushButton>(d, "pB_INITFFF_PLOT_AF_CS")->click();
     EXPECT_EQ(d->LastPlot()->plots[0]->cells.size(), Nodes.size());
