@@ -32,7 +32,7 @@ int OpenVersionedFile(QFile &file, int maxChars, MessageKind kind, const QString
                       VersionNumber &version)
 {
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Gui().ShowMessage(kind, title, text.arg(file.fileName()));
+        Gui().ShowTitledMessage(kind, title, text.arg(file.fileName()), nullptr);
         return -1;
     }
     // A UTF-8 byte-order mark, which some editors put before the first
@@ -109,8 +109,8 @@ bool FileCommands::OpenProjectFile()
                                          "Unable to open:\n%1", version);
     if (opened < 0) return false;
     const auto notAProject = [&] {
-        Gui().ShowMessage(MessageKind::Critical, "File Open",
-                          QString("This is not WAVO++'s file!: %1.").arg(name));
+        Gui().ShowTitledMessage(MessageKind::Critical, "File Open",
+                                QString("This is not WAVO++'s file!: %1.").arg(name), nullptr);
     };
     if (opened == 0) {
         notAProject();
@@ -118,17 +118,18 @@ bool FileCommands::OpenProjectFile()
     }
     // An old file is refused before anything of the current set-up is touched.
     if (version.major <= 5) {
-        Gui().ShowMessage(
+        Gui().ShowTitledMessage(
             MessageKind::Critical, "Old format!",
-            QString("Sorry.. WAVO++ doesn't support more old versions (2-5)files!/n %1.").arg(name));
+            QString("Sorry.. WAVO++ doesn't support more old versions (2-5)files!/n %1.").arg(name), nullptr);
         return false;
     }
     // A file cut short (fewer blocks than it declares, a section missing) or
     // damaged is refused before anything of the current set-up is touched.
     const QString blocks = ProjectFileProblem(file, 0);
     if (!blocks.isEmpty()) {
-        Gui().ShowMessage(MessageKind::Warning, "File Open",
-                          QString("%1 was not opened: %2. The set-up stays as it was.").arg(name, blocks));
+        Gui().ShowTitledMessage(
+            MessageKind::Warning, "File Open",
+            QString("%1 was not opened: %2. The set-up stays as it was.").arg(name, blocks), nullptr);
         return false;
     }
     ClearResultTable();
@@ -246,15 +247,18 @@ void FileCommands::SaveProjectFile()
     QString problem;
     const int written = SaveThroughTemporary(name, 0, problem);
     if (written == -2) {
-        Gui().ShowMessage(MessageKind::Warning, "Save file", QString("Not saved:\n%1\n%2.").arg(name, problem));
+        Gui().ShowTitledMessage(MessageKind::Warning, "Save file",
+                                QString("Not saved:\n%1\n%2.").arg(name, problem), nullptr);
         return;
     }
     if (written == 0) {
-        Gui().ShowMessage(MessageKind::Warning, "Save file", QString("Can't open WAVO file!\n%1").arg(name));
+        Gui().ShowTitledMessage(MessageKind::Warning, "Save file",
+                                QString("Can't open WAVO file!\n%1").arg(name), nullptr);
         return;
     }
     if (written < 0) {
-        Gui().ShowMessage(MessageKind::Warning, "Save file", QString("Writing Error!\n%1").arg(name));
+        Gui().ShowTitledMessage(MessageKind::Warning, "Save file", QString("Writing Error!\n%1").arg(name),
+                                nullptr);
     } else {
         NoName = false;
         ProjectModified = false;
@@ -287,11 +291,12 @@ void FileCommands::CheckReferencedFile(const QString &folder, const QString &nam
     QFile file(path);
     if (file.open(QIODevice::ReadOnly) && !QFileInfo(path).isDir()) return;
     const QString word = kind == 0 ? "Configuration" : "Option";
-    Gui().ShowMessage(
+    Gui().ShowTitledMessage(
         MessageKind::Critical, QString("tr(%1 file name)").arg(word),
         QString("tr(%1 file name is absent in the WAVO-file!nLoad an option file now and then save "
                 "the WAVO-file:\n %2)")
-            .arg(word, path));
+            .arg(word, path),
+        nullptr);
 }
 
 void FileCommands::EditComments()
@@ -303,8 +308,8 @@ void FileCommands::EditComments()
 void FileCommands::CmFileView(const QString &name, bool project)
 {
     if ((project && NoName) || (!project && name.isEmpty())) {
-        Gui().ShowMessage(MessageKind::Warning, "No File name!",
-                          "It's necessary preliminary\nto Save a file before!");
+        Gui().ShowTitledMessage(MessageKind::Warning, "No File name!",
+                                "It's necessary preliminary\nto Save a file before!", nullptr);
         return;
     }
     Shell.ViewFile(name);
@@ -334,8 +339,8 @@ bool FileCommands::MakeResultsFile(int kind)
     if (NoName) {
         // The report is written beside the project, which needs a name first;
         // a cancelled Save As ends the command quietly.
-        Gui().ShowMessage(MessageKind::Information, "It's necessary to Save the File before!",
-                          "Can't open transmission result file!");
+        Gui().ShowTitledMessage(MessageKind::Information, "It's necessary to Save the File before!",
+                                "Can't open transmission result file!", nullptr);
         SaveProjectAs();
         if (NoName) {
             ResultsFileName.clear();
@@ -349,7 +354,8 @@ bool FileCommands::MakeResultsFile(int kind)
         WriteResultsReport(file, ProjectFileName, kind);
         if (CommitChecked(file)) return true;
     }
-    Gui().ShowMessage(MessageKind::Information, "Can't open transmission result file!", ResultsFileName);
+    Gui().ShowTitledMessage(MessageKind::Information, "Can't open transmission result file!", ResultsFileName,
+                            nullptr);
     ResultsFileName = "ERROR";
     return false;
 }
@@ -415,7 +421,9 @@ void FileCommands::LoadOptionsFile()
     }
     QFile test(OptionFileName);
     if (!test.open(QIODevice::ReadOnly)) {
-        if (!FirstRun) Gui().ShowMessage(MessageKind::Information, "Can't open option file!", OptionFileName);
+        if (!FirstRun)
+            Gui().ShowTitledMessage(MessageKind::Information, "Can't open option file!", OptionFileName,
+                                    nullptr);
         return;
     }
     test.close();
@@ -432,7 +440,7 @@ void FileCommands::SaveOptionsFile()
     if (name.isEmpty()) return;
     OptionFileName = name;
     if (!WriteOptionsFile(&OptionFileName, true))
-        Gui().ShowMessage(MessageKind::Information, "Writing Error!", OptionFileName);
+        Gui().ShowTitledMessage(MessageKind::Information, "Writing Error!", OptionFileName, nullptr);
     Shell.RefreshBeamTable();
 }
 
@@ -462,29 +470,31 @@ void FileCommands::OpenConfigurationFile()
                                          "Unable to open:\n%1", version);
     if (opened < 0) return;
     if (opened == 0) {
-        Gui().ShowMessage(MessageKind::Information, "This is not WAVO's file!", name);
+        Gui().ShowTitledMessage(MessageKind::Information, "This is not WAVO's file!", name, nullptr);
         return;
     }
     // As for projects, an old file is refused before the results are cleared.
     if (version.major <= 5) {
-        Gui().ShowMessage(
+        Gui().ShowTitledMessage(
             MessageKind::Information, "Old format",
             QString("WAVO++ doesn't support old WAVO version files!\nSorry.. Try to use the WAVO "
                     "\"classic\" code\n%1")
-                .arg(name));
+                .arg(name),
+            nullptr);
         return;
     }
     const QString blocks = ProjectFileProblem(file, 1);
     if (!blocks.isEmpty()) {
-        Gui().ShowMessage(MessageKind::Warning, "Configuration Open",
-                          QString("%1 was not opened: %2. The set-up stays as it was.").arg(name, blocks));
+        Gui().ShowTitledMessage(
+            MessageKind::Warning, "Configuration Open",
+            QString("%1 was not opened: %2. The set-up stays as it was.").arg(name, blocks), nullptr);
         return;
     }
     ClearResultTable();
     Shell.ClosePhysicalCalculator();
     Shell.ShowStatus("Configuration loading...", 2000);
     if (ReadProjectFile(file, 1, version.Packed(), 1) < 0)
-        Gui().ShowMessage(MessageKind::Information, "This is not WAVO's file!", name);
+        Gui().ShowTitledMessage(MessageKind::Information, "This is not WAVO's file!", name, nullptr);
 }
 
 void FileCommands::SaveConfiguration()
@@ -497,11 +507,12 @@ void FileCommands::SaveConfiguration()
     QString problem;
     const int written = SaveThroughTemporary(name, 1, problem);
     if (written == -2)
-        Gui().ShowMessage(MessageKind::Information, "Not saved", QString("%1\n%2.").arg(name, problem));
+        Gui().ShowTitledMessage(MessageKind::Information, "Not saved", QString("%1\n%2.").arg(name, problem),
+                                nullptr);
     else if (written == 0)
-        Gui().ShowMessage(MessageKind::Information, "Can't open configuration file!", name);
+        Gui().ShowTitledMessage(MessageKind::Information, "Can't open configuration file!", name, nullptr);
     else if (written < 0)
-        Gui().ShowMessage(MessageKind::Information, "Writing Error!", name);
+        Gui().ShowTitledMessage(MessageKind::Information, "Writing Error!", name, nullptr);
     Shell.RefreshBeamTable();
 }
 
@@ -520,14 +531,14 @@ void FileCommands::AppendBlocks()
         OpenVersionedFile(file, 59, MessageKind::Warning, "Append blocks", "Can't open file!\n%1", version);
     if (opened < 0) return;
     if (opened == 0) {
-        Gui().ShowMessage(MessageKind::Warning, "Append blocks",
-                          QString("This is not Wavo's file!\n%1").arg(name));
+        Gui().ShowTitledMessage(MessageKind::Warning, "Append blocks",
+                                QString("This is not Wavo's file!\n%1").arg(name), nullptr);
         return;
     }
     if (version.major <= 5) {
-        Gui().ShowMessage(
+        Gui().ShowTitledMessage(
             MessageKind::Warning, "Append blocks",
-            QString("WAVO++ cannot append blocks\nfrom old versions of the code!\n%1").arg(name));
+            QString("WAVO++ cannot append blocks\nfrom old versions of the code!\n%1").arg(name), nullptr);
         return;
     }
     // As File > Open and File > Configuration > Open: a file without a
@@ -536,8 +547,9 @@ void FileCommands::AppendBlocks()
     const bool project = name.endsWith(".wpp", Qt::CaseInsensitive);
     const QString problem = ProjectFileProblem(file, project ? 0 : 1);
     if (!problem.isEmpty()) {
-        Gui().ShowMessage(MessageKind::Warning, "Append blocks",
-                          QString("%1 was not appended: %2. The set-up stays as it was.").arg(name, problem));
+        Gui().ShowTitledMessage(
+            MessageKind::Warning, "Append blocks",
+            QString("%1 was not appended: %2. The set-up stays as it was.").arg(name, problem), nullptr);
         return;
     }
     BLOCK *after = Shell.ChooseAppendBlock();
@@ -547,7 +559,8 @@ void FileCommands::AppendBlocks()
         ProjectModified = true;
         Shell.ShowStatus("Blocks appended", 3000);
     } else {
-        Gui().ShowMessage(MessageKind::Warning, "Append blocks",
-                          QString("WAVO++ didn't append blocks\nbecause ... No blocks!\n%1").arg(name));
+        Gui().ShowTitledMessage(MessageKind::Warning, "Append blocks",
+                                QString("WAVO++ didn't append blocks\nbecause ... No blocks!\n%1").arg(name),
+                                nullptr);
     }
 }

@@ -278,18 +278,18 @@ void FileCommands::ImportTransportDeck()
 
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Gui().ShowMessage(MessageKind::Warning, "Coluldn't open!", FileNameOfPath(name, 1));
+        Gui().ShowTitledMessage(MessageKind::Warning, "Coluldn't open!", FileNameOfPath(name, 1), nullptr);
         return;
     }
     TransportDeck deck;
     const int read = ReadTransportDeck(file, deck);
     file.close();
     if (read == -1) {
-        Gui().ShowMessage(MessageKind::Warning, "empty file", name);
+        Gui().ShowTitledMessage(MessageKind::Warning, "empty file", name, nullptr);
         return;
     }
     if (read < 0) {
-        Gui().ShowMessage(MessageKind::Warning, "It's not Transport file!", name);
+        Gui().ShowTitledMessage(MessageKind::Warning, "It's not Transport file!", name, nullptr);
         return;
     }
 

@@ -187,7 +187,10 @@ TEST_F(FileRefusalTest, ProjectsAndConfigurationsLackingASectionChangeNothing)
         const QString &message = gui.messages[0];
         EXPECT_TRUE(message.contains(Path(c.file) + " was not opened")) << message.toStdString();
         EXPECT_TRUE(message.contains(c.named)) << message.toStdString();
-        EXPECT_TRUE(message.endsWith("The set-up stays as it was.")) << message.toStdString();
+        // A titled box reaches the scripted services as "title: text|".
+        EXPECT_TRUE(message.startsWith(QString(c.file).endsWith(".wcn") ? "Configuration Open: " : "File Open: "))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith("The set-up stays as it was.|")) << message.toStdString();
         EXPECT_EQ(SetUpText(), before) << c.file;
         EXPECT_EQ(Rate42S(), rate) << c.file;
     }

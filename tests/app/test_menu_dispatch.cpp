@@ -262,7 +262,7 @@ const Row Rows[] = {
     {"actionFileAppend", "open Open WAVO++ files (*.wpp);;WAVO++ Configurations (*.wcn);All files (*.*)"},
     {"actionFileSave", "save Save As WAVO++ files (*.wpp)"},
     {"actionFileSaveAs", "save Save As WAVO++ files (*.wpp)"},
-    {"actionFileView", "message No File name!|It's necessary preliminary\nto Save a file before!"},
+    {"actionFileView", "message No File name!: It's necessary preliminary\nto Save a file before!|"},
     {"actionFileComments", "TCommentsDlg (modal)"},
     {"actionConfigLoad",
      "open Open WAVO++ Configuration (*.wcn);;WAVO Configuration (*.wcf);;All files (*.*)"},

@@ -69,9 +69,14 @@ struct RecordingGui : GuiServices
     std::vector<Box> boxes;
     QStringList questions; // "title|text"
     QList<QuestionAnswer> answers;
-    void ShowMessage(MessageKind kind, const QString &title, const QString &text) override
+    void ShowTitledMessage(MessageKind kind, const QString &title, const QString &text, QObject *) override
     {
         boxes.push_back({kind, title, text});
+    }
+    // A box without a window title (its first text is no title).
+    void ShowMessage(MessageKind kind, const QString &text, const QString &informative) override
+    {
+        boxes.push_back({kind, QString(), informative.isEmpty() ? text : text + "\n" + informative});
     }
     QuestionAnswer AskQuestion(const QString &title, const QString &text, bool, QuestionAnswer def) override
     {
