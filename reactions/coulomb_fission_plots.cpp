@@ -327,13 +327,11 @@ void FillFragmentCSPlot(FragmentCSPlotData &d, QObject *parent, int form, int no
             d.xLow[p] = lo[p] - 0.5;
             d.xHigh[p] = hi[p] + 0.5;
         } else {
-            // The widest curve sets the range: that of the highest excitation
-            // step that was computed (with normalisation 1 the 70 MeV step lies
-            // beyond the EM-fission function and stays empty).
-            int widest = 5;
-            while (widest > 0 && !(d.weights[widest] > 0)) --widest;
+            // The positive part of the 70 MeV curve sets the range; where it
+            // has none (so with the EM weights, whose function ends below
+            // B + 70 MeV) the whole grid stays.
             double a = lo[p], b = hi[p];
-            d.curves[p][widest].NonZeroRange(a, b);
+            d.curves[p][5].NonZeroRange(a, b);
             d.xLow[p] = a - 0.5;
             d.xHigh[p] = b + 2.5;
         }

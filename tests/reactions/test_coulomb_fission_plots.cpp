@@ -248,21 +248,22 @@ TEST_F(FragmentPlotTest, PartialFormTracesTheFragmentAndLeavesTheDispatcherAlone
     EXPECT_GT(d.curves[2][0].values[92 - 2], 0);
 }
 
-TEST_F(FragmentPlotTest, PartialRangeWithEMWeightsFollowsTheWidestDrawnCurve)
+// With the EM weights the 70 MeV step lies beyond the EM-fission function:
+// its curve is empty, so every partial x range is the whole grid, widened by
+// 0.5 below and 2.5 above, although the lower steps have positive values.
+TEST_F(FragmentPlotTest, PartialRangeWithEMWeightsIsTheWholeGrid)
 {
     FragmentCSPlotData d;
     FillFragmentCSPlot(d, nullptr, 1, 1, {});
     ASSERT_EQ(d.weights[5], 0);
-    int widest = 4;
-    while (widest > 0 && d.weights[widest] == 0) --widest;
-    ASSERT_GT(d.weights[widest], 0);
+    ASSERT_GT(d.weights[0], 0);
     for (int p = 0; p < 4; ++p) {
-        double a = 0, b = 0;
-        ASSERT_GT(d.curves[p][widest].NonZeroRange(a, b), 0) << p;
-        EXPECT_EQ(d.xLow[p], a - 0.5) << p;
-        EXPECT_EQ(d.xHigh[p], b + 2.5) << p;
-        EXPECT_GT(d.xLow[p], d.curves[p][widest].first - 0.5) << p; // narrower than the grid
+        const distribution2 &grid = d.curves[p][5];
+        EXPECT_EQ(grid.MaxValue(), 0) << p;
+        EXPECT_EQ(d.xLow[p], grid.first - 0.5) << p;
+        EXPECT_EQ(d.xHigh[p], grid.last + 2.5) << p;
     }
+    EXPECT_GT(d.curves[1][0].MaxValue(), 0);
 }
 
 TEST_F(FragmentPlotTest, IsotopeChains)
