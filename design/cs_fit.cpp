@@ -282,7 +282,7 @@ void CrossSectionFit::RunInitial()
     }
 }
 
-void CrossSectionFit::FitObjective(double *p, double *hx, int, int n, void *)
+void FitObjective(double *p, double *hx, int, int n, void *)
 {
     if (RunningFit) RunningFit->Evaluate(p, hx, n);
 }
@@ -344,7 +344,7 @@ bool CrossSectionFit::RunFit(const QString &logPath, QString *error)
             std::copy(LevmarSettings.opts, LevmarSettings.opts + 5, options);
             std::vector<double> p = parameters;
             const int workSize = LM_BC_DIF_WORKSZ(nParameters, nValues);
-            fitResult = dlevmar_bc_dif(&CrossSectionFit::FitObjective, p.data(), measurements.data(), nParameters,
+            fitResult = dlevmar_bc_dif(&FitObjective, p.data(), measurements.data(), nParameters,
                                        nValues, lowerBounds.data(), upperBounds.data(), nullptr,
                                        LevmarSettings.Niter, options, info, work.data(),
                                        work.data() + workSize, nullptr);

@@ -69,9 +69,6 @@ public:
     // previousValues back into the model.
     void Restore();
 
-    // The residual function handed to the minimiser: Evaluate on the
-    // running fit.
-    static void FitObjective(double *p, double *hx, int m, int n, void *data);
     // One residual evaluation: p into the varied model values, the cascade
     // brought up to date, compared, and the first n components into hx.
     void Evaluate(double *p, double *hx, int n);
@@ -114,6 +111,10 @@ private:
 };
 
 // Names of the values in the log ("Energy #a%d", " Sigma #a%d", "AA CS-factor", "Thermoliztn").
+// The residual function handed to the minimiser: Evaluate on the running
+// fit (the minimiser passes no context; data is not used).
+void FitObjective(double *p, double *hx, int m, int n, void *data);
+
 QString CsFitValueName(int valueIndex);
 
 // The first unmet condition of the cross-section analyses, 0 when all hold:

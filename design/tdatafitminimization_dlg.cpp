@@ -94,23 +94,23 @@ TDataFitMinimizationDlg::TDataFitMinimizationDlg(QWidget *parent)
         connect(this, SIGNAL(sendNewSettings()), main, SLOT(CmNewSettings()));
         connect(this, SIGNAL(sendClearCalculationReaction()), main, SLOT(ClearCalculationReaction()));
     }
-    fit.gaugeUpdate = [this] { CmGaugeAnalysis(); };
-    fit.gaugeStart = [this](int maximum) {
+    gaugeUpdate = [this] { CmGaugeAnalysis(); };
+    gaugeStart = [this](int maximum) {
         gauge.SetRange(0, std::max(maximum, 1));
         gauge.raiseStopFlag = true;
         gauge.Start();
         gauge.MoveBy(-300, 250);
     };
-    fit.gaugeStop = [this] { gauge.Stop(true); };
+    gaugeStop = [this] { gauge.Stop(true); };
 
-    fit.initialTarget = -777;
-    fit.PrepareFit();
+    initialTarget = -777;
+    PrepareFit();
     if (LocalLineFirst == -777) LocalLineFirst = SettingFragment ? SettingFragment->Z : 1;
-    fit.localLineValue = LocalLineFirst;
+    localLineValue = LocalLineFirst;
     LocalLineLast = LocalLineFirst;
     if (LocalLineKind > 4) LocalLineKind = 0;
     lineKind = LocalLineKind;
-    fit.localLineKind = LocalLineKind;
+    localLineKind = LocalLineKind;
 
     form->cbDefault->setChecked(false);
     ShowModelValues();
@@ -158,7 +158,7 @@ bool TDataFitMinimizationDlg::ReadCells()
     // The cascade follows the elements from the beam down to this Z.
     if (LastZToCalculate < 1) LastZToCalculate = 1;
     if (LastZToCalculate > BeamZ()) LastZToCalculate = BeamZ();
-    fit.lastZ = LastZToCalculate;
+    lastZ = LastZToCalculate;
     DataFitRecord &d = *DataFitSettings;
     d.Divide = form->cB_DATAFIT_CHECKBOX_DIVIDE->isChecked() ? 1 : 0;
     double *const w[4] = {&d.coef0, &d.coef1, &d.coef2, &d.coef3};
@@ -227,7 +227,7 @@ void TDataFitMinimizationDlg::CheckConditions()
             QString("Error! It is impossible to make analysis! See condition #%1").arg(failedCondition));
     const int kind = lineKind >= 0 && lineKind <= 4 ? lineKind : 0;
     form->label_DATAFIT_LOCAL_LINE_STATIC->setText(
-        QString("%1 = %2").arg(LocalLineNames[kind]).arg(fit.localLineValue));
+        QString("%1 = %2").arg(LocalLineNames[kind]).arg(localLineValue));
     form->label_DataFit_Name_NET_FILE->setText(FileNameOfPath(MinimizationLogFileName, 0));
 
     const CsFitSelection &f = FitSelection;
@@ -290,20 +290,20 @@ void TDataFitMinimizationDlg::ShowSettings()
     checks[15]->setChecked(f.TCoefFitUse);
     checks[16]->setChecked(f.TCoefBoundUse);
     form->cB_DATAFIT_CHECKBOX_DIVIDE->setChecked(d.Divide > 0);
-    ClampLastZToLine(lineKind, fit.localLineValue);
+    ClampLastZToLine(lineKind, localLineValue);
     form->edit_DATAFIT_DOWNTO_Z->setText(QString::number(LastZToCalculate));
-    CrossSectionFit::ModelValues(fit.previousValues);
+    CrossSectionFit::ModelValues(previousValues);
     ready = wasReady;
 }
 
 void TDataFitMinimizationDlg::CmLocal()
 {
-    int value = fit.localLineValue;
+    int value = localLineValue;
     if (!ChooseChainOfNuclei(lineKind, value)) return;
-    fit.localLineValue = value;
-    fit.localLineKind = lineKind;
+    localLineValue = value;
+    localLineKind = lineKind;
     LocalLineKind = lineKind;
-    LocalLineFirst = LocalLineLast = fit.localLineValue;
+    LocalLineFirst = LocalLineLast = localLineValue;
     CheckConditions();
 }
 
@@ -333,32 +333,32 @@ void TDataFitMinimizationDlg::CmFitInitial()
 {
     if (!analysisPossible) return;
     if (!ReadCells()) return;
-    fit.localLineKind = lineKind;
+    localLineKind = lineKind;
     LocalLineKind = lineKind;
-    LocalLineFirst = LocalLineLast = fit.localLineValue;
-    fit.RunInitial();
+    LocalLineFirst = LocalLineLast = localLineValue;
+    RunInitial();
     form->label_DFM_STAT_NCS->setText(
-        QString("%1(%2)").arg(fit.currentStats.nLocal).arg(fit.currentStats.nTotal));
-    ShowTargetLabels(fit.initialTarget);
+        QString("%1(%2)").arg(currentStats.nLocal).arg(currentStats.nTotal));
+    ShowTargetLabels(initialTarget);
 }
 
 void TDataFitMinimizationDlg::CmFit()
 {
     if (!analysisPossible) return;
     if (!ReadCells()) return;
-    fit.localLineKind = lineKind;
+    localLineKind = lineKind;
     LocalLineKind = lineKind;
-    LocalLineFirst = LocalLineLast = fit.localLineValue;
+    LocalLineFirst = LocalLineLast = localLineValue;
     QString error;
-    const bool done = fit.RunFit(MinimizationLogFileName, &error);
-    if (fit.fitResult == -2) {
+    const bool done = RunFit(MinimizationLogFileName, &error);
+    if (fitResult == -2) {
         Gui().ShowMessage(MessageKind::Warning, "Couldn't open file!", error);
         return;
     }
     form->label_DFM_STAT_NCS->setText(
-        QString("%1(%2)").arg(fit.currentStats.nLocal).arg(fit.currentStats.nTotal));
+        QString("%1(%2)").arg(currentStats.nLocal).arg(currentStats.nTotal));
     ShowModelValues();
-    ShowTargetLabels(fit.finalTarget);
+    ShowTargetLabels(finalTarget);
     if (!done) {
         Gui().ShowMessage(MessageKind::Warning, "The fit's log could not be written completely!", error);
         return;
@@ -376,7 +376,7 @@ void TDataFitMinimizationDlg::ShowLog(const QString &path)
 
 void TDataFitMinimizationDlg::CmGaugeAnalysis()
 {
-    gauge.SetLabelText(QString::asprintf("Evaluation # %d  (c2=%.2e)", FitEvaluationCount, fit.currentTarget));
+    gauge.SetLabelText(QString::asprintf("Evaluation # %d  (c2=%.2e)", FitEvaluationCount, currentTarget));
     gauge.SetValue(FitEvaluationCount);
     if (gauge.CheckCancel()) {
         FitUserBreak = true;
@@ -447,7 +447,7 @@ void TDataFitMinimizationDlg::CmSettingsSave()
     ReadCells();
     if (ready) ReadChecks();
     QString error;
-    if (!SaveFitSettingsFile(settingsFileName, lineKind, fit.localLineValue, &error))
+    if (!SaveFitSettingsFile(settingsFileName, lineKind, localLineValue, &error))
         Gui().ShowMessage(MessageKind::Warning, "The fit settings were not saved!", error);
 }
 
@@ -456,12 +456,12 @@ void TDataFitMinimizationDlg::CmSettingsLoad()
     const QString name = AskFileName(false, settingsFileName, SettingsFilter);
     if (name.isEmpty()) return;
     settingsFileName = name;
-    int kind = lineKind, value = fit.localLineValue;
+    int kind = lineKind, value = localLineValue;
     QStringList problems;
     LoadFitSettingsFile(settingsFileName, kind, value, &problems);
     lineKind = kind;
-    fit.localLineKind = kind;
-    fit.localLineValue = value;
+    localLineKind = kind;
+    localLineValue = value;
     LocalLineFirst = LocalLineLast = value;
     LocalLineKind = kind;
     ShowSettings();
@@ -473,7 +473,7 @@ void TDataFitMinimizationDlg::CmSettingsLoad()
 
 void TDataFitMinimizationDlg::CmRestore()
 {
-    fit.Restore();
+    Restore();
     ShowModelValues();
 }
 

@@ -1,5 +1,6 @@
 // "User Cross-Section analysis using the Abrasion-Ablation model :
-// MINIMIZATION": the window of the cross-section fit (CrossSectionFit). It
+// MINIMIZATION": the window of the cross-section fit, whose state and steps
+// (CrossSectionFit: PrepareFit, EvaluateTarget, the run) are its own. It
 // edits the eight fitted abrasion-ablation values with their use and bound
 // settings, the weights of the figure of merit, the lowest Z of the
 // calculation and the local line; checks that the program is in a state
@@ -20,7 +21,7 @@ class QLineEdit;
 class TListWinFile;
 class Ui_TDataFitMinimizationDlg;
 
-class TDataFitMinimizationDlg : public QDialog
+class TDataFitMinimizationDlg : public QDialog, public CrossSectionFit
 {
     Q_OBJECT
 
@@ -28,7 +29,7 @@ public:
     explicit TDataFitMinimizationDlg(QWidget *parent);
     ~TDataFitMinimizationDlg() override;
 
-    CrossSectionFit &Fit() { return fit; }
+    CrossSectionFit &Fit() { return *this; }
     bool AnalysisPossible() const { return analysisPossible; }
     int FailedCondition() const { return failedCondition; }
     const QString &SettingsFileName() const { return settingsFileName; }
@@ -77,7 +78,6 @@ private:
     void ShowLog(const QString &path);
 
     Ui_TDataFitMinimizationDlg *form;
-    CrossSectionFit fit;
     TMyGauge gauge;
     bool ready = false;
     bool analysisPossible = false;
