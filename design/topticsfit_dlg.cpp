@@ -54,8 +54,8 @@ TOpticsFitDlg::TOpticsFitDlg(QWidget *parent)
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     QMainWindow *main = GetMainWindow();
     logPath = DefaultLogPath(main);
-    fit.fitResult = -777;
-    ActiveOpticsFit = &fit;
+    fitResult = -777;
+    ActiveOpticsFit = this;
 
     connect(form->pbOk, &QPushButton::clicked, this, &TOpticsFitDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TOpticsFitDlg::CmCancel);
@@ -75,15 +75,15 @@ TOpticsFitDlg::TOpticsFitDlg(QWidget *parent)
         if (meta->indexOfSlot("CmBeamSigmaPlot2()") >= 0)
             connect(this, SIGNAL(sendBeamSigmaPlot2()), main, SLOT(CmBeamSigmaPlot2()));
     }
-    fit.gaugeUpdate = [this] {
+    gaugeUpdate = [this] {
         ShowProgress();
         return gauge.CheckCancel();
     };
-    fit.gaugeStart = [this](int maximum) {
+    gaugeStart = [this](int maximum) {
         gauge.SetRange(0, std::max(maximum, 1));
         gauge.Start();
     };
-    fit.gaugeStop = [this] { gauge.Stop(true); };
+    gaugeStop = [this] { gauge.Stop(true); };
     CollectFitVariables();
 }
 
@@ -95,14 +95,14 @@ TOpticsFitDlg::~TOpticsFitDlg()
 
 void TOpticsFitDlg::CollectFitVariables()
 {
-    fit.Collect();
+    Collect();
     form->listWidget_FIT_LISTBOX_BLOCKS->clear();
     form->listWidget_FIT_LISTBOX_CONSTRAINT->clear();
-    form->listWidget_FIT_LISTBOX_BLOCKS->addItems(fit.parameterLines);
-    form->listWidget_FIT_LISTBOX_CONSTRAINT->addItems(fit.constraintLines);
-    form->pbOk->setEnabled(fit.ready);
-    form->pB_FIT_SHOW_INIT->setEnabled(fit.ready);
-    form->label_FIT_MESSAGE_NO->setVisible(!fit.ready);
+    form->listWidget_FIT_LISTBOX_BLOCKS->addItems(parameterLines);
+    form->listWidget_FIT_LISTBOX_CONSTRAINT->addItems(constraintLines);
+    form->pbOk->setEnabled(ready);
+    form->pB_FIT_SHOW_INIT->setEnabled(ready);
+    form->label_FIT_MESSAGE_NO->setVisible(!ready);
     collected = true;
     UpdateInfo();
 }
@@ -111,20 +111,20 @@ void TOpticsFitDlg::FreeFitArrays()
 {
     form->listWidget_FIT_LISTBOX_BLOCKS->clear();
     form->listWidget_FIT_LISTBOX_CONSTRAINT->clear();
-    fit.Free();
+    Free();
 }
 
 void TOpticsFitDlg::UpdateInfo()
 {
     if (!collected) return;
     form->label_FIT_FILE_STATIC->setText(FileNameOfPath(logPath, 1));
-    form->pB_FIT_RESTORE->setEnabled(fit.fitResult >= 0);
+    form->pB_FIT_RESTORE->setEnabled(fitResult >= 0);
     form->label_FIT_NITER->setText(QString::number(LevmarSettings.Niter));
 }
 
 void TOpticsFitDlg::ShowProgress()
 {
-    gauge.SetLabelText(QString::asprintf("Evaluation # %d  (c1=%.3e)", FitEvaluationCount, fit.bestChi1));
+    gauge.SetLabelText(QString::asprintf("Evaluation # %d  (c1=%.3e)", FitEvaluationCount, bestChi1));
     gauge.SetValue(FitEvaluationCount);
     Gui().ProcessEvents(0);
 }
@@ -137,9 +137,9 @@ void TOpticsFitDlg::Refresh()
 
 void TOpticsFitDlg::CmOk()
 {
-    if (fit.m == 0 || fit.n == 0) return;
+    if (m == 0 || n == 0) return;
     QString error;
-    if (!fit.Run(logPath, &error)) {
+    if (!Run(logPath, &error)) {
         Gui().ShowTitledMessage(MessageKind::Warning, FileNameOfPath(logPath, 1), error, this);
         return;
     }
@@ -152,7 +152,7 @@ void TOpticsFitDlg::CmShowInit()
 {
     const QString path = logPath + "_init";
     QString error;
-    if (!fit.WriteInitialLog(path, &error)) {
+    if (!WriteInitialLog(path, &error)) {
         Gui().ShowTitledMessage(MessageKind::Warning, FileNameOfPath(path, 1), error, this);
         return;
     }
@@ -176,7 +176,7 @@ void TOpticsFitDlg::ShowLog(const QString &path)
 
 void TOpticsFitDlg::RestoreValues()
 {
-    fit.Restore();
+    Restore();
     Refresh();
     UpdateInfo();
 }

@@ -1,5 +1,6 @@
 // "Optics fit": lists the varied block parameters and the active fitting
-// constraints of the chain, runs the optics fit (OpticsFit) with its gauge,
+// constraints of the chain, runs the optics fit (OpticsFit: its state and
+// steps are the window's own) with its gauge,
 // writes the fit log and the initial-conditions log and shows them, restores
 // the values of the last collection, and opens the minimiser settings, the
 // fast optics editor and the optimisation beam. Modal; stays open after a
@@ -18,7 +19,7 @@ class QListWidget;
 
 class Ui_TOpticsFitDlg;
 
-class TOpticsFitDlg : public QDialog
+class TOpticsFitDlg : public QDialog, public OpticsFit
 {
     Q_OBJECT
 
@@ -26,7 +27,7 @@ public:
     explicit TOpticsFitDlg(QWidget *parent);
     ~TOpticsFitDlg() override;
 
-    OpticsFit &Fit() { return fit; }
+    OpticsFit &Fit() { return *this; }
     const QString &LogPath() const { return logPath; }
     // The log window the last fit or "show" opened, while it is open.
     TListWinFile *LogWindow() const { return logWindow.data(); }
@@ -60,12 +61,11 @@ protected:
 
 private:
     void ShowLog(const QString &path);
-    void ShowProgress();
+    void ShowProgress(); // the window's gauge refresh, reached by the fit's gaugeUpdate
     void Refresh();
 
     Ui_TOpticsFitDlg *form;
     TMyGauge gauge;
-    OpticsFit fit;
     QString logPath;
     bool collected = false;
     QPointer<TListWinFile> logWindow;
