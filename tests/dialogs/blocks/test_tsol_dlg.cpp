@@ -109,6 +109,26 @@ TEST_F(SolenoidDialogTest, FieldAndCurrentFollowEachOtherThroughTheCoil)
     EXPECT_NEAR(sol->Coil.Field, mu0 * N * 59 / std::sqrt(L * L + 4 * R * R), 1e-12);
 }
 
+// The field row ends at the coil field a project file keeps (the reader
+// refuses a field beyond o_solenoid::MostField): a current that asks more
+// gives that field and the current that belongs to it, so OK never stores
+// a setting the project could not read back.
+TEST_F(SolenoidDialogTest, ACurrentBeyondTheKeptFieldTakesTheFieldAtItsEnd)
+{
+    sol->Coil.Mode = 1;
+    TSolDlg d(nullptr, sol);
+    EXPECT_EQ(Child<QDoubleSpinBox>(&d, "sb_BW_B")->maximum(), o_solenoid::MostField);
+    Child<QLineEdit>(&d, "edit_SOL_MAconst")->setText("0.03618");
+    Child<QLineEdit>(&d, "edit_SOL_COIL")->setText("0.5944");
+    Child<QLineEdit>(&d, "edit_SOL_EFF_RADIUS")->setText("0.21");
+    // 59 A give 3.48666 T (hand value above); 5000 A would ask about 295 T.
+    Child<QDoubleSpinBox>(&d, "sb_BW_I")->setValue(5000);
+    EXPECT_EQ(sol->Coil.Field, o_solenoid::MostField);
+    // I = B / (F MAconst) with F = 1.63339.
+    EXPECT_NEAR(sol->Coil.Current, o_solenoid::MostField / (1.63339 * 0.03618), 0.05);
+    EXPECT_NEAR(Child<QDoubleSpinBox>(&d, "sb_BW_I")->value(), sol->Coil.Current, 1e-3);
+}
+
 TEST_F(SolenoidDialogTest, GeometryIsCheckedOnOkAndModernModeCentresTheCoil)
 {
     BoxRecorder boxes;
