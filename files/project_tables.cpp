@@ -15,6 +15,7 @@
 #include "files/settings_keys.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
+#include "optics/chain_queries.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/evaporation_cascade.h"
 #include "reactions/fusion_hooks.h"
@@ -24,7 +25,6 @@
 
 #include <array>
 
-double TofRfShift = 0;
 int32_t McSelectionSettings[7] = {McSelectionDefaults[0], McSelectionDefaults[1], McSelectionDefaults[2],
                                    McSelectionDefaults[3], McSelectionDefaults[4], McSelectionDefaults[5],
                                    McSelectionDefaults[6]};
@@ -443,7 +443,7 @@ std::vector<KeyEntry> PlotKeys()
                                                   {"ConditionBlock", P::ConditionBlock}};
     for (const auto &n : names) keys.push_back(CharEntry(n.first, p.names[n.second], 5));
     keys.push_back(E("Plot threshold", Real, &p.Threshold2D, "%e", "pps", "minimal value for plot scale"));
-    keys.push_back(E("Shift of TOF for RF", Real, &TofRfShift, "%f", "ns", "for dE-TOF plot with RF"));
+    keys.push_back(E(Ranges::TofRfShifts, "Shift of TOF for RF", Real, &TofRfShift, "%f", "ns", "for dE-TOF plot with RF"));
     keys.push_back(E(Ranges::RfTriggerFractions, "Fraction of RF trigger", Integer, &p.RfTriggerFraction, "%d"));
     keys.push_back(E(Ranges::Switch, "UseCondition", Integer, &p.UseCondition, "%d"));
     keys.push_back(E("TKE_calibration", Calibration, &TkeCalibration, nullptr, nullptr,

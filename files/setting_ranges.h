@@ -72,6 +72,9 @@ extern const NumberRange DetectorCalibration;
 // The divider of the RF trigger of the identification plots: 1 to 99, the
 // two digits of the plot window's cell (an empty or 0 cell gives 1).
 extern const NumberRange RfTriggerFractions;
+// The shift of a time of flight before it is folded into the RF period
+// (ns): -10000 to 10000, as the plot window's cell takes it.
+extern const NumberRange TofRfShifts;
 // The nucleon pick-up model, as its window's cells take them: the
 // energies and the width (0 to 1000) and the mean free path (0 to 1e25).
 extern const NumberRange PickupParameter, PickupPath;

@@ -40,6 +40,7 @@ const NumberRange SolverAbsoluteError{1e-20, 1e3}, SolverRelativeError{1e-10, 0.
     YieldThreshold{1e-50, 1e3}, PlottedDistributions{1, 2147483647};
 const NumberRange DetectorCalibration{0, 1000};
 const NumberRange RfTriggerFractions{1, 99};
+const NumberRange TofRfShifts{-10000, 10000};
 const NumberRange PickupParameter{0, 1000}, PickupPath{0, 1e25};
 const NumberRange GammaDetectorAmount{0, 1e6}, GammaDetectorTime{0, 1e10};
 const NumberRange FingerDiffuseness{0.001, std::numeric_limits<double>::max()}, FingerSuppression{100, 1e25};

@@ -14,7 +14,7 @@
 
 int SecondaryReactions = 0;
 int AcquisitionStart = 0;
-double RfTimeOffset = 0;
+double TofRfShift = 0;
 
 namespace {
 
@@ -249,7 +249,7 @@ double FoldIntoRfPeriod(double time, int periods)
     if (AcquisitionStart != 1) return time;
     const double f = Projectile ? Projectile->rfFrequency : 0;
     const double T = f <= 1e-6 ? 1e9 : 1000 / f;
-    return periods * T + std::fmod(RfTimeOffset + time, T);
+    return periods * T + std::fmod(TofRfShift + time, T);
 }
 
 double TimeOfFlightFromEnergy(const Creglage &ion, int periods, double &time, double energy, BLOCK *from,

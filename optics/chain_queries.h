@@ -12,11 +12,13 @@ class Creglage;
 // Option settings read here, bound to the option file by its reader:
 // "SecondaryReactions" of the option group "SecReactions" (secondary
 // reactions in the target switched on), "AcquisitionStart" of the group
-// "Plots" (1: times of flight are measured from the RF signal) and the RF
-// signal's offset in ns set in the plot options.
+// "Plots" (1: times of flight are measured from the RF signal), and the
+// shift in ns added to a time of flight before it is folded into the RF
+// period: set in the plot options, saved with the project ("Shift of TOF
+// for RF").
 extern int SecondaryReactions;
 extern int AcquisitionStart;
-extern double RfTimeOffset;
+extern double TofRfShift;
 
 // ---- optics over the chain ----
 // Unit flag (0 mm, 1 cm) of the maps of every optical block after the

@@ -107,7 +107,7 @@ TOplotDlg::TOplotDlg(QWidget *parent) : QDialog(parent), form(new Ui::TOplotDlg)
     yieldGate = p.UseCondition;
 
     SetValidator(form->edit_OPLOT_THRESHOLD, 0, 1e10, 3);
-    SetValidator(form->edit_OPLOT_SHIFT_TOF, -10000, 10000, 3);
+    SetValidator(form->edit_OPLOT_SHIFT_TOF, Ranges::TofRfShifts.low, Ranges::TofRfShifts.high, 3);
     form->edit_OPLOT_RF_SIGNAL->setInputMask("09");
     for (QLineEdit *e : {form->edit_RESOLUTION_TIME, form->edit_RESOLUTION_X, form->edit_RESOLUTION_Y})
         SetValidator(e, 0, 1000, 3);
@@ -144,7 +144,7 @@ TOplotDlg::TOplotDlg(QWidget *parent) : QDialog(parent), form(new Ui::TOplotDlg)
 
     ShowNumber(form->edit_OPLOT_ND, o.N_distributions, 'f', 2);
     ShowNumber(form->edit_OPLOT_THRESHOLD, p.Threshold2D, 'g', 1);
-    ShowNumber(form->edit_OPLOT_SHIFT_TOF, RfTimeOffset, 'f', 2);
+    ShowNumber(form->edit_OPLOT_SHIFT_TOF, TofRfShift, 'f', 2);
     form->edit_OPLOT_RF_SIGNAL->setText(QString::number(p.RfTriggerFraction));
 
     const KeyChoice *acquisition = KeyChoices[2];
@@ -322,7 +322,7 @@ void TOplotDlg::CmOk()
     // rounded text); a changed one is read as typed.
     o.N_distributions = CellValue(form->edit_OPLOT_ND, o.N_distributions);
     p.Threshold2D = CellValue(form->edit_OPLOT_THRESHOLD, p.Threshold2D);
-    RfTimeOffset = CellValue(form->edit_OPLOT_SHIFT_TOF, RfTimeOffset);
+    TofRfShift = CellValue(form->edit_OPLOT_SHIFT_TOF, TofRfShift);
     // A trigger on every RF period at the least: 0 would give the plots no
     // time-of-flight entry at all.
     p.RfTriggerFraction = std::max(int(Ranges::RfTriggerFractions.low),

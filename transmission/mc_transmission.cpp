@@ -1022,7 +1022,7 @@ int MCtransmission::TraceBlock(BLOCK *K)
         lastBlockReached = K;
         const double entranceTime = tof;
         if (TransportOptics(K) < 0) return Lost(K, 3, OpticOptics);
-        const double t = RfTimeOffset + entranceTime + bunchTime;
+        const double t = TofRfShift + entranceTime + bunchTime;
         if (K->kind == BLOCK::RfSeparator) {
             auto *kicker = static_cast<BLOCK_Kicker *>(K);
             const double d = kicker->Deflection(*ion, E, t);
@@ -1037,7 +1037,7 @@ int MCtransmission::TraceBlock(BLOCK *K)
             auto *buncher = static_cast<BLOCK_Buncher *>(K);
             const double after = buncher->TrackIon(*ion, E, t);
             E = std::max(after, 0.0);
-            tof = buncher->RunningTime - bunchTime - RfTimeOffset;
+            tof = buncher->RunningTime - bunchTime - TofRfShift;
             SetSpeedFromEnergy();
         }
         if (K->kind == BLOCK::Drift && K->driftType == BLOCK_Drift::Fingers) {
@@ -1393,7 +1393,7 @@ double MCtransmission::RfReferenced(double value, const MClocation &l) const
     if (l.code != 16 || !l.RF_TOF) return value;
     const double f = Projectile ? Projectile->rfFrequency : 0;
     const double T = f <= 1e-6 ? 1e9 : 1000 / f;
-    return std::fmod(value + bunchTime + RfTimeOffset, T) + std::floor(rfPeriods * RandomUniform()) * T;
+    return std::fmod(value + bunchTime + TofRfShift, T) + std::floor(rfPeriods * RandomUniform()) * T;
 }
 
 double MCtransmission::ObservationWidth(const MClocation &l, bool gateRules) const

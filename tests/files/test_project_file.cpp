@@ -32,6 +32,7 @@
 #include "optics/block_wedge.h"
 #include "optics/block_wien.h"
 #include "optics/calculated_fragment.h"
+#include "optics/chain_queries.h"
 #include "optics/result_columns.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/coulomb_fission_plots.h"
@@ -1755,6 +1756,21 @@ TEST_F(ProjectFileTest, GammaDetectionSectionRoundTrips)
     EXPECT_EQ(g.displayEnergy, 662.25);
     EXPECT_EQ(g.gammaPerFragment, 0.125);
     EXPECT_EQ(Write(), text);
+}
+
+// The shift the times of flight take before they are folded into the RF
+// period, as the plot options set it, is the one the project saves: it was
+// once written from a copy of its own, and a reopened project lost it.
+TEST_F(ProjectFileTest, TheRfShiftOfTheTimesOfFlightComesBackFromAProject)
+{
+    const double saved = TofRfShift;
+    TofRfShift = -12.5;
+    const QByteArray text = Write();
+    EXPECT_EQ(KeyLineOf(text, "plot", "Shift of TOF for RF").mid(27, 10).trimmed(), "-12.5");
+    TofRfShift = 0;
+    Read(text);
+    EXPECT_EQ(TofRfShift, -12.5);
+    TofRfShift = saved;
 }
 
 // The key tables are kept from one file to the next while the records they

@@ -660,7 +660,6 @@ const ListedKey FiniteOnlyProject[] = {
     {"excitation_energy", "AA_factor", ""},
     // The RF time shift (ns) the project keeps for the record: only the
     // project's reader and writer use it.
-    {"plot", "Shift of TOF for RF", ""},
 };
 
 // Option keys that take any finite number, and why: the same model

@@ -28,7 +28,7 @@ protected:
     {
         FactoryChainTest::TearDown();
         AcquisitionStart = 0;
-        RfTimeOffset = 0;
+        TofRfShift = 0;
         SecondaryReactions = 0;
     }
     static BLOCK *Make(int kind, double length = 0)
@@ -264,7 +264,7 @@ TEST_F(ChainQueryTest, TimeOfFlightFromEnergyThroughMatter)
     AcquisitionStart = 1;
     EXPECT_NEAR(FoldIntoRfPeriod(120, 1), 70, 1e-12);
     EXPECT_NEAR(TimeOfFlightFromEnergy(ion, 1, time, 100, d1, cup, true), 70.001587, 1e-5);
-    RfTimeOffset = 35;
+    TofRfShift = 35;
     EXPECT_NEAR(FoldIntoRfPeriod(120, 0), 5, 1e-12);
     // An ion that stops: -777.
     EXPECT_EQ(TimeOfFlightFromEnergy(ion, 0, time, 40, d1, cup, true), -777);

@@ -107,7 +107,7 @@ protected:
         for (const QPointer<TGraph> &graph : windows) delete graph.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         AcquisitionStart = 0;
-        RfTimeOffset = 0;
+        TofRfShift = 0;
         delete PlotOptions;
         PlotOptions = savedOptions;
         ReleaseRangeTableCache();
@@ -295,7 +295,7 @@ TEST_F(IdentificationPlotTest, RfStartFoldsEachPeriod)
 {
     AcquisitionStart = 1;
     Projectile->rfFrequency = 10; // T = 100 ns
-    RfTimeOffset = 37;
+    TofRfShift = 37;
     PlotOptions->RfTriggerFraction = 3;
     const int nuclides[4][2] = {{50, 82}, {50, 81}, {49, 82}, {51, 83}};
     for (auto &n : nuclides) AddFragment(n[0], n[1], 10, EnergyBeforeStart(n[0], n[1], 200));

@@ -72,7 +72,7 @@ protected:
         Set(PlotDetectorSettings::BrhoPlotBlock, "D2");
         Set(PlotDetectorSettings::WedgePlotBlock, "D1");
         Set(PlotDetectorSettings::ConditionBlock, "A2");
-        savedOffset = RfTimeOffset;
+        savedOffset = TofRfShift;
         savedAcquisition = AcquisitionStart;
         savedPixels[0] = EventPixels;
         savedPixels[1] = EventPixelsMC;
@@ -81,7 +81,7 @@ protected:
     }
     void TearDown() override
     {
-        RfTimeOffset = savedOffset;
+        TofRfShift = savedOffset;
         AcquisitionStart = savedAcquisition;
         EventPixels = savedPixels[0];
         EventPixelsMC = savedPixels[1];
@@ -347,7 +347,7 @@ TEST_F(PlotOptionsTest, SwitchesUnitsAndUntouchedNumbers)
     f->pbOk->click();
     EXPECT_EQ(PlotOptions->Threshold2D, 1.5e-10); // not the "2e-10" shown
     EXPECT_EQ(ResolutionSettings->XspaceResolution, 0.0004);
-    EXPECT_EQ(RfTimeOffset, 12.5);
+    EXPECT_EQ(TofRfShift, 12.5);
     EXPECT_EQ(PlotOptions->RfTriggerFraction, 1);
     EXPECT_EQ(PlotOptions->AcquisitionStart, 1);
     EXPECT_EQ(AcquisitionStart, 1);

@@ -58,7 +58,7 @@ protected:
     void TearDown() override
     {
         AcquisitionStart = 0;
-        RfTimeOffset = 0;
+        TofRfShift = 0;
         ClearProductionLists();
         BeamEmittance = nullptr;
         ReleaseRangeTableCache();
@@ -164,7 +164,7 @@ TEST_F(ObservablesTest, RfStartFoldsTheTimeAndHandlesThePeriodBoundary)
 
     // An RF offset moving the mean time onto the period boundary: the lower
     // and upper times fold on both sides of it.
-    RfTimeOffset = 50 - time;
+    TofRfShift = 50 - time;
     FragmentObservables b = Observe(100, 3);
     b.setup.startBlock = d1;
     b.setup.stopBlock = dE;

@@ -122,7 +122,7 @@ TEST_F(TracingOpticsTest, ShiftBlockSubtractsItsShifts)
 
 TEST_F(TracingOpticsTest, RfDevicesGetTheTimeAtTheirEntrance)
 {
-    RfTimeOffset = 7;
+    TofRfShift = 7;
     Drift(10);
     auto *kicker = static_cast<BLOCK_Kicker *>(MakeBlock(BLOCK::RfSeparator, nullptr, nullptr));
     kicker->ApertureX.Slits.Use = kicker->ApertureY.Slits.Use = 0;

@@ -57,7 +57,7 @@ protected:
         Layer(TargetBlock)->SetThickness(0, 3);
         Layer(StripperBlock)->SetThickness(0, 3);
         QuietTracingOptions(*OptionsRecord);
-        RfTimeOffset = 0;
+        TofRfShift = 0;
         ownGates = MCgates;
         if (!MCgates) MCgates = new MCgate[MCgateCount];
         for (int i = 0; i < MCgateCount; ++i) MCgates[i] = MCgate();
@@ -72,7 +72,7 @@ protected:
         }
         BeamEmittance = nullptr;
         BeamAxisOffset = savedOffset;
-        RfTimeOffset = 0;
+        TofRfShift = 0;
         Ame2016MassesOn::TearDown();
     }
 
