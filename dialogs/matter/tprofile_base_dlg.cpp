@@ -439,11 +439,13 @@ void TProfileBaseDlg::FormulaWedgeAngles(BLOCK_Wedge_Dlg &r)
 void TProfileBaseDlg::CmCalculateAngles()
 {
     if (!lastBlock) {
-        Gui().ShowMessage(MessageKind::Critical, "Angle calculation error", "Block was not selected!");
+        Gui().ShowTitledMessage(MessageKind::Critical, "Angle calculation error", "Block was not selected!",
+                                this);
         return;
     }
     if (BLOCK::HasFaradayCupBefore(lastBlock)) {
-        Gui().ShowMessage(MessageKind::Critical, "Angle calculation error", "Selected block is after a Faraday-cup!");
+        Gui().ShowTitledMessage(MessageKind::Critical, "Angle calculation error",
+                                "Selected block is after a Faraday-cup!", this);
         return;
     }
     base->label_angleAformula->clear();
@@ -452,12 +454,14 @@ void TProfileBaseDlg::CmCalculateAngles()
     state = 3;
     ClearResults();
     if (lastBlockIndex < 0) {
-        Gui().ShowMessage(MessageKind::Information, "WavoAttention", "Choose the Last block for calculation!");
+        Gui().ShowTitledMessage(MessageKind::Information, "WavoAttention",
+                                "Choose the Last block for calculation!", this);
         return;
     }
     BLOCK *last = wedge->FindBlock();
     if (!last) {
-        Gui().ShowMessage(MessageKind::Critical, "Wrong settings!", "Setting block was not selected");
+        Gui().ShowTitledMessage(MessageKind::Critical, "Wrong settings!", "Setting block was not selected",
+                                this);
         return;
     }
     wedgeDlg->LastBlock = last;
@@ -543,8 +547,9 @@ void TProfileBaseDlg::CmCalculateAngles()
     for (distribution *c : Curves()) c->ResetStatistics();
 
     if (!usable) {
-        Gui().ShowMessage(MessageKind::Information, "Angle is not calculated!",
-                          "The Spectrometer is not set\nfor the isotope of interest!\nCheck dipoles settings.");
+        Gui().ShowTitledMessage(
+            MessageKind::Information, "Angle is not calculated!",
+            "The Spectrometer is not set\nfor the isotope of interest!\nCheck dipoles settings.", this);
     } else if (!cancelled) {
         state = 2;
         double a = VMinimumPosition(spatial), m = VMinimumPosition(energy);
@@ -565,9 +570,11 @@ void TProfileBaseDlg::CmCalculateAngles()
                 disp.values[xlo > xhi ? lo : hi] = -777;
         }
         if (!scanValidA || !scanValidM)
-            Gui().ShowMessage(MessageKind::Information, "Angle is not calculated!",
-                              "1.Try to increase a maximum\npossible angle by closing slits\nor making thicker the "
-                              "wedge.\n2.Check slits size after wedge\n  (See plots for details)");
+            Gui().ShowTitledMessage(
+                MessageKind::Information, "Angle is not calculated!",
+                "1.Try to increase a maximum\npossible angle by closing slits\nor making thicker the "
+                "wedge.\n2.Check slits size after wedge\n  (See plots for details)",
+                this);
     }
     UpdateButtons();
     ShowProfileMode();

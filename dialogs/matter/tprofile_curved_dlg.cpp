@@ -182,8 +182,8 @@ void TProfileCurvedDlg::CmCalc()
     const double E0 = std::min(T.values[0], T.values[T.n]);
     profileE0 = E0;
     if (!(E0 > 0)) {
-        Gui().ShowMessage(MessageKind::Critical, "Profile calculation",
-                          "Settings are wrong! \nThickness (at X=0) \nis negative.");
+        Gui().ShowTitledMessage(MessageKind::Critical, "Profile calculation",
+                                "Settings are wrong! \nThickness (at X=0) \nis negative.", this);
         profileH = -777;
         ShowProfileMode();
         return;

@@ -222,13 +222,15 @@ void TProfileCustomDlg::ValidPolynomOrder()
 BLOCK *TProfileCustomDlg::CheckedBlock(int &code)
 {
     if (lastBlockIndex < 0) {
-        Gui().ShowMessage(MessageKind::Information, "WavoAttention", "Choose the Last block for calculation!");
+        Gui().ShowTitledMessage(MessageKind::Information, "WavoAttention",
+                                "Choose the Last block for calculation!", this);
         code = -3;
         return nullptr;
     }
     BLOCK *last = wedge->FindBlock();
     if (!last) {
-        Gui().ShowMessage(MessageKind::Critical, "Wrong settings!", "Setting block was not selected");
+        Gui().ShowTitledMessage(MessageKind::Critical, "Wrong settings!", "Setting block was not selected",
+                                this);
         code = -4;
         return nullptr;
     }
@@ -248,12 +250,14 @@ std::unique_ptr<CustomShapeRun> TProfileCustomDlg::NewRun(BLOCK *evaluation)
 static bool BlockUsable(BLOCK *last, int &code)
 {
     if (!last) {
-        Gui().ShowMessage(MessageKind::Critical, "Angle calculation error", "Block was not selected!");
+        Gui().ShowTitledMessage(MessageKind::Critical, "Angle calculation error", "Block was not selected!",
+                                nullptr);
         code = -8;
         return false;
     }
     if (BLOCK::HasFaradayCupBefore(last)) {
-        Gui().ShowMessage(MessageKind::Critical, "Angle calculation error", "Selected block is after a Faraday-cup!");
+        Gui().ShowTitledMessage(MessageKind::Critical, "Angle calculation error",
+                                "Selected block is after a Faraday-cup!", nullptr);
         code = -7;
         return false;
     }
@@ -300,13 +304,13 @@ void TProfileCustomDlg::CmCalc()
     form->pb_Plot->setEnabled(false);
     run->RebuildProfile(p);
     if (!run->centreTransmitted) {
-        Gui().ShowMessage(MessageKind::Critical, "Custom profile degrader",
-                          "Transmission at the central axis\nequal to zero!\n\nCheck settings");
+        Gui().ShowTitledMessage(MessageKind::Critical, "Custom profile degrader",
+                                "Transmission at the central axis\nequal to zero!\n\nCheck settings", this);
         ShowProfileMode();
         return;
     }
     if (run->negative) {
-        Gui().ShowMessage(MessageKind::Critical, "Custom profile", NegativeText);
+        Gui().ShowTitledMessage(MessageKind::Critical, "Custom profile", NegativeText, this);
         if (EvaluateProfile() < 1) return;
     } else {
         changed = false;
@@ -327,7 +331,7 @@ void TProfileCustomDlg::PolynomialShape()
             EditNumber(coefEdit[k], Ranges::Coefficient.low, Ranges::Coefficient.high, polynom.coef[k]);
     if (!workProfile->Thickness) workProfile->Create(NPwedge, profileX0, profileL, true);
     if (PolynomialShapeOf(*workProfile, polynom))
-        Gui().ShowMessage(MessageKind::Critical, "Polynom shape calculation", NegativeText);
+        Gui().ShowTitledMessage(MessageKind::Critical, "Polynom shape calculation", NegativeText, this);
     EvaluateProfile();
     CmPlot();
     ShowProfileMode();
@@ -354,10 +358,10 @@ int TProfileCustomDlg::EvaluateProfile()
         run->Run(*workProfile, &gauge);
     }
     if (!run->centreTransmitted)
-        Gui().ShowMessage(MessageKind::Critical, "Custom profile degrader",
-                          "Transmission at the central axis\nequal to zero!\n\nCheck settings");
+        Gui().ShowTitledMessage(MessageKind::Critical, "Custom profile degrader",
+                                "Transmission at the central axis\nequal to zero!\n\nCheck settings", this);
     else if (run->negative)
-        Gui().ShowMessage(MessageKind::Critical, "Custom profile", NegativeText);
+        Gui().ShowTitledMessage(MessageKind::Critical, "Custom profile", NegativeText, this);
     changed = false;
     profileAngle = run->AngleAtZero();
     form->pb_save->setEnabled(true);
@@ -463,15 +467,18 @@ void TProfileCustomDlg::CmPolynomFit()
     const CustomShapeFit fit = FitCustomShape(*workProfile, fitLeft, fitRight, fitted);
     switch (fit.code) {
     case -1:
-        Gui().ShowMessage(MessageKind::Critical, title, "Wrong polynom boundaries!\nShould be X_right > X_left");
+        Gui().ShowTitledMessage(MessageKind::Critical, title,
+                                "Wrong polynom boundaries!\nShould be X_right > X_left", this);
         return;
     case -2:
-        Gui().ShowMessage(MessageKind::Critical, title,
-                          "Wrong polynom boundaries!\nCurrent shape is not overcrossed\nwith polynom boundaries");
+        Gui().ShowTitledMessage(
+            MessageKind::Critical, title,
+            "Wrong polynom boundaries!\nCurrent shape is not overcrossed\nwith polynom boundaries", this);
         return;
     case -3:
-        Gui().ShowMessage(MessageKind::Critical, title,
-                          "Wrong settings!\nThere are not enough points to fit.\nCheck settings!");
+        Gui().ShowTitledMessage(MessageKind::Critical, title,
+                                "Wrong settings!\nThere are not enough points to fit.\nCheck settings!",
+                                this);
         return;
     default:
         break;

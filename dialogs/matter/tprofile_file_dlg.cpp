@@ -184,8 +184,9 @@ void TProfileFileDlg::CmLoad()
         TakeProfileNumbers();
         ChooseCurrentProfile();
     } else if (code < -2) {
-        Gui().ShowMessage(MessageKind::Critical, QString("Error=%1").arg(code),
-                          "Please send this error value\nand attach the degrader file\nto WAVO developers.");
+        Gui().ShowTitledMessage(
+            MessageKind::Critical, QString("Error=%1").arg(code),
+            "Please send this error value\nand attach the degrader file\nto WAVO developers.", this);
         CmErase();
     }
 }

@@ -154,7 +154,8 @@ TEST_F(CustomDialogTest, OrderTwoHidesTheUpperRowsAndTheShapeFollowsThePolynomia
     // a1 = 0.05: 3.7 - 7.5 + 0.225 mm at the left end is stored as 0, with the box.
     Coef(dialog.get(), 1)->setText("0.05");
     Child<QPushButton>(dialog.get(), "pb_calcCurve")->click();
-    EXPECT_EQ(skip.messages.filter("Polynom shape calculation|The shape has been changed! \ndue to negative thickness")
+    EXPECT_EQ(skip.titled
+                  .filter("Polynom shape calculation|The shape has been changed! \ndue to negative thickness")
                   .size(),
               1);
     EXPECT_EQ(dialog->workProfile->Thickness->values[0], 0);
@@ -177,6 +178,7 @@ TEST_F(CustomDialogTest, TheMonochromaticShapeIsPlottedInFivePanels)
     const double slit = wedge->ApertureX.Slits.PlusEdge;
     Child<QPushButton>(dialog.get(), "pb_calcCurve")->click();
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.titled.isEmpty()) << messages.titled.join("\n").toStdString();
     const CustomShapeRun *run = dialog->Results();
     ASSERT_NE(run, nullptr);
     ASSERT_TRUE(run->centreTransmitted);
@@ -308,8 +310,10 @@ TEST_F(CustomDialogTest, TheFitDescribesTheCurrentShapeAndItsErrorsChangeNothing
         left->setText(e.l);
         right->setText(e.r);
         skip.messages.clear();
+        skip.titled.clear();
         Child<QPushButton>(dialog.get(), "pB_custompFit")->click();
-        EXPECT_EQ(skip.messages, QStringList{QString("Custom profile fit|") + e.box}) << e.l;
+        EXPECT_EQ(skip.titled, QStringList{QString("Custom profile fit|") + e.box}) << e.l;
+        EXPECT_TRUE(skip.messages.isEmpty()) << e.l;
         for (int k = 0; k < 5; ++k) {
             EXPECT_EQ(dialog->polynom.coef[k], before.coef[k]) << e.l << " " << k;
             EXPECT_EQ(Coef(dialog.get(), k)->text(), "kept") << e.l << " " << k;

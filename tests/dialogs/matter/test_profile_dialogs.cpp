@@ -218,6 +218,7 @@ TEST_F(ProfileDialogTest, ACalculationBlockNoLongerAfterTheWedgeGivesWayToTheNex
         EXPECT_TRUE(wedge->IsBlock(d2));
         dialog.CmCalculateAngles();
         EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
+        EXPECT_TRUE(messages.titled.isEmpty()) << messages.titled.join("\n").toStdString();
         EXPECT_EQ(dialog.State(), 2);
         Child<QPushButton>(&dialog, "pb_Cancel")->click();
     }
@@ -246,7 +247,7 @@ TEST_F(StartUpProfileTest, TheBlockListOpensOnTheNextSelectingBlockOrTheChainsEn
         EXPECT_EQ(Child<QComboBox>(&dialog, "comboBox_block")->currentText(), QString::fromLocal8Bit(d2->name));
         EXPECT_EQ(dialog.LastBlock(), d2);
         dialog.CmCalculateAngles();
-        EXPECT_FALSE(messages.messages.contains("Angle calculation error|Block was not selected!"));
+        EXPECT_FALSE(messages.titled.contains("Angle calculation error|Block was not selected!"));
         EXPECT_EQ(dialog.State(), 2);
     }
     wedge->SetBlockName(none);
@@ -413,6 +414,7 @@ TEST_F(ProfileDialogTest, TheScanFindsTheAchromaticAndMonochromaticAngles)
     TProfileWedgeDlg dialog(nullptr, &record);
     dialog.CmCalculateAngles();
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.titled.isEmpty()) << messages.titled.join("\n").toStdString();
     ASSERT_EQ(dialog.State(), 2);
     const double scanA = record.achromaticAngle, scanM = record.monochromaticAngle;
     const double formulaA = record.achromaticFormula, formulaM = record.monochromaticFormula;
@@ -493,6 +495,7 @@ TEST_F(ProfileDialogTest, ACancelledScanIsNotUsedAndRestoresTheWedge)
         BLOCK_Wedge_Dlg record(wedge);
         TProfileWedgeDlg dialog(nullptr, &record);
         messages.messages.clear();
+        messages.titled.clear();
         // The question the gauge asks is answered Yes; the gauge is asked
         // once a few angles have been transported.
         WhenShown<QMessageBox> yes([](QMessageBox *) { return true; },
@@ -510,6 +513,7 @@ TEST_F(ProfileDialogTest, ACancelledScanIsNotUsedAndRestoresTheWedge)
         EXPECT_EQ(yes.count, 1) << how;
         EXPECT_EQ(dialog.State(), 3) << how;
         EXPECT_TRUE(messages.messages.isEmpty()) << how;
+        EXPECT_TRUE(messages.titled.isEmpty()) << how;
         EXPECT_TRUE(Text(&dialog, "label_angle_Acalc").isEmpty()) << how;
         EXPECT_FALSE(Child<QPushButton>(&dialog, "pB_fixAcalc")->isEnabled()) << how;
         EXPECT_FALSE(Child<QPushButton>(&dialog, "pB_anglePlot")->isEnabled()) << how;
@@ -690,7 +694,7 @@ TEST_F(CurvedProfileTest, AThinEndAtZeroGivesTheBoxAndOnePlot)
     BLOCK_Wedge_Dlg record(wedge);
     TProfileCurvedDlg dialog(nullptr, &record);
     Calculate(dialog, 30);
-    EXPECT_EQ(messages.messages.filter("Profile calculation|Settings are wrong!").size(), 1);
+    EXPECT_EQ(messages.titled.filter("Profile calculation|Settings are wrong!").size(), 1);
     EXPECT_EQ(dialog.profileH, -777);
     EXPECT_FALSE(Child<QPushButton>(&dialog, "pb_current")->isEnabled());
     dialog.CmPlot();
@@ -798,12 +802,15 @@ TEST_F(CurvedProfileTest, ACutProfileFileAndTheComments)
     }
     ASSERT_EQ(Child<QComboBox>(&dialog, "cmb_curved")->count(), 4);
     messages.messages.clear();
+    messages.titled.clear();
     {
         auto answer = AnswerFile(cut);
         Child<QPushButton>(&dialog, "pb_load")->click();
     }
-    EXPECT_EQ(messages.messages, QStringList{QString("Error=%1|Please send this error value\nand attach the "
-                                                     "degrader file\nto WAVO developers.").arg(code)});
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
+    EXPECT_EQ(messages.titled, QStringList{QString("Error=%1|Please send this error value\nand attach the "
+                                                   "degrader file\nto WAVO developers.")
+                                               .arg(code)});
     EXPECT_FALSE(dialog.currentProfile->Thickness);
     EXPECT_EQ(Child<QComboBox>(&dialog, "cmb_curved")->count(), 3);
 
