@@ -126,7 +126,9 @@ int BLOCK_Wien::TransportMatrix(OPTICAL_MATRIX &R, double &coefficient, bool sig
     // curvature h = 1/(rho gamma) of the crossed-field motion.
     const int q = SettingCharge();
     const double m = SettingFragment->IonMass(q);
-    const double rho = BrhoFromBeta(Beta, m, q) / (MagneticField * 1e-4);
+    // rho (m) = 33.356 p/q (GeV/c per charge) / B (kG).
+    const double momentumPerCharge = BrhoFromBeta(Beta, m, q) / BrhoConstant * AtomicMassUnitMeV * 0.001;
+    const double rho = 33.356 * momentumPerCharge / (0.001 * MagneticField);
     const double gamma = GammaFromBeta(Beta);
     const double h = rho * gamma < 1e-5 ? 99999.99999999999 : 1 / (rho * gamma);
     const double L = ActiveFraction * GetLength(false);

@@ -351,3 +351,21 @@ TEST_F(WienTest, TransportMatrixAgreesWithTrackingThroughCrossedFields)
     EXPECT_DOUBLE_EQ(ccw(0, 0), R(0, 0));
     EXPECT_DOUBLE_EQ(ccwCoefficient, -coefficient);
 }
+
+TEST_F(WienTest, BendingRadiusUsesTheKiloGaussRuleOfThumb)
+{
+    // rho (m) = 33.356 p/q (GeV/c) / B (kG): at beta = 0.1 in 1000 G the
+    // focusing phase L/(rho gamma) of a 3 m active length sets (x|x) = cos.
+    auto *w = new BLOCK_Wien(nullptr, nullptr);
+    w->Plane = 0;
+    w->MagneticField = 1000;
+    w->ElectricField = 29.9792458 * 0.1 * 1000;
+    w->length = 5;
+    OPTICAL_MATRIX R;
+    double coefficient = 0;
+    ASSERT_EQ(w->TransportMatrix(R, coefficient, false), 1);
+    const double beta = 0.1, gamma = 1 / std::sqrt(1 - beta * beta);
+    const double pq = SettingFragment->IonMass(16) * 931.494061 * beta * gamma / 16 * 0.001;
+    const double rho = 33.356 * pq / 1.0;
+    EXPECT_NEAR(R(0, 0), std::cos(3.0 / (rho * gamma)), 1e-10);
+}
