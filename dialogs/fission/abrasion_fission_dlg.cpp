@@ -417,7 +417,9 @@ void TAbrasionFissionDlg::CmExE()
 
 void TAbrasionFissionDlg::CmPlotFissileNuclei()
 {
-    (new InitFN_AF_Dlg(nullptr, SettingFragment))->show();
+    // Modal: a window shown beside this modal dialog would take no input.
+    auto *analyser = new InitFN_AF_Dlg(nullptr, SettingFragment); // deletes itself on closing
+    analyser->exec();
 }
 
 void TAbrasionFissionDlg::CmRestore()

@@ -4,6 +4,7 @@
 // with their plot, "use in code", restoring and loading earlier settings.
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/fission/abrasion_fission_restore_dlg.h"
+#include "dialogs/fission/initfn_af_dlg.h"
 #include "dialogs/main_window_recorder.h"
 
 #include "app/gui_test_support.h"
@@ -22,6 +23,7 @@
 #include "support/nucleus_cells.h"
 #include "support/text_files.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -536,6 +538,27 @@ TEST_F(AbrasionFissionDialogTest, UseInCodeCombinesTheLowAndTheElectromagneticHi
 }
 
 // ---- restore and load ----
+
+// The analyser button runs the initial-fissile-nuclei analyser modally: the
+// click returns only when it is closed (shown beside this modal dialog it
+// would take no input).
+TEST_F(AbrasionFissionDialogTest, TheAnalyserButtonRunsTheAnalyserModally)
+{
+    TAbrasionFissionDlg d;
+    d.show();
+    bool seen = false, modal = false;
+    {
+        auto close = gui_test::WhenShown<InitFN_AF_Dlg>([&](InitFN_AF_Dlg *a) {
+            seen = true;
+            modal = a->isModal() && QApplication::activeModalWidget() == a;
+            a->reject();
+        });
+        QTest::mouseClick(Child<QPushButton>(&d, "pB_MECHANISM_AF_IFN"), Qt::LeftButton);
+        EXPECT_TRUE(seen);
+    }
+    EXPECT_TRUE(modal);
+    for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<InitFN_AF_Dlg *>(w), nullptr);
+}
 
 TEST_F(AbrasionFissionDialogTest, RestoreBringsBackTheSetBeforeABeamReset)
 {
