@@ -460,6 +460,24 @@ TEST_F(BlockTest, ChainOpticsStopAtTheCupAndEnvelope)
     EXPECT_EQ(out(0, 5), 0);
 }
 
+// A fit block's map is the identity, but the blocks behind it take their
+// cumulative map from it: the chain optics update it like any optical block,
+// or the blocks after a fit block would start again from the identity.
+TEST_F(BlockTest, ChainOpticsCarryTheMapThroughAFitBlock)
+{
+    auto *d1 = Optic(BLOCK::Dipole);
+    d1->Maps.Own(0, 1) = 2;
+    d1->Maps.Own(0, 5) = 3;
+    auto *fit = new BLOCK_Fit(nullptr, nullptr);
+    auto *d2 = Optic(BLOCK::Dipole);
+    d2->Maps.Own(0, 0) = -1;
+    RecalcBlockOptics();
+    EXPECT_EQ(fit->Maps.Cumulative(0, 1), 2);
+    EXPECT_EQ(d2->Maps.Cumulative(0, 1), -2);
+    EXPECT_EQ(d2->Maps.Cumulative(0, 5), -3);
+    EXPECT_EQ(TotalMatrix(0, 5), -3);
+}
+
 // A ray carried block by block to second order agrees with the cumulative
 // second-order map of the chain up to terms of third order.
 TEST_F(BlockTest, SecondOrderChainMatchesBlockByBlockTransport)
