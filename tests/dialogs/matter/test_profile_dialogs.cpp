@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +175,27 @@ TEST_F(ProfileDialogTest, ThePanelLiesOverThePlaceholderAndTheTitleIsTheSubclass
     EXPECT_TRUE(Child<QRadioButton>(&wedgeDialog, "rB_A")->isVisibleTo(&wedgeDialog));
     EXPECT_FALSE(Child<QRadioButton>(&wedgeDialog, "rB_A")->isEnabled());
     EXPECT_FALSE(Child<QRadioButton>(&curved, "rB_A")->isVisibleTo(&curved));
+}
+
+// The "Inside WAVO++ file" button of the curved and custom forms stands
+// centred in its two grid cells, its indicator on the right.
+TEST_F(ProfileDialogTest, TheKeepInsideButtonIsCentredInItsCells)
+{
+    BLOCK_Wedge_Dlg record(wedge);
+    TProfileCurvedDlg curved(nullptr, &record);
+    TProfileCustomDlg custom(nullptr, &record);
+    for (QDialog *dialog : std::initializer_list<QDialog *>{&curved, &custom}) {
+        QRadioButton *button = Child<QRadioButton>(dialog, "rB_curved_wavo");
+        EXPECT_EQ(button->layoutDirection(), Qt::RightToLeft);
+        auto *grid = qobject_cast<QGridLayout *>(button->parentWidget()->layout());
+        ASSERT_TRUE(grid);
+        const int index = grid->indexOf(button);
+        ASSERT_GE(index, 0);
+        int row, column, rows, columns;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        EXPECT_EQ(columns, 2);
+        EXPECT_EQ(grid->itemAt(index)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    }
 }
 
 // ---------------------------------------------------------------------------
