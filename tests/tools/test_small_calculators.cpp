@@ -495,6 +495,24 @@ TEST(MatrixCalculator, CoefficientIsSharedAndZeroDivisionRefused)
     TCalculatorMatrixDlg::Coefficient = saved;
 }
 
+// Closing the window, by Quit or by its close button, hides it.
+TEST(MatrixCalculator, ClosingHidesTheWindow)
+{
+    QPointer<TCalculatorMatrixDlg> c = new TCalculatorMatrixDlg(nullptr);
+    EXPECT_FALSE(c->testAttribute(Qt::WA_DeleteOnClose));
+    c->show();
+    c->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->isVisible());
+    c->show();
+    c->Form()->pbOk->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->isVisible());
+    delete c;
+}
+
 TEST(MatrixCalculator, DimensionsAboveAHundredAreRefused)
 {
     TCalculatorMatrixDlg c(nullptr);
@@ -522,11 +540,17 @@ TEST(MatrixCalculator, FilesLoadBackAndACancelledLoadKeepsEverything)
         c.CmSave();
     }
     c.Form()->edit_OPTICS_DIMENSION->setText("5");
+    c.CmTranspose(); // an undo copy: the Undo button is enabled
+    ASSERT_TRUE(c.Form()->pB_OPTICS_UNDO->isEnabled());
     {
         Answer answer = AnswerFileDialog(file);
         c.CmLoad();
     }
     EXPECT_EQ(c.Dimension(), 3);
+    // The new dimension discards the undo copy; the button keeps its state,
+    // as after a typed dimension, and Undo then does nothing.
+    EXPECT_FALSE(c.UndoAvailable());
+    EXPECT_TRUE(c.Form()->pB_OPTICS_UNDO->isEnabled());
     c.CmTranspose();
     c.CmTranspose();
     for (int i = 0; i < 3; ++i)

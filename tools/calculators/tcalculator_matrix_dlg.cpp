@@ -29,7 +29,6 @@ TCalculatorMatrixDlg::TCalculatorMatrixDlg(QWidget *parent) : QDialog(parent), f
     form->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    setAttribute(Qt::WA_DeleteOnClose);
     form->widget_matrix_base->lower();
     grid->raise();
 
@@ -276,7 +275,6 @@ void TCalculatorMatrixDlg::CmLoad()
         ShowDeterminant();
         ready = true;
         undo = false;
-        form->pB_OPTICS_UNDO->setEnabled(false);
     }
 }
 
