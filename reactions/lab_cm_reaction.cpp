@@ -68,7 +68,11 @@ void LabCmReaction::SetTarget(const Celement &newTarget)
 
 void LabCmReaction::SetFragment(const Celement &newFragment)
 {
+    // A chosen fragment keeps its natural-element flag, as it was given;
+    // the beam, the target and a fragment reset for them stand for one
+    // isotope.
     fragment = Isotope(newFragment);
+    fragment.natural = newFragment.natural;
     MakeResidual();
 }
 

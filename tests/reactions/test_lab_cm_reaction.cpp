@@ -33,6 +33,22 @@ protected:
     Celement gold;
 };
 
+// A chosen target stands for one isotope; a chosen fragment keeps the
+// natural-element flag it was given.
+TEST_F(LabCmReactionTest, AChosenFragmentKeepsItsNaturalFlagAChosenTargetLosesIt)
+{
+    LabCmReaction r(beam, gold, Celement(50, 70));
+    Celement natural(6, 6);
+    natural.natural = true;
+    r.SetTarget(natural);
+    EXPECT_FALSE(r.target.natural);
+    r.SetFragment(natural);
+    EXPECT_TRUE(r.fragment.natural);
+    EXPECT_EQ(r.fragment.Z, 6);
+    r.SetFragment(Celement(6, 7));
+    EXPECT_FALSE(r.fragment.natural);
+}
+
 } // namespace
 
 TEST_F(LabCmReactionTest, ResidualBalancesTheReactionAndQComesFromTheMassExcesses)
