@@ -398,13 +398,11 @@ OpticMatrixBaseWidget::OpticMatrixBaseWidget(QWidget *parent, const MATRIX *m) :
         const QMetaObject *meta = parent->metaObject();
         if (meta->indexOfSlot("matCellChangedSlot()") >= 0)
             connect(this, SIGNAL(matCellChanged()), parent, SLOT(matCellChangedSlot()));
+        // A parent without the map import gets no connection; its owner
+        // hides the button through SetEditable.
         if (meta->indexOfSlot("CmLoadDrelk()") >= 0)
             connect(importButton, SIGNAL(clicked()), parent, SLOT(CmLoadDrelk()));
-        else
-            importAllowed = false;
     }
-    // A button that would reach nothing is not offered.
-    importButton->setVisible(importAllowed);
     SetHeaderMode(units);
     determinant->setText(DeterminantText(false));
 }

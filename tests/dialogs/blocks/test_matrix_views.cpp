@@ -323,8 +323,9 @@ TEST(MatrixViews, SingleViewHandsBackInTheUnitsShownOrNothing)
         TMatrixSingleDlg d(nullptr, m, "Solenoid");
         d.show();
         EXPECT_EQ(d.windowTitle(), "Solenoid");
-        // No map import reaches this view: its button is not offered.
-        EXPECT_FALSE(d.Grid()->importButton->isVisible());
+        // The load and import buttons stay as the grid made them until the
+        // caller calls SetEditable; no map import is connected here.
+        EXPECT_TRUE(d.Grid()->importButton->isVisible());
         EXPECT_TRUE(d.Grid()->loadButton->isVisible());
         Named<QRadioButton>(d, "rb_cm")->click();
         Named<QPushButton>(d, ok ? "pbOk" : "pbCancel")->click();
