@@ -155,8 +155,8 @@ int MainWindow::ChooseFragmentsToPlot()
         TransmitForAllReactions(this);
         if (ResultTableLast < 0) {
             SoundCue("trans0.wav");
-            Gui().ShowMessage(MessageKind::Warning, title,
-                              "Number of transmitted \n\r fragments is equal to 0");
+            Gui().ShowTitledMessage(MessageKind::Warning, title,
+                                    "Number of transmitted \n\r fragments is equal to 0", this);
             return -1;
         }
         ActivateIsoTable();
@@ -170,6 +170,7 @@ int MainWindow::ChooseFragmentsToPlot()
             ResultTable[i]->A == CurrentFragment->A)
             ++rows;
     if (rows > 0) return rows;
-    Gui().ShowMessage(MessageKind::Warning, title, "Selected isotope transmission\n\r is equal to 0");
+    Gui().ShowTitledMessage(MessageKind::Warning, title, "Selected isotope transmission\n\r is equal to 0",
+                            this);
     return -3;
 }

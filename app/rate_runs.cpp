@@ -123,9 +123,10 @@ void MainWindow::TransmitForAllReactions(QWidget *parent)
         if (current == 0) return;
     } else if (OptionsRecord->ChargeStateMode != 0 && !MakesChargeStates(TargetBlock) &&
                !MakesChargeStates(StripperBlock)) {
-        Gui().ShowMessage(MessageKind::Information, "Check Target settings!",
-                          "In this charge state mode your target\nand stripper do not work for\ncharge "
-                          "states production!");
+        Gui().ShowTitledMessage(MessageKind::Information, "Check Target settings!",
+                                "In this charge state mode your target\nand stripper do not work for\ncharge "
+                                "states production!",
+                                parent);
     }
     // The abrasion-fission regions (4, 5, 6) count as one: the engine walks
     // the others from the current one.

@@ -48,10 +48,12 @@ void CheckEffectiveLengthsAndReport()
 {
     const BLOCK *block = CheckEffectiveLengths();
     if (!block) return;
-    Gui().ShowMessage(MessageKind::Information,
-                      QString("Block \"%1\": Check it!").arg(QString::fromUtf8(block->name ? block->name : "")),
-                      QString(EffectiveLengthMessage(EffectiveLengthError)) +
-                          "\n\nThe current block uses effective value length approach!");
+    Gui().ShowTitledMessage(
+        MessageKind::Information,
+        QString("Block \"%1\": Check it!").arg(QString::fromUtf8(block->name ? block->name : "")),
+        QString(EffectiveLengthMessage(EffectiveLengthError)) +
+            "\n\nThe current block uses effective value length approach!",
+        nullptr);
 }
 
 template <typename T> void DeleteCached(T *&object)
@@ -75,8 +77,9 @@ void MainWindow::ClearCalculation()
     const int n = ReactionMaterialIndex(nullptr);
     if (n > 4) {
         LimitReactionMaterials();
-        Gui().ShowMessage(MessageKind::Warning, "\"WAVO++\" -  Attention!",
-                          "Number of secondary targets\nexceeds the maximum (3)!\nWAVO++ has corrected that");
+        Gui().ShowTitledMessage(
+            MessageKind::Warning, "\"WAVO++\" -  Attention!",
+            "Number of secondary targets\nexceeds the maximum (3)!\nWAVO++ has corrected that", this);
         CheckEffectiveLengthsAndReport();
         ReactionMaterialCountSeen = n;
         CmRenewBlocks();

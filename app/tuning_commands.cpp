@@ -36,9 +36,10 @@ void MainWindow::TuneOnBeamAxis()
     tuningDone = false;
     const int result = SpectrometerTuning();
     if (result < -776) {
-        Gui().ShowMessage(MessageKind::Critical, tr("Brho Calc Error!"),
-                          result == -780 ? "Fission:\nIsotope cross section is equal to 0!"
-                                         : "Fission:\nIt is impossible to produce this isotope!");
+        Gui().ShowTitledMessage(MessageKind::Critical, tr("Brho Calc Error!"),
+                                result == -780 ? "Fission:\nIsotope cross section is equal to 0!"
+                                               : "Fission:\nIt is impossible to produce this isotope!",
+                                this);
         return;
     }
     const bool first = FirstSelectingBlock(true) != nullptr;
@@ -54,11 +55,11 @@ void MainWindow::TuneOnBeamAxis()
             SoundCue("brho1.wav");
             text = "1st Optical Block Brho=0Tm\n\rProbably the target is too thick";
         }
-        Gui().ShowMessage(MessageKind::Warning, "Brho1 calculation error", text);
+        Gui().ShowTitledMessage(MessageKind::Warning, "Brho1 calculation error", text, this);
     } else if (first && SecondSelectingBlock(true) && SecondSelectingBrho() <= 0) {
         SoundCue("brho2.wav");
-        Gui().ShowMessage(MessageKind::Warning, "Brho2 calculation error",
-                          "2nd Optical Block Brho=0Tm\nProbably the wedge is too thick");
+        Gui().ShowTitledMessage(MessageKind::Warning, "Brho2 calculation error",
+                                "2nd Optical Block Brho=0Tm\nProbably the wedge is too thick", this);
     }
     CmRefresh();
     tuningDone = true;

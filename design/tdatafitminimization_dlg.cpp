@@ -352,7 +352,7 @@ void TDataFitMinimizationDlg::CmFit()
     QString error;
     const bool done = RunFit(MinimizationLogFileName, &error);
     if (fitResult == -2) {
-        Gui().ShowMessage(MessageKind::Warning, "Couldn't open file!", error);
+        Gui().ShowTitledMessage(MessageKind::Warning, "Couldn't open file!", error, this);
         return;
     }
     form->label_DFM_STAT_NCS->setText(
@@ -481,7 +481,8 @@ void TDataFitMinimizationDlg::CmFileShow()
 {
     QFile file(MinimizationLogFileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        Gui().ShowMessage(MessageKind::Warning, "Couldn't open file!", FileNameOfPath(MinimizationLogFileName, 1));
+        Gui().ShowTitledMessage(MessageKind::Warning, "Couldn't open file!",
+                                FileNameOfPath(MinimizationLogFileName, 1), this);
         return;
     }
     file.close();

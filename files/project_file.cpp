@@ -601,7 +601,8 @@ int ReadWedgeProfile(ProjectText *file, BLOCK_Wedge &w, bool custom)
                            : QString("Wedge file is not found or corrupted!\n%1").arg(name ? name : "");
         if (code < -2 && code != -1001) text += QString("   Error = %1").arg(code);
         text += "\nThe code will use Homogeneous profile!";
-        Gui().ShowMessage(MessageKind::Information, QString("Block: %1").arg(w.name ? w.name : ""), text);
+        Gui().ShowTitledMessage(MessageKind::Information, QString("Block: %1").arg(w.name ? w.name : ""),
+                                text, nullptr);
         record.reset();
     }
     return code < 0 ? code : 1;

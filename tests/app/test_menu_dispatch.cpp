@@ -785,7 +785,7 @@ TEST_F(MenuDispatchTest, IdentificationPlotNeedsACalculatedFragment)
     gui.messages.clear();
     EXPECT_EQ(Trigger("actionPlot_Z_A_Q"), QStringList());
     EXPECT_EQ(gui.messages,
-              QStringList{"\"WAVO++\" -  Attention!|Number of transmitted \n\r fragments is equal to 0"});
+              QStringList{"\"WAVO++\" -  Attention!: Number of transmitted \n\r fragments is equal to 0|"});
 
     // A window built on an empty result table closes itself unseen.
     QPointer<TGraph2> graph = new TGraph2(nullptr, 13, 0);

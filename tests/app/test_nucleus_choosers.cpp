@@ -503,8 +503,8 @@ TEST_F(ChooserTest, FragmentsToPlot)
     SecondaryReactions = 0;
     OptionsRecord->Reaction = 0;
     RateRunTransmit = StandInTransmit;
-    const QString noRows = "\"WAVO++\" -  Attention!|Number of transmitted \n\r fragments is equal to 0";
-    const QString noIsotope = "\"WAVO++\" -  Attention!|Selected isotope transmission\n\r is equal to 0";
+    const QString noRows = "\"WAVO++\" -  Attention!: Number of transmitted \n\r fragments is equal to 0|";
+    const QString noIsotope = "\"WAVO++\" -  Attention!: Selected isotope transmission\n\r is equal to 0|";
     struct Case
     {
         const char *name;

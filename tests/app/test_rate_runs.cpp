@@ -686,9 +686,9 @@ TEST_F(RateRunTest, ChargeStateModeWithoutChargeChangingLayersWarnsEachTime)
     CurrentFragment->Set(16, 26, -1);
     window->TransmitForAllReactions(window.get());
     window->TransmitForAllReactions(window.get());
-    const QString expected = "Check Target settings!|In this charge state mode your target\nand stripper do "
+    const QString expected = "Check Target settings!: In this charge state mode your target\nand stripper do "
                              "not work for\ncharge states "
-                             "production!";
+                             "production!|";
     EXPECT_EQ(gui.messages.count(expected), 2);
     EXPECT_EQ(engine.calls.size(), 2u);
 

@@ -79,8 +79,8 @@ TEST_F(StateSlotsTest, AtMostThreeProductionBlocksAndOneRenewalPerChange)
     foils.push_back(ProductionFoil());
     window->ClearCalculation();
     ASSERT_EQ(gui.messages.size(), 1);
-    EXPECT_EQ(gui.messages[0], "\"WAVO++\" -  Attention!|Number of secondary targets\nexceeds the maximum "
-                               "(3)!\nWAVO++ has corrected that");
+    EXPECT_EQ(gui.messages[0], "\"WAVO++\" -  Attention!: Number of secondary targets\nexceeds the maximum "
+                               "(3)!\nWAVO++ has corrected that|");
     EXPECT_EQ(ReactionMaterialCountSeen, 4);
     EXPECT_EQ(ReactionMaterialIndex(nullptr), 4);
     // Removing one of the three kept (the last three inserted lead the chain)

@@ -74,7 +74,7 @@ TEST_F(TuningCommandTest, ProductionErrorEndsWithoutRefresh)
         window->tuningDone = true;
         const int repaints = window->ChartRepaintCount();
         window->TuneOnBeamAxis();
-        EXPECT_EQ(gui.messages, QStringList{QString("Brho Calc Error!|") + c.text}) << c.result;
+        EXPECT_EQ(gui.messages, QStringList{QString("Brho Calc Error!: ") + c.text + "|"}) << c.result;
         EXPECT_FALSE(window->tuningDone);
         EXPECT_EQ(window->ChartRepaintCount(), repaints); // no refresh
     }
@@ -87,8 +87,10 @@ TEST_F(TuningCommandTest, TooThickTargetLeavesTheFirstBlockWithoutRigidity)
     const int repaints = window->ChartRepaintCount();
     window->TuneOnBeamAxis();
     EXPECT_LE(FirstSelectingBrho(), 0);
-    EXPECT_EQ(gui.messages,
-              QStringList{"Brho1 calculation error|1st Optical Block Brho=0Tm\n\rProbably the target is too thick"});
+    EXPECT_EQ(
+        gui.messages,
+        QStringList{
+            "Brho1 calculation error: 1st Optical Block Brho=0Tm\n\rProbably the target is too thick|"});
     EXPECT_EQ(SoundsPlayed, QStringList{"brho1.wav"});
     EXPECT_TRUE(window->tuningDone); // the report does not stop the refresh
     EXPECT_GT(window->ChartRepaintCount(), repaints);
@@ -105,7 +107,8 @@ TEST_F(TuningCommandTest, ChargeStateModeNamesTheLayerWithoutTheChosenCharge)
     target.ChargeStage = 1;
     target.ChargeStateFactor = 0;
     window->TuneOnBeamAxis();
-    EXPECT_EQ(gui.messages, QStringList{"Brho1 calculation error|No set charge state\n\rafter the target!"});
+    EXPECT_EQ(gui.messages,
+              QStringList{"Brho1 calculation error: No set charge state\n\rafter the target!|"});
     EXPECT_TRUE(SoundsPlayed.isEmpty());
 
     // The stripper, when the target keeps the charge.
@@ -115,14 +118,17 @@ TEST_F(TuningCommandTest, ChargeStateModeNamesTheLayerWithoutTheChosenCharge)
     stripper.ChargeStateFactor = 0;
     if (stripper.Thickness(3) <= 0) stripper.SetThickness(10, 3);
     window->TuneOnBeamAxis();
-    EXPECT_EQ(gui.messages, QStringList{"Brho1 calculation error|No set charge state\n\rafter the stripper!"});
+    EXPECT_EQ(gui.messages,
+              QStringList{"Brho1 calculation error: No set charge state\n\rafter the stripper!|"});
 
     // In charge-state mode 2 the plain message with its sound.
     gui.messages.clear();
     OptionsRecord->ChargeStateMode = 2;
     window->TuneOnBeamAxis();
-    EXPECT_EQ(gui.messages,
-              QStringList{"Brho1 calculation error|1st Optical Block Brho=0Tm\n\rProbably the target is too thick"});
+    EXPECT_EQ(
+        gui.messages,
+        QStringList{
+            "Brho1 calculation error: 1st Optical Block Brho=0Tm\n\rProbably the target is too thick|"});
     EXPECT_EQ(SoundsPlayed, QStringList{"brho1.wav"});
 }
 
@@ -134,8 +140,14 @@ TEST_F(TuningCommandTest, SecondBlockIsCheckedOnlyAfterAPositiveFirst)
         double first, second;
         QStringList messages, sounds;
     } cases[] = {
-        {0, 0, {"Brho1 calculation error|1st Optical Block Brho=0Tm\n\rProbably the target is too thick"}, {"brho1.wav"}},
-        {3, 0, {"Brho2 calculation error|2nd Optical Block Brho=0Tm\nProbably the wedge is too thick"}, {"brho2.wav"}},
+        {0,
+         0,
+         {"Brho1 calculation error: 1st Optical Block Brho=0Tm\n\rProbably the target is too thick|"},
+         {"brho1.wav"}},
+        {3,
+         0,
+         {"Brho2 calculation error: 2nd Optical Block Brho=0Tm\nProbably the wedge is too thick|"},
+         {"brho2.wav"}},
         {3, 2, {}, {}},
     };
     for (const Case &c : cases) {

@@ -253,14 +253,16 @@ TEST_F(FitDialogsTest, UnwritableLogShowsAMessageAndChangesNothing)
     MinimizationLogFileName = dir.path() + "/missing folder/fit.mfit";
     FitWindow window;
     window.CmFit();
-    EXPECT_EQ(messages.messages, QStringList{"Couldn't open file!|fit.mfit"});
+    EXPECT_EQ(messages.titled, QStringList{"Couldn't open file!|fit.mfit"});
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
     EXPECT_EQ(window.LogWindow(), nullptr);
     EXPECT_EQ(ExcitationPolynomial.energyByRemoved.c1, 13);
     EXPECT_EQ(FragmentationCascade, nullptr);
     // Showing a log that does not exist says the same.
-    messages.messages.clear();
+    messages.titled.clear();
     window.CmFileShow();
-    EXPECT_EQ(messages.messages, QStringList{"Couldn't open file!|fit.mfit"});
+    EXPECT_EQ(messages.titled, QStringList{"Couldn't open file!|fit.mfit"});
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
     EXPECT_EQ(window.Find<QLabel>("label_DataFit_Name_NET_FILE")->text(), "fit");
 }
 

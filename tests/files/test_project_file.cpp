@@ -1017,11 +1017,13 @@ TEST_F(ProjectFileTest, ExternalWedgeProfilesAreFoundInTheDegraderFolder)
     Read(missing);
     w = static_cast<BLOCK_Wedge *>(StripperBlock->next);
     EXPECT_FALSE(w->CurvedProfile);
-    // The profile reader's own message first, then the reader's.
-    ASSERT_FALSE(gui.messages.isEmpty());
-    EXPECT_TRUE(gui.messages.last().startsWith("Block: W"));
-    EXPECT_TRUE(gui.messages.last().contains("Wedge file is not found or corrupted!\ngone.degra"));
-    EXPECT_TRUE(gui.messages.last().endsWith("\nThe code will use Homogeneous profile!"));
+    // The profile reader's own box first, then the reader's, titled with the
+    // block's name.
+    ASSERT_EQ(gui.titled.size(), 2) << gui.titled.join("\n").toStdString();
+    EXPECT_TRUE(gui.titled[0].startsWith("Degrader Profile file reading|")) << gui.titled[0].toStdString();
+    EXPECT_TRUE(gui.titled[1].startsWith("Block: W")) << gui.titled[1].toStdString();
+    EXPECT_TRUE(gui.titled[1].contains("|Wedge file is not found or corrupted!\ngone.degra"));
+    EXPECT_TRUE(gui.titled[1].endsWith("\nThe code will use Homogeneous profile!"));
 
     // A profile kept inside the project comes back from its own section.
     auto *inside = static_cast<BLOCK_Wedge *>(MakeBlock(BLOCK::Wedge, nullptr, nullptr));
