@@ -116,7 +116,7 @@ bool TGraph2::Abandon()
 void TGraph2::WarnDetector(const QString &what)
 {
     PlaySoundFile("monkey.wav");
-    Gui().ShowMessage(MessageKind::Warning, AttentionTitle, tr("See \"Plot Options\" dialog\n ==> %1").arg(what));
+    Gui().ShowTitledMessage(MessageKind::Warning, AttentionTitle, tr("See \"Plot Options\" dialog\n ==> %1").arg(what), this);
     emit sendPlotOptions();
 }
 
@@ -189,7 +189,7 @@ bool TGraph2::Build()
     if (UsesCode(1) || UsesCode(7) || UsesCode(8)) ensureThickness(d.dEBlock);
     if (UsesCode(2)) ensureThickness(d.dE2Block);
     if (thicknessSet) {
-        Gui().ShowMessage(MessageKind::Warning, AttentionTitle, "One of dE-detectors thickness\n has been changed !");
+        Gui().ShowTitledMessage(MessageKind::Warning, AttentionTitle, "One of dE-detectors thickness\n has been changed !", this);
         emit sendRenewBlocks();
         return Abandon();
     }

@@ -468,7 +468,7 @@ const Row Rows[] = {
      "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
     {"actionPlot_dE_TKE",
      "TGraph2 (window-modal)|TMyGauge (window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)"},
-    {"actionPlot_dE_dE2", "message \"WAVO++\" -  Attention!|See \"Plot Options\" dialog\n ==> dE2-detector"},
+    {"actionPlot_dE_dE2", "message \"WAVO++\" -  Attention!: See \"Plot Options\" dialog\n ==> dE2-detector|"},
     {"actionPlot_dE_X", "TGraph2 (window-modal)|TMyGauge (window-modal)|TOplotDlg (modal)|ClickableLabel "
                         "(non-modal)|ClickableLabel (non-modal)"},
     {"actionPlot_dE_Y",

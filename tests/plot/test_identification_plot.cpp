@@ -366,11 +366,13 @@ TEST_F(IdentificationPlotTest, MissingDetectorsAreNamedAndCloseTheWindow)
                  "");
         }
         recorder.messages.clear();
+        recorder.titled.clear();
         bool built = true;
         QPointer<TGraph2> graph = Open(c.pair, built);
         if (!c.expected) {
             EXPECT_TRUE(built);
             EXPECT_TRUE(recorder.messages.isEmpty());
+            EXPECT_TRUE(recorder.titled.isEmpty());
             graph->close();
             EXPECT_TRUE(ClosedAfterEvents(graph));
             continue;
@@ -378,7 +380,8 @@ TEST_F(IdentificationPlotTest, MissingDetectorsAreNamedAndCloseTheWindow)
         EXPECT_FALSE(built) << c.expected;
         EXPECT_FALSE(graph.isNull());
         EXPECT_FALSE(graph->building) << "a failed window must not stay in the building state";
-        EXPECT_EQ(recorder.messages, QStringList{prefix + c.expected});
+        EXPECT_EQ(recorder.titled, QStringList{prefix + c.expected});
+        EXPECT_TRUE(recorder.messages.isEmpty()) << c.expected;
         EXPECT_TRUE(ClosedAfterEvents(graph)) << c.expected;
     }
 }
@@ -398,17 +401,19 @@ TEST_F(IdentificationPlotTest, ZeroThicknessAndZeroPathAndEmptyTable)
     const int unit = dE->material->Unit();
     graph = Open(0, built);
     EXPECT_FALSE(built);
-    EXPECT_EQ(recorder.messages,
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    EXPECT_EQ(recorder.titled,
               QStringList{"\"WAVO++\" -  Attention!|One of dE-detectors thickness\n has been changed !"});
     EXPECT_DOUBLE_EQ(dE->material->Thickness(unit), 100);
     EXPECT_TRUE(ClosedAfterEvents(graph));
 
     // Start and stop in one place: no flight path.
-    recorder.messages.clear();
+    recorder.titled.clear();
     Name(PlotDetectorSettings::TofStart, "M2");
     graph = Open(0, built);
     EXPECT_FALSE(built);
-    EXPECT_EQ(recorder.messages, QStringList{"\"WAVO++\" -  Attention!|See \"Plot Options\" dialog\n ==> "
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    EXPECT_EQ(recorder.titled, QStringList{"\"WAVO++\" -  Attention!|See \"Plot Options\" dialog\n ==> "
                                              "The Path is equal to 0\n (for ToF)! Check for Faraday Cup"});
     EXPECT_TRUE(ClosedAfterEvents(graph));
 }
