@@ -8,6 +8,8 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "optics/block.h"
+#include "optics/block_drift.h"
+#include "optics/block_factory.h"
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "optics/calculated_fragment.h"
@@ -90,6 +92,40 @@ TEST_F(StateSlotsTest, AtMostThreeProductionBlocksAndOneRenewalPerChange)
     window->ClearCalculation();
     EXPECT_EQ(window->BlockRenewalCount(), renewals + 1);
     EXPECT_EQ(ReactionMaterialCountSeen, 3);
+}
+
+// A block whose effective length does not fit the line (here a drift too
+// short for the fringes of its two multipoles, behind whatever the start-up
+// chain holds) is reported in a box titled with the block's name.
+TEST_F(StateSlotsTest, AnEffectiveLengthThatDoesNotFitIsReportedInABoxTitledWithTheBlocksName)
+{
+    auto drift = [](double length, const char *name = nullptr) {
+        auto *d = static_cast<BLOCK_Drift *>(MakeBlock(BLOCK::Drift, name, nullptr));
+        d->length = length;
+        return d;
+    };
+    auto quad = [&] {
+        BLOCK_Drift *q = drift(0.5);
+        q->driftType = BLOCK_Drift::Multipole;
+        q->QuadField = 5;
+        q->QuadRadius = 5;
+        q->LeffMode = 2;
+        return q;
+    };
+    quad();
+    drift(0.01, "Short");
+    quad();
+    const BLOCK *failing = CheckEffectiveLengths();
+    ASSERT_NE(failing, nullptr);
+    const QString text = EffectiveLengthMessage(EffectiveLengthError);
+    ASSERT_FALSE(text.isEmpty());
+    gui.messages.clear();
+    window->ClearCalculation();
+    EXPECT_EQ(
+        gui.messages,
+        QStringList{QString("Block \"%1\": Check it!: %2\n\nThe current block uses effective value length "
+                            "approach!|")
+                        .arg(failing->name, text)});
 }
 
 TEST_F(StateSlotsOnSharedWindow, EachEffectiveLengthCodeHasItsMessage)
