@@ -545,7 +545,7 @@ QByteArray FormatValue(const KeyEntry &e, int &code)
     case McGateComponent: {
         const MClocation *l = static_cast<MClocation *>(v);
         auto label = [](BLOCK *b) { return b ? b->ShortLabel() : ""; };
-        return Print("%d %d,%s,%s,%s", l->code, int(l->RF_TOF), label(l->BP), label(l->TOFstart),
+        return Print("%d %d,%s,%s,%s", l->mode, int(l->RF_TOF), label(l->BP), label(l->TOFstart),
                      label(l->TOFstop));
     }
     case FieldFit: {
@@ -1114,7 +1114,7 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         MClocation *l = static_cast<MClocation *>(v);
         int mode = 0, flag = 0;
         if (!f.Integer(mode, GateCodes, "mode")) break;
-        l->code = mode;
+        l->mode = mode;
         if (!f.Integer(flag)) break;
         l->RF_TOF = flag != 0;
         for (int i = 0; i < 3; ++i) {

@@ -14,7 +14,7 @@
 namespace {
 
 // Limits of the codes 0..33 (the plot ranges are clipped to them).
-constexpr double Limits[McQuantityCount][2] = {
+constexpr double Limits[MCquantity::Count][2] = {
     {-1000, 1000},   {-10000, 10000}, {-1000, 1000},     {-10000, 10000},  {-100, 100},      {-1000, 1000},
     {-10000, 10000}, {0, 100000},     {0, 10000000},     {0, 10000000},    {0, 1000},        {0, 1000000},
     {0, 1000},       {0, 100000},     {0, 100000},       {0, 10000000},    {0, 10000},       {0, 10000},
@@ -24,7 +24,7 @@ constexpr double Limits[McQuantityCount][2] = {
 
 const char *Title(int code)
 {
-    return code >= 0 && code < McQuantityCount ? McQuantityTitles[code] : "";
+    return code >= 0 && code < MCquantity::Count ? MCquantity::Titles[code] : "";
 }
 
 const char *NameOf(const BLOCK *b)
@@ -41,7 +41,7 @@ int McPlotKind(bool deposition, bool envelope)
 
 void McCodeLimits(int code, double &low, double &high)
 {
-    if (code < 0 || code >= McQuantityCount) {
+    if (code < 0 || code >= MCquantity::Count) {
         low = -20000;
         high = 20000;
         return;
@@ -102,17 +102,17 @@ QString McPlotTitle(int source, const QString &fragmentName, int kind, bool csUs
 
 QString McAxisTitle(const MClocation &l, bool xAxis, int otherCode, bool envelope)
 {
-    if (envelope) return Title(l.code);
-    if (l.code == 16) {
+    if (envelope) return Title(l.mode);
+    if (l.mode == 16) {
         const char *stop = l.RF_TOF ? "RF-signal" : NameOf(l.TOFstop);
         return QString::asprintf(xAxis ? "\"%s\" vs \"%s\": &nbsp; %s" : "\"%s\" vs \"%s\":  &nbsp; %s",
                                  NameOf(l.TOFstart), stop, "Time of flight [ns]");
     }
-    if (l.code == 17)
+    if (l.mode == 17)
         return QString::asprintf(xAxis ? "\"%s\" vs \"%s\": &nbsp; %s" : "\"%s\" vs \"%s\":  &nbsp; %s",
                                  NameOf(l.TOFstart), NameOf(l.TOFstop), Title(17));
-    const bool into = (l.code >= 13 && l.code <= 15) || otherCode == 15;
-    return QString::asprintf("%s \"%s\":  &nbsp; %s", into ? "into" : "after", NameOf(l.BP), Title(l.code));
+    const bool into = (l.mode >= 13 && l.mode <= 15) || otherCode == 15;
+    return QString::asprintf("%s \"%s\":  &nbsp; %s", into ? "into" : "after", NameOf(l.BP), Title(l.mode));
 }
 
 std::vector<PlotBand> McEnvelopeBands(BLOCK *last, int otherCode, bool beamFrame)

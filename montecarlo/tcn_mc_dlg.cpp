@@ -109,12 +109,12 @@ QString McGatePlaceText(const MCgate &gate)
 {
     if (gate.condition == 0) return QString();
     const MClocation &at = gate.location;
-    const int code = at.code;
-    const char *title = code >= 0 && code < McQuantityCount ? McQuantityTitles[code] : "";
+    const int code = at.mode;
+    const char *title = code >= 0 && code < MCquantity::Count ? MCquantity::Titles[code] : "";
     auto name = [](const BLOCK *b) { return QString::fromLatin1(b && b->name ? b->name : ""); };
-    const char *how = McQuantityInto(code) ? "into" : McQuantityBetween(code) ? "between" : "after";
+    const char *how = MCquantity::Into(code) ? "into" : MCquantity::Between(code) ? "between" : "after";
     const QString place =
-        McQuantityBetween(code) ? QString("%1 and %2").arg(name(at.TOFstart), name(at.TOFstop)) : name(at.BP);
+        MCquantity::Between(code) ? QString("%1 and %2").arg(name(at.TOFstart), name(at.TOFstop)) : name(at.BP);
     return QString("< %1 >  %2  ").arg(QString::fromLatin1(title), QString::fromLatin1(how)) + place;
 }
 

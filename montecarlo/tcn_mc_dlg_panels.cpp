@@ -174,8 +174,8 @@ void TCN_MC_Dlg::UpdateLocationWidgets()
         sides[s].velocity->setEnabled(q[s] == 18);
         sides[s].ion->setEnabled(q[s] == 19);
     }
-    locationX.code = McLocationCode(dXsel, dVEL_X, dAZQ_X);
-    locationY.code = McLocationCode(dYsel, dVEL_Y, dAZQ_Y);
+    locationX.mode = McLocationCode(dXsel, dVEL_X, dAZQ_X);
+    locationY.mode = McLocationCode(dYsel, dVEL_Y, dAZQ_Y);
     form->cB_MCTRANS_REPLOT->setEnabled(!plotWindow.isNull());
     ShowNcalc();
 }
@@ -296,18 +296,18 @@ int TCN_MC_Dlg::CheckLocations()
     // the Faraday check needs one.
     if (!XisDeposition && !YisDeposition)
         for (const MClocation *l : locations)
-            if ((l->code < 13 || l->code > 17) && l->BP && l->BP->kind == BLOCK::FaradayCup)
+            if ((l->mode < 13 || l->mode > 17) && l->BP && l->BP->kind == BLOCK::FaradayCup)
                 refuse("It is impossible to\nset this paramater after\nthe Faraday cup!");
     for (const MClocation *l : locations)
-        if (l->code >= 13 && l->code <= 15 &&
+        if (l->mode >= 13 && l->mode <= 15 &&
             !(l->BP && (l->BP->IsMatter() || l->BP->kind == BLOCK::GasFilledSeparator)))
             refuse(
                 "Energy loss, Range,\nEnergy Deposition\noptions should apply\nonly for MATERIAL blocks!\n");
     for (const MClocation *l : locations)
-        if (l->code == 14 && l->BP == StripperBlock)
+        if (l->mode == 14 && l->BP == StripperBlock)
             refuse("Sorry!\nNo range plot for \ntarget or stripper!");
     for (const MClocation *l : locations)
-        if (l->code == 15 && l->BP == StripperBlock)
+        if (l->mode == 15 && l->BP == StripperBlock)
             refuse("Sorry!\nNo Energy deposition plot\nfor target or stripper!");
     if (!refusal) return 1;
     QMessageBox box(QMessageBox::Warning, "Check settings!", refusal, QMessageBox::Ok, this);

@@ -135,7 +135,7 @@ bool TCN_MC_Dlg::CheckRunSettings()
         Warn(this, "check settings!", "Energy deposition and envelope modes cannot work with each other!");
         return false;
     }
-    if ((locationX.code == 12 && locationY.code > 12) || (locationY.code == 12 && locationX.code > 12)) {
+    if ((locationX.mode == 12 && locationY.mode > 12) || (locationY.mode == 12 && locationX.mode > 12)) {
         Warn(this, "check settings!",
              "The envelope mode can work only with some parameters.\nUse one of\nX,X',Y,Y',P,R,\nA,E,TKE,M,Br,v");
         return false;
@@ -275,8 +275,8 @@ void TCN_MC_Dlg::SetUpNewWindow(TGraph *graph, int kind)
                                     o ? o->Envelope_show : 0, SomeGateActs()));
     TMyPlot *plot = graph->plots[0];
     const bool envelope = kind == 30;
-    plot->SetAxisTitleTexts(McAxisTitle(locationX, true, locationY.code, envelope),
-                            McAxisTitle(locationY, false, locationX.code, envelope));
+    plot->SetAxisTitleTexts(McAxisTitle(locationX, true, locationY.mode, envelope),
+                            McAxisTitle(locationY, false, locationX.mode, envelope));
 
     // Line 0: the source; line 1: the settings; line 2: the switches, the
     // first acting gate and the chain.
@@ -310,8 +310,8 @@ void TCN_MC_Dlg::SetUpNewWindow(TGraph *graph, int kind)
         const MCgate &g = MCgates[i];
         if (!g.enabled || g.condition == 0) continue;
         gateText = QString::asprintf("Gate %d: \"%s\" (%s)", i + 1,
-                                     g.location.code >= 0 && g.location.code < McQuantityCount
-                                         ? McQuantityTitles[g.location.code]
+                                     g.location.mode >= 0 && g.location.mode < MCquantity::Count
+                                         ? MCquantity::Titles[g.location.mode]
                                          : "",
                                      g.condition == 1 ? "AND" : "NOT");
         break;
@@ -326,14 +326,14 @@ void TCN_MC_Dlg::SetUpNewWindow(TGraph *graph, int kind)
         const double t = McBlockThicknessMm(b);
         return t > 0 ? t / 2 : 5e-11;
     };
-    if (locationX.code == 14) plot->SetXMarker(0, half(locationX.BP));
-    if (locationY.code == 14) plot->SetYMarker(0, half(locationY.BP));
+    if (locationX.mode == 14) plot->SetXMarker(0, half(locationX.BP));
+    if (locationY.mode == 14) plot->SetYMarker(0, half(locationY.BP));
 
     if (kind == 29) {
         // The map's value is the deposit; its density is taken per unit of
         // the quantity across the depth.
         auto split = [](int code, PlotQuantity &q) {
-            const QString title = code >= 0 && code < McQuantityCount ? McQuantityTitles[code] : "";
+            const QString title = code >= 0 && code < MCquantity::Count ? MCquantity::Titles[code] : "";
             const int at = title.indexOf('[');
             q.name = (at < 0 ? title : title.left(at)).trimmed();
             q.unit = at < 0 ? QString() : title.mid(at + 1).section(']', 0, 0).trimmed();
@@ -341,15 +341,15 @@ void TCN_MC_Dlg::SetUpNewWindow(TGraph *graph, int kind)
         plot->quantities = std::make_unique<PlotQuantities>();
         plot->quantities->value.name = "E~deposition~";
         plot->quantities->value.unit = "MeV/particle";
-        split(locationX.code, plot->quantities->x);
-        split(locationY.code, plot->quantities->y);
+        split(locationX.mode, plot->quantities->x);
+        split(locationY.mode, plot->quantities->y);
         plot->quantities->mode = XisDeposition ? 1 : 0;
         plot->UpdateDensityTitle();
     }
     if (kind == 30) {
-        const MClocation &envelope = locationX.code == 12 ? locationX : locationY;
-        const MClocation &other = locationX.code == 12 ? locationY : locationX;
-        std::vector<PlotBand> bands = McEnvelopeBands(envelope.BP, other.code,
+        const MClocation &envelope = locationX.mode == 12 ? locationX : locationY;
+        const MClocation &other = locationX.mode == 12 ? locationY : locationX;
+        std::vector<PlotBand> bands = McEnvelopeBands(envelope.BP, other.mode,
                                                       OptionsRecord && OptionsRecord->XY_orientation == 1);
         std::vector<const PlotBand *> pointers;
         for (const PlotBand &b : bands) pointers.push_back(&b);
@@ -363,7 +363,7 @@ bool TCN_MC_Dlg::RunPilot(TGraph *graph, int kind)
     TMyPlot *plot = graph->plots[0];
     const int runs = plot->mcSourceCount();
     const bool envelope = kind == 30;
-    const MClocation &envelopeAt = locationX.code == 12 ? locationX : locationY;
+    const MClocation &envelopeAt = locationX.mode == 12 ? locationX : locationY;
     const double v = envelope ? std::max(DistanceBetweenBlocks(StripperBlock, envelopeAt.BP), 0.0) : 0;
     if (envelope) plot->SetEnvelopeGrid(0, 1.01 * v, std::max(1, 10000 / std::max(1, int(EventPixels))));
     const long long attempts = envelope ? 500000 : 5000000;
@@ -388,7 +388,7 @@ bool TCN_MC_Dlg::RunPilot(TGraph *graph, int kind)
                 // The trajectory's values on the other axis.
                 const distribution &t = *plot->trajectory;
                 for (int j = 0; j <= t.n && t.values[j] != -777; ++j)
-                    take(t.values[j], locationX.code == 12 ? y0 : x0, locationX.code == 12 ? y1 : x1);
+                    take(t.values[j], locationX.mode == 12 ? y0 : x0, locationX.mode == 12 ? y1 : x1);
             }
         } else if (run.TraceEvent(x, y) >= 1) {
             ++successes;
@@ -414,18 +414,18 @@ bool TCN_MC_Dlg::RunPilot(TGraph *graph, int kind)
     }
     const bool success = successes > 0;
     double xl, xh, yl, yh;
-    McPilotRange(success && x0 <= x1, x0, x1, locationX.code, McBlockThicknessMm(locationX.BP), xl, xh);
-    McPilotRange(success && y0 <= y1, y0, y1, locationY.code, McBlockThicknessMm(locationY.BP), yl, yh);
+    McPilotRange(success && x0 <= x1, x0, x1, locationX.mode, McBlockThicknessMm(locationX.BP), xl, xh);
+    McPilotRange(success && y0 <= y1, y0, y1, locationY.mode, McBlockThicknessMm(locationY.BP), yl, yh);
     if (kind == 29) {
         const MClocation &d = XisDeposition ? locationX : locationY;
         double &low = XisDeposition ? xl : yl, &high = XisDeposition ? xh : yh;
         double a, b;
-        McCodeLimits(d.code, a, b);
+        McCodeLimits(d.mode, a, b);
         low = 0;
         high = std::min(1.1 * McBlockThicknessMm(d.BP), b);
     }
     if (envelope) {
-        double &low = locationX.code == 12 ? xl : yl, &high = locationX.code == 12 ? xh : yh;
+        double &low = locationX.mode == 12 ? xl : yl, &high = locationX.mode == 12 ? xh : yh;
         low = 0;
         high = std::min(1.01 * v, 1000.0);
     }

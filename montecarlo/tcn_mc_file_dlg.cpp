@@ -107,8 +107,8 @@ TCN_MC_file_Dlg::TCN_MC_file_Dlg(QWidget *parent, RayFileSettings *settings, int
 
     filling = true;
     for (int i = 0; i < PlotQuantities; ++i) {
-        form->cmb_MCFILE_PLOTX->addItem(McQuantityTitles[i]);
-        form->cmb_MCFILE_PLOTY->addItem(McQuantityTitles[i]);
+        form->cmb_MCFILE_PLOTX->addItem(MCquantity::Titles[i]);
+        form->cmb_MCFILE_PLOTY->addItem(MCquantity::Titles[i]);
     }
     form->cmb_MCFILE_PLOTX->setCurrentIndex(Clamp(work->X_axis, 0, PlotQuantities - 1));
     form->cmb_MCFILE_PLOTY->setCurrentIndex(Clamp(work->Y_axis, 0, PlotQuantities - 1));
@@ -181,11 +181,11 @@ void TCN_MC_file_Dlg::DescribeGate()
                                                 .arg(gate->condition == 1 ? "AND" : "NOT", Limit(gate->v1),
                                                      Limit(gate->v2)));
     const MClocation &at = gate->location;
-    const bool between = McQuantityBetween(at.code);
-    const char *word = McQuantityInto(at.code) ? "into" : between ? "between" : "after";
+    const bool between = MCquantity::Between(at.mode);
+    const char *word = MCquantity::Into(at.mode) ? "into" : between ? "between" : "after";
     const QString place = between ? QString("%1 and %2").arg(BlockName(at.TOFstart), BlockName(at.TOFstop))
                                   : BlockName(at.BP);
-    const char *title = at.code >= 0 && at.code < McQuantityCount ? McQuantityTitles[at.code] : "";
+    const char *title = at.mode >= 0 && at.mode < MCquantity::Count ? MCquantity::Titles[at.mode] : "";
     form->label_MCFILE_GATE_STATIC2->setText(QString("< %1 >  %2  ").arg(title, word) + place);
     form->label_MCFILE_GATE_STATIC2->show();
 }

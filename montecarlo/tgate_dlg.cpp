@@ -90,14 +90,14 @@ TGateDlg::TGateDlg(QWidget *parent, MCgate *gate)
     Fill(form->cmb_CN_MC_BLOCK1STOP, matterBlocks, at.TOFstop);
     form->cB_CN_MC_RF1->setChecked(at.RF_TOF);
 
-    if (at.code > 24) {
+    if (at.mode > 24) {
         kind = IonKind;
-        ionIndex = at.code - 25;
-    } else if (at.code >= 18) {
+        ionIndex = at.mode - 25;
+    } else if (at.mode >= 18) {
         kind = VelocityKind;
-        velocityIndex = at.code - 18;
+        velocityIndex = at.mode - 18;
     } else {
-        kind = at.code;
+        kind = at.mode;
     }
     for (int i = 0; i < KindCount; ++i) kinds->button(i)->setChecked(i == kind);
     if (QAbstractButton *b = conditions->button(work->condition)) b->setChecked(true);
@@ -136,7 +136,7 @@ void TGateDlg::UpdateControls()
 {
     if (!ready) return;
     code = kind == VelocityKind ? 18 + velocityIndex : kind == IonKind ? 25 + ionIndex : kind;
-    work->location.code = code;
+    work->location.mode = code;
     const bool active = work->condition != 0;
     for (QAbstractButton *b : kinds->buttons()) b->setEnabled(active);
     for (QWidget *w : std::initializer_list<QWidget *>{form->cmb_CN_MC_BLOCK1, form->cmb_CN_MC_BLOCK1START,

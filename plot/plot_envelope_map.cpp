@@ -39,7 +39,7 @@ bool TMyPlot::TraceEnvelope(MCtransmission *source)
     const int n = t.n;
     const int m = t.step > 0 ? std::clamp(static_cast<int>((d - x0) / t.step), 0, n) : 0;
 
-    const int quantity = source->start.code == 12 ? source->stop.code : source->start.code;
+    const int quantity = source->start.mode == 12 ? source->stop.mode : source->start.mode;
     const bool needX = quantity == 0 || quantity == 5 || apertures;
     const bool needY = quantity == 2 || quantity == 5 || apertures;
     const bool needXp = quantity == 1 || quantity == 6;
@@ -119,7 +119,7 @@ void TMyPlot::GenerateEnvelopeSlice()
     const QRectF inner = McInnerRect();
     const int c = p > 0 ? static_cast<int>(inner.width() / p) : 0;
     const int r = p > 0 ? static_cast<int>(inner.height() / p) : 0;
-    const bool alongX = !mcSources.empty() && mcSources[0]->start.code == 12;
+    const bool alongX = !mcSources.empty() && mcSources[0]->start.mode == 12;
     if (alongX)
         SetEnvelopeGrid(ItemToX(inner.left() + 0.5 * p), ItemToX(inner.left() + (c - 0.5) * p), c - 1);
     else

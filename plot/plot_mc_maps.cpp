@@ -337,7 +337,7 @@ void TMyPlot::DepositionScales(double &fx, double &fy)
     auto inverseExtent = [](double extent) { return std::abs(extent) < 1e-20 ? 1e20 : 1 / std::abs(extent); };
     fx = inverseExtent(ItemToXUnclamped(p) - ItemToXUnclamped(0));
     fy = inverseExtent(ItemToYUnclamped(p) - ItemToYUnclamped(0));
-    const bool alongX = !mcSources.empty() && mcSources[0]->start.code == 15;
+    const bool alongX = !mcSources.empty() && mcSources[0]->start.mode == 15;
     if (quantities) {
         quantities->x.scale[0] = quantities->x.scale[1] = fx;
         quantities->y.scale[0] = quantities->y.scale[1] = fy;
@@ -372,7 +372,7 @@ void TMyPlot::GenerateDepositionSlice()
     const MapGrid grid = PrepareDepositionGrid(p, fx, fy);
     if (grid == MapGrid::Empty) return;
     const int c = columns, r = rows;
-    const bool alongX = !mcSources.empty() && mcSources[0]->start.code == 15;
+    const bool alongX = !mcSources.empty() && mcSources[0]->start.mode == 15;
 
     auto deposit = [&](double itemX, double itemY, double g) {
         const long at = g > 0 ? MapCell(itemX, itemY, inner, p) : -1;

@@ -27,8 +27,8 @@ void McBlockReference::Set(const char *label)
 
 MClocation::MClocation() : BP(StripperBlock), TOFstart(StripperBlock), TOFstop(StripperBlock) {}
 
-MClocation::MClocation(int code, BLOCK *bp, BLOCK *start, BLOCK *stop)
-    : code(code), BP(bp), TOFstart(start), TOFstop(stop)
+MClocation::MClocation(int mode, BLOCK *bp, BLOCK *start, BLOCK *stop)
+    : mode(mode), BP(bp), TOFstart(start), TOFstop(stop)
 {
 }
 
@@ -39,7 +39,7 @@ MClocation::MClocation(const MClocation &other)
 
 MClocation &MClocation::operator=(const MClocation &other)
 {
-    code = other.code;
+    mode = other.mode;
     RF_TOF = other.RF_TOF;
     BP = other.BP;
     TOFstart = other.TOFstart;
@@ -49,10 +49,10 @@ MClocation &MClocation::operator=(const MClocation &other)
 
 bool MClocation::SamePlace(const MClocation &other) const
 {
-    if (code != other.code) return false;
+    if (mode != other.mode) return false;
     if (!IsBetween()) return BP == other.BP;
     if (TOFstart != other.TOFstart || TOFstop != other.TOFstop) return false;
-    return code != 16 || RF_TOF == other.RF_TOF;
+    return mode != 16 || RF_TOF == other.RF_TOF;
 }
 
 void MClocation::ResolveReferences()
@@ -100,7 +100,7 @@ int MCgate::Validate(bool full)
 {
     if (!full) return condition;
     MClocation &l = location;
-    if (l.code < 0 || l.code > 33) l.code = 0;
+    if (l.mode < 0 || l.mode > 33) l.mode = 0;
     const bool between = l.IsBetween();
     BLOCK **blocks[3] = {&l.BP, &l.TOFstart, &l.TOFstop};
     const bool needed[3] = {!between, between, between};

@@ -18,11 +18,11 @@ struct McBlockReference
     void Clear() { *this = McBlockReference(); }
 };
 
-// Where and what is observed: a quantity code 0..33 (McQuantity) taken after
+// Where and what is observed: a quantity code 0..33 (MCquantity) taken after
 // or into BP, or between TOFstart and TOFstop (codes 16 and 17).
 struct MClocation
 {
-    int code = 0;
+    int mode = 0;
     bool RF_TOF = false; // code 16: the time of flight modulo the beam's RF period
     BLOCK *BP = nullptr;
     BLOCK *TOFstart = nullptr;
@@ -33,7 +33,7 @@ struct MClocation
 
     // Code 0 with all three blocks the Stripper block.
     MClocation();
-    MClocation(int code, BLOCK *bp, BLOCK *start, BLOCK *stop);
+    MClocation(int mode, BLOCK *bp, BLOCK *start, BLOCK *stop);
     // Copy and assignment take the code, RF_TOF and the three blocks; a copy
     // has no stored references, an assignment leaves the target's.
     MClocation(const MClocation &other);
@@ -41,7 +41,7 @@ struct MClocation
 
     // The blocks the location needs: TOFstart and TOFstop for codes 16 and
     // 17, else BP.
-    bool IsBetween() const { return code == 16 || code == 17; }
+    bool IsBetween() const { return mode == 16 || mode == 17; }
     // Same quantity at the same place (for code 16 also both or neither
     // modulo the RF period).
     bool SamePlace(const MClocation &other) const;

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-const char *const McQuantityTitles[McQuantityCount] = {
+const char *const MCquantity::Titles[MCquantity::Count] = {
     "X [mm]",           "X'(Theta) [mrad]",    "Y [mm]",
     "Y'(Phi) [mrad]",   "dP/P [%]",            "Radial [mm]",
     "Angle [mrad]",     "Energy [MeV/u]",      "TKE [MeV]",
@@ -23,12 +23,12 @@ const char *const McQuantityTitles[McQuantityCount] = {
     "Z-q",              "A/q",                 "A-2q",
     "A-3q"};
 
-bool McQuantityInto(int code)
+bool MCquantity::Into(int code)
 {
     return code >= 13 && code <= 15;
 }
 
-bool McQuantityBetween(int code)
+bool MCquantity::Between(int code)
 {
     return code == 16 || code == 17;
 }
@@ -124,17 +124,17 @@ double IonState::Value(int code) const
 
 } // namespace
 
-double McQuantityValue(int code, const MCparticle &p, const Creglage &ion, const McBlockValues &at,
+double MCquantity::Value(int code, const MCparticle &p, const Creglage &ion, const McBlockValues &at,
                        int radialSign, int dPOption)
 {
     return IonState(p, ion, at, radialSign, dPOption).Value(code);
 }
 
-void McQuantityValues(double values[McQuantityCount], const MCparticle &p, const Creglage &ion,
+void MCquantity::Values(double values[MCquantity::Count], const MCparticle &p, const Creglage &ion,
                       const McBlockValues &at, int radialSign, int dPOption)
 {
     const IonState state(p, ion, at, radialSign, dPOption);
-    for (int code = 0; code < McQuantityCount; ++code) values[code] = state.Value(code);
+    for (int code = 0; code < MCquantity::Count; ++code) values[code] = state.Value(code);
 }
 
 namespace {

@@ -109,7 +109,7 @@ void RecordRayValues(BLOCK &block, const MCparticle &p, const Creglage &ion, con
     const int radialSign = o ? o->MC_RadialSign : 1;
     const int dPOption = o ? o->dp_selection : 0;
     double *v = block.rayValues;
-    McQuantityValues(v, p, ion, at, radialSign, dPOption); // fields 0..11 and 18..33
+    MCquantity::Values(v, p, ion, at, radialSign, dPOption); // fields 0..11 and 18..33
     v[9] /= 1000; // GeV/c
     v[12] = p.length;
     v[13] = p.tof;

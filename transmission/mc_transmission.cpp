@@ -167,9 +167,9 @@ MCtransmission::MCtransmission(const Ccalc &fragment, int reactionCode, const MC
     if (MCgates)
         for (int i = 0; i < MCgateCount; ++i) gate[i] = MCgates[i];
     depositionPoints = 8 * DistributionPointCount;
-    if (start.code == 15 || stop.code == 15) {
+    if (start.mode == 15 || stop.mode == 15) {
         depositionMode = true;
-        depositionBlock = start.code == 15 ? start.BP : stop.BP;
+        depositionBlock = start.mode == 15 ? start.BP : stop.BP;
         depositionX = std::make_unique<distribution>(0, 1, depositionPoints);
         depositionY = std::make_unique<distribution>(0, 1, depositionPoints);
     }
@@ -183,8 +183,8 @@ MCtransmission::MCtransmission(const Ccalc &fragment, int reactionCode, const MC
 MCtransmission::MCtransmission(const Ccalc &fragment, int xCode, int yCode)
     : ion(std::make_unique<Ccalc>(fragment))
 {
-    start.code = xCode;
-    stop.code = yCode;
+    start.mode = xCode;
+    stop.mode = yCode;
     reactionCode_ = ion->GetReaction();
     FindLastBlock();
 }
@@ -220,9 +220,9 @@ void MCtransmission::FindLastBlock()
             addAfter(l.TOFstart && l.TOFstop ? LaterBlock(l.TOFstart, l.TOFstop)
                      : l.TOFstart            ? l.TOFstart
                                              : l.TOFstop);
-        else if (McQuantityInto(l.code) && l.code != 15)
+        else if (MCquantity::Into(l.mode) && l.mode != 15)
             addInto(l.BP);
-        else if (l.code == 15)
+        else if (l.mode == 15)
             addInto(l.BP);
         else
             addAfter(l.BP);
@@ -749,9 +749,9 @@ int MCtransmission::TraceEvent(double &x, double &y)
             BlockMcCounters &c = target->GateCounters[i];
             if (!c.Flag || !gate[i].Acts()) continue;
             double v = Missing;
-            if (gate[i].location.SamePlace(start))
+            if (gateLocation[i]->SamePlace(start))
                 v = x;
-            else if (gate[i].location.SamePlace(stop))
+            else if (gateLocation[i]->SamePlace(stop))
                 v = y;
             else
                 v = GateValue(i);
@@ -1370,7 +1370,7 @@ void MCtransmission::RecordSnapshot(BLOCK *K)
     at.referenceMomentum = c.snapshotP0;
     at.ionMass = IonMassAt(q);
     const OptionsRecordType &o = Options();
-    McQuantityValues(K->McSnapshot, *this, *ion, at, o.MC_RadialSign, o.dp_selection);
+    MCquantity::Values(K->McSnapshot, *this, *ion, at, o.MC_RadialSign, o.dp_selection);
     K->RayValues[0] = K->McSnapshot[0];
     K->RayValues[1] = K->McSnapshot[1];
     K->RayValues[2] = K->McSnapshot[2];
@@ -1380,17 +1380,17 @@ void MCtransmission::RecordSnapshot(BLOCK *K)
 
 double MCtransmission::LocationValue(const MClocation &l) const
 {
-    if (l.code < 0 || l.code >= BLOCK::McSnapshotSize) return -777;
+    if (l.mode < 0 || l.mode >= BLOCK::McSnapshotSize) return -777;
     if (l.IsBetween()) {
         if (!l.TOFstart || !l.TOFstop) return -777;
-        return std::fabs(l.TOFstop->McSnapshot[l.code] - l.TOFstart->McSnapshot[l.code]);
+        return std::fabs(l.TOFstop->McSnapshot[l.mode] - l.TOFstart->McSnapshot[l.mode]);
     }
-    return l.BP ? l.BP->McSnapshot[l.code] : -777;
+    return l.BP ? l.BP->McSnapshot[l.mode] : -777;
 }
 
 double MCtransmission::RfReferenced(double value, const MClocation &l) const
 {
-    if (l.code != 16 || !l.RF_TOF) return value;
+    if (l.mode != 16 || !l.RF_TOF) return value;
     const double f = Projectile ? Projectile->rfFrequency : 0;
     const double T = f <= 1e-6 ? 1e9 : 1000 / f;
     return std::fmod(value + bunchTime + TofRfShift, T) + std::floor(rfPeriods * RandomUniform()) * T;
@@ -1401,17 +1401,17 @@ double MCtransmission::ObservationWidth(const MClocation &l, bool gateRules) con
     const OptionsRecordType &o = Options();
     double w = 0;
     if (o.MCresolution) {
-        if (l.code == 13) {
+        if (l.mode == 13) {
             if (const Ctarget *d = Detector(l.BP)) w = EnergyResolution(*d, LocationValue(l));
-        } else if (l.code == 8) {
+        } else if (l.mode == 8) {
             if (const Ctarget *d = NextDetector(l.BP)) w = EnergyResolution(*d, LocationValue(l));
-        } else if (l.code == 16) {
+        } else if (l.mode == 16) {
             const Ctarget *a = Detector(l.TOFstart), *b = Detector(l.TOFstop);
             if (a) w = b ? std::hypot(a->timeResolution, b->timeResolution) : a->timeResolution;
         }
     }
-    if (o.XYresolution && (l.code == 0 || l.code == 2))
-        if (const Ctarget *d = Detector(l.BP)) w = l.code == 0 ? d->xResolution : d->yResolution;
+    if (o.XYresolution && (l.mode == 0 || l.mode == 2))
+        if (const Ctarget *d = Detector(l.BP)) w = l.mode == 0 ? d->xResolution : d->yResolution;
     (void)gateRules;
     return w;
 }
@@ -1429,9 +1429,9 @@ void MCtransmission::ObserveStartStop(double &x, double &y, bool withResolution)
         }
         double v = RfReferenced(LocationValue(l), l);
         double w = withResolution ? ObservationWidth(l, false) : 0;
-        if (l.code >= 25 && l.code <= 33) {
+        if (l.mode >= 25 && l.mode <= 33) {
             double s = k == 0 ? o.AZQ_Xsigma : o.AZQ_Ysigma;
-            if (l.code == 31 && StageCharge() > 1) s /= StageCharge();
+            if (l.mode == 31 && StageCharge() > 1) s /= StageCharge();
             w = s;
         }
         if (w > 0) v = RandomGauss(v, w);

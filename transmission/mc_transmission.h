@@ -86,6 +86,9 @@ public:
     std::unique_ptr<RayFileSettings> rayOutput;    // output ray file settings when rays are written
     MClocation start, stop;                        // the x and y quantities
     MCgate gate[MCgateCount];                      // copies of the global gates taken at set-up
+    // The locations inside the gate copies.
+    MClocation *const gateLocation[MCgateCount] = {&gate[0].location, &gate[1].location, &gate[2].location,
+                                                   &gate[3].location};
     std::unique_ptr<TwoBodyReactionTable> twoBody; // kinematics of reactions 2..7, given by the launch
     bool twoBodyKinematics = false;                // reaction code 2..7
     bool drawCharges = false;                      // charge states are drawn in matter

@@ -296,7 +296,7 @@ TEST_F(ProjectFileTest, ValueTypesAreWrittenAndReadBack)
          [] { MCgates[2].location = MClocation(); },
          [=] {
              const MClocation &l = MCgates[2].location;
-             EXPECT_EQ(l.code, 16);
+             EXPECT_EQ(l.mode, 16);
              EXPECT_TRUE(l.RF_TOF);
              EXPECT_EQ(l.BP, D());
              EXPECT_EQ(l.TOFstart, M());
@@ -530,7 +530,7 @@ TEST_F(ProjectFileTest, GatesKeepTheirBlocksThroughAFile)
         EXPECT_EQ(r.condition, gates[i].condition);
         EXPECT_DOUBLE_EQ(r.v1, gates[i].v1);
         EXPECT_DOUBLE_EQ(r.v2, gates[i].v2);
-        EXPECT_EQ(r.location.code, gates[i].code);
+        EXPECT_EQ(r.location.mode, gates[i].code);
         EXPECT_EQ(r.location.RF_TOF, gates[i].rf);
         const BLOCK *blocks[3] = {r.location.BP, r.location.TOFstart, r.location.TOFstop};
         for (int k = 0; k < 3; ++k) {
@@ -556,7 +556,7 @@ TEST_F(ProjectFileTest, GatesKeepTheirBlocksThroughAFile)
     Read(edited);
     EXPECT_EQ(MCgates[1].location.TOFstart, StripperBlock);
     EXPECT_EQ(label(MCgates[1].location.TOFstop), labels[1][2]);
-    EXPECT_EQ(MCgates[2].location.code, 13);
+    EXPECT_EQ(MCgates[2].location.mode, 13);
     EXPECT_EQ(MCgates[2].location.BP, StripperBlock);
     EXPECT_EQ(MCgates[2].location.TOFstop, StripperBlock);
 }

@@ -85,7 +85,7 @@ struct GateCase
 TEST_F(GateDialogTest, Cases)
 {
     const GateCase cases[] = {
-        {"code 22 opens on Velocity_XY", [](GateDialogTest &t) { t.gate.location.code = 22; },
+        {"code 22 opens on Velocity_XY", [](GateDialogTest &t) { t.gate.location.mode = 22; },
          [](TGateDlg &) {},
          [](TGateDlg &d, GateDialogTest &) {
              EXPECT_TRUE(d.KindButton(18)->isChecked());
@@ -93,7 +93,7 @@ TEST_F(GateDialogTest, Cases)
              EXPECT_TRUE(Combo(d, "cmb_CN_MC_CB_VEL1")->isEnabled());
              EXPECT_FALSE(Combo(d, "cmb_CN_MC_CB_ION1")->isEnabled());
          }},
-        {"code 31 opens on A/q", [](GateDialogTest &t) { t.gate.location.code = 31; }, [](TGateDlg &) {},
+        {"code 31 opens on A/q", [](GateDialogTest &t) { t.gate.location.mode = 31; }, [](TGateDlg &) {},
          [](TGateDlg &d, GateDialogTest &) {
              EXPECT_TRUE(d.KindButton(19)->isChecked());
              EXPECT_EQ(Combo(d, "cmb_CN_MC_CB_ION1")->currentText(), "A/q");
@@ -133,7 +133,7 @@ TEST_F(GateDialogTest, Cases)
              EXPECT_FALSE(Combo(d, "cmb_CN_MC_BLOCK1START")->isEnabled());
              EXPECT_TRUE(Find<QCheckBox>(d, "cB_CN_MC_RF1")->isHidden());
          }},
-        {"RF puts stop on its first entry", [](GateDialogTest &t) { t.gate.location.code = 16; },
+        {"RF puts stop on its first entry", [](GateDialogTest &t) { t.gate.location.mode = 16; },
          [](TGateDlg &d) { Find<QCheckBox>(d, "cB_CN_MC_RF1")->click(); },
          [](TGateDlg &d, GateDialogTest &t) {
              EXPECT_EQ(Combo(d, "cmb_CN_MC_BLOCK1STOP")->currentIndex(), 0);
@@ -156,7 +156,7 @@ TEST_F(GateDialogTest, Cases)
          }},
         {"identical start and stop write nothing",
          [](GateDialogTest &t) {
-             t.gate.location.code = 17;
+             t.gate.location.mode = 17;
              t.gate.v1 = 1;
          },
          [](TGateDlg &d) {
@@ -207,7 +207,7 @@ TEST_F(GateDialogTest, Cases)
          }},
         {"Cancel keeps the repaired gate",
          [](GateDialogTest &t) {
-             t.gate.location.code = 16;
+             t.gate.location.mode = 16;
              t.gate.location.TOFstop = nullptr;
          },
          [](TGateDlg &d) {
@@ -223,7 +223,7 @@ TEST_F(GateDialogTest, Cases)
              // longer acts; nothing of the dialog's edits.
              EXPECT_EQ(t.gate.location.TOFstop, StripperBlock);
              EXPECT_EQ(t.gate.condition, 0);
-             EXPECT_EQ(t.gate.location.code, 16);
+             EXPECT_EQ(t.gate.location.mode, 16);
              EXPECT_EQ(t.gate.location.BP, t.D1);
              EXPECT_EQ(t.gate.v1, -100);
              EXPECT_TRUE(t.gate.enabled);
@@ -258,7 +258,7 @@ TEST_F(GateDialogTest, EveryCodeFromItsButtonAndEntry)
     for (int code = 0; code < 34; ++code) {
         if (code == 12 || code == 15) continue;
         SCOPED_TRACE(code);
-        gate.location.code = code == 0 ? 1 : 0;
+        gate.location.mode = code == 0 ? 1 : 0;
         TGateDlg dialog(nullptr, &gate);
         const int kind = code >= 25 ? 19 : code >= 18 ? 18 : code;
         dialog.KindButton(kind)->click();
@@ -266,7 +266,7 @@ TEST_F(GateDialogTest, EveryCodeFromItsButtonAndEntry)
         if (kind == 19) Combo(dialog, "cmb_CN_MC_CB_ION1")->setCurrentIndex(code - 25);
         dialog.CmOk();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_EQ(gate.location.code, code);
+        EXPECT_EQ(gate.location.mode, code);
     }
     TGateDlg dialog(nullptr, &gate);
     EXPECT_FALSE(dialog.KindButton(12)->isEnabled());

@@ -465,13 +465,13 @@ TEST_F(LaunchTest, AxisTitlesOfTimeOfFlightAndOfTheOtherPlaces)
     EXPECT_EQ(McAxisTitle(tof, true, 0, false), "\"D1\" vs \"RF-signal\": &nbsp; Time of flight [ns]");
     const MClocation length(17, D1, D1, W1);
     EXPECT_EQ(McAxisTitle(length, true, 0, false),
-              QString("\"D1\" vs \"W1\": &nbsp; ") + McQuantityTitles[17]);
+              QString("\"D1\" vs \"W1\": &nbsp; ") + MCquantity::Titles[17]);
     const MClocation x(0, D1, D1, D1), loss(13, M1, M1, M1);
-    EXPECT_EQ(McAxisTitle(x, true, 2, false), QString("after \"D1\":  &nbsp; ") + McQuantityTitles[0]);
-    EXPECT_EQ(McAxisTitle(loss, false, 0, false), QString("into \"M1\":  &nbsp; ") + McQuantityTitles[13]);
+    EXPECT_EQ(McAxisTitle(x, true, 2, false), QString("after \"D1\":  &nbsp; ") + MCquantity::Titles[0]);
+    EXPECT_EQ(McAxisTitle(loss, false, 0, false), QString("into \"M1\":  &nbsp; ") + MCquantity::Titles[13]);
     // A deposition on the other axis takes this one into the block too.
-    EXPECT_EQ(McAxisTitle(x, false, 15, false), QString("into \"D1\":  &nbsp; ") + McQuantityTitles[0]);
-    EXPECT_EQ(McAxisTitle(x, true, 12, true), McQuantityTitles[0]);
+    EXPECT_EQ(McAxisTitle(x, false, 15, false), QString("into \"D1\":  &nbsp; ") + MCquantity::Titles[0]);
+    EXPECT_EQ(McAxisTitle(x, true, 12, true), MCquantity::Titles[0]);
 }
 
 TEST_F(LaunchTest, InformationLinesAndTitleOfAOneFragmentRun)
@@ -499,12 +499,12 @@ TEST_F(LaunchTest, InformationLinesAndTitleOfAOneFragmentRun)
     FormatConfigurationHtml(configuration, sizeof configuration);
     EXPECT_EQ(graph->infoLines[2].toStdString(), (QString("AngAccept: ON; &nbsp;&nbsp;  Bounds: Off; &nbsp;&nbsp;  \"W1\" - last "
                                            "block for MC calc;  Gate 2: \"") +
-                                       McQuantityTitles[4] + "\" (NOT)" + configuration).toStdString());
+                                       MCquantity::Titles[4] + "\" (NOT)" + configuration).toStdString());
     TMyPlot *plot = graph->plots[0];
     // The axis titles take the text (its markup turned into the plot's own).
     EXPECT_TRUE(plot->xTitle.startsWith("after \"Stripper\":")) << plot->xTitle.toStdString();
     EXPECT_TRUE(plot->yTitle.startsWith("after \"W1\":")) << plot->yTitle.toStdString();
-    EXPECT_TRUE(plot->yTitle.endsWith(McQuantityTitles[2])) << plot->yTitle.toStdString();
+    EXPECT_TRUE(plot->yTitle.endsWith(MCquantity::Titles[2])) << plot->yTitle.toStdString();
 }
 
 TEST_F(LaunchTest, BeamFragmentWithoutReactionIsTheBeam)
@@ -822,5 +822,5 @@ TEST_F(LaunchTest, EnvelopeWindowSpansThePathToItsBlock)
     EXPECT_EQ(plot->axes.xLow, 0);
     // Stripper, D1, M1, W1, and the envelope's quantity alone on the axes.
     EXPECT_EQ(plot->bands.size(), 4u);
-    EXPECT_EQ(plot->xTitle.toStdString(), McQuantityTitles[12]);
+    EXPECT_EQ(plot->xTitle.toStdString(), MCquantity::Titles[12]);
 }

@@ -182,8 +182,8 @@ TEST_F(McDialogTest, DebugLineAndMechanismFromTheOptions)
         << DebugLines.join("\n").toStdString();
     EXPECT_EQ(MCDialogMechanism, 3);
     EXPECT_EQ(ComboText("cmb_CN_REACTION_STRING"), "Coulomb fission");
-    EXPECT_EQ(dialog->locationX.code, 7);
-    EXPECT_EQ(dialog->locationY.code, 16);
+    EXPECT_EQ(dialog->locationX.mode, 7);
+    EXPECT_EQ(dialog->locationY.mode, 16);
     EXPECT_EQ(dialog->isoMode, 2);
 }
 
@@ -275,7 +275,7 @@ TEST_F(McDialogTest, QuitThenOpenAgainShowsTheSameChoices)
     EXPECT_TRUE(Radio("E", 1)->isChecked());
     EXPECT_TRUE(Radio("V", 2)->isChecked());
     EXPECT_EQ(Combo("cmb_CN_MC_CB_VEL2")->currentIndex(), 5);
-    EXPECT_EQ(dialog->locationY.code, 23);
+    EXPECT_EQ(dialog->locationY.mode, 23);
     EXPECT_EQ(MCDialogMechanism, 4);
     EXPECT_EQ(ComboText("cmb_CN_REACTION_STRING"), "Abrasion-Fission (Low Ex)");
     EXPECT_TRUE(Find<QCheckBox>("cB_MCTRANS_GATE3_CB")->isChecked());
@@ -392,7 +392,7 @@ TEST_F(McDialogTest, TimeOfFlightWithAndWithoutRfThenLength)
     EXPECT_TRUE(rf->isHidden());
     EXPECT_TRUE(stop->isEnabled());
     EXPECT_TRUE(dialog->locationX.RF_TOF);
-    EXPECT_EQ(dialog->locationX.code, 17);
+    EXPECT_EQ(dialog->locationX.mode, 17);
 }
 
 TEST_F(McDialogTest, VelocityAndIonItemsGiveEveryCode)
@@ -400,12 +400,12 @@ TEST_F(McDialogTest, VelocityAndIonItemsGiveEveryCode)
     Open();
     Choose("V", 1);
     Combo("cmb_CN_MC_CB_VEL1")->setCurrentIndex(Combo("cmb_CN_MC_CB_VEL1")->findText("Beta"));
-    EXPECT_EQ(dialog->locationX.code, 23);
+    EXPECT_EQ(dialog->locationX.mode, 23);
     EXPECT_TRUE(Combo("cmb_CN_MC_CB_VEL1")->isEnabled());
     EXPECT_FALSE(Combo("cmb_CN_MC_CB_ION1")->isEnabled());
     Choose("Z", 2);
     Combo("cmb_CN_MC_CB_ION2")->setCurrentIndex(Combo("cmb_CN_MC_CB_ION2")->findText("A/q"));
-    EXPECT_EQ(dialog->locationY.code, 31);
+    EXPECT_EQ(dialog->locationY.mode, 31);
     EXPECT_EQ(dAZQ_Y, 6);
     EXPECT_EQ(dVEL_X, 5);
 
@@ -414,17 +414,17 @@ TEST_F(McDialogTest, VelocityAndIonItemsGiveEveryCode)
     std::set<int> codes;
     for (const char *s : plain) {
         Choose(s, 1);
-        codes.insert(dialog->locationX.code);
+        codes.insert(dialog->locationX.mode);
     }
     Choose("V", 1);
     for (int i = 0; i < 7; ++i) {
         Combo("cmb_CN_MC_CB_VEL1")->setCurrentIndex(i);
-        codes.insert(dialog->locationX.code);
+        codes.insert(dialog->locationX.mode);
     }
     Choose("Z", 1);
     for (int i = 0; i < 9; ++i) {
         Combo("cmb_CN_MC_CB_ION1")->setCurrentIndex(i);
-        codes.insert(dialog->locationX.code);
+        codes.insert(dialog->locationX.mode);
     }
     EXPECT_EQ(codes.size(), 34u);
     EXPECT_EQ(*codes.begin(), 0);

@@ -314,7 +314,7 @@ TEST(DepositionMap, CellsHoldTheMeanDepositPerEvent)
     {
         Depositing() : GaussianSource(0, 0, 1, 1, 0)
         {
-            start.code = 15;
+            start.mode = 15;
             depositionX = std::make_unique<distribution>(-20, 20, 40);
             depositionY = std::make_unique<distribution>(-20, 20, 40);
             std::fill(depositionY->values, depositionY->values + 41, 2.3);
@@ -470,8 +470,8 @@ TEST(EnvelopeMap, StraightTrajectoriesAtConstantYFillOneRow)
         BLOCK *end;
         explicit Straight(BLOCK *b, int code = 2) : GaussianSource(0, 0, 1, 1, 0), end(b)
         {
-            start.code = 12; // path length along x
-            stop.code = code; // Y by default
+            start.mode = 12; // path length along x
+            stop.mode = code; // Y by default
         }
         int TraceEvent(double &x, double &y) override
         {

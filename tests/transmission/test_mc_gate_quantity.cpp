@@ -60,11 +60,11 @@ TEST_F(McVocabularyTest, QuantitiesOfACarbonIonByHand)
         {32, 0},   {33, -6},  {12, -777}, {34, -777},
     };
     for (const Case &c : cases)
-        EXPECT_NEAR(McQuantityValue(c.code, p, ion, at, 1, 0), c.value, 1e-9 * std::max(1.0, std::fabs(c.value)))
-            << c.code << " " << (c.code < McQuantityCount ? McQuantityTitles[c.code] : "");
+        EXPECT_NEAR(MCquantity::Value(c.code, p, ion, at, 1, 0), c.value, 1e-9 * std::max(1.0, std::fabs(c.value)))
+            << c.code << " " << (c.code < MCquantity::Count ? MCquantity::Titles[c.code] : "");
     // Electric rigidity: p v / q in MV (= MJ/C); the kinematics' constant
     // per u is 932.764 MeV where the mass unit is 931.494 MeV (0.14 %).
-    EXPECT_NEAR(McQuantityValue(11, p, ion, at, 1, 0), pm * beta / 6, 2e-3 * pm * beta / 6);
+    EXPECT_NEAR(MCquantity::Value(11, p, ion, at, 1, 0), pm * beta / 6, 2e-3 * pm * beta / 6);
 }
 
 // An ion at x < 0 moving left and down: MC_RadialSign 0 keeps the sign of
@@ -86,15 +86,15 @@ TEST_F(McVocabularyTest, RadialSignForAnIonMovingLeft)
     };
     for (const Case c : {Case{0, -radial, -angle, xp, yp}, Case{1, radial, angle, xp, yp},
                          Case{2, radial, angle, -xp, -yp}}) {
-        EXPECT_NEAR(McQuantityValue(5, p, ion, at, c.sign, 0), c.radial, 1e-9) << c.sign;
-        EXPECT_NEAR(McQuantityValue(6, p, ion, at, c.sign, 0), c.angle, 1e-9) << c.sign;
-        EXPECT_NEAR(McQuantityValue(1, p, ion, at, c.sign, 0), c.xp, 1e-9) << c.sign;
-        EXPECT_NEAR(McQuantityValue(3, p, ion, at, c.sign, 0), c.yp, 1e-9) << c.sign;
+        EXPECT_NEAR(MCquantity::Value(5, p, ion, at, c.sign, 0), c.radial, 1e-9) << c.sign;
+        EXPECT_NEAR(MCquantity::Value(6, p, ion, at, c.sign, 0), c.angle, 1e-9) << c.sign;
+        EXPECT_NEAR(MCquantity::Value(1, p, ion, at, c.sign, 0), c.xp, 1e-9) << c.sign;
+        EXPECT_NEAR(MCquantity::Value(3, p, ion, at, c.sign, 0), c.yp, 1e-9) << c.sign;
     }
     // dP/P from the momentum along the axis.
     at.referenceMomentum = 1000;
-    const double pm = McQuantityValue(9, p, ion, at, 1, 0);
-    EXPECT_NEAR(McQuantityValue(4, p, ion, at, 1, 1), (pm * 0.1 / p.direction.Length() - 1000) / 10, 1e-9);
+    const double pm = MCquantity::Value(9, p, ion, at, 1, 0);
+    EXPECT_NEAR(MCquantity::Value(4, p, ion, at, 1, 1), (pm * 0.1 / p.direction.Length() - 1000) / 10, 1e-9);
 }
 
 // p0 behind matter: three silicon blocks M1, M2, M3 behind the dipole D1.
@@ -155,7 +155,7 @@ TEST_F(McVocabularyTest, GateRepairAndWindows)
         EXPECT_EQ(g.Validate(false), c.condition) << c.what;
         EXPECT_EQ(g.Validate(true), c.result) << c.what;
         EXPECT_EQ(g.condition, c.result) << c.what;
-        EXPECT_EQ(g.location.code, c.code1) << c.what;
+        EXPECT_EQ(g.location.mode, c.code1) << c.what;
         EXPECT_EQ(g.location.BP, c.bp1) << c.what;
         EXPECT_EQ(g.location.TOFstart, c.start1) << c.what;
         EXPECT_EQ(g.location.TOFstop, c.stop1) << c.what;
