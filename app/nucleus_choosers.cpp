@@ -133,7 +133,7 @@ double MainWindow::BrhoScanMax() const
     return BrhoScanRange.max;
 }
 
-int MainWindow::ChooseBrhoScanNucleus(int *scanSettings)
+int MainWindow::ChooseScanNucleus(int *scanSettings)
 {
     if (!CurrentFragment || !SettingFragment) return 0;
     *CurrentFragment = *SettingFragment;

@@ -28,7 +28,7 @@ ChartAxisRange &ChartAxisRange::FitToKnownNuclides(int rowValue, int statusType,
         if (statusType == 0)
             status = nucleus.DecayModeCode();
         else if (statusType == 1)
-            status = FissionProductionStatus(nucleus);
+            status = FissionPlotStatus(nucleus);
         else if (statusType == 2)
             status = nucleus.HalfLifeSourceIndex();
         if (status <= 0) continue;

@@ -5,7 +5,7 @@
 
 FissionCandidateTest FissionCandidateMakes = nullptr;
 
-int FissionProductionStatus(const Celement &nucleus)
+int FissionPlotStatus(const Celement &nucleus)
 {
     if (nucleus.DecayModeCode() > 0) return 1;
     if (!OptionsRecord || !FissionCandidateMakes) return 0;

@@ -9,7 +9,7 @@ class Celement;
 // fission object counts as candidate 0, the abrasion-fission classes low,
 // middle and high as 0, 1 and 2, and a candidate is asked only when it exists
 // and its bit of the options' enabled classes is set. 0 otherwise.
-int FissionProductionStatus(const Celement &nucleus);
+int FissionPlotStatus(const Celement &nucleus);
 
 // The reaction code answers for the fission sources (it sets this when the
 // fission objects are linked in): 1 when candidate i of the mechanism exists

@@ -327,13 +327,13 @@ TEST_F(FissionKinematicsTest, FissionStatusOffTheChart)
     ASSERT_LE(far.DecayModeCode(), 0);
     StandIn(1, 800, 60, {{40, 100, 0.25, 0.25, 0, 0, 0, 0}});
     OptionsRecord->HML = 2;
-    EXPECT_EQ(FissionProductionStatus(far), 1);
+    EXPECT_EQ(FissionPlotStatus(far), 1);
     OptionsRecord->HML = 5;
-    EXPECT_EQ(FissionProductionStatus(far), 0);
+    EXPECT_EQ(FissionPlotStatus(far), 0);
     OptionsRecord->Reaction = 0; // not a fission mechanism
     OptionsRecord->HML = 7;
-    EXPECT_EQ(FissionProductionStatus(far), 0);
-    EXPECT_EQ(FissionProductionStatus(Celement(40, 60)), 1); // on the chart
+    EXPECT_EQ(FissionPlotStatus(far), 0);
+    EXPECT_EQ(FissionPlotStatus(Celement(40, 60)), 1); // on the chart
 
     OptionsRecord->Reaction = 3;
     auto *coulomb = new FissionCS(Celement(92, 146), 3, 1000, 20);
@@ -342,9 +342,9 @@ TEST_F(FissionKinematicsTest, FissionStatusOffTheChart)
     delete CoulombFissionTable;
     CoulombFissionTable = coulomb;
     OptionsRecord->HML = 1;
-    EXPECT_EQ(FissionProductionStatus(far), 1);
+    EXPECT_EQ(FissionPlotStatus(far), 1);
     OptionsRecord->HML = 6;
-    EXPECT_EQ(FissionProductionStatus(far), 0);
+    EXPECT_EQ(FissionPlotStatus(far), 0);
 }
 
 // Coulomb fission of 238U at 1 GeV/u on lead with the program's own fission
