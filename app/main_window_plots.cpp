@@ -586,7 +586,7 @@ void MainWindow::SaveIsomerGammaFile()
     if (!files.NoName) GammaFileName = FileNameOfPath(files.ProjectFileName, 0) + ".gamma";
     QString start = GammaFileName;
     MakeAbsolutePath(start, FilesFolder);
-    const QString chosen = SaveFileName("Save", start, "Gamma results files (*.gamma);;All files (*)");
+    const QString chosen = SaveFileName("Save", start, "Gamma results files (*.gamma);;All files");
     if (chosen.isEmpty()) return;
     GammaFileName = chosen;
     if (!WriteIsomerGammaFile(chosen)) {

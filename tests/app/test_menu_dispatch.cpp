@@ -427,7 +427,7 @@ const Row Rows[] = {
     // The installed isomer data base gives no gamma energies.
     {"actionGammaPlot", "message Isomeric gamma spectrum: There are no isomer \u03b3 lines in the data base:\n"
                         "no spectrum to draw.|"},
-    {"actionGammaFile", "save Save Gamma results files (*.gamma);;All files (*)"},
+    {"actionGammaFile", "save Save Gamma results files (*.gamma);;All files"},
     {"actionQ_gg_distributions", "TPlotCS2QgDlg (modal)"},
     {"actionQ_g_distributions", "TPlotCS2QgDlg (modal)"},
     {"actionDBE_distributions", "TPlotCS2QgDlg (modal)"},
