@@ -86,15 +86,13 @@ TDIDlg::TDIDlg(QWidget *parent)
     PlaceBaseFrameOver(form->widget_cn);
 
     for (int k = 0; k < IsomerFieldCount; ++k) {
-        // A cell missing from the form is named on the debug output; its
-        // field is then left as it is.
+        // Each cell found or missing from the form is named on the debug
+        // output; a missing one's field is then left as it is.
         values[k] = findChild<QLineEdit *>(QString("edit_ID_") + FieldCodes[k]);
-        if (!values[k]) {
-            qDebug() << "E-field problem #" << k;
-            continue;
-        }
+        qDebug() << (values[k] ? "E-field good #" : "E-field problem #") << k;
+        if (!values[k]) continue;
         errors[k] = findChild<QLineEdit *>(QString("edit_ID_d") + FieldCodes[k]);
-        if (!errors[k]) qDebug() << "Ed-field problem #" << k;
+        qDebug() << (errors[k] ? "Ed-field good #" : "Ed-field problem #") << k;
         if (errors[k] && IsomerFieldTable[k].errorFlag == 0) errors[k]->hide();
     }
 

@@ -529,7 +529,13 @@ const Row Rows[] = {
     {"actionS_t", "TPlotCS2DB_Dlg (modal)"},
     {"actionAME_properties_View_Edit", "TDBDlg (non-modal)"},
     {"actionIonization_energy_database", "TIonisationCalculDlg (non-modal)"},
-    {"actionIsomer", "TDIDlg (non-modal)"},
+    // The isomer window names on the debug output every value and error
+    // cell it finds.
+    {"actionIsomer", "E-field good # 0|Ed-field good # 0|E-field good # 1|Ed-field good # 1|E-field good # 2|"
+                     "Ed-field good # 2|E-field good # 3|Ed-field good # 3|E-field good # 4|Ed-field good # 4|"
+                     "E-field good # 5|Ed-field good # 5|E-field good # 6|Ed-field good # 6|E-field good # 7|"
+                     "Ed-field good # 7|E-field good # 8|Ed-field good # 8|E-field good # 9|Ed-field good # 9|"
+                     "E-field good # 10|Ed-field good # 10|TDIDlg (non-modal)"},
     {"action_Decay_Branching_rate_Database", "d_IsotopBranch (non-modal)"},
     // Help
     {"actionGeneral_questions_Reaction_mechanism",
