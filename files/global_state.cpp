@@ -65,6 +65,7 @@ QString TargetWedgeLogFile = "target_wedge.fit";
 int32_t RFOptLastMode = -1;
 RayFileSettings *CurrentRayFileSettings = nullptr;
 KeyChoice *KeyChoices[KeyChoiceCount] = {};
+KeyChoice *&AcquisitionStartChoice = KeyChoices[2];
 QString FragmentationModelNames[FragmentationModelCount];
 QString FusionCodeName = "WavFus v.";
 Compound *CalculatorRangeMaterial = nullptr;
@@ -408,7 +409,7 @@ void InitKeyChoicesAndGates()
         KeyChoices[1] = new KeyChoice{&OptionsRecord->CrossSection_FitFile, 0, 1, "Fit ", "File"};
     }
     if (PlotOptions)
-        KeyChoices[2] = new KeyChoice{&PlotOptions->AcquisitionStart, 0, 1, "Detector", "RF      "};
+        AcquisitionStartChoice = new KeyChoice{&PlotOptions->AcquisitionStart, 0, 1, "Detector", "RF      "};
     delete[] MCgates;
     MCgates = new MCgate[MCgateCount];
     InitLevel = std::max(InitLevel, 9);

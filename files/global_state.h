@@ -120,6 +120,9 @@ struct KeyChoice
 // Stage 9: "Charge states", "Cross section", "Start target".
 constexpr int KeyChoiceCount = 3;
 extern KeyChoice *KeyChoices[KeyChoiceCount];
+// "Start target": the acquisition start of times of flight, "Detector" or
+// "RF      " (KeyChoices[2]).
+extern KeyChoice *&AcquisitionStartChoice;
 
 // The four Monte-Carlo gates (MCgates, transmission/mc_gate.h) exist from stage 9.
 

@@ -37,7 +37,7 @@ struct SchemeSettingsRecord
 extern SchemeSettingsRecord *SchemeSettings; // from start-up stage 1
 
 // Label style of nuclide-chart plots.
-struct ChartLabelStyle
+struct LabelStyle
 {
     int32_t Width = 0;  // signed change of the font width
     int32_t Height = 0; // signed change of the font height
@@ -51,8 +51,8 @@ struct ChartLabelStyle
 // Defaults of the labels of nuclide-chart plots; every new sub-plot copies it.
 struct ChartLabelSettings
 {
-    ChartLabelStyle ident; // identification labels (A, Z)
-    ChartLabelStyle value; // value labels (cross section, half-life ...)
+    LabelStyle Ident; // identification labels (A, Z)
+    LabelStyle Value; // value labels (cross section, half-life ...)
     int32_t Dim = 1;       // show the unit text of values
     int32_t Sec = 1;       // half-lives all in seconds or in ms, sec, day, year
     int32_t SecS = 0;      // the unit second written "sec" or "s"

@@ -427,7 +427,7 @@ std::vector<KeyEntry> PlotKeys()
 {
     using P = PlotDetectorSettings;
     P &p = *PlotOptions;
-    std::vector<KeyEntry> keys = {E("Start target", Choice, KeyChoices[2])};
+    std::vector<KeyEntry> keys = {E("Start target", Choice, AcquisitionStartChoice)};
     const std::pair<const char *, int> names[] = {{"Start of TOF", P::TofStart},
                                                   {"Stop  of TOF", P::TofStop},
                                                   {"dE-detector-1st", P::DeDetector},

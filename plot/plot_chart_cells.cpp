@@ -44,7 +44,7 @@ struct ChartTextKind
     double points = 1;
 };
 
-ChartTextKind MakeTextKind(const QFont &base, const ChartLabelStyle &style, int W, int H, double widthShare,
+ChartTextKind MakeTextKind(const QFont &base, const LabelStyle &style, int W, int H, double widthShare,
                            double aspect, double sx, double sy, double pixelsPerPoint)
 {
     ChartTextKind k;
@@ -181,7 +181,7 @@ void TMyPlot::DrawChartCells(QPainter *painter)
     // as the widest of them needs to fit its cell, but not below 60 % of the
     // normal width (narrower letters would not read); a text that does not
     // fit even so is left out rather than run over its neighbours.
-    auto narrowKind = [&](ChartTextKind &k, const ChartLabelStyle &style, bool names) {
+    auto narrowKind = [&](ChartTextKind &k, const LabelStyle &style, bool names) {
         if (!k.shown || style.Show != 1) return;
         painter->setFont(k.font);
         double widest = 0; // the largest share of its room a text takes
@@ -256,7 +256,7 @@ void TMyPlot::DrawChartCells(QPainter *painter)
         }
         if (!(label.shown || value.shown) || !axes.Contains(c.x, c.y)) continue;
         const double px = XToItem(c.x, false), py = YToItem(c.y, false);
-        auto fits = [&](const ChartTextKind &k, const ChartLabelStyle &style, const QString &text) {
+        auto fits = [&](const ChartTextKind &k, const LabelStyle &style, const QString &text) {
             painter->setFont(k.font);
             return style.Show != 1 || MarkedTextBounds(painter, text).width() <= roomOf(c, k);
         };

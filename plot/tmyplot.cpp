@@ -466,8 +466,8 @@ void TMyPlot::PlaceZoomLabel(bool show)
 ChartLabelSettings TMyPlot::LabelSettings() const
 {
     ChartLabelSettings s;
-    s.ident = identLabelStyle;
-    s.value = valueLabelStyle;
+    s.Ident = identLabelStyle;
+    s.Value = valueLabelStyle;
     int32_t *const fields[7] = {&s.Dim, &s.Sec, &s.SecS, &s.BorderColor, &s.CellBorder, &s.Grid, &s.Slits};
     for (int i = 0; i < 7; ++i) *fields[i] = mapOptions[i];
     return s;
@@ -475,8 +475,8 @@ ChartLabelSettings TMyPlot::LabelSettings() const
 
 void TMyPlot::SetLabelSettings(const ChartLabelSettings &s)
 {
-    identLabelStyle = s.ident;
-    valueLabelStyle = s.value;
+    identLabelStyle = s.Ident;
+    valueLabelStyle = s.Value;
     const int32_t options[7] = {s.Dim, s.Sec, s.SecS, s.BorderColor, s.CellBorder, s.Grid, s.Slits};
     std::copy(options, options + 7, mapOptions);
 }

@@ -244,7 +244,7 @@ public:
     double pickedX = -777, pickedY = -777;
     QString classMapFile;
     QString legendClassFile;
-    ChartLabelStyle identLabelStyle, valueLabelStyle;
+    LabelStyle identLabelStyle, valueLabelStyle;
     // "Dim", "Sec", "SecS", "BorderColor", "CellBorder", "Grid", "Slits".
     int32_t mapOptions[7] = {0, 0, 0, 0, 0, 0, 0};
     std::unique_ptr<PlotQuantities> quantities;

@@ -227,14 +227,14 @@ class TIdentOptionDlg : public QDialog
 {
     Q_OBJECT
 public:
-    TIdentOptionDlg(QWidget *parent, ChartLabelStyle *style, const char *title);
+    TIdentOptionDlg(QWidget *parent, LabelStyle *style, const char *title);
     ~TIdentOptionDlg() override;
 public slots:
     void CmOk();
     void CmCancel() { done(0); }
 
 private:
-    ChartLabelStyle *style;
+    LabelStyle *style;
     QRadioButton *showButtons[3] = {};
     QRadioButton *colourButtons[6] = {};
     Ui::TIdentOptionDlg *ui;
@@ -270,9 +270,9 @@ private:
 };
 
 // Text of one label style as the identification dialog shows it.
-QString LabelStyleSummary(const ChartLabelStyle &style);
+QString LabelStyleSummary(const LabelStyle &style);
 // The style with every field forced into its range.
-ChartLabelStyle ClampedLabelStyle(const ChartLabelStyle &style);
+LabelStyle ClampedLabelStyle(const LabelStyle &style);
 
 // Physical values or channels on each axis of the window's first sub-plot,
 // and the calibrations behind them. An axis without a calibration cannot be

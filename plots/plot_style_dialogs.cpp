@@ -198,9 +198,9 @@ int Flag(int v)
 }
 } // namespace
 
-ChartLabelStyle ClampedLabelStyle(const ChartLabelStyle &s)
+LabelStyle ClampedLabelStyle(const LabelStyle &s)
 {
-    ChartLabelStyle c = s;
+    LabelStyle c = s;
     c.Width = ClampStep(s.Width);
     c.Height = ClampStep(s.Height);
     c.VShift = ClampStep(s.VShift);
@@ -212,12 +212,12 @@ ChartLabelStyle ClampedLabelStyle(const ChartLabelStyle &s)
     return c;
 }
 
-QString LabelStyleSummary(const ChartLabelStyle &style)
+QString LabelStyleSummary(const LabelStyle &style)
 {
     static const char *const shows[3] = {"Always", "If good seen", "Never"};
     static const char *const colours[6] = {"Black Color",   "White Color", "Black+Shading",
                                            "White+Shading", "Palette",     "B/W+Shading"};
-    const ChartLabelStyle s = ClampedLabelStyle(style);
+    const LabelStyle s = ClampedLabelStyle(style);
     auto flag = [](int v) { return v ? "Yes" : "no"; };
     return QString::asprintf("Height   : %+d\nWidth    : %+d\nItalic   : %s\nBold     : %s\nULine    : %s\n"
                              "Show     : %s\nColor    : %s\nVertShift : %+d\n",
@@ -225,7 +225,7 @@ QString LabelStyleSummary(const ChartLabelStyle &style)
                              colours[s.Color], s.VShift);
 }
 
-TIdentOptionDlg::TIdentOptionDlg(QWidget *parent, ChartLabelStyle *styleIn, const char *title)
+TIdentOptionDlg::TIdentOptionDlg(QWidget *parent, LabelStyle *styleIn, const char *title)
     : QDialog(parent), style(styleIn), ui(new Ui::TIdentOptionDlg)
 {
     SetUpPlotDialog(this, ui);
@@ -240,7 +240,7 @@ TIdentOptionDlg::TIdentOptionDlg(QWidget *parent, ChartLabelStyle *styleIn, cons
     }
     connect(ui->pbOk, &QPushButton::clicked, this, &TIdentOptionDlg::CmOk);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TIdentOptionDlg::CmCancel);
-    const ChartLabelStyle shown = ClampedLabelStyle(*style);
+    const LabelStyle shown = ClampedLabelStyle(*style);
     ui->cB_RDG_ITALIC->setChecked(shown.Italic != 0);
     ui->cB_RDG_BOLD->setChecked(shown.Bold != 0);
     ui->cB_RDG_STRIKE->setChecked(shown.Under != 0);
@@ -285,8 +285,8 @@ TIdentDlg::TIdentDlg(QWidget *parent, ChartLabelSettings *settingsIn)
 {
     SetUpPlotDialog(this, ui);
     // Styles out of range (an edited ini file) are shown, and kept, clamped.
-    working.ident = ClampedLabelStyle(working.ident);
-    working.value = ClampedLabelStyle(working.value);
+    working.Ident = ClampedLabelStyle(working.Ident);
+    working.Value = ClampedLabelStyle(working.Value);
     connect(ui->pbOk, &QPushButton::clicked, this, &TIdentDlg::CmOk);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TIdentDlg::CmCancel);
     connect(ui->pB_RDG_IDENT_SET, &QPushButton::clicked, this, &TIdentDlg::SetIdent);
@@ -315,19 +315,19 @@ TIdentDlg::~TIdentDlg()
 
 void TIdentDlg::ShowSummaries()
 {
-    ui->label_RDG_IDENT_STAT->setText(LabelStyleSummary(working.ident));
-    ui->label_RDG_VALUE_STAT->setText(LabelStyleSummary(working.value));
+    ui->label_RDG_IDENT_STAT->setText(LabelStyleSummary(working.Ident));
+    ui->label_RDG_VALUE_STAT->setText(LabelStyleSummary(working.Value));
 }
 
 void TIdentDlg::SetIdent()
 {
-    TIdentOptionDlg dialog(nullptr, &working.ident, "Option: Identification");
+    TIdentOptionDlg dialog(nullptr, &working.Ident, "Option: Identification");
     if (dialog.exec() == 1) ShowSummaries();
 }
 
 void TIdentDlg::SetValue()
 {
-    TIdentOptionDlg dialog(nullptr, &working.value, "Option: Vaues");
+    TIdentOptionDlg dialog(nullptr, &working.Value, "Option: Vaues");
     if (dialog.exec() == 1) ShowSummaries();
 }
 

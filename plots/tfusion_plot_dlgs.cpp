@@ -119,7 +119,7 @@ void TFusionPlotsBaseDlg::FinishOpening()
     MakeFilename();
     MakeAbsolutePath(ExcitationFunctionFile, ExcitationFileFolder);
     updating = true;
-    ValidRBG();
+    UpdatePlotTypeControls();
     ValidEnergyMode();
     CheckButtonFileName();
     UpdateLimitLabels();
@@ -127,18 +127,26 @@ void TFusionPlotsBaseDlg::FinishOpening()
 
 void TFusionPlotsBaseDlg::ValidRBG()
 {
-    if (!updating) return;
+    if (updating) UpdatePlotTypeControls();
+}
+
+void TFusionPlotsBaseDlg::UpdatePlotTypeControls()
+{
     const bool fixed = energyNo->isChecked();
     energyGroup->setEnabled(!fixed);
     panel->setEnabled(fixed);
     fixedGroup->setEnabled(fixed);
     if (finalGroup) finalGroup->setEnabled(fixed);
-    ValidRBE();
+    if (updating) UpdateResidualControls();
 }
 
 void TFusionPlotsBaseDlg::ValidRBE()
 {
-    if (!updating) return;
+    if (updating) UpdateResidualControls();
+}
+
+void TFusionPlotsBaseDlg::UpdateResidualControls()
+{
     const bool on = fragmentYes->isChecked() && energyYes->isChecked();
     residueButton->setEnabled(on);
     oneBarnBox->setEnabled(on);

@@ -66,6 +66,12 @@ protected:
     void TakeSharedForm();
     // The rest of the opening once the derived work is done.
     void FinishOpening();
+    // The enabled states of the two plot kinds' controls (energy dependence
+    // or fixed energy), then, once set up, UpdateResidualControls.
+    void UpdatePlotTypeControls();
+    // The residue's controls, enabled with "Yes" and "Energy dependence";
+    // then CheckButtonFileName.
+    void UpdateResidualControls();
 
     Celement *residue;
     PlotEnergyRange *range;

@@ -147,7 +147,7 @@ TOplotDlg::TOplotDlg(QWidget *parent) : QDialog(parent), form(new Ui::TOplotDlg)
     ShowNumber(form->edit_OPLOT_SHIFT_TOF, TofRfShift, 'f', 2);
     form->edit_OPLOT_RF_SIGNAL->setText(QString::number(p.RfTriggerFraction));
 
-    const KeyChoice *acquisition = KeyChoices[2];
+    const KeyChoice *acquisition = AcquisitionStartChoice;
     form->cmb_OPLOT_CB_ACQ->addItem(acquisition ? acquisition->firstText : "Detector");
     form->cmb_OPLOT_CB_ACQ->addItem(acquisition ? acquisition->secondText : "RF      ");
     form->cmb_OPLOT_CB_ACQ->setCurrentIndex(p.AcquisitionStart == 1 ? 1 : 0);

@@ -146,10 +146,10 @@ TEST_F(IniSettingsTest, WithoutAFileEveryDefaultAndEveryTableExists)
     EXPECT_DOUBLE_EQ(TweakPercent, 1.0);
     EXPECT_EQ(FusionPlotPointCount, 32);
     EXPECT_EQ(RdgPlotSettings.BorderColor, 844033);
-    EXPECT_EQ(RdgPlotSettings.ident.Height, 1);
-    EXPECT_EQ(RdgPlotSettings.ident.Bold, 1);
-    EXPECT_EQ(RdgPlotSettings.value.Width, -2);
-    EXPECT_EQ(RdgPlotSettings.value.Italic, 1);
+    EXPECT_EQ(RdgPlotSettings.Ident.Height, 1);
+    EXPECT_EQ(RdgPlotSettings.Ident.Bold, 1);
+    EXPECT_EQ(RdgPlotSettings.Value.Width, -2);
+    EXPECT_EQ(RdgPlotSettings.Value.Italic, 1);
     EXPECT_EQ(PrintoutApplyMask, 507u);
     EXPECT_DOUBLE_EQ(ManualQuadFactor, 0.9707);
     // Chart colours by decay mode: the stable cells' grey background, the
@@ -175,7 +175,7 @@ TEST_F(IniSettingsTest, AWriteHoldsEveryGroupAndReadsBackTheSameValues)
     DecayFontColours[DecayUnknown] = 0x123456;
     RdgPlotSettings.Sec = 0;
     RdgPlotSettings.SecS = 1;
-    RdgPlotSettings.value.VShift = -3;
+    RdgPlotSettings.Value.VShift = -3;
     RdgPlotSettings.BorderColor = int32_t(0xFFFFFFFFu);
     TweakPercent = 2.5;
     PrintoutApplyMask = 3;
@@ -225,7 +225,7 @@ TEST_F(IniSettingsTest, AWriteHoldsEveryGroupAndReadsBackTheSameValues)
     EXPECT_EQ(DecayFontColours[DecayUnknown], 0x123456u);
     EXPECT_EQ(RdgPlotSettings.Sec, 0);
     EXPECT_EQ(RdgPlotSettings.SecS, 1);
-    EXPECT_EQ(RdgPlotSettings.value.VShift, -3);
+    EXPECT_EQ(RdgPlotSettings.Value.VShift, -3);
     EXPECT_EQ(uint32_t(RdgPlotSettings.BorderColor), 0xFFFFFFFFu);
     EXPECT_DOUBLE_EQ(TweakPercent, 2.5);
     EXPECT_EQ(PrintoutApplyMask, 3u);
@@ -358,10 +358,10 @@ TEST_F(IniSettingsTest, EveryPreferenceHasItsRange)
         {"Display/DecayBranchRatio", "1e9", "50", [&] { return o.DecayBranchRatio; }, 5, 50},
         {"Plot/NP_fusion_plot", "5000", "1024", [] { return FusionPlotPointCount; }, 32, 1024},
         {"Calculation/Tweak", "0", "49.5", [] { return TweakPercent; }, 1, 49.5},
-        {"RDG_Value/Color", "6", "5", [] { return RdgPlotSettings.value.Color; }, 0, 5},
-        {"RDG_Ident/Show", "3", "2", [] { return RdgPlotSettings.ident.Show; }, 1, 2},
-        {"RDG_Ident/Width", "7", "-3", [] { return RdgPlotSettings.ident.Width; }, 0, -3},
-        {"RDG_Value/VShift", "nan", "6", [] { return RdgPlotSettings.value.VShift; }, 0, 6},
+        {"RDG_Value/Color", "6", "5", [] { return RdgPlotSettings.Value.Color; }, 0, 5},
+        {"RDG_Ident/Show", "3", "2", [] { return RdgPlotSettings.Ident.Show; }, 1, 2},
+        {"RDG_Ident/Width", "7", "-3", [] { return RdgPlotSettings.Ident.Width; }, 0, -3},
+        {"RDG_Value/VShift", "nan", "6", [] { return RdgPlotSettings.Value.VShift; }, 0, 6},
         {"RDG_main/Grid", "abc", "0", [] { return RdgPlotSettings.Grid; }, 1, 0},
         {"Q5800_printout/Factors", "2", "0", [] { return UseQuadFudgeFactors; }, 1, 0},
     };

@@ -68,8 +68,8 @@ TEST(TMyPlotData, PreferencesCopiedAtConstruction)
     OptionsRecordType options;
     options.ChargeStateMode = 1;
     OptionsRecord = &options;
-    RdgPlotSettings.ident.Bold = 1;
-    RdgPlotSettings.value.VShift = -3;
+    RdgPlotSettings.Ident.Bold = 1;
+    RdgPlotSettings.Value.VShift = -3;
     RdgPlotSettings.Grid = 0;
     RdgPlotSettings.Slits = 7;
     TMyPlot plot;

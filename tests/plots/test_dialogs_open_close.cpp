@@ -25,7 +25,7 @@ TEST(PlotDialogs, ModalRunsEndWithTheCloseButton)
     bool use = true, symbols = false, errors = true, slits = true, grids = true;
     double start = 10, step = 1, minimum = 0, linearStep = 5;
     ChartLabelSettings labels;
-    labels.value.Height = 4;
+    labels.Value.Height = 4;
     PlotSpot peak;
     peak.name = "130Sn";
     const std::function<QDialog *()> makers[] = {
@@ -45,7 +45,7 @@ TEST(PlotDialogs, ModalRunsEndWithTheCloseButton)
                                    graph.get());
         },
         [&] { return new TIdentDlg(nullptr, &labels); },
-        [&] { return new TIdentOptionDlg(nullptr, &labels.value, "Option: Vaues"); },
+        [&] { return new TIdentOptionDlg(nullptr, &labels.Value, "Option: Vaues"); },
         [&] { return new TPlotCalibrationChoiceDlg(nullptr, graph.get()); },
     };
     for (const auto &make : makers) {
@@ -71,6 +71,6 @@ TEST(PlotDialogs, ModalRunsEndWithTheCloseButton)
     EXPECT_EQ(method, 3);
     EXPECT_EQ(thickness, 2);
     EXPECT_FALSE(symbols);
-    EXPECT_EQ(labels.value.Height, 4);
+    EXPECT_EQ(labels.Value.Height, 4);
     EXPECT_EQ(graph->plots[0]->homeXMax, 10);
 }

@@ -282,10 +282,10 @@ TEST(MethodsDialog, HidingACurveTakesEffectAtOnceAndSurvivesCancel)
 namespace {
 
 const char *const ComboNames[3] = {"cmb_RDG_WIDTH", "cmb_RDG_HEIGHT", "cmb_RDG_VSHIFT"};
-int32_t ChartLabelStyle::*const ComboFields[3] = {&ChartLabelStyle::Width, &ChartLabelStyle::Height,
-                                                  &ChartLabelStyle::VShift};
+int32_t LabelStyle::*const ComboFields[3] = {&LabelStyle::Width, &LabelStyle::Height,
+                                                  &LabelStyle::VShift};
 
-std::vector<int> StyleFields(const ChartLabelStyle &s)
+std::vector<int> StyleFields(const LabelStyle &s)
 {
     return {s.Width, s.Height, s.Italic, s.Bold, s.Under, s.Show, s.Color, s.VShift};
 }
@@ -293,7 +293,7 @@ std::vector<int> StyleFields(const ChartLabelStyle &s)
 std::vector<int64_t> RecordFields(const ChartLabelSettings &r)
 {
     std::vector<int64_t> f;
-    for (const ChartLabelStyle *s : {&r.ident, &r.value})
+    for (const LabelStyle *s : {&r.Ident, &r.Value})
         for (int v : StyleFields(*s)) f.push_back(v);
     for (int64_t v : {int64_t(r.Dim), int64_t(r.Sec), int64_t(r.SecS), int64_t(r.BorderColor),
                       int64_t(r.CellBorder), int64_t(r.Grid), int64_t(r.Slits)})
@@ -305,7 +305,7 @@ std::vector<int64_t> RecordFields(const ChartLabelSettings &r)
 
 TEST(IdentOptionDialog, CombosStoreTheirSteps)
 {
-    ChartLabelStyle style;
+    LabelStyle style;
     {
         TIdentOptionDlg dialog(nullptr, &style, "Option: Identification");
         EXPECT_EQ(dialog.windowTitle(), "Option: Identification");
@@ -319,7 +319,7 @@ TEST(IdentOptionDialog, CombosStoreTheirSteps)
     // Each combo: the first item stores -3, "+0" 0 and the last +6.
     for (int k = 0; k < 3; ++k)
         for (const auto &[item, stored] : {std::pair{0, -3}, {3, 0}, {9, 6}}) {
-            ChartLabelStyle s;
+            LabelStyle s;
             s.Width = s.Height = s.VShift = 2;
             TIdentOptionDlg dialog(nullptr, &s, "t");
             auto *combo = Child<QComboBox>(dialog, ComboNames[k]);
@@ -335,11 +335,11 @@ TEST(IdentOptionDialog, CombosStoreTheirSteps)
 
 TEST(IdentOptionDialog, OkKeepsAStyleInRangeAndCancelKeepsAnyStyle)
 {
-    const ChartLabelStyle styles[] = {{0, 1, 0, 1, 0, 1, 0, 0},    {-2, -2, 1, 0, 0, 1, 0, 0},
+    const LabelStyle styles[] = {{0, 1, 0, 1, 0, 1, 0, 0},    {-2, -2, 1, 0, 0, 1, 0, 0},
                                       {-3, 6, 1, 1, 1, 0, 5, -3},  {6, -3, 0, 0, 1, 2, 3, 6},
                                       {1, 2, 1, 0, 1, 2, 4, 3}};
-    for (const ChartLabelStyle &start : styles) {
-        ChartLabelStyle s = start;
+    for (const LabelStyle &start : styles) {
+        LabelStyle s = start;
         TIdentOptionDlg dialog(nullptr, &s, "t");
         Click(dialog, "pbOk");
         EXPECT_EQ(dialog.result(), 1);
@@ -363,7 +363,7 @@ TEST(IdentOptionDialog, OkKeepsAStyleInRangeAndCancelKeepsAnyStyle)
                                     "rB_RDG_OPTIONS_BLACK_SHADING", "rB_RDG_OPTIONS_WHITE_SHADING",
                                     "rB_RDG_OPTIONS_PALETTE",       "rB_RDG_OPTIONS_PALETTE_SHADI"};
     for (int code = 0; code < 6; ++code) {
-        ChartLabelStyle s;
+        LabelStyle s;
         TIdentOptionDlg dialog(nullptr, &s, "t");
         if (code < 3) Click(dialog, shows[code]);
         Click(dialog, colours[code]);
@@ -377,7 +377,7 @@ TEST(IdentOptionDialog, OkKeepsAStyleInRangeAndCancelKeepsAnyStyle)
 
 TEST(IdentOptionDialog, ValuesOutOfRangeAreShownAndStoredClamped)
 {
-    ChartLabelStyle s{-9, 14, 5, -1, 0, 7, -2, 99};
+    LabelStyle s{-9, 14, 5, -1, 0, 7, -2, 99};
     TIdentOptionDlg dialog(nullptr, &s, "t");
     EXPECT_EQ(Child<QComboBox>(dialog, "cmb_RDG_WIDTH")->currentText(), "-3");
     EXPECT_EQ(Child<QComboBox>(dialog, "cmb_RDG_HEIGHT")->currentText(), "+6");
@@ -420,8 +420,8 @@ protected:
     static ChartLabelSettings Sample()
     {
         ChartLabelSettings r;
-        r.ident = {-2, 4, 1, 0, 1, 2, 3, -1};
-        r.value = {5, -3, 0, 1, 0, 0, 4, 2};
+        r.Ident = {-2, 4, 1, 0, 1, 2, 3, -1};
+        r.Value = {5, -3, 0, 1, 0, 0, 4, 2};
         r.Dim = 0;
         r.Sec = 0;
         r.SecS = 1;
@@ -457,14 +457,14 @@ TEST_F(IdentDialogTest, SummariesAndControlsShowTheRecord)
     EXPECT_FALSE(colour->isHidden());
 
     // The other names of the shows and colours, and the defaults' summary.
-    const ChartLabelStyle defaults{0, 1, 0, 1, 0, 1, 0, 0};
+    const LabelStyle defaults{0, 1, 0, 1, 0, 1, 0, 0};
     EXPECT_EQ(LabelStyleSummary(defaults), "Height   : +1\nWidth    : +0\nItalic   : no\nBold     : Yes\n"
                                            "ULine    : no\nShow     : If good seen\nColor    : Black Color\n"
                                            "VertShift : +0\n");
     const char *const colours[6] = {"Black Color",   "White Color", "Black+Shading",
                                     "White+Shading", "Palette",     "B/W+Shading"};
     for (int c = 0; c < 6; ++c) {
-        ChartLabelStyle s = defaults;
+        LabelStyle s = defaults;
         s.Color = c;
         EXPECT_TRUE(LabelStyleSummary(s).contains(QString("Color    : ") + colours[c] + "\n"));
     }
@@ -522,8 +522,8 @@ TEST_F(IdentDialogTest, OkUntouchedWritesTheSameRecordAndCancelWritesNothing)
     });
     Click(accepted, "pB_RDG_IDENT_SET");
     Click(accepted, "pbOk");
-    EXPECT_EQ(r.ident.Height, -3);
-    EXPECT_EQ(r.ident.Show, 2);
+    EXPECT_EQ(r.Ident.Height, -3);
+    EXPECT_EQ(r.Ident.Show, 2);
 }
 
 TEST_F(IdentDialogTest, BordersGreenLinesAndTheBorderColour)
@@ -581,7 +581,7 @@ TEST_F(IdentDialogTest, BordersGreenLinesAndTheBorderColour)
 TEST_F(IdentDialogTest, RecordOutOfRangeIsShownAndStoredClamped)
 {
     ChartLabelSettings r = Sample();
-    r.ident = {-7, 9, 3, 0, 0, 5, 8, -4};
+    r.Ident = {-7, 9, 3, 0, 0, 5, 8, -4};
     r.Sec = 4;
     r.SecS = -1;
     TIdentDlg dialog(nullptr, &r);
@@ -589,7 +589,7 @@ TEST_F(IdentDialogTest, RecordOutOfRangeIsShownAndStoredClamped)
               "Height   : +6\nWidth    : -3\nItalic   : Yes\nBold     : no\nULine    : no\n"
               "Show     : Never\nColor    : B/W+Shading\nVertShift : -3\n");
     Click(dialog, "pbOk");
-    EXPECT_EQ(StyleFields(r.ident), (std::vector<int>{-3, 6, 1, 0, 0, 2, 5, -3}));
+    EXPECT_EQ(StyleFields(r.Ident), (std::vector<int>{-3, 6, 1, 0, 0, 2, 5, -3}));
     EXPECT_EQ(r.Sec, 1);
     EXPECT_EQ(r.SecS, 1);
 }
@@ -625,7 +625,7 @@ TEST_F(IdentDialogTest, MakeADefaultWritesTheIniGroupsForLaterSubPlots)
     graph->CmIdent();
     ChartLabelSettings expected = Sample();
     expected.Grid = 1;
-    expected.value.VShift = 6;
+    expected.Value.VShift = 6;
     expected.Sec = 1;
     EXPECT_EQ(RecordFields(graph->plots[0]->LabelSettings()), RecordFields(expected));
     EXPECT_EQ(RecordFields(RdgPlotSettings), RecordFields(expected));
@@ -667,9 +667,9 @@ TEST_F(IdentDialogTest, ChartRepaintedAfterOkShowsTheChangedLabels)
     plot.SetNuclideAxes(2, 0);
     plot.drawGrids = false;
     ChartLabelSettings r = Sample();
-    r.ident.Show = 0; // always
-    r.ident.Color = 0;
-    r.value.Show = 2; // never
+    r.Ident.Show = 0; // always
+    r.Ident.Color = 0;
+    r.Value.Show = 2; // never
     r.CellBorder = 0;
     plot.SetLabelSettings(r);
 

@@ -785,7 +785,7 @@ bool StylePlotDialogPictures(QWidget &window, const QString &folder)
         ok = Save(ident, folder + "/ident_dialog.png") && ok;
         ok = SaveOnScreen(window, ident, folder + "/ident_dialog_on_screen.png") && ok;
         ident.reject();
-        TIdentOptionDlg style(nullptr, &labels.ident, "Option: Identification");
+        TIdentOptionDlg style(nullptr, &labels.Ident, "Option: Identification");
         style.show();
         ok = Save(style, folder + "/ident_option_dialog.png") && ok;
         style.reject();
