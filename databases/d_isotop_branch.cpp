@@ -154,7 +154,8 @@ void d_IsotopBranch::on_pushButton_Zwallet_clicked()
 {
     const QString title = tr("Decay Branching Ratio");
     const QString text = BranchingWalletText(WorkingNucleus().Z, title);
-    auto *window = new TListWinString(nullptr, title, &text, 1);
+    // Mode 0: the view takes the table as the plain text it is.
+    auto *window = new TListWinString(nullptr, title, &text, 0);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->View()->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     window->show();
