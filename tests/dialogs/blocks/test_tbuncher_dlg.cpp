@@ -4,6 +4,7 @@
 // dip of a spread and Cancel, the codes of lost ions kept out of spreads and
 // tuning, the phase-voltage scan, and the form's names and panel.
 #include "dialogs/blocks/sub_dialog_support.h"
+#include "tests/dialogs/blocks/gauge_steps.h"
 #include "support/ame2016_mass_fixture.h"
 
 #include "core/distributions/distribution2.h"
@@ -280,20 +281,8 @@ TEST_F(BuncherDialog, PhaseScanReportsItsProgressPerPhasePoint)
 {
     TBuncherDlg d(nullptr, buncher);
     d.SetArrivals(50, 2, 40, 1);
-    TGraph graph(nullptr, 1, 1);
-    graph.ShowProgress();
-    std::vector<int> seen;
-    QObject::connect(graph.gauge.findChild<QProgressBar *>(), &QProgressBar::valueChanged,
-                     [&seen](int v) { seen.push_back(v); });
-    d.ScanPhase(&graph);
-    graph.HideProgress();
-    std::vector<int> expected;
-    for (int j = 1; j < BuncherPhaseScan::Points; ++j)
-        if (expected.empty() || expected.back() != 100 * j / 90) expected.push_back(100 * j / 90);
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    if (!seen.empty() && seen.front() == 0) seen.erase(seen.begin());
-    if (!expected.empty() && expected.front() == 0) expected.erase(expected.begin());
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(gauge_steps::Seen([&d](TGraph *graph) { d.ScanPhase(graph); }),
+              gauge_steps::Percentages(1, BuncherPhaseScan::Points, 90));
 }
 
 // A slow ion in a strong gap is stopped at decelerating phases (-777): those

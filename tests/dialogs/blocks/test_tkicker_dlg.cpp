@@ -2,6 +2,7 @@
 // the arrival phases, the dispersion and the slit texts against hand
 // values; the tuning rules, the beam profile and what Cancel gives back.
 #include "dialogs/blocks/sub_dialog_support.h"
+#include "tests/dialogs/blocks/gauge_steps.h"
 
 #include "core/distributions/text_tokens.h"
 #include "dialogs/blocks/rf/tkicker_dlg.h"
@@ -280,20 +281,8 @@ TEST_F(KickerDialog, ProfileReportsItsProgressPerPhasePoint)
 {
     TKickerDlg d(nullptr, kicker);
     d.SetArrivals(50, 2, 40, 1);
-    TGraph graph(nullptr, 1, 1);
-    graph.ShowProgress();
-    std::vector<int> seen;
-    QObject::connect(graph.gauge.findChild<QProgressBar *>(), &QProgressBar::valueChanged,
-                     [&seen](int v) { seen.push_back(v); });
-    d.ComputeProfile(&graph);
-    graph.HideProgress();
-    std::vector<int> expected;
-    for (int k = 0; k < KickerProfile::Points; ++k)
-        if (expected.empty() || expected.back() != 100 * k / 36) expected.push_back(100 * k / 36);
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    if (!seen.empty() && seen.front() == 0 && expected.front() == 0) seen.erase(seen.begin());
-    expected.erase(expected.begin());
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(gauge_steps::Seen([&d](TGraph *graph) { d.ComputeProfile(graph); }),
+              gauge_steps::Percentages(0, KickerProfile::Points, 36));
 }
 
 // The plot window of the profile: two halves, the five curves of the setting
