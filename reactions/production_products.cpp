@@ -184,6 +184,8 @@ int ProductsOfParent(ProductList &list, P2calc &parent, BLOCK *block)
                 entry.energySigma = widthE;
                 if (!(Em > 0)) continue;
             } else {
+                // A straggling of 0 (a parent without spread) would give a
+                // kernel of zero width: it is held at 1e-6 MeV/u.
                 const double w = std::max(sigmaE, 1e-6);
                 strag.SetGaussian(-3 * w, 3 * w, 0, w);
                 eLoss.SetRectangle(std::fabs(Eb - Ef), Em - E);
@@ -383,15 +385,18 @@ void D2calc::CombineDispersion(bool reset)
         };
         std::vector<Part> parts;
         double lo = 1e300, hi = -1e300, sumI = 0;
+        // Each entry's columns read at the product's abscissae by straight
+        // lines between their points.
+        constexpr int Linear = 2;
         for (P2D *e : used) {
             const DistributionSet &s = *e->distributions.set;
-            const double Ii = std::max(0.0, s.Column(ColumnIntensity).Interpolate(x, 1, false, false));
+            const double Ii = std::max(0.0, s.Column(ColumnIntensity).Interpolate(x, Linear, false, false));
             sumI += Ii;
             if (!(Ii > 0)) continue;
-            const Part part{Ii, s.Column(ColumnEnergy).Interpolate(x, 1, false, false),
-                            s.Column(ColumnEnergyDown).Interpolate(x, 1, false, false),
-                            s.Column(ColumnEnergyUp).Interpolate(x, 1, false, false),
-                            s.Column(positionColumn).Interpolate(x, 1, false, false)};
+            const Part part{Ii, s.Column(ColumnEnergy).Interpolate(x, Linear, false, false),
+                            s.Column(ColumnEnergyDown).Interpolate(x, Linear, false, false),
+                            s.Column(ColumnEnergyUp).Interpolate(x, Linear, false, false),
+                            s.Column(positionColumn).Interpolate(x, Linear, false, false)};
             parts.push_back(part);
             lo = std::min(lo, std::max(0.0, part.E - 2 * part.d));
             hi = std::max(hi, part.E + 2 * part.u);

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 class ProductionBlockTest : public TransportTest
@@ -236,6 +239,39 @@ TEST_F(ProductionBlockTest, EveryMethodStartsTheProductWithItsYield)
     }
     EXPECT_NEAR(rates[1], rates[0], 0.01 * rates[0]);
     EXPECT_NEAR(rates[2], rates[0], 0.01 * rates[0]);
+}
+
+// Carried apart ("Dispersion"), a product's intensity at each of its own
+// abscissae is its parent's, read by straight lines between the parent's
+// points (no parabola through three of them): 44Ar of the 48Ca beam in the
+// aluminium block.
+TEST_F(ProductionBlockTest, ACarriedApartProductReadsItsParentByStraightLines)
+{
+    InstalledDecayModeMap chart;
+    ASSERT_TRUE(chart.loaded);
+    AluminiumFirst();
+    ProductionMaterialSettings.method = 2;
+    CarryTheBeam();
+    D2calc *product = FindProductOf(ProductLists[0], Celement(18, 26));
+    ASSERT_NE(product, nullptr);
+    ASSERT_GT(product->CalculateAfterMaterial(true), 0);
+    ASSERT_EQ(product->entries.size(), 1u);
+    const DistributionSet &own = *product->distributions.set;
+    const distribution2 &parent = product->entries[0].distributions.set->Column(ColumnIntensity);
+    const distribution2 &argument = own.Column(own.argument);
+    const distribution2 &intensity = own.Column(ColumnIntensity);
+    int between = 0;
+    for (int j = 0; j <= argument.n; ++j) {
+        const double x = argument.x[j];
+        for (int i = 0; i < parent.n; ++i) {
+            const double a = parent.x[i], b = parent.x[i + 1];
+            if (!((x - a) * (x - b) < 0)) continue;
+            const double line = parent.values[i] + (parent.values[i + 1] - parent.values[i]) * (x - a) / (b - a);
+            EXPECT_NEAR(intensity.values[j], std::max(0.0, line), 1e-12 * std::fabs(line) + 1e-300) << j;
+            ++between;
+        }
+    }
+    EXPECT_GT(between, 4);
 }
 
 // A product of two parents carried apart ("Dispersion"): 44Ar made in the
