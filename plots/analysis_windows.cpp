@@ -349,7 +349,7 @@ void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const N
         }
         graph->SetupPlot(0, 0, 1000, 1000, 0, 1, xmin - 0.4, xmax + 0.4, low, high, plot.logY, true, false);
         const std::vector<const distribution *> errors =
-            SetChartCurves(target, plot.curves, plot.valueUnit == "sec" ? 4 : 0);
+            SetChartCurves(target, plot.curves, plot.curveDrawMethod);
         const QByteArray yTitle = plot.yTitle.toLatin1();
         target->SetAxisTitles(ChartAxisNames[X], yTitle.constData());
         target->SetYMarker(1e-6, 0);

@@ -122,6 +122,7 @@ TEST_F(DataSetPlotDialogTest, FissionFormulaChartNamesTheBarrierModel)
     ASSERT_EQ(graph->plots.size(), 1u);
     EXPECT_EQ(graph->plots[0]->curves.size(), 1u);
     EXPECT_FALSE(graph->plots[0]->logY); // a difference: linear
+    EXPECT_EQ(graph->plots[0]->drawMethod, 1); // the formulas' curves are interpolated, not histograms
     EXPECT_TRUE(graph->infoLines[2].contains("Fission Barrier model")) << graph->infoLines[2].toStdString();
 }
 

@@ -314,6 +314,7 @@ TEST_F(NuclidePropertyChartTest, HalfLifeFormulaDifferencesAndTheBarrierLine)
     ASSERT_EQ(plot.curves.size(), 1u);
     EXPECT_FALSE(plot.logY);
     EXPECT_EQ(plot.valueUnit, "sec");
+    EXPECT_EQ(plot.curveDrawMethod, 4); // alpha half-lives as histograms
     const distribution &d = *plot.curves[0].values;
     int both = 0;
     double sum = 0;
@@ -341,6 +342,7 @@ TEST_F(NuclidePropertyChartTest, HalfLifeFormulaDifferencesAndTheBarrierLine)
     c.secondSet = 5;
     ComputeHalfLifeFormulaChart(true, c, plot);
     EXPECT_EQ(plot.info[2], QString("Fission Barrier model : ") + BarrierModelTexts[2]);
+    EXPECT_EQ(plot.curveDrawMethod, 1); // spontaneous-fission formulas interpolated
     c.secondSet = 2;
     ComputeHalfLifeFormulaChart(true, c, plot);
     EXPECT_FALSE(plot.info[2].contains("Fission Barrier"));

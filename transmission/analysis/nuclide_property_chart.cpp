@@ -368,6 +368,7 @@ void ComputeHalfLifeFormulaChart(bool fission, const NuclideChartChoice &c, Nucl
     out = NuclideChartPlot();
     out.valueUnit = "sec";
     out.logY = c.difference != 1;
+    out.curveDrawMethod = fission ? 1 : 4;
     const int formulas = fission ? FissionFormulaCount : AlphaFormulaCount;
     const char *const *names = fission ? FissionFormulaNames : AlphaFormulaNames;
     auto value = [&](const Celement &n, int formula) {
@@ -447,6 +448,7 @@ void ComputeHalfLifeChart(const NuclideChartChoice &c, NuclideChartPlot &out, co
     out = NuclideChartPlot();
     out.valueUnit = "sec";
     out.logY = true;
+    out.curveDrawMethod = 4;
     const int group = c.difference == 1 ? 1 : 0;
     const int source = std::clamp(group == 0 ? c.firstSet : c.secondSet, 0, HalfLifeSourceCount);
     Layout layout;

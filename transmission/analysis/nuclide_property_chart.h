@@ -77,6 +77,9 @@ struct NuclideChartPlot
     int kind = 1; // 1 curves, 25 chart, 35 chart with a colour board
     bool allMethods = false;
     bool logY = false;
+    // How the curves are drawn (TMyPlot draw method): 0 lines, 1 the
+    // spontaneous-fission formulas' interpolation, 4 the half-lives' histograms.
+    int curveDrawMethod = 0;
     std::vector<NuclideChartCurve> curves;
     std::vector<NuclideChartCell> cells; // at most NuclideChartCellLimit
     // Ranges of the points with a value: curves x over the positions and y
