@@ -332,7 +332,7 @@ TEST_F(NuclidePropertyChartTest, HalfLifeFormulaDifferencesAndTheBarrierLine)
     ASSERT_GT(both, 1);
     EXPECT_EQ(plot.points, both);
     EXPECT_NEAR(plot.stdDev, std::sqrt(sum / (both - 1)), 1e-9 * plot.stdDev);
-    EXPECT_EQ(plot.info[0], QString("&lt;") + AlphaFormulaNames[1] + "&gt;  and  &lt;" + AlphaFormulaNames[3] + "&gt;");
+    EXPECT_EQ(plot.info[0], QString("&lt;") + HalfLifeFormulaNames[0][1] + "&gt;  and  &lt;" + HalfLifeFormulaNames[0][3] + "&gt;");
 
     // Fission with formula 5 taking part names the barrier model on line 2.
     OptionsRecordType options;

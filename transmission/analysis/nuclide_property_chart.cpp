@@ -115,20 +115,23 @@ QString NuclidePropertyFormulaLine(int index)
     }
 }
 
-const char *const AlphaFormulaNames[AlphaFormulaCount] = {
-    "0 - Table of alpha half-lives",
-    "1 - B. A. Brown, Phys. Rev. C 46 (1992) 811",
-    "2 - Systematics of the nuclear spectroscopy tables (1959)",
-    "3 - Systematics of 1972",
-    "4 - Experimental half-lives",
-};
-const char *const FissionFormulaNames[FissionFormulaCount] = {
-    "0 - formula 1, Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64",
-    "1 - formula 2, Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64",
-    "2 - formula 3-1, Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64",
-    "3 - formula 3-2, Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64",
-    "4 - Max of formulas 0-3",
-    "5 - from the fission barrier",
+const char *const HalfLifeFormulaNames[2][FissionFormulaCount] = {
+    {
+        "0 - Table of alpha half-lives",
+        "1 - B. A. Brown, Phys. Rev. C 46 (1992) 811",
+        "2 - Systematics of the nuclear spectroscopy tables (1959)",
+        "3 - Systematics of 1972",
+        "4 - Experimental half-lives",
+        nullptr,
+    },
+    {
+        "0 - formula 1, Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64",
+        "1 - formula 2, Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64",
+        "2 - formula 3-1, Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64",
+        "3 - formula 3-2, Z. Ren, C. Xu, Nucl. Phys. A 759 (2005) 64",
+        "4 - Max of formulas 0-3",
+        "5 - from the fission barrier",
+    },
 };
 
 QString MassDataSetName(int set, bool ldm)
@@ -370,7 +373,7 @@ void ComputeHalfLifeFormulaChart(bool fission, const NuclideChartChoice &c, Nucl
     out.logY = c.difference != 1;
     out.curveDrawMethod = fission ? 1 : 4;
     const int formulas = fission ? FissionFormulaCount : AlphaFormulaCount;
-    const char *const *names = fission ? FissionFormulaNames : AlphaFormulaNames;
+    const char *const *names = HalfLifeFormulaNames[fission ? 1 : 0];
     auto value = [&](const Celement &n, int formula) {
         if (formula < 0 || formula >= formulas) return Missing;
         return fission ? n.SpontaneousFissionHalfLife(formula) : n.AlphaHalfLife(formula);

@@ -28,11 +28,11 @@ constexpr int NuclideChartCellLimit = 19999;
 extern const char *const NuclidePropertyTitles[32];
 QString NuclidePropertyFormulaLine(int index);
 
-// Legend names of the alpha-decay (5) and spontaneous-fission (6) formulas.
+// Legend names of the half-life formulas: row 0 the alpha-decay (5, the
+// last entry null), row 1 the spontaneous-fission (6) formulas.
 constexpr int AlphaFormulaCount = 5;
 constexpr int FissionFormulaCount = 6;
-extern const char *const AlphaFormulaNames[AlphaFormulaCount];
-extern const char *const FissionFormulaNames[FissionFormulaCount];
+extern const char *const HalfLifeFormulaNames[2][FissionFormulaCount];
 
 struct NuclideChartChoice
 {
