@@ -24,13 +24,15 @@ double MachineEpsilon()
     return 2.220446049250313e-16;
 }
 
+QString TimeStampText(const QDateTime &when)
+{
+    // Day and 12-hour clock with leading zeros, as "%d %B %Y %I:%M:%S %p".
+    return QLocale::c().toString(when, QStringLiteral("dd MMMM yyyy hh:mm:ss AP")).left(40);
+}
+
 void TimeStampToDebug()
 {
-    const QString text =
-        QLocale::c()
-            .toString(QDateTime::currentDateTime(), QStringLiteral("d MMMM yyyy hh:mm:ss AP"))
-            .left(40);
-    qDebug().noquote() << text;
+    qDebug().noquote() << TimeStampText(QDateTime::currentDateTime());
 }
 
 namespace {

@@ -12,6 +12,10 @@
 // report. One integration at a time (shared globals, GUI thread only).
 #pragma once
 
+#include <QString>
+
+class QDateTime;
+
 // Derivative callback: t, the state y[n] and the output dydt[n], 0-based.
 using OdeDerivatives = void (*)(double t, const double *y, double *dydt);
 
@@ -97,3 +101,6 @@ inline int IntSignOf(int a)
 }
 // Writes the local time as "%d %B %Y %I:%M:%S %p" to the debug output.
 void TimeStampToDebug();
+// The time stamp's text: "07 December 2026 04:05:09 PM" (at most 40
+// characters).
+QString TimeStampText(const QDateTime &when);

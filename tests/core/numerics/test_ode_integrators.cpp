@@ -1,6 +1,9 @@
 #include "core/numerics/ode_integrators.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QStringList>
+#include <QTime>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -332,4 +335,12 @@ TEST(OdeIntegrators, Rkf45FlagProtocol)
         z = {1, 0, 0};
         EXPECT_EQ(R8_RKF45(DecayChain, 3, z.data(), yp.data(), tz, 1.0, re, 1e-12, 1), 2);
     }
+}
+
+// The debug time stamp writes the day and the 12-hour clock with leading
+// zeros ("%d %B %Y %I:%M:%S %p").
+TEST(OdeIntegrators, TimeStampHasLeadingZeros)
+{
+    EXPECT_EQ(TimeStampText(QDateTime(QDate(2026, 12, 7), QTime(16, 5, 9))), "07 December 2026 04:05:09 PM");
+    EXPECT_EQ(TimeStampText(QDateTime(QDate(2026, 3, 21), QTime(9, 30, 0))), "21 March 2026 09:30:00 AM");
 }
