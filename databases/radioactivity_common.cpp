@@ -2,6 +2,7 @@
 
 #include "core/gui_services.h"
 #include "core/nucleardata/chart_maps.h"
+#include "core/nucleardata/mass_tables.h"
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
@@ -12,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QString>
+
+#include <algorithm>
 
 const char *const HalfLifeHelpPage = "8_3/Halflives_v8_3_140.pdf";
 
@@ -84,4 +87,15 @@ bool CalculatorKey(QKeyEvent *event, const std::function<void()> &cancel)
     if (event->key() != Qt::Key_Escape) return false;
     cancel();
     return true;
+}
+
+QString IsotopeMassSourceText(bool variantName)
+{
+    const MassTableSet *set = MassTables;
+    if (!set) return QString();
+    if (set->formulaFlag)
+        return QStringLiteral("LDM #") + (variantName ? QString(LdmVariantNames[std::clamp(set->variant, 0, 2)])
+                                                      : QString::number(set->variant));
+    const QString text = MassSourceText(set); // ends in " + LDM" and the variant number
+    return text.left(text.lastIndexOf(QStringLiteral(" + LDM"))) + QStringLiteral(" + LDM#%1").arg(set->variant);
 }

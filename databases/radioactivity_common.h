@@ -34,6 +34,11 @@ int *RadioactivityModeCell(int mode);
 extern const char *const HalfLifeHelpPage;
 // Text and style sheet of a result label.
 void SetResultLabel(QLabel *label, const QString &text, const char *styleSheet);
+// The mass-source line of the isotope windows (the Isotopes and decay
+// analysis windows): under the liquid-drop formula "LDM #" and the variant's
+// number, or its name with `variantName`; otherwise the base table as the
+// calculators' line gives it, then " + LDM#" and the variant number.
+QString IsotopeMassSourceText(bool variantName);
 
 struct OptionsRecordType;
 // The options record whose decay settings the calculators change (a record

@@ -109,7 +109,7 @@ TIsotopDlg::TIsotopDlg(QWidget *parent)
     form->edit_CNI_EDIT_THRESHOLD->setEnabled(o.IncludeUnbound != 0);
     form->edit_CNI_EDIT_THRESHOLD->setText(numberZero(o.HalflifeThresholdUnbound, 'e', 2, 10));
 
-    form->label_SCN_ISO_MASS_FORMULA->setText(MassSourceText());
+    form->label_SCN_ISO_MASS_FORMULA->setText(IsotopeMassSourceText(false));
 
     for (QComboBox *combo : {form->cmb_CN_ISO_CB, form->cmb_ISOEX_COMBO_COLOR})
         for (const char *name : DecayModeNames) combo->addItem(QString::fromLatin1(name));

@@ -89,7 +89,7 @@ TIsotopExDlg::TIsotopExDlg(QWidget *parent, const Celement &nucleus)
     connect(form->edit_CNI_BRANCH, &QLineEdit::textChanged, this, &TIsotopExDlg::ValidThresholdBranch);
     form->cbDefault->setChecked(false);
 
-    form->label_SCN_ISO_Mass->setText(MassSourceText());
+    form->label_SCN_ISO_Mass->setText(IsotopeMassSourceText(true));
     form->combo_State->clear();
     for (const char *name : DecayModeNames) form->combo_State->addItem(QString::fromLatin1(name));
     form->combo_State->setCurrentIndex(std::max(0, WorkingNucleus().DecayModeCode()));

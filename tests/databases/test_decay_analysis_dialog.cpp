@@ -314,7 +314,6 @@ TEST_F(DecayAnalysisWindow, Po212IsAnAlphaEmitterWithoutConflict)
     EXPECT_TRUE(f.edit_CNI_THRESHOLD->isReadOnly());
     EXPECT_EQ(f.edit_CNI_THRESHOLDSTABLE->text(), "1.00e+14");
     EXPECT_EQ(f.edit_CNI_BRANCH->text(), "5");
-    EXPECT_EQ(f.label_SCN_ISO_Mass->text(), MassSourceText());
     // Without the alpha table's value, Q(alpha) of the data-base masses
     // above 6 MeV stands in at half the stable threshold.
     EXPECT_EQ(f.label_DB_T12_ALPHA->text(), "* 1e-5 *");
@@ -349,6 +348,32 @@ TEST_F(DecayAnalysisWindow, Po212IsAnAlphaEmitterWithoutConflict)
     EXPECT_FALSE(f.label_ISO_CONFLICT_REF->isHidden());
     EXPECT_EQ(f.combo_State->currentText(), "Beta- decay");
     EXPECT_EQ(f.label_ISO_DETAILED_ANALYSIS->text(), "Alpha decay");
+}
+
+// The mass-source line: under the liquid-drop formula "LDM #" and the
+// variant's name; otherwise the base table and " + LDM#" with its number.
+TEST_F(DecayAnalysisWindow, MassSourceLineNamesTheVariant)
+{
+    ASSERT_TRUE(MassTables);
+    const int saved[3] = {MassTables->formulaFlag, MassTables->baseTable, MassTables->variant};
+    const struct
+    {
+        int formula, base, variant;
+        const char *text;
+    } cases[] = {
+        {1, 0, 1, "LDM #1 - Myers-Swiatecki formula"},
+        {0, 0, 2, " AME2016 (database) + LDM#2"},
+    };
+    for (const auto &c : cases) {
+        MassTables->formulaFlag = c.formula;
+        MassTables->baseTable = c.base;
+        MassTables->variant = c.variant;
+        auto d = Open(84, 128);
+        EXPECT_EQ(d->Form()->label_SCN_ISO_Mass->text(), c.text) << c.text;
+    }
+    MassTables->formulaFlag = saved[0];
+    MassTables->baseTable = saved[1];
+    MassTables->variant = saved[2];
 }
 
 // 14C (5700 y, beta- to 14N with Q = 0.156 MeV): the beta- channel stays.

@@ -276,7 +276,6 @@ TEST_F(IsotopesWindow, OpensOnTheCurrentFragmentWithTheOptions)
     EXPECT_EQ(f.edit_CNI_EDIT_THRESHOLD->text(), "2.50e-07");
     EXPECT_FALSE(f.edit_CNI_EDIT_THRESHOLD->isEnabled());
     EXPECT_EQ(f.label_CN_ISO_MASS->text(), "207.97665");
-    EXPECT_EQ(f.label_SCN_ISO_MASS_FORMULA->text(), MassSourceText());
     char text[DecayModeTextSize] = {};
     Celement(82, 126).EnergeticDecayModes(text, nullptr);
     EXPECT_EQ(f.label_CN_ISO_RESULT_DATABASE->text(), QString::fromLatin1(text));
@@ -293,6 +292,36 @@ TEST_F(IsotopesWindow, OpensOnTheCurrentFragmentWithTheOptions)
 
 // Each show switch sets its field at once and has the chart and the
 // navigation view redrawn.
+// The mass-source line names the liquid-drop variant by its number after
+// "LDM #" (under the formula) or " + LDM#" (after the base table).
+TEST_F(IsotopesWindow, MassSourceLineNamesTheVariantByNumber)
+{
+    ASSERT_TRUE(MassTables);
+    const int saved[3] = {MassTables->formulaFlag, MassTables->baseTable, MassTables->variant};
+    const QString savedPath = MassTables->userMassFilePath;
+    MassTables->userMassFilePath = "/some/folder/my_masses.txt";
+    const struct
+    {
+        int formula, base, variant;
+        const char *text;
+    } cases[] = {
+        {1, 0, 2, "LDM #2"},
+        {0, 0, 1, " AME2016 (database) + LDM#1"},
+        {0, 1, 0, " User's ME file [my_masses] + LDM#0"},
+    };
+    for (const auto &c : cases) {
+        MassTables->formulaFlag = c.formula;
+        MassTables->baseTable = c.base;
+        MassTables->variant = c.variant;
+        auto d = Open();
+        EXPECT_EQ(d->Form()->label_SCN_ISO_MASS_FORMULA->text(), c.text) << c.text;
+    }
+    MassTables->formulaFlag = saved[0];
+    MassTables->baseTable = saved[1];
+    MassTables->variant = saved[2];
+    MassTables->userMassFilePath = savedPath;
+}
+
 TEST_F(IsotopesWindow, ShowSwitchesSetTheirFieldsAtOnce)
 {
     options.ChartSwitch = 0;
