@@ -14,6 +14,8 @@
 
 QString RayFileName = "MC_WAVO.ray";
 
+// At start-up X, Y and Radial carry "cm" and Range "mm"; SetUnitLetter gives
+// all four the unit of the settings being edited.
 RayFieldTitleTable RayFieldTitles = {{"X [cm]",
                                               "X'(Theta) [mrad]",
                                               "Y [cm]",
@@ -29,7 +31,7 @@ RayFieldTitleTable RayFieldTitles = {{"X [cm]",
                                               "Length from Target [m]",
                                               "Time from Target [ns]",
                                               "Energy Loss (MeV)",
-                                              "Range (cm)",
+                                              "Range (mm)",
                                               "Reaction",
                                               "Cross Section (mb)",
                                               "Velocity   [cm/ns]",
