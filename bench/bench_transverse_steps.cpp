@@ -51,7 +51,7 @@ struct DipoleSetUp : DefaultSetUp
             a->Angle->SetGaussian(-50, 50, 0, 10);
         }
         const double P0 = dipole->GetMomentum(fragment, 130, false);
-        DistributionSet &s = target->CurrentSet;
+        DistributionSet &s = target->TargetDistributionSet;
         s.argument = ColumnMomentum;
         *s.nucleus = Celement(16, 26, 16);
         for (int k = 0; k < s.count; ++k) {

@@ -471,15 +471,15 @@ void BLOCK::SetLength(double value, bool noRecalc)
 
 void BLOCK::MakeMomentumDistributions()
 {
-    MomentumIn = new distribution(0, 10000, -1, "MeV/c", "i_P");
-    MomentumOut = new distribution(0, 10000, -1, "MeV/c", "i_P");
+    EntranceMomentum = new distribution(0, 10000, -1, "MeV/c", "i_P");
+    ExitMomentum = new distribution(0, 10000, -1, "MeV/c", "i_P");
 }
 
 void BLOCK::FreeMomentumDistributions()
 {
-    delete MomentumIn;
-    delete MomentumOut;
-    MomentumIn = MomentumOut = nullptr;
+    delete EntranceMomentum;
+    delete ExitMomentum;
+    EntranceMomentum = ExitMomentum = nullptr;
 }
 
 void BLOCK::Reset()

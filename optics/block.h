@@ -64,8 +64,8 @@ public:
     ApertureShapeRecord ApertureShape; // bound to the two slit intervals
 
     // ---- momentum distributions (0..10000 MeV/c), filled by the engine ----
-    distribution *MomentumIn = nullptr;  // entering the block
-    distribution *MomentumOut = nullptr; // leaving it; the next block's entering one
+    distribution *EntranceMomentum = nullptr;  // entering the block
+    distribution *ExitMomentum = nullptr; // leaving it; the next block's entering one
     // Intensity-weighted mean lower and upper momentum spread (MeV/c) of the
     // fragment at the block, passed on from block to block by the engine.
     double MeanMomentumSpread[2] = {0, 0};
@@ -341,7 +341,7 @@ public:
     void AngleFromSet(Ccalc &fragment, int plane, distribution2 &out);
     int RotationStep(Ccalc &fragment);
     int ShiftStep(Ccalc &fragment);
-    // Rebuilds MomentumIn (mode 0) or MomentumOut (mode 1) from the carried set.
+    // Rebuilds EntranceMomentum (mode 0) or ExitMomentum (mode 1) from the carried set.
     int SetToMomentum(Ccalc &fragment, int mode);
     // The charge ratio of a matter block for the stage; 1 when computed, else 0.
     int ChargeStateFraction(Ccalc &fragment, int stage);

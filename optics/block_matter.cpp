@@ -99,14 +99,14 @@ void BLOCK_Cible::ClearWorkingDistributions()
     // unchanged point count they are emptied where they are, so the
     // transport of a fragment allocates none of them.
     const int count = DistributionPointCount;
-    bool same = CurrentSet.pointCount == count && SavedSet.pointCount == count && MomentumIn && MomentumOut &&
-                MomentumIn->n == count && MomentumOut->n == count;
+    bool same = TargetDistributionSet.pointCount == count && TargetEntranceSet.pointCount == count && EntranceMomentum && ExitMomentum &&
+                EntranceMomentum->n == count && ExitMomentum->n == count;
     for (const TargetDistributionGroup *g : {&GroupX, &GroupY})
         for (const distribution *d : g->Members) same = same && d && d->n == count;
     for (const BlockAperture *a : {&ApertureX, &ApertureY})
         for (const distribution *d : {a->PositionUncut, a->PositionCut, a->Angle})
             same = same && d && d->n == count;
-    for (const DistributionSet *set : {&CurrentSet, &SavedSet})
+    for (const DistributionSet *set : {&TargetDistributionSet, &TargetEntranceSet})
         for (int k = 0; k < set->count; ++k) same = same && set->columns[k] && set->columns[k]->n == count;
     if (!same) {
         Reset();
@@ -114,14 +114,14 @@ void BLOCK_Cible::ClearWorkingDistributions()
     }
     for (TargetDistributionGroup *g : {&GroupX, &GroupY})
         for (distribution *d : g->Members) Renew(d, 0, 0);
-    Renew(MomentumIn, 0, 10000);
-    Renew(MomentumOut, 0, 10000);
+    Renew(EntranceMomentum, 0, 10000);
+    Renew(ExitMomentum, 0, 10000);
     for (BlockAperture *a : {&ApertureX, &ApertureY}) {
         Renew(a->PositionUncut, a->Slits.MinusEdge, a->Slits.PlusEdge);
         Renew(a->PositionCut, a->Slits.MinusEdge, a->Slits.PlusEdge);
         Renew(a->Angle, -a->Acceptance, a->Acceptance);
     }
-    for (DistributionSet *set : {&CurrentSet, &SavedSet})
+    for (DistributionSet *set : {&TargetDistributionSet, &TargetEntranceSet})
         for (int k = 0; k < set->count; ++k) Renew(set->columns[k], 0, 1);
 }
 
@@ -130,14 +130,14 @@ void BLOCK_Cible::Reset()
     GroupY.Reset();
     GroupX.Reset();
     BLOCK::Reset();
-    CurrentSet.ResetColumns();
-    SavedSet.ResetColumns();
+    TargetDistributionSet.ResetColumns();
+    TargetEntranceSet.ResetColumns();
     ProductMap.Resize(DistributionPointCount);
 }
 
 void BLOCK_Cible::SaveDistributionSet()
 {
-    SavedSet.CopyFrom(CurrentSet);
+    TargetEntranceSet.CopyFrom(TargetDistributionSet);
 }
 
 BLOCK_Stripper::BLOCK_Stripper(const char *name, int elementZ, BLOCK *after)

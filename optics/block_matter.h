@@ -59,8 +59,8 @@ public:
     // The fragment's correlated distributions as the engine carries it block by block, and the copy
     // of them taken before each block is applied (read by the plots before a block and the gates).
     // Both have 15 columns of kind 0 with the global point count of distributions.
-    DistributionSet CurrentSet;
-    DistributionSet SavedSet;
+    DistributionSet TargetDistributionSet;
+    DistributionSet TargetEntranceSet;
     double SecondaryCoefficient = 1.0; // column +8 "Secondary Reactions    (coef)"
     BlockMcCounters GateCounters[4];   // Monte-Carlo counters of the filter gates
     // Kinematic map of fission fragments and two-body products, filled per

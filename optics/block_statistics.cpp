@@ -89,7 +89,7 @@ void StoreHalfMaximumEdges(distribution *d, StatisticsTriple &t)
 
 void BLOCK::StoreCorrelations()
 {
-    if (auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock)) StoreCorrelations(target->CurrentSet);
+    if (auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock)) StoreCorrelations(target->TargetDistributionSet);
 }
 
 void BLOCK::StoreCorrelations(const DistributionSet &set)
@@ -151,7 +151,7 @@ void BLOCK::CalcStatistics(const Creglage &ion)
         StoreHalfMaximumEdges(a->Angle, a->Statistics[3]);
         if (IsMatter()) a->Statistics[2] = a->Statistics[3];
     }
-    distribution *momenta[2] = {MomentumIn, MomentumOut};
+    distribution *momenta[2] = {EntranceMomentum, ExitMomentum};
     for (int i = 0; i < 2; ++i) {
         if (!momenta[i]) continue;
         StoreHalfMaximumEdges(momenta[i], MomentumStatistics[i]);

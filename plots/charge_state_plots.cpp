@@ -80,7 +80,7 @@ std::unique_ptr<distribution> EnergyCurve(BLOCK *block, const Creglage &ion, con
                                           const char *name, bool &made, double &working)
 {
     auto energy = std::make_unique<distribution>(0.001, grid.Last(), grid.points, "Energy", "Reglage");
-    made = EnergyBehindLayer(block->MomentumOut, ion, BeamEnergy(), *energy, working);
+    made = EnergyBehindLayer(block->ExitMomentum, ion, BeamEnergy(), *energy, working);
     if (made) energy->SetName(name);
     energy->SetUnit("Reglage"); // the setting fragment's curve, highlighted
     return energy;
@@ -148,7 +148,7 @@ void FragmentInfoLines(TGraph *graph, const Creglage &ion, bool marked, BLOCK *b
 void BeginChargePlot(BLOCK *block, bool clearOutput)
 {
     if (!block) return;
-    if (clearOutput && block->MomentumOut) block->MomentumOut->Clear();
+    if (clearOutput && block->ExitMomentum) block->ExitMomentum->Clear();
     if (BlockThickness(block) <= 0)
         Gui().ShowTitledMessage(MessageKind::Warning, "Charge states plot",
                                 "Thickness of selected \n\rmaterial is equal to 0!", nullptr);

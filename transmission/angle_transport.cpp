@@ -134,7 +134,7 @@ double CutProductMap(const distribution &R, double c0, const distribution *ownAn
     map->Rebuild(2, false, false, true);
     const double I1 = map->energy->Integral();
     FoldedMapEnergy(*map, plane, ownAngle, B1);
-    DistributionSet &set = target->CurrentSet;
+    DistributionSet &set = target->TargetDistributionSet;
     set.SetArgument(ColumnEnergy, true);
     distribution2 &I = set.Column(ColumnIntensity);
     const distribution2 &E = set.Column(ColumnEnergy);
@@ -264,7 +264,7 @@ double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
     BLOCK_Cible *target = CurrentTransportSetup().target;
     BLOCK *prev = PrevEnabled(this);
     if (!target || !prev) return ObserveStep(TransportStep::AngularAcceptance, this, fragment, 0);
-    DistributionSet &set = target->CurrentSet;
+    DistributionSet &set = target->TargetDistributionSet;
     const BlockCutShapes &shapes = CutShapesOf(this);
     double product = 1;
     for (int p = 0; p < 2; ++p) {
@@ -316,7 +316,7 @@ double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
 void BLOCK::AngleFromSet(Ccalc &fragment, int plane, distribution2 &out)
 {
     BLOCK_Cible *target = CurrentTransportSetup().target;
-    DistributionSet &entrance = target->SavedSet;
+    DistributionSet &entrance = target->TargetEntranceSet;
     entrance.SetArgument(ColumnMomentum, true);
     const distribution2 &I = entrance.Column(ColumnIntensity);
     const int count = I.n + 1;
@@ -350,7 +350,7 @@ int BLOCK::AngleTransport(Ccalc &fragment)
     auto *optic = dynamic_cast<BLOCK_Optic *>(this);
     if (!TransportAlive || !target || !optic)
         return static_cast<int>(ObserveStep(TransportStep::AngleTransport, this, fragment, 1));
-    DistributionSet &set = target->CurrentSet;
+    DistributionSet &set = target->TargetDistributionSet;
     const int planes = kind == Solenoid ? 1 : 2;
     const bool lastReader = !TargetPlanesReadBehind(this);
     for (int p = 0; p < planes; ++p) {

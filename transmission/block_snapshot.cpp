@@ -41,7 +41,7 @@ int BlockSnapshot::Capture(BLOCK *at)
     if (!target) return 0;
     // A copy put on a uniform momentum grid: the transport goes on with its
     // own set as it was.
-    DistributionSet set(target->CurrentSet);
+    DistributionSet set(target->TargetDistributionSet);
     set.SetArgument(ColumnMomentum, false);
     set.Regrid();
     const distribution2 &intensity = set.Column(ColumnIntensity);

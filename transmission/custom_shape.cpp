@@ -162,15 +162,15 @@ bool CustomShapeRun::EvaluatePoint(double thicknessMm, double *six)
     const BlockAperture &aperture = wedge->Plane == 1 ? evaluation->ApertureY : evaluation->ApertureX;
     const distribution *position = aperture.PositionCut;
     if (!position || !(position->MaxValue() > 0)) position = aperture.PositionUncut;
-    if (!position || !(position->MaxValue() > 0) || !evaluation->MomentumOut ||
-        !(evaluation->MomentumOut->MaxValue() > 0))
+    if (!position || !(position->MaxValue() > 0) || !evaluation->ExitMomentum ||
+        !(evaluation->ExitMomentum->MaxValue() > 0))
         return false;
     distribution x(*position);
     six[0] = x.RecomputeMean();
     six[1] = x.PeakCentroid(1);
     six[2] = x.RecomputeSigma();
-    distribution e(0, 1, evaluation->MomentumOut->n);
-    DistributionMomentumToEnergy(work, *evaluation->MomentumOut, e);
+    distribution e(0, 1, evaluation->ExitMomentum->n);
+    DistributionMomentumToEnergy(work, *evaluation->ExitMomentum, e);
     six[3] = e.RecomputeMean();
     six[4] = e.PeakCentroid(1);
     six[5] = e.RecomputeSigma();

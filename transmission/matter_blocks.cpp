@@ -103,9 +103,9 @@ void ClearStopped(BLOCK *b, DistributionSet &set)
     for (BlockAperture *a : {&b->ApertureX, &b->ApertureY})
         for (distribution *d : {a->PositionUncut, a->PositionCut, a->Angle})
             if (d) d->Clear();
-    if (b->MomentumOut) {
-        b->MomentumOut->SetRange(-1, 0);
-        b->MomentumOut->Clear();
+    if (b->ExitMomentum) {
+        b->ExitMomentum->SetRange(-1, 0);
+        b->ExitMomentum->Clear();
     }
     set.Column(ColumnIntensity).Clear();
 }
@@ -114,7 +114,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
 {
     BLOCK_Cible *target = CarriedTarget();
     if (!target) return 1.0;
-    DistributionSet &set = target->CurrentSet;
+    DistributionSet &set = target->TargetDistributionSet;
     const double landau = OptionsRecord && OptionsRecord->EnerStrag_shape == 1 ? 2.0 : 1.0;
 
     // The argument is the transverse position that spreads most.
@@ -357,7 +357,7 @@ int BLOCK::MatterTransport(Ccalc &fragment)
     auto *compound = dynamic_cast<BLOCK_Compound *>(this);
     const double thickness = BlockThickness(this);
     if (!compound || !material || thickness == 0 || !TransportAlive || !CarriedTarget()) {
-        if (MomentumIn && MomentumOut) MomentumOut->CopyFrom(*MomentumIn);
+        if (EntranceMomentum && ExitMomentum) ExitMomentum->CopyFrom(*EntranceMomentum);
         return static_cast<int>(ObserveStep(TransportStep::MatterTransport, this, fragment, 1.0));
     }
     const double reference = fragment.EnergyFromMomentum(
@@ -386,7 +386,7 @@ int BLOCK::GasTransport(Ccalc &fragment)
     } else if (!TransportAlive || !CarriedTarget()) {
         r = 1.0;
     } else {
-        const double reference = MomentumIn ? fragment.EnergyFromMomentum(MomentumIn->Mean(), 0) : 0.0;
+        const double reference = EntranceMomentum ? fragment.EnergyFromMomentum(EntranceMomentum->Mean(), 0) : 0.0;
         Layer layer{this,      gfs->Gas(),           gfs->Gas().Thickness(3), 0.0, false, 0,
                     reference, gfs->UnreactedFactor, gfs->UnstoppedFactor};
         r = CarryThroughLayer(fragment, layer, true);
@@ -409,11 +409,11 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
                           !fragment.GetBeamFlag();
         BLOCK *prev = PrevEnabled(this);
         double theta = 0;
-        if (layer && thickness != 0 && MomentumOut && MomentumOut->MaxValue() > 0) {
+        if (layer && thickness != 0 && ExitMomentum && ExitMomentum->MaxValue() > 0) {
             // The straggling along the path from the energy the fragment enters with (taken back
             // from the exit's mean through the layer): it grows as the fragment slows down.
             const double E =
-                std::max(fragment.EnergyFromMomentum(std::max(MomentumOut->Mean(), 0.0), 0), 0.5);
+                std::max(fragment.EnergyFromMomentum(std::max(ExitMomentum->Mean(), 0.0), 0), 0.5);
             const double entrance =
                 thickness > 0 ? IonSlowingSteps(fragment, *layer).EnergyAfterSigned(E, -thickness) : 0.0;
             theta = entrance > E && std::isfinite(entrance)

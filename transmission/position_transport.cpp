@@ -327,7 +327,7 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
     BLOCK_Cible *target = CurrentTransportSetup().target;
     BLOCK *prev = PrevEnabled(this);
     if (!target) return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
-    DistributionSet &set = target->CurrentSet;
+    DistributionSet &set = target->TargetDistributionSet;
     set.SetArgument(ColumnMomentum, false);
     if (prev) TakeOverFrom(this, prev);
     if (!TransportAlive) return ObserveStep(TransportStep::SpaceTransport, this, fragment, 0);
@@ -340,8 +340,8 @@ double BLOCK::SpaceTransport(Ccalc &fragment)
     const double blockMomentum = deflector ? 0.0 : GetMomentum(fragment, energy, false);
     for (int p = 0; p < 2; ++p) {
         double P = deflector ? deflector->GetMomentumInPlane(fragment, energy, p, false) : blockMomentum;
-        if (P < 1.0 && prev && prev->MomentumOut && prev->MomentumOut->Mean() > 1)
-            P = prev->MomentumOut->Mean();
+        if (P < 1.0 && prev && prev->ExitMomentum && prev->ExitMomentum->Mean() > 1)
+            P = prev->ExitMomentum->Mean();
         PlaneReferenceMomentum[p] = P;
     }
     // RF blocks: the buncher remaps the momenta, the kicker's terms are fitted.

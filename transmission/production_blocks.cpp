@@ -132,10 +132,10 @@ const distribution &Slot(const D2calc &product, int slot)
 void TakeProductionEntrance(Ccalc &fragment, BLOCK *block)
 {
     Pending &p = Taken();
-    EnergyAndSpread(fragment, block->MomentumIn, p.E1, p.dE1);
+    EnergyAndSpread(fragment, block->EntranceMomentum, p.E1, p.dE1);
     BLOCK_Cible *target = CarriedTarget();
     if (target) {
-        DistributionSet &set = target->CurrentSet;
+        DistributionSet &set = target->TargetDistributionSet;
         p.wholeSet = ProductionMaterialSettings.method == 2;
         if (p.wholeSet) {
             int argument;
@@ -160,7 +160,7 @@ void TakeProductionEntrance(Ccalc &fragment, BLOCK *block)
 void TakeProductionExit(Ccalc &fragment, BLOCK *block)
 {
     Pending &p = Taken();
-    EnergyAndSpread(fragment, block->MomentumOut, p.E2, p.dE2);
+    EnergyAndSpread(fragment, block->ExitMomentum, p.E2, p.dE2);
     ObserveStep(TransportStep::ProductionExit, block, fragment, 1.0);
 }
 
@@ -394,7 +394,7 @@ bool StartInProductionBlock(Ccalc &fragment, BLOCK *block)
         if (a->Angle && groups[0]->Members[1]) a->Angle->CopyFrom(*groups[0]->Members[1]);
 
     // The carried set.
-    DistributionSet &set = target->CurrentSet;
+    DistributionSet &set = target->TargetDistributionSet;
     const int N = DistributionPointCount;
     auto ramp = [N](distribution2 &c) {
         for (int i = 0; i <= c.n; ++i) c.values[i] = -5e-6 * N + 1e-5 * i;

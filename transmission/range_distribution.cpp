@@ -107,7 +107,7 @@ double CalcRangeDistributionInBlock(BLOCK *block, int row, distribution *dist, d
     if (!previous) return 0; // the target: no exit distribution in front of it
     Ccalc *fragment = row < 0 || row > ResultTableLast ? WorkingRow : ResultTable[row];
     if (!fragment) return 0;
-    if (previous->MomentumOut) previous->MomentumOut->Clear();
+    if (previous->ExitMomentum) previous->ExitMomentum->Clear();
 
     const int savedMechanism = OptionsRecord->Reaction;
     OptionsRecord->Reaction = fragment->GetReaction();
@@ -120,8 +120,8 @@ double CalcRangeDistributionInBlock(BLOCK *block, int row, distribution *dist, d
 
     const double r = RateUpToBlock(block, row, false);
     if (rate) *rate = r;
-    if (previous->MomentumOut)
-        DistributionMomentumToEnergy(ion, *previous->MomentumOut, *dist);
+    if (previous->ExitMomentum)
+        DistributionMomentumToEnergy(ion, *previous->ExitMomentum, *dist);
     else
         dist->Clear();
     if (!(r > 0)) return 0;

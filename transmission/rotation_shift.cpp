@@ -35,12 +35,12 @@ void HandOn(BLOCK *b, bool exchange)
 {
     BLOCK *prev = BLOCK::PrevEnabled(b);
     if (prev) {
-        CopyInto(b->MomentumIn, prev->MomentumOut);
+        CopyInto(b->EntranceMomentum, prev->ExitMomentum);
         std::copy(std::begin(prev->MeanMomentumSpread), std::end(prev->MeanMomentumSpread),
                   std::begin(b->MeanMomentumSpread));
     }
-    CopyInto(b->MomentumOut, b->MomentumIn);
-    if (BLOCK_Cible *target = CarriedTarget()) target->CurrentSet.SetArgument(ColumnMomentum, true);
+    CopyInto(b->ExitMomentum, b->EntranceMomentum);
+    if (BLOCK_Cible *target = CarriedTarget()) target->TargetDistributionSet.SetArgument(ColumnMomentum, true);
     if (!prev) return;
     BlockAperture *own[2] = {&b->ApertureX, &b->ApertureY};
     const BlockAperture *from[2] = {&prev->ApertureX, &prev->ApertureY};
@@ -103,7 +103,7 @@ int BLOCK::RotationStep(Ccalc &fragment)
     HandOn(this, quarter);
     BLOCK_Cible *target = CarriedTarget();
     if (target) {
-        DistributionSet &set = target->CurrentSet;
+        DistributionSet &set = target->TargetDistributionSet;
         ReactionProductMap *map = WideMap(target, fragment);
         if (quarter) {
             if (map) map->TransposeAll();
@@ -142,7 +142,7 @@ int BLOCK::ShiftStep(Ccalc &fragment)
     auto *shift = dynamic_cast<BLOCK_Shift *>(this);
     BLOCK_Cible *target = CarriedTarget();
     if (shift && target) {
-        DistributionSet &set = target->CurrentSet;
+        DistributionSet &set = target->TargetDistributionSet;
         const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
         const bool narrow = fragment.GetBeamFlag() || mechanism < 2 || mechanism > 7;
         ReactionProductMap *map = WideMap(target, fragment);

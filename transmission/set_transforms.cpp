@@ -45,7 +45,7 @@ void DumpLabelled(const distribution &d, const char *what, const BLOCK *block, i
 
 int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
 {
-    distribution *M = mode == 0 ? MomentumIn : MomentumOut;
+    distribution *M = mode == 0 ? EntranceMomentum : ExitMomentum;
     const TransportStep step =
         mode == 0 ? TransportStep::EntranceMomentumRebuild : TransportStep::ExitMomentumRebuild;
     BLOCK_Cible *target = CurrentTransportSetup().target;
@@ -62,7 +62,7 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
     // them (the argument is among these), unless points below zero energy
     // have to be corrected; the full copy and regrid are made only then.
     thread_local DistributionSet W(ColumnEnergyUp + 1);
-    const DistributionSet &set = target->CurrentSet;
+    const DistributionSet &set = target->TargetDistributionSet;
     W.CopyLeadingColumnsFrom(set);
     *W.nucleus = *set.nucleus;
     const int read[3] = {ColumnIntensity, ColumnEnergyDown, ColumnEnergyUp};
@@ -98,7 +98,7 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
             if (matter && mode == 1) {
                 matter->UnstoppedFactor = E.FractionBetween(0, E.MaxX(), false, false);
                 thread_local DistributionSet S;
-                S.CopyFrom(target->CurrentSet);
+                S.CopyFrom(target->TargetDistributionSet);
                 S.SetArgument(ColumnEnergy, true);
                 distribution2 &energy = S.Column(ColumnEnergy);
                 distribution2 &I = S.Column(ColumnIntensity);
@@ -137,7 +137,7 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
                 // becomes 0, so they cannot fall among the surviving points.
                 S.MomentumFromEnergy(true);
                 S.SetArgument(ColumnMomentum, false);
-                target->CurrentSet = S;
+                target->TargetDistributionSet = S;
             }
             E.ResampleRange(0, E.MaxX(), 3, true);
         }

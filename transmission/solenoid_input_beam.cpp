@@ -27,7 +27,7 @@ bool BLOCK_Sol::InputBeamFromChain(double &E, double &dE, double &p, double &dp)
         Ccalc row(fragment);
         row.Transport(nullptr, nullptr, 0, false, true);
     }
-    distribution *momentum = b->MomentumOut ? b->MomentumOut : b->MomentumIn;
+    distribution *momentum = b->ExitMomentum ? b->ExitMomentum : b->EntranceMomentum;
     // The distributions reached the block when its position distribution
     // holds something and its momentum distribution has a mean.
     const bool reached = x && x->MaxValue() > 0 && momentum && momentum->Mean() > 0;

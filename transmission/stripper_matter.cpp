@@ -62,12 +62,12 @@ double CarreStrip(Ccalc &f, const BeamThroughMatter &beam, const TransportSetup 
     const double ts = BlockThickness(&stripper);
 
     // 1. The target's exit energies.
-    if (!target.MomentumOut) return 0;
+    if (!target.ExitMomentum) return 0;
     StripperWork &w = Work();
     distribution &energy = w.targetExit;
     if (energy.n != N) energy = distribution(0, 1, N);
     else energy.SetRange(0, 1);
-    DistributionMomentumToEnergy(f, *target.MomentumOut, energy);
+    DistributionMomentumToEnergy(f, *target.ExitMomentum, energy);
     distribution2 A(energy);
     meanIn = A.Mean();
 
@@ -146,7 +146,7 @@ double CarreStrip(Ccalc &f, const BeamThroughMatter &beam, const TransportSetup 
 // point that keeps them usable as an argument), no spreads.
 void StartCarriedSet(Ccalc &f, BLOCK_Cible &target, const distribution &momentum, bool wide)
 {
-    DistributionSet &set = target.CurrentSet;
+    DistributionSet &set = target.TargetDistributionSet;
     if (!set.columns) set.CreateColumns();
     if (set.pointCount != momentum.n) {
         set.ResetColumns();
@@ -204,7 +204,7 @@ double Ccalc::StripperMatter()
                    ? TransportStepObserver(TransportStep::StripperMatter, stripper, *this, result)
                    : result;
     };
-    if (!target || !stripper || !OptionsRecord || !target->MomentumOut) return observed(0);
+    if (!target || !stripper || !OptionsRecord || !target->ExitMomentum) return observed(0);
     EnsureResults();
     if (valueCount <= EnergyDeviationColumn) return observed(0);
     const OptionsRecordType &o = *OptionsRecord;
@@ -213,15 +213,15 @@ double Ccalc::StripperMatter()
     const double ts = BlockThickness(stripper);
 
     // 1.
-    if (stripper->MomentumIn) stripper->MomentumIn->CopyFrom(*target->MomentumOut);
-    distribution *exit = stripper->MomentumOut;
+    if (stripper->EntranceMomentum) stripper->EntranceMomentum->CopyFrom(*target->ExitMomentum);
+    distribution *exit = stripper->ExitMomentum;
     if (!exit) return observed(0);
 
     BlockAperture *targetApertures[2] = {&target->ApertureX, &target->ApertureY};
     BlockAperture *apertures[2] = {&stripper->ApertureX, &stripper->ApertureY};
     if (ts <= 0 || mechanism == 8) {
         // 2. Nothing to cross.
-        exit->CopyFrom(*target->MomentumOut);
+        exit->CopyFrom(*target->ExitMomentum);
         for (int plane = 0; plane < 2; ++plane) {
             BlockAperture &a = *apertures[plane];
             if (a.PositionUncut && targetApertures[plane]->PositionUncut)

@@ -563,7 +563,7 @@ double Ccalc::TargetMatter(bool computeCrossSections)
 
     // 4. The beam's momentum at the entrance.
     const BeamThroughMatter &beam = BeamThroughMatterFor(setup);
-    distribution *entrance = target->MomentumIn;
+    distribution *entrance = target->EntranceMomentum;
     if (entrance) {
         if (isol) {
             const double E = q * Projectile->SourceVoltage() / IonMass(q) / 1000;
@@ -580,7 +580,7 @@ double Ccalc::TargetMatter(bool computeCrossSections)
         DistributionMomentumToEnergy(*this, *entrance, energy);
         values[EnergyAfterTargetColumn] = energy.Mean();
         values[EnergyDeviationColumn] = energy.Sigma();
-        if (target->MomentumOut) target->MomentumOut->CopyFrom(*entrance);
+        if (target->ExitMomentum) target->ExitMomentum->CopyFrom(*entrance);
         TargetDistributionGroup *groups[2] = {&target->GroupX, &target->GroupY};
         BlockAperture *apertures[2] = {&target->ApertureX, &target->ApertureY};
         for (int plane = 0; plane < 2; ++plane) {
@@ -763,7 +763,7 @@ double Ccalc::TargetMatter(bool computeCrossSections)
     SpreadPositions(*target, *target, lateral, "Target Strag Lateral, mm");
 
     // 23.
-    if (target->MomentumOut) DistributionEnergyToMomentum(*this, R, *target->MomentumOut, false);
+    if (target->ExitMomentum) DistributionEnergyToMomentum(*this, R, *target->ExitMomentum, false);
     return observed(1);
 }
 

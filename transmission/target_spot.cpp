@@ -117,7 +117,7 @@ int ChargeRatio(BLOCK *block, Ccalc &fragment, int stage)
     for (BLOCK *b = BLOCK::NextEnabled(block); b; b = BLOCK::NextEnabled(b)) {
         if (b->IsMatter() && BlockThickness(b) > 0) return 0;
         if (!b->IsSelecting()) continue;
-        const double p = block->MomentumOut ? block->MomentumOut->Mean() : 0.0;
+        const double p = block->ExitMomentum ? block->ExitMomentum->Mean() : 0.0;
         const double E = fragment.EnergyFromMomentum(p);
         fragment.ChargeStateDistribution(E, *matter, false);
         const int q = fragment.stageCount > 0
@@ -229,7 +229,7 @@ int BLOCK::CutFissionAngularMap(Ccalc &fragment)
     const double w = ApertureX.SlitFactor * ApertureY.SlitFactor;
     if (!fragment.GetBeamFlag() && m >= 2 && m <= 7 && OptionsRecord->FisMomCutForAngDist != 0 && w > 1e-99) {
         // The momentum window the block lets through, in MeV/u.
-        const distribution *p = IsOptical() ? MomentumOut : MomentumIn;
+        const distribution *p = IsOptical() ? ExitMomentum : EntranceMomentum;
         const double E1 = p ? fragment.EnergyFromMomentum(p->MinX()) : 0;
         const double E2 = p ? fragment.EnergyFromMomentum(p->MaxX()) : 0;
         if ((E1 + E2) / 2 <= 0) {
@@ -249,7 +249,7 @@ int BLOCK::DeliverDistributions(DistributionSet *request, int unused)
     (void)unused;
     auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock);
     if (!request || request->block != this || !target) return 1;
-    request->CopyFrom(DistributionsAtEntrance == 1 ? target->SavedSet : target->CurrentSet);
+    request->CopyFrom(DistributionsAtEntrance == 1 ? target->TargetEntranceSet : target->TargetDistributionSet);
     const BlockAperture *planes[2] = {&ApertureX, &ApertureY};
     for (int k = 0; k < 2; ++k) {
         DeliveredValues.PositionWidth[k] = planes[k]->PositionWidth;

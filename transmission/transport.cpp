@@ -146,7 +146,7 @@ struct Walk
     bool fractionFlag = false;
     BLOCK *previous = nullptr;
 
-    bool HasContent() const { return target->CurrentSet.HasContent(); }
+    bool HasContent() const { return target->TargetDistributionSet.HasContent(); }
     int StageCharge(int i) const
     {
         if (f.stageCount <= 0) return f.q;
@@ -167,8 +167,8 @@ struct Walk
     }
     void EntranceFromPrevious(BLOCK *b)
     {
-        if (previous && previous->MomentumOut && b->MomentumIn)
-            b->MomentumIn->CopyFrom(*previous->MomentumOut);
+        if (previous && previous->ExitMomentum && b->EntranceMomentum)
+            b->EntranceMomentum->CopyFrom(*previous->ExitMomentum);
     }
     void Plot(BLOCK *b)
     {
@@ -216,8 +216,8 @@ Outcome Walk::Optical(BLOCK *b)
     if (SlitCutFlag || AcceptanceCutFlag) {
         b->SetToMomentum(f, 1);
         b->CutFissionAngularMap(f);
-    } else if (!rebuilt && b->MomentumIn && b->MomentumOut) {
-        b->MomentumOut->CopyFrom(*b->MomentumIn);
+    } else if (!rebuilt && b->EntranceMomentum && b->ExitMomentum) {
+        b->ExitMomentum->CopyFrom(*b->EntranceMomentum);
     }
     if (!HasContent()) return Outcome::Lost;
     b->AngleTransport(f);
@@ -247,8 +247,8 @@ Outcome Walk::GasFilled(BLOCK *b)
     if (SlitCutFlag) {
         b->SetToMomentum(f, 1);
         b->CutFissionAngularMap(f);
-    } else if (!rebuilt && b->MomentumIn && b->MomentumOut) {
-        b->MomentumOut->CopyFrom(*b->MomentumIn);
+    } else if (!rebuilt && b->EntranceMomentum && b->ExitMomentum) {
+        b->ExitMomentum->CopyFrom(*b->EntranceMomentum);
     }
     b->AngleTransport(f);
     if (b->Transmission(f.values) == 0) return Outcome::Ended;
@@ -280,7 +280,7 @@ Outcome Walk::Matter(BLOCK *b)
     if (b->Transmission(f.values) == 0) TransportAlive = 0;
     if (Col(f, b->firstColumn) == 0) return Outcome::Ended;
     if (production) RecordProductionPrimary(f, b, stage);
-    target->CurrentSet.SetArgument(ColumnMomentum, true);
+    target->TargetDistributionSet.SetArgument(ColumnMomentum, true);
     return Outcome::Passed;
 }
 

@@ -182,7 +182,7 @@ double SettingFragmentMomentum()
         if (static_cast<int>(K) < -776) return static_cast<int>(K);
     }
     if (row.TargetMatter(false) <= 0 || row.StripperMatter() <= 0) return 0;
-    distribution *exit = StripperBlock->MomentumOut;
+    distribution *exit = StripperBlock->ExitMomentum;
     if (!exit || !(exit->MaxValue() > 0)) return 0;
     if (!wide) return Statistic(*exit, false);
     distribution energy(*exit);
@@ -214,8 +214,8 @@ public:
             if (auto *m = dynamic_cast<BLOCK_Compound *>(b)) blocks.emplace_back(m);
         target = dynamic_cast<BLOCK_Cible *>(TargetBlock);
         if (!target) return;
-        current = std::make_unique<DistributionSet>(target->CurrentSet);
-        saved = std::make_unique<DistributionSet>(target->SavedSet);
+        current = std::make_unique<DistributionSet>(target->TargetDistributionSet);
+        saved = std::make_unique<DistributionSet>(target->TargetEntranceSet);
         secondary = target->SecondaryCoefficient;
         for (int p = 0; p < 2; ++p) groups[p].Take(p == 0 ? target->GroupX : target->GroupY);
         target->ProductMap.Swap(productMap);
@@ -228,8 +228,8 @@ public:
         if (row && WorkingRow) *WorkingRow = *row;
         for (BlockState &b : blocks) b.Restore();
         if (!target) return;
-        target->CurrentSet.CopyFrom(*current);
-        target->SavedSet.CopyFrom(*saved);
+        target->TargetDistributionSet.CopyFrom(*current);
+        target->TargetEntranceSet.CopyFrom(*saved);
         target->SecondaryCoefficient = secondary;
         for (int p = 0; p < 2; ++p) groups[p].Restore(p == 0 ? target->GroupX : target->GroupY);
         target->ProductMap.Swap(productMap);
@@ -287,7 +287,7 @@ private:
             : block(b), unreacted(b->UnreactedFactor), charge(b->ChargeStateFactor),
               unstopped(b->UnstoppedFactor), momentumSpread{b->MeanMomentumSpread[0],
                                                             b->MeanMomentumSpread[1]},
-              in(CopyOf(b->MomentumIn)), out(CopyOf(b->MomentumOut))
+              in(CopyOf(b->EntranceMomentum)), out(CopyOf(b->ExitMomentum))
         {
             apertures[0].Take(b->ApertureX);
             apertures[1].Take(b->ApertureY);
@@ -298,8 +298,8 @@ private:
             block->ChargeStateFactor = charge;
             block->UnstoppedFactor = unstopped;
             std::copy(momentumSpread, momentumSpread + 2, block->MeanMomentumSpread);
-            Put(block->MomentumIn, in);
-            Put(block->MomentumOut, out);
+            Put(block->EntranceMomentum, in);
+            Put(block->ExitMomentum, out);
             apertures[0].Restore(block->ApertureX);
             apertures[1].Restore(block->ApertureY);
         }

@@ -515,9 +515,9 @@ void TProfileBaseDlg::CmCalculateAngles()
             }
         spatial.values[i] = std::max(0.0, xWidth);
         double eWidth = -1;
-        if (last->MomentumOut && last->MomentumOut->MaxValue() > 0) {
-            distribution e(*last->MomentumOut);
-            DistributionMomentumToEnergy(work, *last->MomentumOut, e);
+        if (last->ExitMomentum && last->ExitMomentum->MaxValue() > 0) {
+            distribution e(*last->ExitMomentum);
+            DistributionMomentumToEnergy(work, *last->ExitMomentum, e);
             eWidth = e.RecomputeSigma();
         }
         if (!(eWidth >= 0)) eWidth = set.ColumnSigma(ColumnEnergy);

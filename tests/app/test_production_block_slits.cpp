@@ -121,7 +121,7 @@ protected:
         if (!r.row) return;
         r.rate = r.row->values[Ccalc::RateColumn];
         r.behind = Behind(*r.row, from);
-        distribution *p = BLOCK::FindOfKind(BLOCK::Dipole, 1)->MomentumIn;
+        distribution *p = BLOCK::FindOfKind(BLOCK::Dipole, 1)->EntranceMomentum;
         r.sigmaP = p->Sigma() / p->Mean();
     }
     // The independent route: 42S made by the beam at that energy in a

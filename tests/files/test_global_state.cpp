@@ -240,7 +240,7 @@ TEST(GlobalState, ANewPointCountRebuildsWhatTheLevelHolds)
     SetDistributionPointCount(40);
     EXPECT_EQ(DistributionPointCount, 40);
     EXPECT_EQ(LandauSampler, nullptr); // level 6: only the count and the blocks
-    EXPECT_EQ(TargetBlock->MomentumIn->n, 40);
+    EXPECT_EQ(TargetBlock->EntranceMomentum->n, 40);
 
     InitReactionModels();
     ASSERT_EQ(InitLevel, 7);
@@ -250,7 +250,7 @@ TEST(GlobalState, ANewPointCountRebuildsWhatTheLevelHolds)
     EXPECT_EQ(LandauSampler->n, 100);
     EXPECT_EQ(BellSampler->n, 50);
     EXPECT_EQ(ParallelMomentumDist->n, 50);
-    EXPECT_EQ(LastBlock->MomentumIn->n, 50);
+    EXPECT_EQ(LastBlock->EntranceMomentum->n, 50);
 
     // Level 8: the secondary-reaction work, with half the secondary-reaction
     // point count (integer division: 33 gives 16), over the thickness.
@@ -290,11 +290,11 @@ TEST(GlobalState, PointCountsOutsideTheDialogsChoicesAreRefused)
         SCOPED_TRACE(count);
         EXPECT_FALSE(SetDistributionPointCount(count));
         EXPECT_EQ(DistributionPointCount, 32);
-        EXPECT_EQ(TargetBlock->MomentumIn->n, 32);
+        EXPECT_EQ(TargetBlock->EntranceMomentum->n, 32);
     }
     for (int32_t count : {16, 1024}) {
         EXPECT_TRUE(SetDistributionPointCount(count));
-        EXPECT_EQ(TargetBlock->MomentumIn->n, count);
+        EXPECT_EQ(TargetBlock->EntranceMomentum->n, count);
     }
     ReleaseGlobalObjects();
     ReleaseGlobalRecords();

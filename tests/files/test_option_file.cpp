@@ -663,7 +663,7 @@ TEST_F(OptionFileTest, PointCountFollowsTheChargeStateModeInForceBeforeTheRead)
     EXPECT_EQ(DistributionPointCount, 64); // the mode was off before this file
     ReadOptionsFile(Path("a.wopt"));
     EXPECT_EQ(DistributionPointCount, 16);
-    EXPECT_EQ(TargetBlock->next->MomentumIn->n, 16); // the chain was rebuilt
+    EXPECT_EQ(TargetBlock->next->EntranceMomentum->n, 16); // the chain was rebuilt
     ReadOptionsFile(Path("missing.wopt"));
     EXPECT_EQ(DistributionPointCount, 32);
     EXPECT_EQ(OptionsRecord->ChargeStateMode, 0);

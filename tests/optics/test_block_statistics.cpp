@@ -118,7 +118,7 @@ TEST_F(StatisticsTest, CorrelationSlopes)
     };
     for (const Case &c : cases) {
         FillSet(set, c.x0, c.x1, c.y0, c.y1, c.p0, c.p1);
-        target->CurrentSet.CopyFrom(set);
+        target->TargetDistributionSet.CopyFrom(set);
         d->StoreCorrelations();
         EXPECT_EQ(d->Correlations[0], c.xmin);
         EXPECT_EQ(d->Correlations[1], c.xmax);
@@ -147,10 +147,10 @@ TEST_F(StatisticsTest, EnergyStatisticsFollowMomentum)
     distribution p(pc - 10 * sigma, pc + 10 * sigma, 400, "MeV/c", "P");
     p.SetGaussian(-10 * sigma, 10 * sigma, pc, sigma);
     // The block's own distribution is put back, so that the block frees it.
-    distribution *own = d->MomentumIn;
-    d->MomentumIn = &p;
+    distribution *own = d->EntranceMomentum;
+    d->EntranceMomentum = &p;
     d->CalcStatistics(ion);
-    d->MomentumIn = own;
+    d->EntranceMomentum = own;
     const StatisticsTriple &m = d->MomentumStatistics[0], &e = d->EnergyStatistics[0];
     // FWHM = 2.3548 sigma: edges at pc -+ 9.42 MeV/c.
     EXPECT_NEAR(m.Left, pc - 1.17741 * sigma, 0.05);

@@ -37,21 +37,21 @@ protected:
 
 TEST_F(TargetSetTest, BothSetsHaveFifteenColumnsOfTheGlobalPointCount)
 {
-    ExpectShape(Target().CurrentSet, DistributionPointCount);
-    ExpectShape(Target().SavedSet, DistributionPointCount);
+    ExpectShape(Target().TargetDistributionSet, DistributionPointCount);
+    ExpectShape(Target().TargetEntranceSet, DistributionPointCount);
 }
 
 TEST_F(TargetSetTest, SavingCopiesTheCurrentSetAndLeavesItIndependent)
 {
     BLOCK_Cible &target = Target();
-    target.CurrentSet.Column(ColumnIntensity).values[2] = 0.75;
-    target.CurrentSet.SetArgument(ColumnEnergy, false);
+    target.TargetDistributionSet.Column(ColumnIntensity).values[2] = 0.75;
+    target.TargetDistributionSet.SetArgument(ColumnEnergy, false);
     target.SaveDistributionSet();
-    EXPECT_EQ(target.SavedSet.Column(ColumnIntensity).values[2], 0.75);
-    EXPECT_EQ(target.SavedSet.argument, ColumnEnergy);
+    EXPECT_EQ(target.TargetEntranceSet.Column(ColumnIntensity).values[2], 0.75);
+    EXPECT_EQ(target.TargetEntranceSet.argument, ColumnEnergy);
     // Applying the next block changes only the current set.
-    target.CurrentSet.Column(ColumnIntensity).values[2] = 0.25;
-    EXPECT_EQ(target.SavedSet.Column(ColumnIntensity).values[2], 0.75);
+    target.TargetDistributionSet.Column(ColumnIntensity).values[2] = 0.25;
+    EXPECT_EQ(target.TargetEntranceSet.Column(ColumnIntensity).values[2], 0.75);
 }
 
 TEST_F(TargetSetTest, ResetsRemakeBothSetsEmptyWithTheNewPointCount)
@@ -59,17 +59,17 @@ TEST_F(TargetSetTest, ResetsRemakeBothSetsEmptyWithTheNewPointCount)
     BLOCK_Cible &target = Target();
     const int32_t newCount = DistributionPointCount + 8;
     for (const bool throughTransmission : {false, true}) {
-        target.CurrentSet.Column(ColumnMomentum).values[1] = 3.0;
+        target.TargetDistributionSet.Column(ColumnMomentum).values[1] = 3.0;
         target.SaveDistributionSet();
         DistributionPointCount = newCount;
         if (throughTransmission)
             target.ResetTransmission();
         else
             target.Reset();
-        ExpectShape(target.CurrentSet, newCount);
-        ExpectShape(target.SavedSet, newCount);
-        EXPECT_EQ(target.CurrentSet.Column(ColumnMomentum).values[1], 0.0) << throughTransmission;
-        EXPECT_EQ(target.SavedSet.Column(ColumnMomentum).values[1], 0.0) << throughTransmission;
+        ExpectShape(target.TargetDistributionSet, newCount);
+        ExpectShape(target.TargetEntranceSet, newCount);
+        EXPECT_EQ(target.TargetDistributionSet.Column(ColumnMomentum).values[1], 0.0) << throughTransmission;
+        EXPECT_EQ(target.TargetEntranceSet.Column(ColumnMomentum).values[1], 0.0) << throughTransmission;
         DistributionPointCount = savedPoints;
     }
 }
@@ -83,14 +83,14 @@ TEST_F(TargetSetTest, AResetWithTheSamePointCountEmptiesTheDistributionsInPlace)
     target.ApertureX.Rebuild();
     // The momentum, aperture, group and set distributions.
     auto collect = [&target] {
-        std::vector<distribution *> list = {target.MomentumIn,
-                                            target.MomentumOut,
+        std::vector<distribution *> list = {target.EntranceMomentum,
+                                            target.ExitMomentum,
                                             target.ApertureX.PositionUncut,
                                             target.ApertureX.PositionCut,
                                             target.ApertureX.Angle,
                                             target.ApertureY.Angle};
         for (distribution *d : target.GroupX.Members) list.push_back(d);
-        for (int k = 0; k < SetColumnCount; ++k) list.push_back(target.CurrentSet.columns[k]);
+        for (int k = 0; k < SetColumnCount; ++k) list.push_back(target.TargetDistributionSet.columns[k]);
         return list;
     };
     const std::vector<distribution *> all = collect();
@@ -125,6 +125,6 @@ TEST_F(TargetSetTest, AResetWithTheSamePointCountEmptiesTheDistributionsInPlace)
 TEST_F(TargetSetTest, NewPointCountResetsTheChain)
 {
     SetDistributionPointCount(32);
-    ExpectShape(Target().CurrentSet, 32);
-    ExpectShape(Target().SavedSet, 32);
+    ExpectShape(Target().TargetDistributionSet, 32);
+    ExpectShape(Target().TargetEntranceSet, 32);
 }

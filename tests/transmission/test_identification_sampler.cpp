@@ -382,7 +382,7 @@ protected:
 // block's mean widths.
 TEST_F(SnapshotTest, CapturesTheSetPerMomentumBin)
 {
-    DistributionSet &set = Target()->CurrentSet;
+    DistributionSet &set = Target()->TargetDistributionSet;
     const int n = set.pointCount;
     ASSERT_GT(n, 4);
     // Momenta 9000 .. 9400 MeV/c (not uniform), intensity 1 .. 2, X = 0.01 mm

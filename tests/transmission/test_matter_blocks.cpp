@@ -50,7 +50,7 @@ protected:
     static void FillSet(const Ccalc &ion, double E0, double step, double d,
                         const std::function<double(double)> &x)
     {
-        DistributionSet &s = Target()->CurrentSet;
+        DistributionSet &s = Target()->TargetDistributionSet;
         delete s.nucleus;
         s.nucleus = new Celement(ion);
         s.SetArgument(ColumnMomentum, false);
@@ -103,7 +103,7 @@ protected:
         const double exit = ion.EnergyAfter(E, *m, t);
         return {m, ion, exit, ion.MomentumFromEnergy(exit)};
     }
-    static const DistributionSet &Set() { return Target()->CurrentSet; }
+    static const DistributionSet &Set() { return Target()->TargetDistributionSet; }
     static double At(int column, double x) { return Set().Column(column).Interpolate(x, 2, false, false); }
 };
 
@@ -236,9 +236,9 @@ TEST_F(MatterBlockTest, SurvivalFactorsOfUnreactedAndStoppedFragments)
 
     // No thickness: the momenta are handed on.
     BLOCK_M *none = Layer(4, 0);
-    none->MomentumIn->SetGaussian(-500, 500, 5500, 100);
+    none->EntranceMomentum->SetGaussian(-500, 500, 5500, 100);
     EXPECT_EQ(none->MatterTransport(f), 1);
-    EXPECT_EQ(none->MomentumOut->Mean(), none->MomentumIn->Mean());
+    EXPECT_EQ(none->ExitMomentum->Mean(), none->EntranceMomentum->Mean());
 }
 
 // The survival against reactions through a layer is taken in LayerSliceCount() slices: one per interval
@@ -362,7 +362,7 @@ TEST_F(MatterBlockTest, AngularStragglingIsCappedAt15Milliradians)
     const double entrance = IonSlowingSteps(u, *m).EnergyAfterSigned(5, -100);
     ASSERT_GT(AngularStragglingAlongPath(u, entrance, *m, 100, -1), 15);
     const double p = u.MomentumFromEnergy(5);
-    m->MomentumOut->SetGaussian(-0.01 * p, 0.01 * p, p, p * 0.001);
+    m->ExitMomentum->SetGaussian(-0.01 * p, 0.01 * p, p, p * 0.001);
     distribution &currA = *Target()->GroupX.Members[1];
     currA.SetRange(-0.01, 0.01);
     currA.SetGaussian(-0.01, 0.01, 0, 0.001); // a nearly sharp angle
@@ -390,7 +390,7 @@ TEST_F(MatterBlockTest, AngularStragglingIsFoldedAtAnyWidthAgainstTheAngleGrid)
     ASSERT_GT(theta, 0.1);
     distribution &currA = *Target()->GroupX.Members[1];
     auto spread = [&] {
-        al->MomentumOut->SetGaussian(-0.01 * p, 0.01 * p, p, p * 1e-3);
+        al->ExitMomentum->SetGaussian(-0.01 * p, 0.01 * p, p, p * 1e-3);
         TransportAlive = 1;
         Ccalc f = s;
         al->MatterAngularSpread(f);
@@ -431,7 +431,7 @@ TEST_F(MatterBlockTest, AngleBehindAThickLayerTakesTheStragglingAlongThePath)
     BLOCK_M *al = crossing.layer;
     const Ccalc &s = crossing.ion;
     const double out = crossing.exit, p = crossing.momentum;
-    al->MomentumOut->SetGaussian(-0.01 * p, 0.01 * p, p, p * 1e-4);
+    al->ExitMomentum->SetGaussian(-0.01 * p, 0.01 * p, p, p * 1e-4);
     distribution &currA = *Target()->GroupX.Members[1];
     currA.SetRange(-0.01, 0.01);
     currA.SetGaussian(-0.01, 0.01, 0, 0.001); // a nearly sharp angle
@@ -459,8 +459,8 @@ TEST_F(MatterBlockTest, AFragmentStoppingForItsLowerHalfKeepsTheSurvivingFractio
     si->MatterTransport(f);
     EXPECT_NEAR(si->UnstoppedFactor, 0.5, 0.05);
     // The survivors' momenta lie above 0.
-    EXPECT_GT(si->MomentumOut->MaxValue(), 0);
-    EXPECT_GE(si->MomentumOut->MinX(), 0);
+    EXPECT_GT(si->ExitMomentum->MaxValue(), 0);
+    EXPECT_GE(si->ExitMomentum->MinX(), 0);
 }
 
 TEST_F(MatterBlockTest, TheReactionProductMapFollowsTheSetThroughTheLayer)

@@ -49,8 +49,8 @@ protected:
     static void Reach(Ccalc &f, BLOCK *b, int stage = 0)
     {
         const double p1 = f.MomentumFromEnergy(100), p2 = f.MomentumFromEnergy(90);
-        b->MomentumIn->SetGaussian(-0.02 * p1, 0.02 * p1, p1, p1 * 0.002);
-        b->MomentumOut->SetGaussian(-0.02 * p2, 0.02 * p2, p2, p2 * 0.002);
+        b->EntranceMomentum->SetGaussian(-0.02 * p1, 0.02 * p1, p1, p1 * 0.002);
+        b->ExitMomentum->SetGaussian(-0.02 * p2, 0.02 * p2, p2, p2 * 0.002);
         TakeProductionEntrance(f, b);
         TakeProductionExit(f, b);
         RecordProductionPrimary(f, b, stage);
@@ -147,7 +147,7 @@ TEST_F(ProductionBlockTest, AProductStartsInItsBlockWithTheBlocksYield)
     double rest = 1;
     for (BLOCK *b = p[0]; b; b = BLOCK::NextEnabled(b)) rest *= f.values[b->firstColumn];
     EXPECT_NEAR(f.values[Ccalc::RateColumn], yield * rest, yield * 1e-9);
-    EXPECT_TRUE(Target()->CurrentSet.HasContent());
+    EXPECT_TRUE(Target()->TargetDistributionSet.HasContent());
 
     // A yield beyond what the block can make: the factor stays 1.
     ProductLists[0][0].yield = 1e30;

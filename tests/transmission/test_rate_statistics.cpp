@@ -142,7 +142,7 @@ TEST_F(RateStatisticsTest, ValueStatistics)
     // Brho: the mean leaving momentum over 299.792458 q, within a bin.
     const ValueStatistics brho = ValueAfterBlock(d2, Row(), 10, out, stage);
     ASSERT_FALSE(brho.none || brho.blank);
-    distribution momentum(*d2->MomentumOut);
+    distribution momentum(*d2->ExitMomentum);
     const double q = Row().stageCharges[stage];
     const double bin = (momentum.MaxX() - momentum.MinX()) / momentum.n / (299.792458 * q);
     EXPECT_NEAR(brho.mean, momentum.Mean() / (299.792458 * q), bin);
@@ -168,7 +168,7 @@ TEST_F(RateStatisticsTest, EnergyLossInTheWedge)
     const EnergyLossStatistics s = EnergyLossInBlock(wedge, Row(), &curve);
     ASSERT_TRUE(s.valid);
     // A (E - E_after) at the entering distribution's mean energy.
-    distribution energy(*wedge->MomentumIn);
+    distribution energy(*wedge->EntranceMomentum);
     DistributionMomentumToEnergy(Row(), energy, energy);
     const double E = energy.Mean();
     const double expected =
@@ -195,9 +195,9 @@ TEST_F(RateStatisticsTest, ProtonEnergyLossAgainstPstar)
     wedge->SetThickness(100, 1);
     Ccalc proton(1, 0);
     const double p = std::sqrt(100.0 * 100.0 + 2 * 100.0 * proton.IonMass(1) * 931.494);
-    delete wedge->MomentumIn;
-    wedge->MomentumIn = new distribution(p - 2, p + 2, 400);
-    wedge->MomentumIn->SetGaussianInRange(p - 2, p + 2, p, 0.2);
+    delete wedge->EntranceMomentum;
+    wedge->EntranceMomentum = new distribution(p - 2, p + 2, 400);
+    wedge->EntranceMomentum->SetGaussianInRange(p - 2, p + 2, p, 0.2);
     const EnergyLossStatistics s = EnergyLossInBlock(wedge, proton);
     ASSERT_TRUE(s.valid);
     EXPECT_NEAR(s.mean, 0.5947, 0.01 * 0.5947);

@@ -293,7 +293,7 @@ TEST_F(FissionReactionTest, TheMapCutKeepsTheEnergiesABlockLetsThrough)
     const double intensity = map.MapIntegral(0) + map.MapIntegral(1);
     // A window over the upper half of the fragment energies.
     const double middle = (lowest + highest) / 2;
-    d->MomentumOut->SetRange(f.MomentumFromEnergy(middle), f.MomentumFromEnergy(highest + 50));
+    d->ExitMomentum->SetRange(f.MomentumFromEnergy(middle), f.MomentumFromEnergy(highest + 50));
     OptionsRecord->FisMomCutForAngDist = 1;
     EXPECT_EQ(d->CutFissionAngularMap(f), 1);
     const double kept = (map.MapIntegral(0) + map.MapIntegral(1)) / intensity;
@@ -317,12 +317,12 @@ TEST_F(FissionReactionTest, TheMapCutKeepsTheEnergiesABlockLetsThrough)
     };
     fresh();
     const distribution before(*Target()->GroupX.Members[1]);
-    d->MomentumOut->SetRange(f.MomentumFromEnergy(1), f.MomentumFromEnergy(highest + 100));
+    d->ExitMomentum->SetRange(f.MomentumFromEnergy(1), f.MomentumFromEnergy(highest + 100));
     EXPECT_EQ(d->CutFissionAngularMap(f), 1);
     distribution &currA = *Target()->GroupX.Members[1];
     for (int i = 0; i <= currA.n; ++i) EXPECT_NEAR(currA.values[i], before.values[i], 1e-3 * before.values[i]);
     fresh();
-    d->MomentumOut->SetRange(f.MomentumFromEnergy(middle), f.MomentumFromEnergy(highest + 50));
+    d->ExitMomentum->SetRange(f.MomentumFromEnergy(middle), f.MomentumFromEnergy(highest + 50));
     EXPECT_EQ(d->CutFissionAngularMap(f), 1);
     double sumBefore = 0, sumAfter = 0;
     for (int i = 0; i <= currA.n; ++i) {
@@ -333,7 +333,7 @@ TEST_F(FissionReactionTest, TheMapCutKeepsTheEnergiesABlockLetsThrough)
     EXPECT_LT(sumAfter, 0.9 * sumBefore);
     EXPECT_GT(sumAfter, 0.1 * sumBefore);
     // A window below every fragment energy keeps nothing and closes the block.
-    d->MomentumOut->SetRange(f.MomentumFromEnergy(1), f.MomentumFromEnergy(2));
+    d->ExitMomentum->SetRange(f.MomentumFromEnergy(1), f.MomentumFromEnergy(2));
     map.Rebuild(2, false, false, false);
     EXPECT_EQ(d->CutFissionAngularMap(f), 0);
     EXPECT_EQ(d->ApertureX.SlitFactor, 0);
@@ -358,7 +358,7 @@ TEST_F(FissionReactionTest, ABlockThatLetsLittleThroughWidensTheMapWindowByTwoSt
         EXPECT_EQ(map.Rebuild(2, false, false, false), 1);
         const double middle = (lowest + highest) / 2;
         const double step = (highest - lowest) / (DistributionPointCount / 2);
-        d->MomentumOut->SetRange(f.MomentumFromEnergy(middle), f.MomentumFromEnergy(highest + 50));
+        d->ExitMomentum->SetRange(f.MomentumFromEnergy(middle), f.MomentumFromEnergy(highest + 50));
         d->ApertureX.SlitFactor = d->ApertureY.SlitFactor = std::sqrt(spaceFactor);
         EXPECT_EQ(d->CutFissionAngularMap(f), 1);
         double low = 1e300;

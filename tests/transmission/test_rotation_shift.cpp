@@ -32,8 +32,8 @@ protected:
         before->ApertureY.PositionCut->SetGaussian(-10, 10, -1, 1);
         before->ApertureX.Angle->SetGaussian(-10, 10, 3, 1);
         before->ApertureY.Angle->SetGaussian(-10, 10, -4, 1);
-        before->MomentumOut->SetGaussian(-500, 500, 5500, 50);
-        DistributionSet &s = Target()->CurrentSet;
+        before->ExitMomentum->SetGaussian(-500, 500, 5500, 50);
+        DistributionSet &s = Target()->TargetDistributionSet;
         const double values[] = {1, 0, 0, 2, -1, 3, -4};
         for (int c = ColumnIntensity; c <= ColumnAngleY; ++c)
             if (c != s.argument)
@@ -41,7 +41,7 @@ protected:
     }
     template <class B> B *Make(int kind) { return static_cast<B *>(MakeBlock(kind, nullptr, nullptr)); }
     static double Mean(distribution *d) { return d->Mean(); }
-    static double SetValue(int column) { return Target()->CurrentSet.Column(column).values[3]; }
+    static double SetValue(int column) { return Target()->TargetDistributionSet.Column(column).values[3]; }
 };
 
 TEST_F(RotationShiftTest, HalfATurnMirrorsTheReactionProductMapInBothPlanes)
@@ -96,7 +96,7 @@ TEST_F(RotationShiftTest, RotationsExchangeAndMirrorThePlanes)
         EXPECT_NEAR(SetValue(ColumnY), c.y, 1e-12) << c.angle;
         EXPECT_NEAR(SetValue(ColumnAngleX), c.ax, 1e-12) << c.angle;
         EXPECT_NEAR(SetValue(ColumnAngleY), c.ay, 1e-12) << c.angle;
-        EXPECT_NEAR(Mean(r->MomentumOut), 5500, 1e-6);
+        EXPECT_NEAR(Mean(r->ExitMomentum), 5500, 1e-6);
         delete r;
     }
 }

@@ -47,16 +47,16 @@ TEST_F(StripperMatterTest, NoFoilAndIsolPassTheTargetsDistributionsThrough)
         ASSERT_EQ(f.TargetMatter(false), 1);
         const double energy = f.values[Ccalc::EnergyAfterTargetColumn];
         EXPECT_EQ(f.StripperMatter(), 1);
-        EXPECT_TRUE(SameValues(*StripperBlock->MomentumOut, *TargetBlock->MomentumOut)) << mechanism;
+        EXPECT_TRUE(SameValues(*StripperBlock->ExitMomentum, *TargetBlock->ExitMomentum)) << mechanism;
         EXPECT_TRUE(SameValues(*StripperBlock->ApertureX.PositionUncut, *TargetBlock->ApertureX.PositionUncut));
         EXPECT_TRUE(SameValues(*StripperBlock->ApertureY.PositionCut, *TargetBlock->ApertureY.PositionUncut));
         EXPECT_EQ(f.values[Ccalc::EnergyAfterTargetColumn], energy);
         // The set starts from the target's exit momentum.
-        const distribution2 &I = Target()->CurrentSet.Column(ColumnIntensity);
-        const distribution2 &P = Target()->CurrentSet.Column(ColumnMomentum);
+        const distribution2 &I = Target()->TargetDistributionSet.Column(ColumnIntensity);
+        const distribution2 &P = Target()->TargetDistributionSet.Column(ColumnMomentum);
         for (int i = 0; i <= I.n; i += 8) {
-            EXPECT_DOUBLE_EQ(P.x[i], TargetBlock->MomentumOut->Abscissa(i));
-            EXPECT_DOUBLE_EQ(I.values[i], std::max(0.0, TargetBlock->MomentumOut->values[i]));
+            EXPECT_DOUBLE_EQ(P.x[i], TargetBlock->ExitMomentum->Abscissa(i));
+            EXPECT_DOUBLE_EQ(I.values[i], std::max(0.0, TargetBlock->ExitMomentum->values[i]));
         }
     }
 }
@@ -67,7 +67,7 @@ TEST_F(StripperMatterTest, AFoilSlowsTheFragmentAndAttenuatesIt)
     Layout();
     Ccalc f = Fragment(16, 26, 10);
     ASSERT_EQ(f.TargetMatter(false), 1);
-    const double in = MeanEnergy(f, *TargetBlock->MomentumOut);
+    const double in = MeanEnergy(f, *TargetBlock->ExitMomentum);
     EXPECT_EQ(f.StripperMatter(), 1);
     Compound &foil = *Stripper();
     const double out = f.EnergyAfter(in, foil, 100);
@@ -129,10 +129,10 @@ TEST_F(StripperMatterTest, TheCarriedSetStartsAtTheMeansWithoutSpreads)
     const double angle = X.Members[1]->Mean();
     EXPECT_EQ(f.StripperMatter(), 1);
 
-    DistributionSet &set = Target()->CurrentSet;
+    DistributionSet &set = Target()->TargetDistributionSet;
     ASSERT_TRUE(set.HasContent());
     EXPECT_EQ(set.argument, ColumnMomentum);
-    const distribution &exit = *StripperBlock->MomentumOut;
+    const distribution &exit = *StripperBlock->ExitMomentum;
     const int N = set.Column(ColumnIntensity).n;
     EXPECT_NEAR(X.MeanAngle, angle, 1e-9);
     EXPECT_NEAR(X.Members[1]->Mean(), 0, 1e-6); // re-centred
@@ -181,7 +181,7 @@ TEST_F(StripperMatterTest, TheProductMapIsSlowedCellByCellInAFoilThatMatters)
         const std::vector<double> before[2] = {map.maps[2], map.maps[3]};
         const double intensity = map.MapIntegral(0) + map.MapIntegral(1);
         ASSERT_GT(intensity, 0);
-        const double in = MeanEnergy(f, *TargetBlock->MomentumOut);
+        const double in = MeanEnergy(f, *TargetBlock->ExitMomentum);
         const bool thick = thickness >= 0.01 * f.Range(in, *Stripper());
         EXPECT_EQ(thick, thickness > 1) << "foil " << thickness;
         EXPECT_EQ(f.StripperMatter(), 1);

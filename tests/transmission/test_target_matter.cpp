@@ -49,7 +49,7 @@ protected:
     static distribution ExitEnergy(const Ccalc &f, const BLOCK *b)
     {
         distribution e(0, 1, DistributionPointCount);
-        DistributionMomentumToEnergy(f, *b->MomentumOut, e);
+        DistributionMomentumToEnergy(f, *b->ExitMomentum, e);
         return e;
     }
     static double ThirdMoment(distribution &d)
@@ -138,7 +138,7 @@ TEST_F(TargetMatterTest, TheFragmentMomentumWidthIsGoldhabers)
     const double gamma = 1 + f.values[Ccalc::EnergyAfterTargetColumn] / Amu;
     EXPECT_NEAR(gamma, 1.150, 0.001);
     const double expected = gamma * 90 * std::sqrt(42.0 * 6 / 47);
-    distribution &p = *Target()->MomentumOut;
+    distribution &p = *Target()->ExitMomentum;
     p.ComputeMeanSigma();
     EXPECT_NEAR(p.Sigma(), expected, 0.03 * expected);
     // Centred on the fragment's momentum at the beam velocity.
@@ -161,7 +161,7 @@ TEST_F(TargetMatterTest, SecondaryReactionsSetTheCoefficientAndWidenTheMomentum)
     EXPECT_EQ(Target()->SecondaryCoefficient, 5);
     const double gamma = 1 + f.values[Ccalc::EnergyAfterTargetColumn] / Amu;
     const double expected = std::hypot(gamma * 90 * std::sqrt(42.0 * 6 / 47), 90 * std::sqrt(42.0 * 2 / 43));
-    distribution &p = *Target()->MomentumOut;
+    distribution &p = *Target()->ExitMomentum;
     p.ComputeMeanSigma();
     EXPECT_NEAR(p.Sigma(), expected, 0.03 * expected);
 
@@ -286,7 +286,7 @@ TEST_F(TargetMatterTest, IsolIonsLeaveWithTheSourceVoltage)
     const double p = f.MomentumFromEnergy(E);
     const double dE = (f.EnergyFromMomentum(p * 1.001) - f.EnergyFromMomentum(p * 0.999)) / 2;
     EXPECT_NEAR(f.values[Ccalc::EnergyDeviationColumn], dE, 0.02 * dE);
-    EXPECT_EQ(Target()->MomentumOut->Mean(), Target()->MomentumIn->Mean());
+    EXPECT_EQ(Target()->ExitMomentum->Mean(), Target()->EntranceMomentum->Mean());
 }
 
 TEST_F(TargetMatterTest, TheMoyalShapeLeavesATailTowardsLowEnergies)
@@ -564,9 +564,9 @@ TEST_F(TargetMatterTest, ReadingTheSetFromWorkCopiesKeepsEveryFactorOfACutChain)
     Ccalc probe = Fragment(16, 26, 10);
     d2->SetBrho(3);
     Run(probe);
-    d1->SetBrho(Stripper()->MomentumOut->Mean() / (299.792458 * 16));
+    d1->SetBrho(Stripper()->ExitMomentum->Mean() / (299.792458 * 16));
     Run(probe);
-    d2->SetBrho(degrader->MomentumOut->Mean() / (299.792458 * 16));
+    d2->SetBrho(degrader->ExitMomentum->Mean() / (299.792458 * 16));
 
     // D1 X, D2 X, D2 Y half openings (mm), D2 half acceptance in both planes
     // (mrad): everything open, D1 cutting 30 % and 60 % of the momenta, D2's

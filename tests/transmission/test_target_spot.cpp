@@ -100,12 +100,12 @@ TEST_F(TargetSpotTest, ChargeRatioOfAMatterBlock)
     Layout();
     Ccalc f = Fragment(16, 26, 1);
     const double p = f.MomentumFromEnergy(100);
-    m->MomentumOut->SetGaussian(-3, 3, p, 1);
+    m->ExitMomentum->SetGaussian(-3, 3, p, 1);
     auto *matter = static_cast<BLOCK_Compound *>(m);
 
     // The fraction of the stage charge behind the material at the block's
     // exit energy: the same as the charge-state model gives there.
-    f.ChargeStateDistribution(f.EnergyFromMomentum(m->MomentumOut->Mean()), *matter, false);
+    f.ChargeStateDistribution(f.EnergyFromMomentum(m->ExitMomentum->Mean()), *matter, false);
     const double bare = ChargeStateFractions[0];
     ASSERT_GT(bare, 0.5); // 100 MeV/u sulphur is mostly bare
     EXPECT_EQ(m->ChargeStateFraction(f, 0), 1);
@@ -144,7 +144,7 @@ TEST_F(TargetSpotTest, ARequestAtTheStripperGetsTheSetAtItsEntranceWhenAsked)
     TransportStepObserver = [](TransportStep s, BLOCK *, Ccalc &, double r) {
         if (s == TransportStep::StripperMatter) {
             Target()->SaveDistributionSet();
-            distribution2 &I = Target()->SavedSet.Column(ColumnIntensity);
+            distribution2 &I = Target()->TargetEntranceSet.Column(ColumnIntensity);
             I.values[0] = 42;
         }
         return r;
@@ -155,14 +155,14 @@ TEST_F(TargetSpotTest, ARequestAtTheStripperGetsTheSetAtItsEntranceWhenAsked)
     Ccalc f = Fragment(16, 26, 10);
     EXPECT_EQ(f.Transport(nullptr, &request, 0, true, false), 0);
     EXPECT_EQ(request.Column(ColumnIntensity).values[0], 42);
-    EXPECT_NE(Target()->CurrentSet.Column(ColumnIntensity).values[0], 42);
+    EXPECT_NE(Target()->TargetDistributionSet.Column(ColumnIntensity).values[0], 42);
 
     DistributionsAtEntrance = 0;
     DistributionSet carried;
     carried.block = StripperBlock;
     Ccalc g = Fragment(16, 26, 10);
     EXPECT_EQ(g.Transport(nullptr, &carried, 0, true, false), 0);
-    EXPECT_EQ(carried.Column(ColumnIntensity).values[0], Target()->CurrentSet.Column(ColumnIntensity).values[0]);
+    EXPECT_EQ(carried.Column(ColumnIntensity).values[0], Target()->TargetDistributionSet.Column(ColumnIntensity).values[0]);
 }
 
 TEST_F(TargetSpotTest, TheFissionMapCutWorksOnlyForFissionKinds)
@@ -171,7 +171,7 @@ TEST_F(TargetSpotTest, TheFissionMapCutWorksOnlyForFissionKinds)
     d->SetBrho(2);
     Layout();
     Ccalc f = Fragment(16, 26, 1);
-    d->MomentumOut->SetGaussian(-3, 3, f.MomentumFromEnergy(100), 1);
+    d->ExitMomentum->SetGaussian(-3, 3, f.MomentumFromEnergy(100), 1);
     // Fragmentation, the unreacted beam, the option off, no space left: 0, factors kept.
     OptionsRecord->Reaction = 0;
     EXPECT_EQ(d->CutFissionAngularMap(f), 0);
@@ -184,7 +184,7 @@ TEST_F(TargetSpotTest, TheFissionMapCutWorksOnlyForFissionKinds)
     EXPECT_EQ(d->ApertureX.SlitFactor, 1e-100);
     // A window without positive energies stops the fragment.
     d->ApertureX.SlitFactor = 1;
-    d->MomentumOut->SetRange(-2, -1);
+    d->ExitMomentum->SetRange(-2, -1);
     EXPECT_EQ(d->CutFissionAngularMap(f), 0);
     EXPECT_EQ(d->ApertureX.SlitFactor, 0);
     EXPECT_EQ(d->ApertureY.SlitFactor, 0);

@@ -82,7 +82,7 @@ protected:
         Ame2016MassesTest::TearDown();
     }
     // 42S made in the target only, carried by the analytical transport: its
-    // momentum at the stripper is StripperBlock->MomentumOut.
+    // momentum at the stripper is StripperBlock->ExitMomentum.
     static void TransportSulphurFromTheTarget()
     {
         Ccalc row(16, 26);
@@ -314,7 +314,7 @@ TEST_F(StartUpChainTest, MomentumBehindTheTargetCarriesTheSpreadsMadeInIt)
     ASSERT_GT(ref.outside, 0.005);
 
     TransportSulphurFromTheTarget();
-    distribution &analytical = *StripperBlock->MomentumOut;
+    distribution &analytical = *StripperBlock->ExitMomentum;
     const double outside =
         1 - analytical.IntegralBetween(ref.mean * (1 - window), ref.mean * (1 + window), false) /
                 analytical.IntegralBetween(0, 1e9, false);
@@ -351,7 +351,7 @@ TEST_F(StartUpChainTest, GaussianMomentumWidthsGrowOutOfAThickTarget)
         ResultColumnsLayout->Rebuild();
         ASSERT_EQ(TuneSpectrometer(), 1);
         TransportSulphurFromTheTarget();
-        const double analytical = StripperBlock->MomentumOut->Sigma();
+        const double analytical = StripperBlock->ExitMomentum->Sigma();
         const TracedMomentum traced = TraceSulphurToStripper(40000);
         ASSERT_GT(traced.n, 30000); // some are lost by reactions in the thick target
         EXPECT_NEAR(analytical, traced.sigma, 0.025 * traced.sigma);

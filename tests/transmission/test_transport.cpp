@@ -74,7 +74,7 @@ protected:
     }
     static void EmptyTheSet()
     {
-        distribution2 &I = Target()->CurrentSet.Column(ColumnIntensity);
+        distribution2 &I = Target()->TargetDistributionSet.Column(ColumnIntensity);
         for (int i = 0; i <= I.n; ++i) I.values[i] = 0;
     }
     double Run(Ccalc &f, bool fresh = false) { return f.Transport(nullptr, nullptr, 0, true, fresh); }
@@ -678,7 +678,7 @@ TEST_F(SeparatorBehindStripperTest, ASmallKickPassesNearlyWhatTheSlitsPassWithou
     // The slit block sees the spot moved by the kick at the fragment's mean
     // momentum (to a tenth of it: the spot's mean is summed on 64 points
     // tens of mm apart).
-    const double mean = distribution(*kicker->MomentumOut).Mean();
+    const double mean = distribution(*kicker->ExitMomentum).Mean();
     const double meanKick = kicker->PositionOffset + kicker->PositionSlope * mean;
     EXPECT_NEAR(distribution(*slits->ApertureX.PositionUncut).Mean() - centre, meanKick,
                 0.1 * std::fabs(kick));
@@ -726,9 +726,9 @@ TEST_F(SeparatorBehindStripperTest, TheRigidityQuestionLeavesTheTransportedFragm
         return true;
     };
     const Ccalc row(*WorkingRow);
-    const DistributionSet set(Target()->CurrentSet);
+    const DistributionSet set(Target()->TargetDistributionSet);
     const distribution spot(*Target()->GroupX.Members[0]), angles(*Target()->GroupY.Members[1]);
-    const distribution exit(*Stripper()->MomentumOut), image(*Stripper()->ApertureX.PositionCut);
+    const distribution exit(*Stripper()->ExitMomentum), image(*Stripper()->ApertureX.PositionCut);
     const uint8_t alive = TransportAlive;
     const ReactionProductMap *map = Target()->ProductMap.get();
     ASSERT_TRUE(map->HasMaps());
@@ -745,10 +745,10 @@ TEST_F(SeparatorBehindStripperTest, TheRigidityQuestionLeavesTheTransportedFragm
     EXPECT_EQ(WorkingRow->Z, 16);
     EXPECT_EQ(WorkingRow->N, 24);
     for (int c = 0; c < row.valueCount; ++c) EXPECT_EQ(WorkingRow->values[c], row.values[c]) << c;
-    for (int k = 0; k < set.count; ++k) EXPECT_TRUE(same(Target()->CurrentSet.Column(k), set.Column(k))) << k;
+    for (int k = 0; k < set.count; ++k) EXPECT_TRUE(same(Target()->TargetDistributionSet.Column(k), set.Column(k))) << k;
     EXPECT_TRUE(same(*Target()->GroupX.Members[0], spot));
     EXPECT_TRUE(same(*Target()->GroupY.Members[1], angles));
-    EXPECT_TRUE(same(*Stripper()->MomentumOut, exit));
+    EXPECT_TRUE(same(*Stripper()->ExitMomentum, exit));
     EXPECT_TRUE(same(*Stripper()->ApertureX.PositionCut, image));
     EXPECT_EQ(TransportAlive, alive);
     EXPECT_EQ(SlitCutFlag, 1);

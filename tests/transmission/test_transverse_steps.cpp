@@ -69,7 +69,7 @@ protected:
     // +-half, each point with momentum spreads `spread`.
     void MakeSet(double centre, double sigmaP, double half, double spread = 0)
     {
-        DistributionSet &s = Target()->CurrentSet;
+        DistributionSet &s = Target()->TargetDistributionSet;
         s.argument = ColumnMomentum;
         *s.nucleus = Celement(16, 26, 16);
         for (int k = 0; k < s.count; ++k) {
@@ -204,7 +204,7 @@ TEST_F(TransverseStepTest, TheLastBlockThatReadsTheInitialAnglesEmptiesThem)
     EXPECT_FALSE(initialAnglesKept());
     EXPECT_FALSE(Target()->GroupX.Members[0]->MaxValue() > 0);
     const double p = ReferenceAt(first);
-    layer->MomentumOut->SetGaussian(-0.01 * p, 0.01 * p, p, 0.001 * p);
+    layer->ExitMomentum->SetGaussian(-0.01 * p, 0.01 * p, p, 0.001 * p);
     const double before = Sigma(*second->ApertureX.Angle);
     layer->MatterAngularSpread(f);
     EXPECT_FALSE(initialAnglesKept());
@@ -240,7 +240,7 @@ TEST_F(TransverseStepTest, SlitWiderThanTheDistributionCutsNothing)
     Beam(2, 2, 1, 1);
     MakeSet(ReferenceAt(drift), 10, 40);
     const distribution spot(*Target()->GroupX.Members[0]), angle(*Target()->GroupX.Members[1]);
-    const DistributionSet before(Target()->CurrentSet);
+    const DistributionSet before(Target()->TargetDistributionSet);
     drift->SpaceTransport(f);
     EXPECT_NEAR(drift->ApertureX.SlitFactor, 1, 1e-9);
     EXPECT_EQ(SlitCutFlag, 0);
@@ -249,7 +249,7 @@ TEST_F(TransverseStepTest, SlitWiderThanTheDistributionCutsNothing)
     EXPECT_EQ(angleAfter.last, angle.last);
     for (int i = 0; i <= spot.n; ++i) EXPECT_EQ(spotAfter.values[i], spot.values[i]);
     // The set keeps its points: same momentum range and intensity.
-    DistributionSet &after = Target()->CurrentSet;
+    DistributionSet &after = Target()->TargetDistributionSet;
     after.SetArgument(ColumnMomentum, true);
     EXPECT_NEAR(after.Column(ColumnMomentum).MinX(), before.Column(ColumnMomentum).MinX(), 1e-9);
     EXPECT_NEAR(after.Column(ColumnMomentum).MaxX(), before.Column(ColumnMomentum).MaxX(), 1e-9);
@@ -278,14 +278,14 @@ TEST_F(TransverseStepTest, SlitBehindDispersionSelectsTheMomentumWindow)
     EXPECT_NEAR(dispersive->ApertureX.SlitFactor, expected, 0.02 * expected);
     EXPECT_EQ(SlitCutFlag, 1);
     // The set keeps the points within the window (plus the gate's soft edge).
-    DistributionSet &set = Target()->CurrentSet;
+    DistributionSet &set = Target()->TargetDistributionSet;
     set.SetArgument(ColumnMomentum, true);
     EXPECT_GT(set.Column(ColumnMomentum).MinX(), P0 - 0.0065 * P0);
     EXPECT_LT(set.Column(ColumnMomentum).MaxX(), P0 + 0.0065 * P0);
     // The momentum distribution of the block narrows to that window: a
     // Gaussian cut at +-0.5 sigma has an RMS width of 0.284 sigma.
     dispersive->SetToMomentum(f, 1);
-    const double width = Sigma(*dispersive->MomentumOut);
+    const double width = Sigma(*dispersive->ExitMomentum);
     EXPECT_LT(width, 0.36 * sigmaP);
     EXPECT_GT(width, 0.25 * sigmaP);
 }
@@ -435,7 +435,7 @@ TEST_F(TransverseStepTest, SetAboveZeroEnergyGetsOnlyThePointwiseBroadening)
     MakeSet(3000, sigmaP, 4 * sigmaP, sigmaP); // each point spread by sigmaP
     m->SetToMomentum(f, 1);
     // Hand: the variances add, sigma = sqrt(sigmaP^2 + sigmaP^2).
-    EXPECT_NEAR(Sigma(*m->MomentumOut), std::sqrt(2.0) * sigmaP, 0.02 * std::sqrt(2.0) * sigmaP);
+    EXPECT_NEAR(Sigma(*m->ExitMomentum), std::sqrt(2.0) * sigmaP, 0.02 * std::sqrt(2.0) * sigmaP);
     EXPECT_EQ(TransportAlive, 1);
     EXPECT_EQ(static_cast<BLOCK_Compound *>(m)->UnstoppedFactor, 1);
 }
@@ -447,7 +447,7 @@ protected:
     // energy spreads 0.2 MeV/u.
     void EnergySet(double lo, double hi)
     {
-        DistributionSet &s = Target()->CurrentSet;
+        DistributionSet &s = Target()->TargetDistributionSet;
         *s.nucleus = Celement(16, 26, 16);
         s.argument = ColumnEnergy;
         for (int k = 0; k < s.count; ++k) {
@@ -475,7 +475,7 @@ TEST_F(StoppingTest, PartlyBelowZeroKeepsTheSurvivingFractionAndMovesTheLowestPo
     // Hand: a flat distribution over [-1, 3] smoothed symmetrically keeps 3/4 above 0.
     EXPECT_NEAR(m->UnstoppedFactor, 0.75, 0.015);
     EXPECT_EQ(TransportAlive, 1);
-    DistributionSet &s = Target()->CurrentSet;
+    DistributionSet &s = Target()->TargetDistributionSet;
     EXPECT_EQ(s.argument, ColumnMomentum);
     s.SetArgument(ColumnEnergy, false);
     const distribution2 &E = s.Column(ColumnEnergy);
@@ -494,7 +494,7 @@ TEST_F(StoppingTest, PartlyBelowZeroKeepsTheSurvivingFractionAndMovesTheLowestPo
         }
     }
     EXPECT_EQ(moved, 10); // -0.5625 .. 0 in steps of 1/16
-    EXPECT_GT(m->MomentumOut->MaxValue(), 0);
+    EXPECT_GT(m->ExitMomentum->MaxValue(), 0);
 }
 
 TEST_F(StoppingTest, WhollyBelowZeroStopsTheFragment)
@@ -572,7 +572,7 @@ namespace {
 // Intensity-weighted mean of a column of the carried set.
 double SetMean(int column)
 {
-    const DistributionSet &s = static_cast<BLOCK_Cible *>(TargetBlock)->CurrentSet;
+    const DistributionSet &s = static_cast<BLOCK_Cible *>(TargetBlock)->TargetDistributionSet;
     const distribution2 &I = s.Column(ColumnIntensity), &c = s.Column(column);
     double w = 0, m = 0;
     for (int i = 0; i <= I.n; ++i) {

@@ -98,7 +98,7 @@ protected:
         TransportStepObserver = [this](TransportStep s, BLOCK *b, Ccalc &, double r) {
             steps.push_back(s);
             if (s == TransportStep::StripperMatter)
-                b->MomentumOut->SetGaussian(-0.03 * p0, 0.03 * p0, p0, p0 * 0.005);
+                b->ExitMomentum->SetGaussian(-0.03 * p0, 0.03 * p0, p0, p0 * 0.005);
             return r;
         };
     }
@@ -108,7 +108,7 @@ protected:
         TransportTest::TearDown();
     }
     // The stripper's mean exit momentum, as the tuning takes it.
-    static double Exit() { return StripperBlock->MomentumOut->Mean(); }
+    static double Exit() { return StripperBlock->ExitMomentum->Mean(); }
     static BLOCK_D *Dipole(const char *name)
     {
         return static_cast<BLOCK_D *>(MakeBlock(BLOCK::Dipole, name, nullptr));
@@ -151,7 +151,7 @@ TEST_F(TuningTest, NoBeamOrNoFragmentOutOfTheStripper)
     Layout();
     p0 = 0;
     TransportStepObserver = [](TransportStep s, BLOCK *b, Ccalc &, double r) {
-        if (s == TransportStep::StripperMatter) b->MomentumOut->Clear();
+        if (s == TransportStep::StripperMatter) b->ExitMomentum->Clear();
         return r;
     };
     EXPECT_EQ(TuneSpectrometer(), -2);
@@ -269,7 +269,7 @@ TEST_F(TunedChainTest, RoundTripOfTheBeamThroughTheFirstRigidity)
     // The stripper's mean exit momentum is the beam's momentum after the
     // target: the energy after 180 mg/cm2 from the range table of the beam.
     const double t = Target()->Thickness(3);
-    const double p = StripperBlock->MomentumOut->Mean();
+    const double p = StripperBlock->ExitMomentum->Mean();
     EXPECT_NEAR(p, beam.MomentumFromEnergy(beam.EnergyAfter(140, *Target()->material, t), 0), 1e-4 * p);
     Near(D1()->GetBrho(), Brho(p, 20));
 
@@ -279,7 +279,7 @@ TEST_F(TunedChainTest, RoundTripOfTheBeamThroughTheFirstRigidity)
     // Tuned for charge 19: charge 20 would need more than the beam energy.
     SettingFragment->SetAllCharges(19);
     ASSERT_EQ(TuneSpectrometer(), 1);
-    Near(D1()->GetBrho(), Brho(StripperBlock->MomentumOut->Mean(), 19));
+    Near(D1()->GetBrho(), Brho(StripperBlock->ExitMomentum->Mean(), 19));
     EXPECT_EQ(TargetThicknessFromFirstBrho(20), -1);
 }
 
@@ -296,7 +296,7 @@ TEST_F(TunedChainTest, EveryOpticalBlockGetsTheMomentumCarriedThroughTheMatterBe
     *SettingFragment = Creglage(16, 26, 16);
     Layout();
     ASSERT_EQ(TuneSpectrometer(), 1);
-    const double p = StripperBlock->MomentumOut->Mean();
+    const double p = StripperBlock->ExitMomentum->Mean();
     ASSERT_GT(p, 0);
     Near(D1()->GetBrho(), Brho(p, 16));
     const double p1 = Through(p, m1);

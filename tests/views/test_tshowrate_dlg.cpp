@@ -182,7 +182,7 @@ TEST_F(ShowRateTest, ValueStatistics)
     // Brho: the leaving momentum over 299.792458 q, within a bin.
     Value(10);
     EXPECT_EQ(Text("label_TSD_DIMENSION"), "T*m");
-    distribution momentum(*d2->MomentumOut);
+    distribution momentum(*d2->ExitMomentum);
     const double q = Row().stageCharges[1];
     const double bin = (momentum.MaxX() - momentum.MinX()) / momentum.n / (299.792458 * q);
     EXPECT_NEAR(Text("label_TSD_MEAN").toDouble(), momentum.Mean() / (299.792458 * q),
@@ -215,7 +215,7 @@ TEST_F(ShowRateTest, EnergyLossInTheWedgeAndItsPlot)
 {
     OpenArgon();
     Block(3);
-    distribution energy(*wedge->MomentumIn);
+    distribution energy(*wedge->EntranceMomentum);
     DistributionMomentumToEnergy(Row(), energy, energy);
     const double E = energy.Mean();
     const double loss =

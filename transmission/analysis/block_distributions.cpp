@@ -515,8 +515,8 @@ BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows, BLOC
                     src[plane] = CopyOf(producedHere ? here[plane]->Angle : before[plane]->Angle);
                 src[2 + plane] = CopyOf(producedHere ? here[plane]->PositionCut : here[plane]->PositionUncut);
             }
-            src[4] = momentumTo(block->MomentumOut, 0);
-            src[5] = momentumTo(block->MomentumOut, 1);
+            src[4] = momentumTo(block->ExitMomentum, 0);
+            src[5] = momentumTo(block->ExitMomentum, 1);
             break;
         case 1:
             for (int plane = 0; plane < 2; ++plane) {
@@ -541,19 +541,19 @@ BlockPlotResult ComputeBlockDistributions(int kind, BLOCK *block, int rows, BLOC
             break;
         }
         case 4:
-            src[0] = CopyOf(block->MomentumIn);
-            src[1] = CopyOf(block->MomentumOut);
+            src[0] = CopyOf(block->EntranceMomentum);
+            src[1] = CopyOf(block->ExitMomentum);
             break;
         case 5:
         case 6:
-            src[0] = momentumTo(block->MomentumIn, kind == 5 ? 1 : 2);
-            src[1] = momentumTo(block->MomentumOut, kind == 5 ? 1 : 2);
+            src[0] = momentumTo(block->EntranceMomentum, kind == 5 ? 1 : 2);
+            src[1] = momentumTo(block->ExitMomentum, kind == 5 ? 1 : 2);
             break;
         case 7:
-            src[0] = momentumTo(block->MomentumIn, 3);
+            src[0] = momentumTo(block->EntranceMomentum, 3);
             break;
         case 11:
-            src[0] = momentumTo(block->MomentumIn, 0);
+            src[0] = momentumTo(block->EntranceMomentum, 0);
             break;
         case 8:
         case 12:

@@ -190,7 +190,7 @@ ValueStatistics ValueAfterBlock(BLOCK *block, const Ccalc &row, int v, double ra
         plain = block->ApertureY.Angle;
         break;
     case 9:
-        plain = block->MomentumOut;
+        plain = block->ExitMomentum;
         break;
     case 4:
     case 7:
@@ -201,8 +201,8 @@ ValueStatistics ValueAfterBlock(BLOCK *block, const Ccalc &row, int v, double ra
         return none;
     }
     if (v <= 3 || v == 9) return plain ? StatisticsOf(*plain) : none;
-    if (!block->MomentumOut) return none;
-    auto copy = std::make_unique<distribution>(*block->MomentumOut);
+    if (!block->ExitMomentum) return none;
+    auto copy = std::make_unique<distribution>(*block->ExitMomentum);
     switch (v) {
     case 4: {
         double p0;
@@ -245,8 +245,8 @@ EnergyLossStatistics EnergyLossInBlock(BLOCK *block, const Ccalc &row, distribut
 {
     EnergyLossStatistics s;
     const Compound *material = EnergyLossMaterial(block);
-    if (!material || !block->MomentumIn || !(block->MomentumIn->MaxValue() > 0)) return s;
-    distribution energy(*block->MomentumIn);
+    if (!material || !block->EntranceMomentum || !(block->EntranceMomentum->MaxValue() > 0)) return s;
+    distribution energy(*block->EntranceMomentum);
     DistributionMomentumToEnergy(row, energy, energy);
     distribution2 loss(energy);
     row.EnergyLossDistribution(*material, loss, 0.0, false);
