@@ -169,7 +169,7 @@ void TOptDlg::Fill()
     form->cB_OPT_SCATTERING->setChecked(o.Scattering != 0);
     form->cB_OPT_SHOW_TIME->setChecked(o.ShowTime != 0);
     form->cB_OPT_DEBUG_CSO->setChecked(o.ChargeStateOptimizationDebug != 0);
-    form->cB_OPT_DEBUG->setChecked(DistributionDebugging != 0);
+    form->cB_OPT_DEBUG->setChecked(DebugDumpOn != 0);
     form->cB_OPT_SHOW_AA->setChecked(o.AA_show != 0);
     form->cB_OPT_ANGLE_TARGET_STRIPPER->setChecked(o.AngleTargetStripper != 0);
     form->cbDefault->setChecked(false);
@@ -340,7 +340,7 @@ void TOptDlg::CmOk()
     o.ShowFit = Checked(form->cB_OPT_SHOW_FIT);
     o.AngleTargetStripper = Checked(form->cB_OPT_ANGLE_TARGET_STRIPPER);
     o.ChargeStateOptimizationDebug = Checked(form->cB_OPT_DEBUG_CSO);
-    DistributionDebugging = Checked(form->cB_OPT_DEBUG);
+    DebugDumpOn = Checked(form->cB_OPT_DEBUG);
 
     const bool newSettings = Store(o.ChargeStateMode, chargeStateMode);
 

@@ -144,7 +144,7 @@ double CutProductMap(const distribution &R, double c0, const distribution *ownAn
         I.values[i] = std::max(0.0, I.values[i] * ratio);
     }
     I.ResetStatistics();
-    if (DistributionDebugging) {
+    if (DebugDumpOn) {
         for (int row = 0; row < ReactionProductMap::RowCount; ++row) map->DumpIntensityMap(row, row < 2);
         map->DumpEnergy();
     }

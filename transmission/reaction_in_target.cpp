@@ -226,7 +226,7 @@ const DiffCS *UserDifferentialCS(const Celement &fragment, int mechanism)
 
 void DumpMaps(const ReactionProductMap &map, bool scaleIntensities)
 {
-    if (!DistributionDebugging) return;
+    if (!DebugDumpOn) return;
     for (int row = 0; row < ReactionProductMap::RowCount; ++row) map.DumpIntensityMap(row, scaleIntensities && row < 2);
 }
 

@@ -328,7 +328,7 @@ void Ccalc::StoreResult()
             ReportFullTable();
             return;
         }
-        DistributionDebugging = 0;
+        DebugDumpOn = 0;
         row = new Ccalc(*this);
         AppendToResultTable(row);
     }

@@ -35,7 +35,7 @@ double FractionAboveZero(double E, double d, double u)
 
 void DumpLabelled(const distribution &d, const char *what, const BLOCK *block, int mode)
 {
-    if (!DistributionDebugging) return;
+    if (!DebugDumpOn) return;
     char label[256];
     std::snprintf(label, sizeof label, "%s mode %d OUTPUT %s", block->name ? block->name : "", mode, what);
     d.DebugDump(label);

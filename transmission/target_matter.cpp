@@ -615,7 +615,7 @@ double Ccalc::TargetMatter(bool computeCrossSections)
         C.ShiftX(-map->projectileEnergy);
         const double made = EnergyFromVelocityRatio(beam.entrance, VelocityRatioOf(*Projectile, *this, beam.entrance, beamFlag));
         kinematicWidth = std::fabs(map->EnergyRange(made, 2) - (map->energy->last - map->energy->first)) / 2;
-        if (DistributionDebugging) map->DumpEnergy();
+        if (DebugDumpOn) map->DumpEnergy();
     }
 
     // 9.-12. The reaction's momentum spread at the mean exit energy.

@@ -185,7 +185,7 @@ int CutMapToWindow(BLOCK *block, double E1, double E2, double w)
     if (centre > 1e10) centre = 100;
     const double kept = map->CutEnergyWindow(2, centre, (E2 - L) * 100 / (L + E2));
     if (kept > 0 && kept < 0.9999) map->Rebuild(2, false, false, true);
-    if (DistributionDebugging) {
+    if (DebugDumpOn) {
         for (int row = 0; row < ReactionProductMap::RowCount; ++row) map->DumpIntensityMap(row, row < 2);
         map->DumpEnergy();
     }

@@ -108,7 +108,7 @@ double ObserveStep(TransportStep step, BLOCK *block, Ccalc &fragment, double res
 
 void BlockDebugDump(const distribution &d, const char *text, const BLOCK *block, int plane)
 {
-    if (!DistributionDebugging) return;
+    if (!DebugDumpOn) return;
     char label[256];
     std::snprintf(label, sizeof label, "\"%s\"-block%s%d", text, block && block->name ? block->name : "",
                   plane);

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-uint8_t DistributionDebugging = 0;
+uint8_t DebugDumpOn = 0;
 
 namespace {
 FILE *DebugFile = nullptr;
@@ -157,7 +157,7 @@ inline double ParabolaBlend(double y0, double y1, double y2, double y3, double u
 
 FILE *DistributionDebugStream()
 {
-    if (!DistributionDebugging) {
+    if (!DebugDumpOn) {
         if (DebugFile) {
             std::fclose(DebugFile);
             DebugFile = nullptr;

@@ -17,7 +17,7 @@
 // "Distribution Debugging Mode": DebugDump writes to "distrib.txt" in the
 // working folder while this is set (off at start, not stored; the preferences
 // dialog sets it).
-extern uint8_t DistributionDebugging;
+extern uint8_t DebugDumpOn;
 // The open debug file while the switch is on (opened "wt+" on first use, null
 // when it cannot be opened); closes it and returns null once the switch is off.
 FILE *DistributionDebugStream();

@@ -88,7 +88,7 @@ public: // the tables of cases drive the dialog through the fixture
     }
     void TearDown() override
     {
-        DistributionDebugging = 0;
+        DebugDumpOn = 0;
         WorkInROOT = saved.workInRoot;
         RootIniWritable = saved.rootWritable;
         DefaultConfigurationFile = saved.configuration;
@@ -390,7 +390,7 @@ TEST_F(PreferencesTest, SwitchesReachTheirVariables)
         {"cB_OPT_SCATTERING", [] { return OptionsRecord->Scattering; }},
         {"cB_OPT_SHOW_TIME", [] { return OptionsRecord->ShowTime; }},
         {"cB_OPT_DEBUG_CSO", [] { return OptionsRecord->ChargeStateOptimizationDebug; }},
-        {"cB_OPT_DEBUG", [] { return int32_t(DistributionDebugging); }},
+        {"cB_OPT_DEBUG", [] { return int32_t(DebugDumpOn); }},
         {"cB_OPT_SHOW_AA", [] { return OptionsRecord->AA_show; }},
         {"cB_OPT_ANGLE_TARGET_STRIPPER", [] { return OptionsRecord->AngleTargetStripper; }},
     };
@@ -402,7 +402,7 @@ TEST_F(PreferencesTest, SwitchesReachTheirVariables)
         Ok();
         EXPECT_EQ(s.value(), before ? 0 : 1) << s.box;
     }
-    DistributionDebugging = 0;
+    DebugDumpOn = 0;
 
     // The display items and the cross-section source.
     Open();

@@ -661,13 +661,13 @@ TEST(Distribution, DebugDump)
     const QString path = WorkDir + "distrib.txt";
     distribution d(0, 2, 2, nullptr, "mm");
     d.values[1] = 1.5;
-    DistributionDebugging = 0;
+    DebugDumpOn = 0;
     d.DebugDump("off");
     EXPECT_FALSE(QFile::exists(path));
-    DistributionDebugging = 1;
+    DebugDumpOn = 1;
     d.DebugDump("first");
     d.DebugDump("second");
-    DistributionDebugging = 0;
+    DebugDumpOn = 0;
     d.DebugDump("closes"); // closes the file and writes nothing
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
