@@ -242,8 +242,8 @@ void TWedgeDlg::ShowMessage()
     else if (slitWiderThanProfile)
         text = "The Slit is wider than profile degrader!";
     else
-        text = QString("The current %1 profile is not defined!\nThe code will use Homogeneous profile.")
-                   .arg(profileMode == 3 ? "custom" : "curved");
+        // One text for a missing curved or custom profile.
+        text = "The current curved profile is not defined!\nThe code will use Homogeneous profile.";
     label->setText(text);
 }
 

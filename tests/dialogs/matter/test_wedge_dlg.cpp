@@ -172,14 +172,14 @@ TEST_F(WedgeEditorTest, TheMessageFollowsItsPrecedence)
         }
     }
     wedge->CurvedProfile.reset();
-    // The custom mode says the same of its own profile.
+    // A missing custom profile gives the very same text.
     wedge->SetThickness(1000, 1);
     wedge->WedgeAngleValue = 0;
     auto dialog = Open();
     Child<QRadioButton>(dialog.get(), "rB_Profile_Custom")->click();
     EXPECT_EQ(wedge->ProfileMode, BLOCK_Wedge::CustomMode);
     EXPECT_EQ(Text(dialog.get(), "label_AthickWedge_Message"),
-              "The current custom profile is not defined!\nThe code will use Homogeneous profile.");
+              "The current curved profile is not defined!\nThe code will use Homogeneous profile.");
     EXPECT_TRUE(Child<QPushButton>(dialog.get(), "pB_customCalc")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(dialog.get(), "pB_curvedCalc")->isEnabled());
 }
