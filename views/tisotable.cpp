@@ -31,7 +31,8 @@ constexpr int PlaceCount = TIsoTable::MaxZ * (TIsoTable::MaxN + 1);
 
 } // namespace
 
-int TIsoTable::PickTimeoutMs = 10000;
+// The pick gives up once more than ten whole seconds have passed.
+int TIsoTable::PickTimeoutMs = 11000;
 std::function<bool(TIsoTable &)> TIsoTable::PickHook;
 
 TIsoTable::TIsoTable(QWidget *parent) : QGraphicsView(parent)
@@ -78,12 +79,9 @@ int TIsoTable::BuildScene()
     // it is painted once, when complete.
     const bool updating = viewport()->updatesEnabled();
     viewport()->setUpdatesEnabled(false);
-    // The bar moves every tenth row: a progress bar paints itself at once on
-    // every step, and painting it at each of the 120 rows took as long as
-    // building the cells.
     int count = 0;
     for (int z = 1; z <= MaxZ; ++z) {
-        if (z % 10 == 1 || z == MaxZ) gauge.Step(z);
+        gauge.Step(z);
         for (int n = 0; n <= MaxN; ++n) {
             const Celement nucleus(z, n, -1, true);
             if (DecayModeCode(z, n) <= 0) continue;
@@ -162,7 +160,7 @@ bool TIsoTable::PickFromChart()
     tick.start(50);
     while (self && self->pickState == 1) {
         QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (clock.elapsed() > PickTimeoutMs) break;
+        if (clock.elapsed() >= PickTimeoutMs) break;
     }
     if (!self) return false;
     removeEventFilter(this);

@@ -13,7 +13,7 @@ struct PickHookGuard
     ~PickHookGuard()
     {
         TIsoTable::PickHook = nullptr;
-        TIsoTable::PickTimeoutMs = 10000;
+        TIsoTable::PickTimeoutMs = 11000;
     }
 };
 
