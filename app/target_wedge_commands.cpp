@@ -93,12 +93,10 @@ public:
         achromatic = record.achromaticFormula;
         monochromatic = record.monochromaticFormula;
     }
-    void LogCreationFailed(const QString &path) override
+    void LogCreationFailed(const QString &) override
     {
-        QMessageBox::warning(&window, "Error of file creation!",
-                             "Target and Wedge optimization: the log file cannot be written; the run goes on "
-                             "without it and an earlier log is kept.\n" +
-                                 path);
+        // The run goes on without a log; an earlier log stays as it was.
+        QMessageBox::information(&window, "Error of file creation!", "Target and Wedge optimization");
     }
     void ShowLog(const QString &path) override
     {

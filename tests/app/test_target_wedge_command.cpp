@@ -217,6 +217,21 @@ TEST_F(TargetWedgeCommandTest, ChargeStateOptimisationLeavesTheModeOn)
     SetDistributionPointCount(NPsimple);
 }
 
+// A log that cannot be created (its folder does not exist, also for root)
+// is said in the information box, and the run goes on to its maps.
+TEST_F(TargetWedgeCommandTest, ALogThatCannotBeCreatedIsSaidAndTheRunGoesOn)
+{
+    TargetWedgeLogFile = dir.filePath("no such folder/run_TW.fit");
+    Run([&] { window->OptimizeTargetWedge(); });
+    EXPECT_TRUE(messages.contains("Error of file creation!|Target and Wedge optimization"))
+        << messages.join("\n").toStdString();
+    EXPECT_FALSE(QFile::exists(TargetWedgeLogFile));
+    int maps = 0;
+    for (TGraph *g : GraphWindows())
+        if (!g->closed && g->kind == 25 && g->title.startsWith("Target & Wedge plot: ")) ++maps;
+    EXPECT_EQ(maps, 5);
+}
+
 TEST_F(TargetWedgeCommandTest, TheBeamChosenWarnsAndGoesOn)
 {
     *SettingFragment = Creglage(20, 28, 20);
