@@ -191,7 +191,7 @@ void AllocateGlobalRecords()
     AssignBlockChargeStates();
     ResultColumnsLayout = new ResultColumns();
     OpticsRecalcPending = true;
-    if (!WorkingRow) WorkingRow = new Ccalc(16, 26);
+    if (!WorkingRow) WorkingRow = new Ccalc(14, 14);
     // The abrasion-fission backup row joins here with the production cross sections.
     if (!UserCrossSections) UserCrossSections = new CrossSectionList();
 
@@ -496,13 +496,17 @@ void ReleaseGlobalRecords()
 bool SetDistributionPointCount(int32_t count)
 {
     if (!Ranges::DistributionPoints.Holds(count)) return false;
-    if (InitLevel > 7) ReleaseSecondaryReactionWork(false);
     if (InitLevel > 6) ReleaseReactionModels();
     DistributionPointCount = count;
     // Every block of the chain, enabled or not, remakes its distributions and
     // apertures with the new count.
     for (BLOCK *b = TargetBlock; b; b = b->next) b->Reset();
     if (InitLevel > 6) InitReactionModels();
-    if (InitLevel > 7) InitSecondaryReactionWork(false);
+    // The secondary-reaction calculators start again with the work: what they
+    // hold was computed with the old count.
+    if (InitLevel > 7) {
+        ReleaseSecondaryReactionWork(true);
+        InitSecondaryReactionWork(true);
+    }
     return true;
 }

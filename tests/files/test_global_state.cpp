@@ -259,7 +259,12 @@ TEST(GlobalState, ANewPointCountRebuildsWhatTheLevelHolds)
     InitSecondaryReactionStage();
     ASSERT_EQ(InitLevel, 8);
     SecondaryReactionPoints = 20;
+    SecondaryReactionCaches[0].keyMechanism = 3; // as if keyed by a calculation
+    SecondaryReactionCaches[1].keyMechanism = 0;
     SetDistributionPointCount(60);
+    // The calculators are made again: their key is gone.
+    EXPECT_EQ(SecondaryReactionCaches[0].keyMechanism, -1);
+    EXPECT_EQ(SecondaryReactionCaches[1].keyMechanism, -1);
     for (const distribution *d : {FragmentOutput[0], FragmentOutput[4], AllNucleiOutput[0], AllNucleiOutput[4]}) {
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->n, 10);
