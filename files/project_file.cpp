@@ -111,7 +111,7 @@ int WriteKeySections(QIODevice &file, int mode, int blockPart)
     return result;
 }
 
-int WriteUserCrossSections(QIODevice &file)
+int WriteAttachedCrossSections(QIODevice &file)
 {
     int result = 1;
     CrossSectionList *l = UserCrossSections;
@@ -234,7 +234,7 @@ int WriteProjectFile(QIODevice &file, const QString &path, int mode)
 
     if (UserDiffCSCount > 0) {
         if (!Put(file, "\n" + Banner("Useer Diff CS"))) failed = 1;
-        if (WriteUserCrossSections(file) < 0) failed = 1;
+        if (WriteAttachedCrossSections(file) < 0) failed = 1;
     }
     if (ResultTableLast >= 0) {
         if (!Put(file, "\n" + Banner("Calculations") + "\n[Calculations]\n")) failed = 1;
@@ -608,6 +608,19 @@ int ReadWedgeProfile(ProjectText *file, BLOCK_Wedge &w, bool custom)
     return code < 0 ? code : 1;
 }
 
+// The wedge's curved thickness profile and its custom shape profile: read at
+// the file's place (the section's body) when the wedge keeps the profile
+// inside the project, else from the profile's own file.
+int ReadCurvedProfileSection(BLOCK_Wedge &w, ProjectText *file)
+{
+    return ReadWedgeProfile(file, w, false);
+}
+
+int ReadCustomShapeSection(BLOCK_Wedge &w, ProjectText *file)
+{
+    return ReadWedgeProfile(file, w, true);
+}
+
 // Key part of a line: the text left of "=" without its surrounding blanks.
 QByteArray KeyPart(const QByteArray &line, int equals)
 {
@@ -727,7 +740,10 @@ void ReadSectionLines(ProjectText &file, KeySection &section, int index)
             const bool custom = entry->type == KeyType::CustomInside;
             if ((custom ? w->CustomInternal : w->CurvedInternal) == 0) {
                 const int here = file.Pos();
-                ReadWedgeProfile(nullptr, *w, custom);
+                if (custom)
+                    ReadCustomShapeSection(*w, nullptr);
+                else
+                    ReadCurvedProfileSection(*w, nullptr);
                 file.Seek(here);
             }
         }
@@ -894,8 +910,12 @@ int ReadKeySections(ProjectText &file, int version)
             BLOCK_Wedge *w = static_cast<BLOCK_Wedge *>(static_cast<BLOCK *>(e.variable));
             const bool custom = role == 6;
             const bool present = custom ? bool(w->CustomProfile) : bool(w->CurvedProfile);
-            if (present && (custom ? w->CustomInternal : w->CurvedInternal) == 1)
-                ReadWedgeProfile(&file, *w, custom);
+            if (present && (custom ? w->CustomInternal : w->CurvedInternal) == 1) {
+                if (custom)
+                    ReadCustomShapeSection(*w, &file);
+                else
+                    ReadCurvedProfileSection(*w, &file);
+            }
             continue;
         }
         if (role == 0 && ConfigurationMode == 1) continue;
