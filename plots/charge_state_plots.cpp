@@ -184,7 +184,9 @@ TGraph *PlotChargeDistributions(BLOCK *block)
     }
     const int shown = ShownChargeStateCurves(stateWeights);
 
-    // The six models side by side at the working energy.
+    // The six models side by side at the working energy. The non-equilibrium
+    // path is taken exactly when the options switch it on: the other way
+    // round, a user who switched it off would be shown its fractions.
     const ModelFractions models =
         FractionsByModel(ion, material, working, OptionsRecord->EquilibriumMode == 1,
                          [graph](double p) { graph->SetProgress(int(p)); });
