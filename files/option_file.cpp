@@ -496,8 +496,10 @@ KeyTable AbrasionFissionKeys()
         Key(QStringLiteral("HML"), o.HML, f.HML),
         Key(QStringLiteral("Eboundary1"), o.Eboundary1, f.Eboundary1),
         Key(QStringLiteral("Eboundary2"), o.Eboundary2, f.Eboundary2),
-        Key(QStringLiteral("Zb_coef"), o.Zb_coef, f.Zb_coef),
-        Key(QStringLiteral("Nb_coef"), o.Nb_coef, f.Nb_coef),
+        // The stop coefficients, shares of the beam's Z and N: 0 to 1, as the
+        // abrasion-fission window's cells take them.
+        Key(QStringLiteral("Zb_coef"), o.Zb_coef, f.Zb_coef, Ranges::Fraction),
+        Key(QStringLiteral("Nb_coef"), o.Nb_coef, f.Nb_coef, Ranges::Fraction),
         Key(QStringLiteral("CSthreshold"), o.CSthreshold, f.CSthreshold, Ranges::AbrasionFissionThreshold)};
 }
 

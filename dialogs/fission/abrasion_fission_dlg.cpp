@@ -6,6 +6,7 @@
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "core/value_checks.h"
 #include "dialogs/fission/abrasion_fission_restore_dlg.h"
 #include "dialogs/fission/fission_dialogs.h"
 #include "dialogs/mechanisms/deexcitation_dialogs.h"
@@ -109,8 +110,8 @@ TAbrasionFissionDlg::TAbrasionFissionDlg(QWidget *parent)
         v->setLocale(QLocale::c());
         edit->setValidator(v);
     };
-    validate(form->edit_AF_ZB_COEF, 0, 1, 4);
-    validate(form->edit_AF_NB_COEF, 0, 1, 4);
+    validate(form->edit_AF_ZB_COEF, Ranges::Fraction.low, Ranges::Fraction.high, 4);
+    validate(form->edit_AF_NB_COEF, Ranges::Fraction.low, Ranges::Fraction.high, 4);
     validate(form->edit_AF_EBOUND1, 0, 1000, 1);
     validate(form->edit_AF_EBOUND2, 0, 1000, 1);
     for (int i = 0; i < 3; ++i) {

@@ -1145,6 +1145,8 @@ TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
     };
     const auto simple = [] { return double(NPsimple); };
     const Case cases[] = {
+        {"AbrasionFission", "Zb_coef", "1.5", [] { return OptionsRecord->Zb_coef; }},
+        {"AbrasionFission", "Nb_coef", "-0.25", [] { return OptionsRecord->Nb_coef; }},
         {"Distribution", "NPsimple", "100000000", simple},
         {"Distribution", "NPsimple", "0", simple},
         {"Distribution", "NPsimple", "3", simple},

@@ -658,8 +658,6 @@ const ListedKey FiniteOnlyProject[] = {
     {"excitation_energy", "SigmaCoef_CB1", ""},
     {"excitation_energy", "SigmaCoef_CB2", ""},
     {"excitation_energy", "AA_factor", ""},
-    // The RF time shift (ns) the project keeps for the record: only the
-    // project's reader and writer use it.
 };
 
 // Option keys that take any finite number, and why: the same model
@@ -675,8 +673,6 @@ const ListedKey FiniteOnlyProject[] = {
 // The home page choice (WAVOwebsite) and the plots' log and fill switches
 // are written for the record only: nothing reads them.
 const ListedKey FiniteOnlyOptions[] = {
-    {"AbrasionFission", "Nb_coef", ""},
-    {"AbrasionFission", "Zb_coef", ""},
     {"DataFit", "Emax", ""},
     {"DataFit", "Emin", ""},
     {"DataFit", "Smax", ""},

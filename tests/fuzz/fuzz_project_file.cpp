@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (MCgates)
         for (int i = 0; i < MCgateCount; ++i) {
             const MClocation &l = MCgates[i].location;
-            if (l.code < 0 || l.code > 33 || MCgates[i].condition < 0 || MCgates[i].condition > 2) __builtin_trap();
+            if (l.mode < 0 || l.mode > 33 || MCgates[i].condition < 0 || MCgates[i].condition > 2) __builtin_trap();
             for (const BLOCK *b : {l.BP, l.TOFstart, l.TOFstop}) {
                 bool found = false;
                 for (const BLOCK *c = FirstBlock; c && !found; c = c->next) found = c == b;
