@@ -484,6 +484,9 @@ double Celement::MechanismSharePercent(bool withMissingClasses) const
         total = r.values[Ccalc::AllReactionsColumn];
         const int d = r.GetReaction();
         if (r.values[Ccalc::TotalTransmissionColumn] < 1e-10 || d < 0 || d > 7) continue;
+        // The row of the largest rate of each mechanism: the rate is compared
+        // with the largest rate so far (comparing it with a kept production,
+        // another quantity, would pick rows at random).
         if (r.values[0] > best[d]) {
             best[d] = r.values[0];
             production[d] = r.values[0] / r.values[Ccalc::TotalTransmissionColumn];
@@ -502,6 +505,9 @@ double Celement::MechanismSharePercent(bool withMissingClasses) const
         }
     int enabled = 0;
     for (int d = 4; d <= 6; ++d) enabled += IsInReactionSet(d);
+    // The missing classes are estimated from those computed: without one
+    // computed (or with their cross sections 0) there is nothing to scale
+    // from, and the share stands on the rows alone instead of 0 / 0.
     if (withMissingClasses && classes > 0 && classes < enabled && classSigma > 0 && CrossSectionDispatcher) {
         for (int d = 4; d <= 6; ++d) {
             if (!IsInReactionSet(d) || production[d] > 0) continue;

@@ -294,6 +294,8 @@ void RunChart(const NuclideChartChoice &c, const Layout &layout, const PointValu
 void SetCommonLines(const NuclideChartChoice &c, const QString &first, const QString &second, NuclideChartPlot &out)
 {
     out.info[0] = "&lt;" + first + (c.difference == 1 ? "&gt;  and  &lt;" + second : QString()) + "&gt;";
+    // The two spaces are HTML entities: written without their "&" they
+    // would show as the letters "nbsp;nbsp;" in the line.
     const QString spread =
         out.stdDev > 0 ? QString::asprintf("StdDev=%.3f;  &nbsp;&nbsp;     N<sub>points</sub>=%d", out.stdDev, out.points)
                        : QString();
