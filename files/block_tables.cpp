@@ -301,11 +301,13 @@ std::vector<KeyEntry> GfsKeys(BLOCK_GFS *g)
 std::vector<KeyEntry> SolenoidKeys(BLOCK_Sol *s)
 {
     o_solenoid &c = s->Coil;
-    return {E(Ranges::Switch, "UseSoftCorrections", Integer, &s->FringeCorrections, "%d", nullptr, "1/0"),
-            E(Directions, "Direction", Integer, &s->Direction, "%d", nullptr, "+1/-1"),
-            E(Ranges::Switch, "Sstate", Integer, &c.Mode, "%d", nullptr, "0 - field, 1 - current"),
+    return {E(Ranges::Switch, "UseSoftCorrections", Integer, &s->FringeCorrections, "%d", nullptr, "1 - Yes / 0 - No"),
+            E(Directions, "Direction", Integer, &s->Direction, "%d", nullptr, "+1 positive, -1 negative"),
+            E(Ranges::Switch, "Sstate", Integer, &c.Mode, "%d", nullptr, "0-B_field_max, 1-Current"),
             E(Ranges::Switch, "Drift_mode", Integer, &s->DriftMode, "%d", nullptr,
               "0-non_drift, modern, 1-with drift, classic"),
+            // The coil's values keep twelve digits: with six decimals a field
+            // constant of 1.2345e-4 T/A would come back as 0.000123.
             E(Ranges::Current, "Current", Real, &c.Current, "%.12g", "A"),
             E(CoilFields, "BfieldMax", Real, &c.Field, "%.12g", "T"),
             E(Ranges::Length, "CoilLength", Real, &c.CoilLength, "%.12g", "m"),
@@ -316,7 +318,7 @@ std::vector<KeyEntry> SolenoidKeys(BLOCK_Sol *s)
             E(Ranges::Length, "SecondHalf", Real, &c.SecondHalf, "%.12g", "m"),
             E(Ranges::Coefficient, "MAconstant", Real, &c.FieldConstant, "%.12g", "T/A"),
             E(Ranges::SmallCount, "TuningParameter", Integer, &s->TuningParameter, "%d"),
-            E(Ranges::Switch, "UseGlobalMatrix", Integer, &s->UseGlobalMatrix, "%d", nullptr, "1/0"),
+            E(Ranges::Switch, "UseGlobalMatrix", Integer, &s->UseGlobalMatrix, "%d"),
             E("CalculateForBlock", CalculateFor, &s->Reference, "%s")};
 }
 
