@@ -939,7 +939,9 @@ QString RevisionText()
 } // namespace
 
 // The About box of the Help menu (and of a press on the rotating nucleus): a
-// parentless box, shown at once, deleted when the user closes it.
+// parentless box, shown at once, deleted when the user closes it. Each use
+// of the command makes a new box: one only hidden would keep its 45 ms
+// animation timer running for the rest of the run, one more at every use.
 void MainWindow::on_actionAbout_triggered()
 {
     auto *box = new About(nullptr, VersionText(), RevisionText(), 0);
