@@ -260,7 +260,8 @@ void MainWindow::PlotExcitationFunction(QWidget *, int fragment, const std::arra
     request.fusionCode = FusionCodeName;
     QPointer<TGraph> graph = new TGraph(nullptr, 1, 1);
     graph->show();
-    graph->SetTitleText(QStringLiteral("Cross sections (Fusion)"));
+    // The title it will keep, shown while the curves are computed.
+    graph->SetTitleText(ExcitationFunctionTitle(request));
     graph->ShowProgress();
     ExcitationFunctionHooks hooks;
     hooks.progress = [&graph](int percent) {

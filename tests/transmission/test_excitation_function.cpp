@@ -216,6 +216,27 @@ TEST_F(CalciumOnLeadTest, AnExcitationFileThatCannotBeWrittenIsNamedAndThePlotGo
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("plain/f.wexf")));
 }
 
+// The window's title, which the window shows from the start of the
+// calculation: by the fragment switch, the mechanism and P_CN.
+TEST_F(CalciumOnLeadTest, TheTitleFollowsTheFragmentTheMechanismAndPcn)
+{
+    struct Case
+    {
+        int fragment, mechanism, pcn;
+        const char *title;
+    };
+    for (const Case &c : {Case{0, 1, 0, "Cross sections (Fusion)"}, Case{1, 1, 0, "Cross sections (Fusion-Residual)"},
+                          Case{1, 2, 0, "Cross sections (Fusion-Fission)"},
+                          Case{1, 1, 1, "Cross sections (Fusion-Residual) [with P<sub>CN</sub>]"},
+                          Case{0, 2, 1, "Cross sections (Fusion) [with P<sub>CN</sub>]"}}) {
+        OptionsRecord->Reaction = c.mechanism;
+        OptionsRecord->P_CN = c.pcn;
+        ExcitationFunctionRequest r;
+        r.fragment = c.fragment;
+        EXPECT_EQ(ExcitationFunctionTitle(r), c.title) << c.fragment << " " << c.mechanism << " " << c.pcn;
+    }
+}
+
 TEST_F(CalciumOnLeadTest, FusionCurvesAloneRunNoCascadeAndWriteNoFile)
 {
     QTemporaryDir dir;

@@ -148,6 +148,16 @@ QString Hms(double seconds)
 }
 } // namespace
 
+QString ExcitationFunctionTitle(const ExcitationFunctionRequest &request)
+{
+    QString title = QStringLiteral("Cross sections (Fusion)");
+    if (request.fragment)
+        title = OptionsRecord->Reaction == 1 ? QStringLiteral("Cross sections (Fusion-Residual)")
+                                             : QStringLiteral("Cross sections (Fusion-Fission)");
+    if (OptionsRecord->P_CN > 0) title += QStringLiteral(" [with P<sub>CN</sub>]");
+    return title;
+}
+
 ExcitationFunctionPlot ComputeExcitationFunction(const ExcitationFunctionRequest &request,
                                                  const ExcitationFunctionHooks &hooks)
 {
@@ -190,11 +200,7 @@ ExcitationFunctionPlot ComputeExcitationFunction(const ExcitationFunctionRequest
     plot.curves[5].weight = plot.curves[6].weight = request.showChannels ? 1 : 0;
 
     // 4. Title.
-    plot.title = QStringLiteral("Cross sections (Fusion)");
-    if (request.fragment)
-        plot.title = mechanism == 1 ? QStringLiteral("Cross sections (Fusion-Residual)")
-                                    : QStringLiteral("Cross sections (Fusion-Fission)");
-    if (pcn) plot.title += QStringLiteral(" [with P<sub>CN</sub>]");
+    plot.title = ExcitationFunctionTitle(request);
     plot.xTitle = ExcitationAxisTitle(q);
 
     // 5. The beam in the middle of the target and the markers.

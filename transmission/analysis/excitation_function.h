@@ -95,6 +95,11 @@ struct ExcitationFunctionPlot
 
 // Progress of the window (0..100): returns after letting events run.
 // Gauge: the remaining-time estimate ("it remains hh:mm:ss") and its value.
+// The window's title for the request under the options record's mechanism
+// and P_CN: "Cross sections (Fusion)", "(Fusion-Residual)" or
+// "(Fusion-Fission)" with the fragment, " [with P<sub>CN</sub>]" after it.
+QString ExcitationFunctionTitle(const ExcitationFunctionRequest &request);
+
 struct ExcitationFunctionHooks
 {
     std::function<void(int percent)> progress;
