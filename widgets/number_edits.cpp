@@ -30,6 +30,11 @@ void SetNumberValidator(QLineEdit *edit, double bottom, double top, int decimals
     edit->setValidator(validator);
 }
 
+void SetNumberValidator(QLineEdit *edit, const NumberRange &range, int decimals)
+{
+    SetNumberValidator(edit, range.low, range.high, decimals);
+}
+
 void SetScientificValidator(QLineEdit *edit, double bottom, double top, int decimals)
 {
     auto *validator = new QDoubleValidator(bottom, top, decimals, edit);

@@ -8,6 +8,8 @@ struct NumberRange;
 // A C-locale double validator from bottom to top with at most decimals
 // decimals, in standard notation.
 void SetNumberValidator(QLineEdit *edit, double bottom, double top, int decimals = 4);
+// The same over a shared range.
+void SetNumberValidator(QLineEdit *edit, const NumberRange &range, int decimals = 4);
 // The same in scientific notation, for values that span many decades.
 void SetScientificValidator(QLineEdit *edit, double bottom, double top, int decimals = 4);
 

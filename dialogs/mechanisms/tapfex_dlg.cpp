@@ -73,11 +73,6 @@ QString TargetText()
     return m.Thickness(m.Unit()) > 0 ? m.Label(0, true) : QString(" ");
 }
 
-void SetRangeValidator(QLineEdit *edit, const NumberRange &range)
-{
-    SetNumberValidator(edit, range.low, range.high);
-}
-
 } // namespace
 
 TApfExDlg::TApfExDlg(QWidget *parent, Celement *nucleus, int *result)
@@ -98,12 +93,12 @@ TApfExDlg::TApfExDlg(QWidget *parent, Celement *nucleus, int *result)
     for (QLineEdit *edit : {form->edit_APFEX_G_AA_FACTOR, form->edit_APFEX_G, energyCoef[0], energyCoef[1],
                             energyCoef[2], sigmaCoef[0], sigmaCoef[1], sigmaCoef[2]})
         SetNumberValidator(edit, 0, 100);
-    SetRangeValidator(form->edit_EE_A_SIGMA_COEF, Ranges::ExcitationCoefficient);
-    SetRangeValidator(form->edit_EE_D_TEMP, Ranges::ExcitationCoefficient);
+    SetNumberValidator(form->edit_EE_A_SIGMA_COEF, Ranges::ExcitationCoefficient);
+    SetNumberValidator(form->edit_EE_D_TEMP, Ranges::ExcitationCoefficient);
     for (QLineEdit *edit : {form->edit_APFEX_FACTOR_COEF1, form->edit_APFEX_FACTOR_COEF2,
                             form->edit_APFEX_FRICTION_COEF1, form->edit_APFEX_FRICTION_COEF2})
-        SetRangeValidator(edit, Ranges::ExcitationFactor);
-    SetRangeValidator(form->edit_EE_B_HOLE, Ranges::HoleDepth);
+        SetNumberValidator(edit, Ranges::ExcitationFactor);
+    SetNumberValidator(form->edit_EE_B_HOLE, Ranges::HoleDepth);
 
     connect(form->edit_APFEX_G, &QLineEdit::textChanged, this, &TApfExDlg::ValidG);
     connect(form->cB_APFEX_FRICTION_CB, &QCheckBox::clicked, this, &TApfExDlg::ValidFriction);

@@ -44,13 +44,13 @@ TGammaDetector::TGammaDetector(QWidget *parent) : QDialog(parent), form(new Ui::
     // The ranges of the option file's reader, where it has its own.
     const NumberRange &amount = Ranges::GammaDetectorAmount, &time = Ranges::GammaDetectorTime;
     for (QLineEdit *cell : {form->edit_GD_E_AREA, form->edit_GD_E_DISTANCE, form->edit_GD_E_GEOM})
-        SetNumberValidator(cell, amount.low, amount.high, 3);
+        SetNumberValidator(cell, amount, 3);
     for (QLineEdit *cell : {form->edit_GD_1, form->edit_GD_2, form->edit_GD_3, form->edit_GD_4, form->edit_GD_5})
-        SetNumberValidator(cell, Ranges::Coefficient.low, Ranges::Coefficient.high, 6);
+        SetNumberValidator(cell, Ranges::Coefficient, 6);
     for (QLineEdit *cell : {form->edit_GD_THRESHOLD, form->edit_GAMDET_ENERGY_CELL, form->edit_GAMDET_REFER})
-        SetNumberValidator(cell, amount.low, amount.high, 4);
+        SetNumberValidator(cell, amount, 4);
     for (QLineEdit *cell : {form->edit_GD_START, form->edit_GD_GATE})
-        SetNumberValidator(cell, time.low, time.high, 4);
+        SetNumberValidator(cell, time, 4);
 
     GammaDetectorEfficiency &g = GammaDetector;
     for (int i = 0; i < 3; ++i) {

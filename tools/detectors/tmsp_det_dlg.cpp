@@ -30,7 +30,7 @@ TMSP_det_Dlg::TMSP_det_Dlg(QWidget *parent, double *distance)
 
     for (QLineEdit *e : {form->edit_MSP_DET_M, form->edit_MSP_DET_CH, form->edit_MSP_DET_A,
                          form->edit_MSP_DET_B, form->edit_MSP_DET_X1, form->edit_MSP_DET_X2})
-        SetNumberValidator(e, Ranges::DetectorCalibration.low, Ranges::DetectorCalibration.high, 4);
+        SetNumberValidator(e, Ranges::DetectorCalibration, 4);
     connect(form->pbOk, &QPushButton::clicked, this, &TMSP_det_Dlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TMSP_det_Dlg::CmCancel);
     for (QRadioButton *r : {form->rB_MSP_DET_RB_M, form->rB_MSP_DET_RB_CH})

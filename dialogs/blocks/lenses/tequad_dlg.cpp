@@ -38,7 +38,7 @@ TEQuadDlg::TEQuadDlg(QWidget *parent, BLOCK_Drift *block)
     for (QLineEdit *e : {ui->edit_QUAD_L_BLOCK, ui->edit_QUAD_R, ui->edit_QUAD_LEFF, ui->edit_QUAD_BRHO_SET})
         SetNumberValidator(e, 0, 1000);
     // The voltage within what a project keeps (kV).
-    SetNumberValidator(ui->edit_QUAD_B, Ranges::Voltage.low, Ranges::Voltage.high);
+    SetNumberValidator(ui->edit_QUAD_B, Ranges::Voltage);
     for (QLineEdit *e : {ui->edit_QUAD_BOUNDL, ui->edit_QUAD_BOUNDU})
         SetNumberValidator(e, -1000000, 1000000);
     updateButtons[0] = ui->rB_QUAD_RECALC_NOACTION;

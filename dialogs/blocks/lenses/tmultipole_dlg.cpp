@@ -41,7 +41,7 @@ TMultipoleDlg::TMultipoleDlg(QWidget *parent, BLOCK_Drift *block)
     SetNumberValidator(ui->edit_QUAD_LEFF, 0, 1000);
     // The fields within what a project keeps (kG).
     for (QLineEdit *e : {ui->edit_QUAD_B, ui->edit_SEXT_B})
-        SetNumberValidator(e, Ranges::KiloGauss.low, Ranges::KiloGauss.high);
+        SetNumberValidator(e, Ranges::KiloGauss);
     for (QLineEdit *e : {ui->edit_QUAD_BOUNDL, ui->edit_QUAD_BOUNDU, ui->edit_QUAD_BOUNDL_S, ui->edit_QUAD_BOUNDU_S})
         SetNumberValidator(e, -1000000, 1000000);
     for (QLineEdit *e : {ui->edit_QUAD_R, ui->edit_SEXT_R, ui->edit_QUAD_L_BLOCK, ui->edit_QUAD_BRHO_SET})
