@@ -30,6 +30,13 @@
 
 namespace {
 
+// The range of the pick-up model's cell k: the mean free path (4) or the
+// energies and the width.
+const NumberRange &PickupRange(int k)
+{
+    return k == 4 ? Ranges::PickupPath : Ranges::PickupParameter;
+}
+
 // The option-file group "ProtonPickup".
 constexpr unsigned ProtonPickupGroupBit = 29;
 
@@ -148,7 +155,7 @@ TPickupDlg::TPickupDlg(QWidget *parent) : QDialog(parent), form(new Ui::TPickupD
     edits[0] = form->edit_CSEV_EDIT_EA, edits[1] = form->edit_CSEV_EDIT_PICKUP, edits[2] = form->edit_CSEV_EDIT_START;
     edits[3] = form->edit_CSEV_EDIT_WIDTH, edits[4] = form->edit_CSEV_EDIT_LAMBDA, edits[5] = form->edit_CSEV_EDIT_CS;
     for (int k = 0; k < 6; ++k) {
-        const NumberRange &r = k == 4 ? Ranges::PickupPath : Ranges::PickupParameter;
+        const NumberRange &r = PickupRange(k);
         auto *v = new QDoubleValidator(r.low, r.high, 3, edits[k]);
         v->setLocale(QLocale::c());
         edits[k]->setValidator(v);
@@ -220,7 +227,7 @@ void TPickupDlg::CmEn(int k)
     // it is typed, leaves the value as it was: the option file reads the
     // model's values with these ranges (the total cross section is no option).
     const double x = std::isfinite(v) ? v : 0;
-    if (k == 5 || (k == 4 ? Ranges::PickupPath : Ranges::PickupParameter).Holds(x)) *Target(k) = x;
+    if (k == 5 || PickupRange(k).Holds(x)) *Target(k) = x;
     Calculated = Saved = false;
     UpdateControls();
 }

@@ -180,13 +180,7 @@ void TCN_MC_file_Dlg::DescribeGate()
     form->label_MCFILE_GATE_STATIC->setText(QString("\"%1\"      [%2, %3]")
                                                 .arg(gate->condition == 1 ? "AND" : "NOT", Limit(gate->v1),
                                                      Limit(gate->v2)));
-    const MClocation &at = gate->location;
-    const bool between = MCquantity::Between(at.mode);
-    const char *word = MCquantity::Into(at.mode) ? "into" : between ? "between" : "after";
-    const QString place = between ? QString("%1 and %2").arg(BlockName(at.TOFstart), BlockName(at.TOFstop))
-                                  : BlockName(at.BP);
-    const char *title = at.mode >= 0 && at.mode < MCquantity::Count ? MCquantity::Titles[at.mode] : "";
-    form->label_MCFILE_GATE_STATIC2->setText(QString("< %1 >  %2  ").arg(title, word) + place);
+    form->label_MCFILE_GATE_STATIC2->setText(McGatePlaceText(*gate));
     form->label_MCFILE_GATE_STATIC2->show();
 }
 

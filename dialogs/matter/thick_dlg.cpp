@@ -76,8 +76,7 @@ ThickDlg::ThickDlg(QWidget *titleWin, Compound *edited, const char *title, int r
     container = form->widget_base;
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     if (!titleWindow && title) setWindowTitle(QString::fromLocal8Bit(title));
-    // Return belongs to the dialog (OK), never to a focused button.
-    for (QPushButton *button : findChildren<QPushButton *>()) button->setAutoDefault(false);
+    GiveReturnToDialog(this);
 
     for (int r = 0; r < 5; ++r) {
         const QString n = QString::number(r + 1);

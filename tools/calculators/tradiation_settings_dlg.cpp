@@ -38,9 +38,9 @@ void Check(std::initializer_list<QRadioButton *> buttons, int index)
     for (QRadioButton *b : buttons) b->setChecked(i++ == index);
 }
 
-// A number above low is kept up to high; anything else (also no number)
+// The number of a cell held to the range the option file reads it with: a
+// number above low is kept up to high; anything else (also no number)
 // becomes low.
-// The number of a cell held to the range the option file reads it with.
 double Clamped(const QLineEdit *edit, const NumberRange &range)
 {
     bool ok = false;
