@@ -108,7 +108,7 @@ class DepositingSource : public TableSource
 public:
     DepositingSource()
     {
-        start.code = 15;
+        start.mode = 15;
         depositionX = std::make_unique<distribution>(-12, 12, 96);
         depositionY = std::make_unique<distribution>(-12, 12, 96);
         for (int i = 0; i <= 96; ++i) depositionX->values[i] = 1 + 0.1 * i;
