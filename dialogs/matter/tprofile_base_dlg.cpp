@@ -170,15 +170,12 @@ void TProfileBaseDlg::PlacePanelOver(QWidget *holder)
     placeholder = holder;
     placeholder->lower();
     container->raise();
-    placeholder->installEventFilter(this);
-    container->setGeometry(placeholder->geometry());
+    FollowPlaceholder();
 }
 
-bool TProfileBaseDlg::eventFilter(QObject *watched, QEvent *event)
+void TProfileBaseDlg::FollowPlaceholder()
 {
-    if (watched == placeholder && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        container->setGeometry(placeholder->geometry());
-    return QDialog::eventFilter(watched, event);
+    if (placeholder) container->setGeometry(placeholder->geometry());
 }
 
 QString TProfileBaseDlg::AngleText(double angle) const

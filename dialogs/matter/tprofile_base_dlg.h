@@ -75,9 +75,11 @@ public slots:
 protected:
     // Esc and the title bar's close button cancel as the Cancel button does.
     void reject() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    // Lays the base panel over the subclass form's placeholder and keeps it there.
+    // Lays the base panel over the subclass form's placeholder; each
+    // subclass's resizeEvent keeps it there (FollowPlaceholder).
     void PlacePanelOver(QWidget *placeholder);
+    // The base panel takes the placeholder's geometry.
+    void FollowPlaceholder();
     void SettingsChanged();
     void ClearResults();
     void UpdateButtons();

@@ -73,10 +73,7 @@ TProfileCurvedDlg::TProfileCurvedDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
     connect(form->pbCancel, &QPushButton::clicked, this, [this] { CmCancel(); });
     connect(form->pbHelp, &QPushButton::clicked, this, [this] { CmHelp(); });
 
-    // A stored 3 ("Current profile") names an item the list holds only
-    // while a current profile exists (below); without one it would select
-    // nothing, so it opens on the last of the three fixed modes.
-    curvedMode = std::clamp(int(wedge->ProfilePurpose), 0, 2);
+    curvedMode = wedge->ProfilePurpose;
     form->edit_curved_X0->setText(numberZero(profileX0, 'f', 2));
     form->edit_curved_L->setText(numberZero(profileL, 'f', 2));
     form->label_curved_h->setText(numberZero(profileH, 'f', 2));
@@ -101,6 +98,12 @@ TProfileCurvedDlg::TProfileCurvedDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
 TProfileCurvedDlg::~TProfileCurvedDlg()
 {
     delete form;
+}
+
+void TProfileCurvedDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    FollowPlaceholder();
 }
 
 QComboBox *TProfileCurvedDlg::ModeBox() const

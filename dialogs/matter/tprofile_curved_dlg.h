@@ -45,6 +45,8 @@ public slots:
     void CmMakeCurrent();
 
 protected:
+    // The base panel takes the geometry of widget_wedge.
+    void resizeEvent(QResizeEvent *event) override;
     QComboBox *ModeBox() const override;
     QRadioButton *InsideButton() const override;
     bool TakeProfileNumbers() override;

@@ -100,7 +100,7 @@ TProfileCustomDlg::TProfileCustomDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
     connect(form->pbCancel, &QPushButton::clicked, this, [this] { CmCancel(); });
     connect(form->pbHelp, &QPushButton::clicked, this, [this] { CmHelp(); });
 
-    customMode = wedge->ProfilePurpose == 1 ? 1 : 0;
+    customMode = wedge->ProfilePurpose == 2 ? 0 : wedge->ProfilePurpose;
     form->edit_curved_X0->setText(numberZero(profileX0, 'f', 2));
     form->edit_curved_L->setText(numberZero(profileL, 'f', 2));
     for (int i = 0; i < 3; ++i) form->cmb_Curved->addItem(ModeNames[i]);
@@ -140,6 +140,12 @@ TProfileCustomDlg::TProfileCustomDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
 TProfileCustomDlg::~TProfileCustomDlg()
 {
     delete form;
+}
+
+void TProfileCustomDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    FollowPlaceholder();
 }
 
 double TProfileCustomDlg::WedgeThickness(int unit) const

@@ -63,6 +63,8 @@ public slots:
     void CmPolynomFit();
 
 protected:
+    // The base panel takes the geometry of widget_wedge.
+    void resizeEvent(QResizeEvent *event) override;
     QComboBox *ModeBox() const override;
     QRadioButton *InsideButton() const override;
     bool TakeProfileNumbers() override;

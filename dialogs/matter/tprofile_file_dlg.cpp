@@ -281,9 +281,7 @@ void TProfileFileDlg::HandToWedge(std::unique_ptr<DegraderProfile> &slot, int32_
         slot.reset();
     }
     internal = keepInside ? 1 : 0;
-    // The "no attached file!" placeholder is not a file name: stored, the
-    // next reading of the project would look for a file of that name.
-    if (keepInside || profileFile == NoAttachedFile) {
+    if (keepInside) {
         (wedge->*setName)(nullptr);
     } else {
         QString relative = profileFile;

@@ -32,6 +32,12 @@ TProfileWedgeDlg::~TProfileWedgeDlg()
     delete form;
 }
 
+void TProfileWedgeDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    FollowPlaceholder();
+}
+
 void TProfileWedgeDlg::CheckMode(int mode)
 {
     // The three buttons are only a display: exclusive checking is switched

@@ -27,6 +27,10 @@ public slots:
     void CmCancel() override;
     void CmUserChanged() override;
 
+protected:
+    // The base panel takes the geometry of widget_wedge.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     // k: 0 achromatic scan, 1 monochromatic scan, 2 and 3 the formulas.
     void Fix(int k);

@@ -895,6 +895,49 @@ TEST_F(CurvedProfileTest, OkHandsTheProfileToTheWedgeAndCancelLeavesIt)
     EXPECT_EQ(wedge->CurvedProfile->MaxHeight, kept);
 }
 
+// The mode each dialog opens in, from the wedge's desired-profile value and
+// without a profile of its own: the curved dialog takes the value as it is
+// (3, its "Current profile", leaves the three-item list with no item chosen
+// and X0 and L read-only); the custom dialog reads its "Polynomial" (2) as
+// "Achromatic".
+TEST_F(ProfileDialogTest, TheOpeningModeIsTheWedgesDesiredProfile)
+{
+    const struct {
+        int stored, curved, custom;
+    } cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 2, 0}, {3, 3, 3}};
+    for (const auto &c : cases) {
+        wedge->ProfilePurpose = c.stored;
+        BLOCK_Wedge_Dlg record(wedge);
+        TProfileCurvedDlg curved(nullptr, &record);
+        EXPECT_EQ(curved.curvedMode, c.curved) << c.stored;
+        EXPECT_EQ(Child<QLineEdit>(&curved, "edit_curved_X0")->isReadOnly(), c.curved == 3) << c.stored;
+        TProfileCustomDlg custom(nullptr, &record);
+        EXPECT_EQ(custom.customMode, c.custom) << c.stored;
+        EXPECT_EQ(Child<QLineEdit>(&custom, "edit_curved_L")->isReadOnly(), c.custom == 3) << c.stored;
+    }
+}
+
+// OK in the attached mode with no file attached hands the wedge the
+// "no attached file!" text as its file name.
+TEST_F(CurvedProfileTest, OkWithNoAttachedFileStoresThePlaceholder)
+{
+    wedge->CurvedInternal = 0;
+    wedge->CurvedProfile.reset();
+    BLOCK_Wedge_Dlg record(wedge);
+    TProfileCurvedDlg curved(nullptr, &record);
+    EXPECT_EQ(Text(&curved, "label_profile_name"), "no attached file!");
+    Child<QPushButton>(&curved, "pbOk")->click();
+    EXPECT_STREQ(wedge->ProfileFileName, "no attached file!");
+    EXPECT_EQ(wedge->CurvedInternal, 0);
+
+    wedge->CustomInternal = 0;
+    wedge->CustomProfile.reset();
+    BLOCK_Wedge_Dlg other(wedge);
+    TProfileCustomDlg custom(nullptr, &other);
+    Child<QPushButton>(&custom, "pbOk")->click();
+    EXPECT_STREQ(wedge->CustomFileName, "no attached file!");
+}
+
 // "Make it as Current" in the attached mode writes the new profile only into
 // the file chosen in its save dialog. Cancelling that dialog leaves the
 // attached file and the current profile as they were (making the profile
