@@ -32,6 +32,13 @@ d_CN0_Dlg::~d_CN0_Dlg()
     delete form;
 }
 
+void d_CN0_Dlg::resizeEvent(QResizeEvent *event)
+{
+    // The base frame takes the rectangle of widget_cn.
+    QDialog::resizeEvent(event);
+    PlaceOver(cells.frame, form->widget_cn);
+}
+
 void d_CN0_Dlg::CmOk()
 {
     d_CN0_base_Dlg::CmOk();
@@ -60,6 +67,13 @@ d_CN1_Dlg::d_CN1_Dlg(QWidget *parent, Celement *ion, int *result, const char *ti
 d_CN1_Dlg::~d_CN1_Dlg()
 {
     delete form;
+}
+
+void d_CN1_Dlg::resizeEvent(QResizeEvent *event)
+{
+    // The base frame takes the rectangle of widget_cn.
+    QDialog::resizeEvent(event);
+    PlaceOver(cells.frame, form->widget_cn);
 }
 
 void d_CN1_Dlg::CmOk()
@@ -93,6 +107,14 @@ d_CN2_Dlg::d_CN2_Dlg(QWidget *parent, Creglage *fragment, int *result, const cha
 d_CN2_Dlg::~d_CN2_Dlg()
 {
     delete form;
+}
+
+void d_CN2_Dlg::resizeEvent(QResizeEvent *event)
+{
+    // frame_base2 takes the rectangle of frame_cn, then the base frame
+    // follows widget_cn2 inside it.
+    PlaceOver(container, form->frame_cn);
+    d_CN2_base_Dlg::resizeEvent(event);
 }
 
 void d_CN2_Dlg::CmOk()

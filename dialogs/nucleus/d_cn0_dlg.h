@@ -24,6 +24,9 @@ public slots:
     void CmOk() override;
     void CmCancel() override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     Ui::d_CN0_Dlg *form;
 };
@@ -40,6 +43,9 @@ public slots:
     void CmOk() override;
     void CmCancel() override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     Ui::d_CN1_Dlg *form;
 };
@@ -54,6 +60,9 @@ public:
 public slots:
     void CmOk() override;
     void CmCancel() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Ui::d_CN2_Dlg *form;
