@@ -107,6 +107,9 @@ extern const NumberRange ElectricField, Voltage, Current, Frequency;
 extern const NumberRange PositiveAmount;
 // Dimensionless coefficients, field indexes, curvatures (1/m): -1e6 to 1e6.
 extern const NumberRange Coefficient;
+// The coefficients of a custom-shape degrader's polynomial, as its window
+// takes them: -1e9 to 1e9.
+extern const NumberRange ProfilePolynomial;
 // Numbers of drawn elements, orders and the like: 0 to 100.
 extern const NumberRange SmallCount;
 // Elements of the first- and second-order transfer matrices (in mm, mrad

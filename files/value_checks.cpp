@@ -17,6 +17,7 @@ const NumberRange Offset{-1e4, 1e4};
 const NumberRange Tesla{-100, 100}, KiloGauss{-1e6, 1e6}, Gauss{-1e6, 1e6};
 const NumberRange ElectricField{-1e6, 1e6}, Voltage{-1e5, 1e5}, Current{-1e30, 1e30}, Frequency{0, 1e6};
 const NumberRange Coefficient{-1e6, 1e6};
+const NumberRange ProfilePolynomial{-1e9, 1e9};
 const NumberRange PositiveAmount{0, 1e30, true};
 const NumberRange SmallCount{0, 100};
 const NumberRange MatrixElement{-1e9, 1e9}, MapCoefficient{-1e20, 1e20};

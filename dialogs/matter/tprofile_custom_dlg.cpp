@@ -15,6 +15,7 @@
 #include "plot/tmyplot.h"
 #include "transmission/custom_shape.h"
 #include "widgets/list_windows.h"
+#include "widgets/number_edits.h"
 #include "widgets/tmygauge.h"
 
 #include "ui_tprofile_base_dlg.h"
@@ -59,8 +60,7 @@ TProfileCustomDlg::TProfileCustomDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
         coefLabel[k] = findChild<QLabel *>(QString("label_customp_a%1_st").arg(k));
         coefUnit[k] = findChild<QLabel *>(QString("label_customp_a%1_mm").arg(k));
         if (!coefEdit[k] || !coefLabel[k] || !coefUnit[k]) qDebug("coefficient row %d not found", k);
-        if (coefEdit[k]) coefEdit[k]->setValidator(
-                new QDoubleValidator(Ranges::Coefficient.low, Ranges::Coefficient.high, 4, coefEdit[k]));
+        if (coefEdit[k]) SetNumberValidator(coefEdit[k], Ranges::ProfilePolynomial);
     }
     form->edit_curved_X0->setValidator(new QDoubleValidator(-1000, 1000, 4, form->edit_curved_X0));
     form->edit_customp_left->setValidator(new QDoubleValidator(-1000, 1000, 4, form->edit_customp_left));
@@ -331,10 +331,9 @@ void TProfileCustomDlg::PolynomialShape()
 {
     const char *names[5] = {"a0", "a1", "a2", "a3", "a4"};
     for (int k = 1; k <= polynom.order; ++k)
-        // The coefficients within what a project keeps.
-        if (coefEdit[k] && ConfirmEdit(coefEdit[k], names[k], Ranges::Coefficient.low, Ranges::Coefficient.high,
+        if (coefEdit[k] && ConfirmEdit(coefEdit[k], names[k], Ranges::ProfilePolynomial.low, Ranges::ProfilePolynomial.high,
                                        polynom.coef[k], 4))
-            EditNumber(coefEdit[k], Ranges::Coefficient.low, Ranges::Coefficient.high, polynom.coef[k]);
+            EditNumber(coefEdit[k], Ranges::ProfilePolynomial.low, Ranges::ProfilePolynomial.high, polynom.coef[k]);
     if (!workProfile->Thickness) workProfile->Create(NPwedge, profileX0, profileL, true);
     if (PolynomialShapeOf(*workProfile, polynom))
         Gui().ShowTitledMessage(MessageKind::Critical, "Polynom shape calculation", NegativeText, this);

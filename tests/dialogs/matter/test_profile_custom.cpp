@@ -17,6 +17,7 @@
 #include "widgets/tmygauge.h"
 
 #include <QComboBox>
+#include <QDoubleValidator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +107,14 @@ TEST_F(CustomDialogTest, ItOpensOnTheWedgeWithTheCentralThicknessAsA0)
     EXPECT_FALSE(Child<QLineEdit>(dialog.get(), "edit_angle_Fixed")->isVisibleTo(dialog.get()));
     EXPECT_FALSE(Child<QPushButton>(dialog.get(), "pB_custompFit")->isEnabled());
     EXPECT_TRUE(Coef(dialog.get(), 2)->isReadOnly()); // only the polynomial mode edits a1..a4
+    // Each coefficient cell takes -1e9 .. 1e9 with four decimals.
+    for (int k = 0; k < 5; ++k) {
+        const auto *numbers = qobject_cast<const QDoubleValidator *>(Coef(dialog.get(), k)->validator());
+        ASSERT_NE(numbers, nullptr) << k;
+        EXPECT_EQ(numbers->bottom(), -1e9) << k;
+        EXPECT_EQ(numbers->top(), 1e9) << k;
+        EXPECT_EQ(numbers->decimals(), 4) << k;
+    }
     EXPECT_EQ(Child<QLabel>(dialog.get(), "label_curved_profile_attach")->text(), "no current profile!");
     UrlRecorder urls;
     Child<QPushButton>(dialog.get(), "pbHelp")->click();
