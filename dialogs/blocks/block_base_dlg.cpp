@@ -215,8 +215,9 @@ void TBlockBaseDlg::CmOk()
 void TBlockBaseDlg::CmCancel()
 {
     block->electrons = savedZmQ;
-    if (modeSwitchable && block->ConstructionMode != savedMode) {
-        block->SetConstructionMode(savedMode);
+    const bool switched = modeSwitchable && block->ConstructionMode != savedMode;
+    if (modeSwitchable) block->SetConstructionMode(savedMode);
+    if (switched) {
         // The Element mode cleared the scheme's quadrupoles and took the
         // length from the block's geometry: both come back with the mode.
         block->QuadsBefore = savedQuads[0];
@@ -409,6 +410,8 @@ void TBlockBaseDlg::keyPressEvent(QKeyEvent *event)
         QDialog::keyPressEvent(event);
     }
 }
+
+void TBlockBaseDlg::resizeEvent(QResizeEvent *) {}
 
 void TBlockBaseDlg::closeEvent(QCloseEvent *event)
 {

@@ -115,6 +115,8 @@ protected:
     virtual void RecalculateRows(int row);
 
     void keyPressEvent(QKeyEvent *event) override;
+    // Empty: an editor that places its panels by hand does it here.
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // Return belongs to the dialog (OK), never to a focused button, whatever
     // buttons the editor's own form added.
