@@ -171,13 +171,10 @@ public:
     // with several sub-plots its number and note, then the table of its
     // curves (rows up to a stop through the progress gauge).
     QString StatisticsReport(int index);
-    // Shows the statistics of a chosen sub-plot in a text window.
-    Q_SLOT void CmStatistics();
     // Asks for a file (proposing the last one, absolute in the working
     // folder) and writes the data of sub-plot index as text in the layout of
     // the window's kind; a file that cannot be opened gives a warning.
     void SavePlotText(int index);
-    Q_SLOT void CmSavePlot();
 
     bool closed = false;
     int plotCount = 0;
@@ -254,10 +251,14 @@ public slots:
     // y axis (or the colour scale of maps).
     void ChangeLogLin();
     void CmMethods();
+    // Text export of a chosen sub-plot (SavePlotText).
+    void CmSavePlot();
     // Kind 2: the optimal materials go into the target and stripper blocks.
     void CmSet();
     // The secondary-reaction report "contribution.txt" of the working folder.
     void CmSecReact();
+    // Shows the statistics of a chosen sub-plot in a text window.
+    void CmStatistics();
     void CmFillCircle();
     void CmInvertAxis();
     // After the dialog was accepted, the user enters a new contour on the

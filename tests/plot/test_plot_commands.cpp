@@ -29,6 +29,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -127,6 +128,34 @@ TEST(PlotToolBar, ActionsOfDistributionAndChartWindowsInOrder)
                                "CmZoomMinusAction",
                                "CmHelpAction"};
     EXPECT_EQ(ToolBarTexts(*Window(25, 1)), chart);
+}
+
+// Signals and slots are looked up by name and index through the window's
+// meta-object (connections by name, the main window's links): their order
+// there is fixed.
+TEST(PlotToolBar, SignalsAndSlotsInTheirMetaObjectOrder)
+{
+    const QStringList expected = {
+        "sendRefreshBlock()",   "sendPlotGamma()",          "sendDialogMC()",
+        "CmPrintHalf()",        "CmPrintWhole()",           "CmSetAxis()",
+        "CmInvertXY()",         "CmDoDifferentColor()",     "ChangeLogLin()",
+        "CmMethods()",          "CmSavePlot()",             "CmSet()",
+        "CmSecReact()",         "CmStatistics()",           "CmFillCircle()",
+        "CmInvertAxis()",       "CmContour()",              "CmProjection()",
+        "CmShowMCtransmission()", "CmCalibration()",        "CmSavePlotMC()",
+        "CmSigma()",            "CmGamma()",                "CmTableOfNuclides()",
+        "CmScaleEdit()",        "CmSaveFileBiResult()",     "CmZoomPlus()",
+        "CmZoomMinus()",        "ClearZoom()",              "CmHelp()",
+        "CmDoLegend()",         "CmDoDifferentRectangle()", "CmIdent()",
+        "CmButtonMonteCarlo()", "CmButtonMonteCarloStop()", "CmButtonMonteCarloContinue()"};
+    const QMetaObject &meta = TGraph::staticMetaObject;
+    QStringList methods;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() == QMetaMethod::Signal || method.methodType() == QMetaMethod::Slot)
+            methods << QString::fromLatin1(method.methodSignature());
+    }
+    EXPECT_EQ(methods, expected);
 }
 
 TEST(PlotToolBar, EveryActionHasItsIconAndToolTip)
