@@ -125,25 +125,23 @@ void TGraph::HandleViewMouseMove(const QMouseEvent *event)
     const QPoint v = Nint(event->localPos());
     const QPoint s = Nint(view->mapToScene(v));
     QString message;
-    int under = -1;    // the sub-plot whose frame holds the point
-    bool read = false; // its plot area holds it too and the values were read
+    int under = -1; // the sub-plot that took the point: its plot area holds it
     for (int i = 0; i < int(plots.size()); ++i) {
         TMyPlot *plot = plots[i];
         plot->pickedX = plot->pickedY = -777;
         if (!FrameContains(*plot, s)) continue;
-        under = i;
         if (plots.size() > 1) message = QString("Plot #%1    ").arg(i + 1);
         const QPoint item = Nint(plot->mapFromScene(QPointF(s)));
         if (!AreaContains(*plot, item)) break;
+        under = i;
         double x = plot->ItemToX(item.x()), y = plot->ItemToY(item.y());
         if (plot->logX) x = std::pow(10.0, x);
         if (plot->logY) y = std::pow(10.0, y);
         plot->pickedX = x;
         plot->pickedY = y;
         message += ">>   x = " + SignedScientific(x) + "     y = " + SignedScientific(y);
-        read = true;
     }
-    if (read)
+    if (under >= 0)
         statusBar()->showMessage(message);
     else
         statusBar()->clearMessage();

@@ -235,6 +235,29 @@ TEST(PlotMouse, DragZoomsTheSubPlotWhereItBegan)
     Dispose(graph);
 }
 
+// The band follows the mouse only where the zoomed sub-plot takes the point,
+// inside its plot area; in the frame's margin it stays where it was.
+TEST(PlotMouse, ZoomBandStopsAtTheEdgeOfThePlotArea)
+{
+    QPointer<TGraph> graph = FourPlots();
+    Press(*graph, ProbeAt(*graph, 0, 0.2, 0.2).pixel, Qt::LeftButton);
+    graph->mouseMoveSkip = 0;
+    Move(*graph, ProbeAt(*graph, 0, 0.6, 0.8).pixel, Qt::LeftButton);
+    ASSERT_TRUE(graph->zoomBand);
+    const QRect inside = graph->zoomBand->geometry();
+    EXPECT_GT(inside.width(), 10);
+    // Left of the plot area, still inside the first sub-plot's frame.
+    const QPoint margin = ProbeAt(*graph, 0, -0.03, 0.5).pixel;
+    const QPoint scene = Nint(graph->view->mapToScene(margin));
+    const int *f = graph->plots[0]->frameRect;
+    ASSERT_TRUE(scene.x() >= f[0] && scene.x() <= f[2] && scene.y() >= f[1] && scene.y() <= f[3]);
+    Move(*graph, margin, Qt::LeftButton);
+    EXPECT_EQ(Message(*graph), QString());
+    EXPECT_EQ(graph->zoomBand->geometry(), inside);
+    Release(*graph, margin, Qt::LeftButton);
+    Dispose(graph);
+}
+
 TEST(PlotMouse, ClickWithoutMoveChangesNothing)
 {
     QPointer<TGraph> graph = FourPlots();
