@@ -28,6 +28,16 @@ void TMyPlot::CmZoomPlot()
     copy->SetBands(static_cast<int>(bandList.size()), bandList.data());
     if (xCalibration) copy->SetXCalibration(xCalibration);
     if (yCalibration) copy->SetYCalibration(yCalibration);
+    if (contour) {
+        copy->contour = std::make_unique<PlotContour>(*contour);
+        // Corners still held as clicked item places are handed over as axis
+        // values: the new sub-plot has its own item scale.
+        for (int i = 0; i < copy->contour->count; ++i) {
+            const ContourPoint &p = copy->contour->points[i];
+            if (p.flag == 0) copy->contour->SetPoint(i, ItemToValueX(p.x), ItemToValueY(p.y), 1);
+        }
+        copy->ContourStatistics();
+    }
     if (chart) {
         copy->mapOptions[6] = mapOptions[6];
         if (!valueUnit.isEmpty()) copy->SetValueUnitText(valueUnit);

@@ -390,6 +390,43 @@ TEST(TGraphZoom, ZoomPlotCopiesTheSubPlotIntoAWindowOfItsOwn)
     Dispose(graph);
 }
 
+// The copy takes the contour too, closed as it was; a corner still held as
+// the place clicked in the source reaches it as axis values.
+TEST(TGraphZoom, ZoomPlotCopiesTheContour)
+{
+    QPointer<TGraph> graph = sample_plots::FourPlotWindow();
+    TMyPlot *source = graph->plots[2];
+    source->contour = std::make_unique<PlotContour>();
+    source->contour->AddPoint(5, 10, 1);
+    source->contour->AddPoint(20, 10, 1);
+    source->contour->AddPoint(20, 50, 1);
+    const double clickedX = source->XToItem(5, false), clickedY = source->YToItem(50, false);
+    source->contour->AddPoint(clickedX, clickedY, 0);
+    source->contour->closed = true;
+
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    const QSet<QWidget *> before(widgets.begin(), widgets.end());
+    source->CmZoomPlot();
+    TGraph *zoomed = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) zoomed = g;
+    ASSERT_NE(zoomed, nullptr);
+    const PlotContour *copy = zoomed->plots[0]->contour.get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->closed);
+    ASSERT_EQ(copy->count, 4);
+    EXPECT_EQ(copy->points[1].x, 20);
+    EXPECT_EQ(copy->points[1].y, 10);
+    EXPECT_EQ(copy->points[3].flag, 1);
+    // One item unit of the source is 35/areaWidth and 100/areaHeight of a unit.
+    EXPECT_NEAR(copy->points[3].x, 5, 0.01);
+    EXPECT_NEAR(copy->points[3].y, 50, 0.05);
+    EXPECT_EQ(source->contour->count, 4);
+    QPointer<TGraph> zoomedWindow = zoomed;
+    Dispose(zoomedWindow);
+    Dispose(graph);
+}
+
 TEST(TGraphPicture, FourSubPlotWindow)
 {
     QPointer<TGraph> graph = sample_plots::FourPlotWindow();
