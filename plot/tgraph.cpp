@@ -285,14 +285,9 @@ void TGraph::CreatePlots(int count, bool chargeStateNoteIn)
 
     for (int i = 0; i < count; ++i) {
         auto *plot = new TMyPlot(this);
-        // A Monte-Carlo painter asks for the stop; the window stops the run
-        // after that paint has finished.
-        connect(plot, &TMyPlot::sendCmButtonMonteCarloStop, this, &TGraph::CmButtonMonteCarloStop,
-                Qt::QueuedConnection);
         plot->setObjectName(QString("Plot%1").arg(i));
         scene->addItem(plot);
         plot->AddZoomLabel();
-        if (plot->zoomLabel) connect(plot->zoomLabel, &ClickableLabel::clicked, plot, &TMyPlot::CmZoomPlot);
         plot->lineThickness = PlotLineThickness;
         if (kind == 20 || kind == 25 || kind == 35) plot->AddScaleArrows();
         plot->chargeStateNote = chargeStateNote && !(mode == 2 && chargeStateMode != 0);

@@ -69,6 +69,11 @@ TMyPlot::TMyPlot(TGraph *ownerIn) : QGraphicsWidget(nullptr, Qt::WindowFlags()),
     // Equal cross sections for every nucleus: the sources take turns.
     if (OptionsRecord) mcSampleByWeight = OptionsRecord->CS_use != 0;
     zoomLabel = new ClickableLabel;
+    // A Monte-Carlo painter asks for the stop; the window stops the run
+    // after that paint has finished.
+    if (owner)
+        connect(this, &TMyPlot::sendCmButtonMonteCarloStop, owner, &TGraph::CmButtonMonteCarloStop,
+                Qt::QueuedConnection);
     setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     // A new sub-plot has no kinematics run yet.
     TwoBodyMcState = 0;
@@ -407,6 +412,7 @@ void TMyPlot::AddZoomLabel()
     if (!scene() || !zoomLabel || zoomLabelProxy) return;
     zoomLabelProxy = scene()->addWidget(zoomLabel);
     zoomLabelProxy->setMinimumSize(0, 0); // the label takes exactly its place
+    connect(zoomLabel, &ClickableLabel::clicked, this, &TMyPlot::CmZoomPlot);
     zoomLabel->setObjectName(objectName() + "_label");
     zoomLabel->setCursor(FingerCursor());
 }
