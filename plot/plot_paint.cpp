@@ -81,6 +81,9 @@ void TMyPlot::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget
     if (!(PlotOptions && PlotOptions->IdentLabels != 0) && (kind == 20 || kind == 25 || kind == 35))
         DrawPickedPoint(painter);
     if (!fullRepaint) {
+        // Only the overlays: the contour, unless a picked point's read-out
+        // is being followed (Monte-Carlo maps keep theirs).
+        if (pickedX == -777 || (kind >= 26 && kind <= 30)) DrawContour(painter);
         fullRepaint = true;
         return;
     }

@@ -347,6 +347,32 @@ TEST_F(PaintedPlot, SpotRingsFromTheFirstLevelTable)
     EXPECT_TRUE(Near(image, At(plot, 9.5, 5), Qt::white, 4));
 }
 
+// A paint of the overlays only draws the contour, and nothing of the frame
+// or the data; with a picked point it leaves the contour alone.
+TEST_F(PaintedPlot, OverlayPaintDrawsOnlyTheContour)
+{
+    Frame(10);
+    plot.SetupFrame(0, 0, 1000, 1000, 2, 0, 10, 0, 10, false, false, false);
+    plot.kind = 4;
+    plot.contour = std::make_unique<PlotContour>();
+    plot.contour->AddPoint(2, 2, 1);
+    plot.contour->AddPoint(8, 2, 1);
+    plot.contour->AddPoint(8, 8, 1);
+    plot.fullRepaint = false;
+    const QImage image = Render(plot, QSize(1000, 1000), "plot_overlay_contour");
+    EXPECT_TRUE(NearAny(image, At(plot, 5, 2), QColor(255, 0, 0), 2));
+    EXPECT_TRUE(NearAny(image, At(plot, 8, 5), QColor(255, 0, 0), 2));
+    // No frame: the left edge of the plot area stays white.
+    EXPECT_TRUE(Near(image, Pixel(plot, plot.areaX, plot.areaY + plot.areaHeight / 2), Qt::white, 4));
+    EXPECT_TRUE(plot.fullRepaint);
+
+    plot.fullRepaint = false;
+    plot.pickedX = 3;
+    plot.pickedY = 3;
+    const QImage picked = Render(plot, QSize(1000, 1000), "plot_overlay_picked");
+    EXPECT_FALSE(NearAny(picked, At(plot, 5, 2), QColor(255, 0, 0), 2));
+}
+
 TEST_F(PaintedPlot, EqualTickLabelsAreWrittenOnce)
 {
     // Any dark pixel in the label strip under the x axis around a tick.
