@@ -33,7 +33,9 @@ TOptChargeShowResultsDlg::TOptChargeShowResultsDlg(QWidget *parent, Creglage *cu
     QString reaction;
     if (Projectile)
         reaction = QString::asprintf("%s(%.1f MeV/u) + ", Projectile->GetName(10), Projectile->energy);
-    if (TargetBlock && TargetBlock->material) reaction += TargetBlock->material->Label(0, false);
+    // A target without thickness shows a blank where its formula stands.
+    const bool target = BlockThickness(TargetBlock) > 0;
+    reaction += target ? TargetBlock->material->Label(0, false) : QString(" ");
     form->label_OPTCS_REACTION->setText(reaction);
     form->label_OPTCS_FRAGMENT->setText(QString::fromLatin1(current->GetName(10)));
     form->label_OPTCS_THICK->setText(numberZero(optimumThickness, 'e', 2));

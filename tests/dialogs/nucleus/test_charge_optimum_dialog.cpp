@@ -3,7 +3,9 @@
 #include "tests/app/gui_test_support.h"
 #include "tests/support/chain_fixture.h"
 
+#include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
+#include "core/nuclei/material.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/nucleus/d_cn_charge_optimum.h"
@@ -161,6 +163,26 @@ TEST_F(ChargeOptimumDialogTest, ResultDialogAppliesTheBestAndClosesByItself)
         TOptChargeShowResultsDlg d(nullptr, &same, &best, &result, 1e3, 100);
         EXPECT_FALSE(Child<QPushButton>(&d, "pB_CNOPT_ACCEPT")->isEnabled());
         EXPECT_EQ(d.Delay(), 5000);
+    }
+    // The reaction: the projectile and its energy, then the target's formula,
+    // or a blank for a target without thickness.
+    {
+        int result = 0;
+        Projectile = new Cproj(20, 28, 20, 140, 1, 0); // 48Ca, 140 MeV/u
+        ASSERT_TRUE(TargetBlock && TargetBlock->material);
+        TargetBlock->material->SetThickness(100, 3);
+        const QString beam = QString::asprintf("%s(%.1f MeV/u) + ", Projectile->GetName(10), Projectile->energy);
+        const QString formula = TargetBlock->material->Label(0, false);
+        {
+            TOptChargeShowResultsDlg d(nullptr, &current, &best, &result, 1e3, 100);
+            EXPECT_EQ(Child<QLabel>(&d, "label_OPTCS_REACTION")->text(), beam + formula);
+        }
+        TargetBlock->material->SetThickness(0, 3);
+        {
+            TOptChargeShowResultsDlg d(nullptr, &current, &best, &result, 1e3, 100);
+            EXPECT_EQ(Child<QLabel>(&d, "label_OPTCS_REACTION")->text(), beam + " ");
+            EXPECT_EQ(Child<QLabel>(&d, "label_OPTCS_THICK")->text(), numberZero(100, 'e', 2));
+        }
     }
     // Mode off: the question first; No applies nothing.
     {
