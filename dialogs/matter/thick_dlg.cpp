@@ -203,19 +203,11 @@ void ThickDlg::KeepFormOver(QWidget *holder)
 {
     placeholder = holder;
     placeholder->stackUnder(container);
-    placeholder->installEventFilter(this);
+    FollowPlaceholder();
 }
 
-bool ThickDlg::eventFilter(QObject *watched, QEvent *event)
+void ThickDlg::FollowPlaceholder()
 {
-    if (watched == placeholder && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        container->setGeometry(placeholder->geometry());
-    return QDialog::eventFilter(watched, event);
-}
-
-void ThickDlg::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
     if (placeholder) container->setGeometry(placeholder->geometry());
 }
 

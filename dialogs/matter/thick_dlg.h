@@ -94,10 +94,11 @@ protected:
     // Writes the thickness edits other than skip (an edit index 0..3, or -1
     // for all) and the atoms per cm2.
     void ShowThickness(int skip);
-    // The form's container placed over a placeholder of the subclass's layout.
+    // The form's container placed over a placeholder of the subclass's
+    // layout; each subclass's resizeEvent keeps it there (FollowPlaceholder).
     void KeepFormOver(QWidget *placeholder);
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    // The form's container takes the placeholder's geometry.
+    void FollowPlaceholder();
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // The thickness edit index of the material's current unit (0..3).
@@ -162,6 +163,10 @@ public:
     ThickMatDlg(QWidget *titleWindow, Compound *material, const char *title, int mode);
     ~ThickMatDlg() override;
 
+protected:
+    // The form's container takes the geometry of widget_target.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     ThickMatLayout *layout;
 };
@@ -174,6 +179,10 @@ class ThickMatBlockDlg : public ThickDlg
 public:
     ThickMatBlockDlg(QWidget *parent, BLOCK *block, int faradayCup);
     ~ThickMatBlockDlg() override;
+
+protected:
+    // The form's container takes the geometry of widget_target.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     ThickMatLayout *layout;
@@ -191,6 +200,8 @@ public:
     ~TTargetDlg() override;
 
 protected:
+    // The form's container takes the geometry of widget_target.
+    void resizeEvent(QResizeEvent *event) override;
     void ThicknessChanged() override;
 
 private:
@@ -210,6 +221,8 @@ public slots:
     void cmRbZ() override;
 
 protected:
+    // The form's container takes the geometry of widget_target.
+    void resizeEvent(QResizeEvent *event) override;
     void ElementsChanged() override;
     void ThicknessChanged() override;
 

@@ -11,6 +11,7 @@
 
 #include "ui_thick_dlg.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -38,7 +39,7 @@ ThickMatLayout::ThickMatLayout(QDialog *dialog)
     gridLayout->setObjectName("gridLayout");
     widget_target = NewPlaceholder(dialog, QSize(662, 391));
     gridLayout->addWidget(widget_target, 0, 0);
-    dialog->setWindowTitle(QDialog::tr("Dialog"));
+    dialog->setWindowTitle(QCoreApplication::translate("ThickMatDlg", "Dialog"));
 }
 
 // ---------------------------------------------------------------------------
@@ -55,6 +56,12 @@ ThickMatDlg::ThickMatDlg(QWidget *titleWin, Compound *edited, const char *title,
 ThickMatDlg::~ThickMatDlg()
 {
     delete layout;
+}
+
+void ThickMatDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    FollowPlaceholder();
 }
 
 // ---------------------------------------------------------------------------
@@ -81,6 +88,12 @@ ThickMatBlockDlg::ThickMatBlockDlg(QWidget *, BLOCK *edited, int faradayCup)
 ThickMatBlockDlg::~ThickMatBlockDlg()
 {
     delete layout;
+}
+
+void ThickMatBlockDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    FollowPlaceholder();
 }
 
 // ---------------------------------------------------------------------------
@@ -135,6 +148,12 @@ TTargetDlg::~TTargetDlg()
     delete layout;
 }
 
+void TTargetDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    FollowPlaceholder();
+}
+
 void TTargetDlg::ThicknessChanged()
 {
     if (role == Target || role == Stripper) ShowBeamInLayer(form, *material, role == Stripper, beamPowerLoss);
@@ -169,6 +188,12 @@ TTargetFusionDlg::TTargetFusionDlg(QWidget *, BLOCK *edited, int modeIn)
 }
 
 TTargetFusionDlg::~TTargetFusionDlg() = default;
+
+void TTargetFusionDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    FollowPlaceholder();
+}
 
 void TTargetFusionDlg::ThicknessChanged()
 {

@@ -121,7 +121,7 @@ TWedgeDlg::~TWedgeDlg()
 
 void TWedgeDlg::resizeEvent(QResizeEvent *event)
 {
-    ThickDlg::resizeEvent(event);
+    QDialog::resizeEvent(event);
     container->setGeometry(wedgeForm->widget_target->geometry());
 }
 

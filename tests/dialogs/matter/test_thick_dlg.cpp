@@ -14,12 +14,14 @@
 #include "dialogs/main_window_recorder.h"
 #include "dialogs/matter/material_tools.h"
 #include "dialogs/matter/thick_dlg.h"
+#include "dialogs/matter/twedge_dlg.h"
 #include "optics/block_factory.h"
 #include "optics/block_matter.h"
 #include "tests/support/stopping_tables.h"
 
 #include "dialogs/matter/ui_thick_dlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -31,6 +33,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -149,6 +152,40 @@ TEST_F(MaterialEditorTest, EveryRowAndThicknessWidgetIsFoundOnce)
     // A chooser opened without a title keeps the form's.
     ThickMatDlg untitled(nullptr, &m, nullptr, 0);
     EXPECT_EQ(untitled.windowTitle(), "Dialog");
+}
+
+// Enlarging or shrinking any of the editors moves the form's container with
+// the placeholder of the editor's own layout, which stays under it.
+TEST_F(MaterialEditorTest, TheFormFollowsThePlaceholderWhenTheWindowIsResized)
+{
+    Compound m = Silicon();
+    auto *detector = MakeBlock(BLOCK::Material, "M1", StripperBlock);
+    ASSERT_NE(detector, nullptr);
+    const std::function<QDialog *()> opens[] = {
+        [&] { return new ThickMatDlg(nullptr, &m, "Material", 0); },
+        [&] { return new ThickMatBlockDlg(nullptr, detector, 0); },
+        [&] { return new TTargetDlg(nullptr, TargetBlock, 0); },
+        [&] { return new TTargetFusionDlg(nullptr, TargetBlock, 0); },
+        [&] { return new TWedgeDlg(nullptr, wedge); },
+    };
+    for (const auto &open : opens) {
+        std::unique_ptr<QDialog> dialog(open());
+        QWidget *form = Child<QWidget>(dialog.get(), "widget_base");
+        QWidget *holder = Child<QWidget>(dialog.get(), "widget_target");
+        ASSERT_TRUE(form && holder);
+        dialog->show();
+        for (QSize grow : {QSize(200, 120), QSize(40, 10)}) {
+            const QSize before = holder->size();
+            dialog->resize(dialog->size() + grow);
+            QApplication::processEvents();
+            EXPECT_GT(holder->width(), before.width()) << dialog->metaObject()->className();
+            EXPECT_EQ(form->geometry(), holder->geometry()) << dialog->metaObject()->className();
+        }
+        dialog->resize(dialog->minimumSizeHint());
+        QApplication::processEvents();
+        EXPECT_EQ(form->geometry(), holder->geometry()) << dialog->metaObject()->className();
+        dialog->hide();
+    }
 }
 
 TEST_F(MaterialEditorTest, OpeningChangesNothingInTheMaterial)
