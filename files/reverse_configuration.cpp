@@ -86,29 +86,6 @@ int FileCommands::ReverseBlock(BLOCK *block, int mode)
 
 void FileCommands::ReverseConfiguration(int mode)
 {
-    // The last enabled optical block the chain will keep (before its first
-    // Faraday cup): without it and the fragment there is nothing to turn
-    // around and nothing to save.
-    BLOCK *cupAhead = FirstFaradayCup();
-    BLOCK *lastKept = nullptr;
-    for (BLOCK *b = StripperBlock ? StripperBlock->next : nullptr; b && b != cupAhead; b = b->next)
-        if (b->enabled && b->IsOptical()) lastKept = b;
-    if (lastKept && SettingFragment && Projectile) {
-        // The name is asked first: a cancelled Save As leaves the set-up as it was.
-        const QString previousName = ProjectFileName;
-        const bool previousNoName = NoName;
-        const QString previousFolder = FilesFolder;
-        RemoveSuffix(ProjectFileName);
-        QString suffix = "_Wreverse.wpp";
-        if (mode == 1) suffix[1] = 'C';
-        ProjectFileName += suffix;
-        if (!AskProjectFileName()) {
-            ProjectFileName = previousName;
-            NoName = previousNoName;
-            FilesFolder = previousFolder;
-            return;
-        }
-    }
     if (BLOCK *cup = FirstFaradayCup()) {
         while (LastBlock != cup) delete LastBlock;
         delete cup;
@@ -157,5 +134,12 @@ void FileCommands::ReverseConfiguration(int mode)
     Projectile->SetNucleus(*SettingFragment);
     Projectile->energy = energy;
     Shell.RenewBlocks();
-    SaveProjectFile();
+
+    // The turned set-up is offered under a name of its own, so that a plain
+    // Save after a cancelled Save As still leaves the original project alone.
+    RemoveSuffix(ProjectFileName);
+    QString suffix = "_Wreverse.wpp";
+    if (mode == 1) suffix[1] = 'C';
+    ProjectFileName += suffix;
+    SaveProjectAs();
 }

@@ -1016,20 +1016,21 @@ TEST_F(MenuDispatchTest, ClearingEntries)
     EXPECT_EQ(ResultTableLast, -1);
 }
 
-// The reversed configuration is saved under a name asked first: given one,
-// the chain is rebuilt; a cancelled Save As leaves it as it was.
+// Both reversing entries turn the chain and rebuild it, then offer the
+// derived name in Save As; cancelled or not, the rebuild has happened.
 TEST_F(MenuDispatchTest, ReversingEntriesRebuildTheChain)
 {
     QTemporaryDir dir;
     for (const char *action : {"action_WAVOtype", "action_COSYtype"}) {
         int before = window->BlockRenewalCount();
         Trigger(action);
-        EXPECT_EQ(window->BlockRenewalCount(), before) << action;
+        EXPECT_GT(window->BlockRenewalCount(), before) << action;
         before = window->BlockRenewalCount();
         window->saveAnswer = dir.filePath(QString(action) + ".wpp");
         Trigger(action);
         window->saveAnswer.clear();
         EXPECT_GT(window->BlockRenewalCount(), before) << action;
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(QString(action) + ".wpp"))) << action;
     }
 }
 

@@ -1398,34 +1398,36 @@ TEST_F(ReverseTest, TheChainIsTurnedAroundAndRestoredByASecondTurn)
     EXPECT_EQ(shell.dialogs.last(), "Save As|" + Path("files/b_Creverse.wpp"));
 }
 
-// A cancelled Save As leaves the set-up as it was: before, the chain was
-// turned around, the beam became the setting fragment and the target 0.
-TEST_F(ReverseTest, ACancelledSaveAsChangesNothing)
+// A cancelled Save As leaves the turned set-up in memory under the proposed
+// name: the original project file is untouched, and a plain Save afterwards
+// writes the turned set-up beside it rather than over it.
+TEST_F(ReverseTest, ACancelledSaveAsKeepsTheOriginalFile)
 {
     BuildChain();
     commands.ProjectFileName = Path("files/b.wpp");
     commands.NoName = false;
-    const QString chain = ChainNames();
-    const int beamZ = Projectile->Z, beamN = Projectile->N;
-    const double energy = Projectile->energy;
-    auto *target = static_cast<BLOCK_Compound *>(TargetBlock);
-    const double thickness = target->Thickness(target->Unit());
-    const double angle = SchemeSettings->SchemeAngle;
-    const int reaction = OptionsRecord->Reaction;
+    commands.SaveProjectFile();
+    ASSERT_TRUE(QFileInfo::exists(Path("files/b.wpp")));
+    QFile original(Path("files/b.wpp"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    shell.dialogs.clear();
     shell.saveAnswers.clear(); // Cancel
     commands.ReverseConfiguration(0);
     EXPECT_EQ(shell.dialogs, QStringList{"Save As|" + Path("files/b_Wreverse.wpp")});
-    EXPECT_EQ(ChainNames(), chain);
-    EXPECT_EQ(Projectile->Z, beamZ);
-    EXPECT_EQ(Projectile->N, beamN);
-    EXPECT_EQ(Projectile->energy, energy);
-    EXPECT_EQ(target->Thickness(target->Unit()), thickness);
-    EXPECT_EQ(SchemeSettings->SchemeAngle, angle);
-    EXPECT_EQ(OptionsRecord->Reaction, reaction);
-    EXPECT_DOUBLE_EQ(d1->Angle, 30);
-    EXPECT_EQ(commands.ProjectFileName, Path("files/b.wpp"));
+    EXPECT_EQ(ChainNames(), "tuning,D2,Q,D1");
+    EXPECT_DOUBLE_EQ(d1->Angle, -30);
+    EXPECT_EQ(commands.ProjectFileName, Path("files/b_Wreverse.wpp"));
     EXPECT_FALSE(QFileInfo::exists(Path("files/b_Wreverse.wpp")));
-    EXPECT_EQ(shell.renewed, 0);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
+    original.close();
+
+    commands.SaveProjectFile();
+    EXPECT_TRUE(QFileInfo::exists(Path("files/b_Wreverse.wpp")));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
 }
 
 TEST_F(ReverseTest, BlocksOfEveryKind)
