@@ -91,8 +91,11 @@ void TMyPlot::SetIdentSpots(int n, const double *xValues, const double *xWidths,
         if (spot.value > 0) smallest = std::min(smallest, spot.value);
     const double threshold = PlotOptions ? PlotOptions->Threshold2D : 0.0;
     logColourScale = true;
+    // The two lower limits: the logarithmic scale starts just below the
+    // smallest value, the linear one at it.
     scaleStart = std::max(threshold, smallest / 1.1);
     if (!(scaleStart > 0)) scaleStart = 1e-50;
+    linearStart = std::max(threshold, smallest);
     AllocateColourLevels();
     BuildZScale();
     colourMode = true;

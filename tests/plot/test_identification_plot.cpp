@@ -444,6 +444,12 @@ TEST_F(IdentificationPlotTest, SpotCountsLabelsAndRanges)
     EXPECT_NEAR(graph->ranges[1][0], std::max(e0 - m * (e1 - e0), 0.0), 1e-9 * e1);
     EXPECT_NEAR(graph->ranges[1][1], e1 + m * (e1 - e0), 1e-9 * e1);
     EXPECT_GT(spots[2].x, graph->ranges[3][1]); // slower, outside
+    // The colour scale: logarithmic from just below the smallest rate, the
+    // linear one (after the log/lin command) from the smallest rate itself,
+    // neither below the plot threshold.
+    EXPECT_TRUE(graph->plots[0]->logColourScale);
+    EXPECT_DOUBLE_EQ(graph->plots[0]->scaleStart, std::max(0.01, 1e-3 / 1.1));
+    EXPECT_DOUBLE_EQ(graph->plots[0]->linearStart, std::max(0.01, 1e-3));
     graph->close();
     ClosedAfterEvents(graph);
 
