@@ -151,7 +151,7 @@ bool OpenRayFile(TMyPlot &plot)
     plot.rayLines = 0;
     plot.rayFile = std::fopen(path.toLocal8Bit().constData(), "w");
     if (!plot.rayFile) {
-        InformLater(&plot, "Can't open rays file!", shortName);
+        InformLater(&plot, shortName, "Can't open rays file!");
         source.writeRays = false;
         emit plot.sendCmButtonMonteCarloStop();
         return false;

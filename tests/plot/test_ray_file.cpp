@@ -275,8 +275,9 @@ TEST(RayFile, FileThatCannotBeOpened)
     });
     QApplication::processEvents();
     QApplication::processEvents();
-    EXPECT_EQ(title, "Can't open rays file!");
-    EXPECT_EQ(text, "out.ray");
+    // The box is titled with the file's short name.
+    EXPECT_EQ(title, "out.ray");
+    EXPECT_EQ(text, "Can't open rays file!");
     EXPECT_EQ(graph->mcState, 1);
     EXPECT_FALSE(QFile::exists(RayFileName));
     delete graph;
