@@ -64,7 +64,7 @@ TClusterRADlg::TClusterRADlg(QWidget *parent, int mode)
     PlaceBaseFrameOver(form->widget_cn);
 
     SetNumberValidator(form->edit_PRA_EXCITATION, -1000, 1000, 4);
-    SetNumberValidator(form->edit_PRA_RADIUS, 0, Ranges::EmissionRadius.high, 4); // as the preferences keep it
+    SetNumberValidator(form->edit_PRA_RADIUS, 0, Ranges::ClusterEmissionRadius.high, 4);
     cluster = std::make_unique<Celement>(saved.Z, saved.A - saved.Z);
     const Celement &parent0 = WorkingNucleus();
     daughter = std::make_unique<Celement>(parent0.Z - cluster->Z, parent0.N - cluster->N);
@@ -147,7 +147,7 @@ void TClusterRADlg::CmValidateRadius()
     if (!ready) return;
     // A cell being typed (empty, or no radius yet) keeps the radius in use.
     double r = 0;
-    if (!EditNumberInRange(form->edit_PRA_RADIUS, 0, Ranges::EmissionRadius.high, &r) || r <= 0) return;
+    if (!EditNumberInRange(form->edit_PRA_RADIUS, 0, Ranges::ClusterEmissionRadius.high, &r) || r <= 0) return;
     RadioactivitySettings().ClusterEmissionRadius = r;
     NucleusChanged();
 }

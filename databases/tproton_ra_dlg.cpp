@@ -143,7 +143,7 @@ TProtonRADlg::TProtonRADlg(QWidget *parent, int mode)
             halfLives[e][i] = findChild<QLabel *>(QString("label_PRA_T%1%2").arg(e + 1).arg(i));
         }
     }
-    SetNumberValidator(form->edit_PRA_RADIUS, 0, Ranges::EmissionRadius.high, 4); // as the preferences keep it
+    SetNumberValidator(form->edit_PRA_RADIUS, 0, Ranges::ProtonEmissionRadius.high, 4);
     for (int e = 0; e < 2; ++e) {
         boundLabels[e] = new QLabel("bound", this);
         boundLabels[e]->setStyleSheet("background-color: rgb(210, 255, 229)");
@@ -252,7 +252,7 @@ void TProtonRADlg::CmValidateRadius()
     if (!ready) return;
     // A cell being typed (empty, or no radius yet) keeps the radius in use.
     double r = 0;
-    if (!EditNumberInRange(form->edit_PRA_RADIUS, 0, Ranges::EmissionRadius.high, &r) || r <= 0) return;
+    if (!EditNumberInRange(form->edit_PRA_RADIUS, 0, Ranges::ProtonEmissionRadius.high, &r) || r <= 0) return;
     RadioactivitySettings().ProtonDecayRadius = r;
     NucleusChanged();
 }

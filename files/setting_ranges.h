@@ -27,9 +27,10 @@ extern const NumberRange DeflectorField;
 extern const NumberRange EnergyThreshold;
 // The barrier's radius term of evaporation (fm): -20 to 20.
 extern const NumberRange EvaporationRadius;
-// The radius parameter of proton and cluster emission (fm): above 0, at
-// most 10.
-extern const NumberRange EmissionRadius;
+// The radius parameter of proton emission (fm): above 0, at most 1000, and
+// of cluster emission: above 0, at most 100, as the two windows' cells take
+// them.
+extern const NumberRange ProtonEmissionRadius, ClusterEmissionRadius;
 // The coefficients of the barrier-tunnelling term of automatic evaporation:
 // -100 to 100, as the window's cells take them.
 extern const NumberRange TunnellingCoefficient;

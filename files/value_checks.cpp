@@ -27,7 +27,7 @@ const NumberRange AlphaModels{0, 4};
 const NumberRange FissionFormulas{0, 5};
 const NumberRange ProtonCases{0, 2};
 const NumberRange OrbitalIndex{0, 25};
-const NumberRange EmissionRadius{0, 10, true};
+const NumberRange ProtonEmissionRadius{0, 1000, true}, ClusterEmissionRadius{0, 100, true};
 const NumberRange TunnellingCoefficient{-100, 100};
 const NumberRange BarrierFactor{0.01, 100}, OddEvenDelta{-100, 100};
 const NumberRange ConvolutionCoefficient{0.001, 100}, ConvolutionShift{-10, 100};
@@ -133,8 +133,8 @@ const KeyRangeEntry KeyRanges[] = {
     {"ProtonDecay/Use", &Ranges::ProtonCases},
     {"ProtonDecay/L_1p", &Ranges::OrbitalIndex},
     {"ProtonDecay/L_2p", &Ranges::OrbitalIndex},
-    {"ProtonDecay/Radius", &Ranges::EmissionRadius},
-    {"ClusterEmission/Radius", &Ranges::EmissionRadius},
+    {"ProtonDecay/Radius", &Ranges::ProtonEmissionRadius},
+    {"ClusterEmission/Radius", &Ranges::ClusterEmissionRadius},
     // Geometry of the blocks (m; the half-aperture "Radius" of a multipole
     // in cm): lengths and radii of 0 to 10 km.
     {"Length", &Ranges::Length},

@@ -466,6 +466,13 @@ TEST_F(ProtonCalculator, EachControlChangesItsSettingAtOnceAndRecomputes)
     EXPECT_EQ(options.ProtonDecayCode, 1);
     d->Form()->edit_PRA_RADIUS->setText("");
     EXPECT_EQ(options.ProtonDecayRadius, 1.17);
+    // The cell takes radii up to 1000 fm and the widths follow; a larger one
+    // keeps the radius in use.
+    d->Form()->edit_PRA_RADIUS->setText("1000");
+    EXPECT_EQ(options.ProtonDecayRadius, 1000);
+    EXPECT_NE(Text(d.get(), "label_PRA_W10").trimmed(), "");
+    d->Form()->edit_PRA_RADIUS->setText("1000.5");
+    EXPECT_EQ(options.ProtonDecayRadius, 1000);
 }
 
 TEST_F(ProtonCalculator, CancelEscAndCloseRestoreTheFiveSettingsKeypadEnterDoesNothing)
@@ -609,6 +616,13 @@ TEST_F(ClusterCalculator, Radium223EmitsCarbon12)
     // An excitation of the parent adds to Q.
     d->Form()->edit_PRA_EXCITATION->setText("1.5");
     EXPECT_EQ(Text(d.get(), "label_PRA_S1P"), numberZero(Q + 1.5, 'f', 2));
+
+    // The radius cell takes up to 100 fm; a larger one keeps the radius in use.
+    d->Form()->edit_PRA_RADIUS->setText("100");
+    EXPECT_EQ(options.ClusterEmissionRadius, 100);
+    EXPECT_EQ(Text(d.get(), "label_PRA_T10"), numberZero(Log10HalfLife(211, 82, 12, 6, Q + 1.5), 'f', 2));
+    d->Form()->edit_PRA_RADIUS->setText("100.5");
+    EXPECT_EQ(options.ClusterEmissionRadius, 100);
 }
 
 TEST_F(ClusterCalculator, NoDaughterIsUnboundAndTheFormerDaughterStays)

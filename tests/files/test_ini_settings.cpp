@@ -581,9 +581,9 @@ TEST_F(IniSettingsTest, EveryHalfLifeModelSettingTheWindowsGiveComesBack)
     };
     const Case cases[] = {
         {"ProtonDecay/Radius", [](double x) { OptionsRecord->ProtonDecayRadius = x; }, [] { return OptionsRecord->ProtonDecayRadius; },
-         {1e-4, 1.17, Ranges::EmissionRadius.high}},
+         {1e-4, 1.17, Ranges::ProtonEmissionRadius.high}},
         {"ClusterEmission/Radius", [](double x) { OptionsRecord->ClusterEmissionRadius = x; },
-         [] { return OptionsRecord->ClusterEmissionRadius; }, {1e-4, 1.02, Ranges::EmissionRadius.high}},
+         [] { return OptionsRecord->ClusterEmissionRadius; }, {1e-4, 1.02, Ranges::ClusterEmissionRadius.high}},
         {"ProtonDecay/L_1p", [](double x) { OptionsRecord->L_1p = int(x); }, [&] { return double(OptionsRecord->L_1p); }, {0, 25}},
         {"ProtonDecay/L_2p", [](double x) { OptionsRecord->L_2p = int(x); }, [&] { return double(OptionsRecord->L_2p); }, {0, 25}},
         {"ProtonDecay/Use", [](double x) { OptionsRecord->ProtonDecayUse = int(x); }, [&] { return double(OptionsRecord->ProtonDecayUse); },
