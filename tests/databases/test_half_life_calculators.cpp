@@ -186,6 +186,10 @@ TEST(HalfLifeCalculatorForms, FissionFormHasItsObjectsAndPlaceholders)
     CheckFormEntries(d, entries);
     EXPECT_TRUE(form.groupBox_values->title().startsWith("**  "));
     EXPECT_TRUE(form.rB_Alpha_5->text().contains("\n/ uses Fission Barrier; pay attention for its model /"));
+    // The reference's authors are joined by an ampersand, doubled in the
+    // caption so that it shows instead of marking a shortcut.
+    EXPECT_TRUE(form.rB_Alpha_5->text().contains(" && ")) << form.rB_Alpha_5->text().toStdString();
+    EXPECT_TRUE(form.rB_Alpha_5->text().contains(" 1250013 \n")) << form.rB_Alpha_5->text().toStdString();
     const char *order[] = {"rB_Alpha_0", "rB_Alpha_1", "rB_Alpha_2", "rB_Alpha_3", "rB_Alpha_4", "rB_Alpha_5",
                            "pB_PRA_Plot", "cbDefault", "pbHelp", "pbOk", "pbCancel"};
     ExpectTabOrder(d, order, int(std::size(order)));
