@@ -3,6 +3,7 @@
 // stored inputs, what Calculate refuses, the plot of a scan, and blocks that
 // leave the chain while the window is open or a scan runs.
 #include "design/trangeoptim_dlg.h"
+#include "design/ui_trangeoptim_dlg.h"
 
 #include "core/distributions/text_tokens.h"
 #include "core/state/options_record.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -483,6 +485,31 @@ TEST_F(RangeOptimiserDialogTest, Form)
         "pB_RO_PLOT_FROM_ANGLE",  "pB_RO_CALC2",            "pbHelp",                   "pbHelp2",
         "pbCancel"};
     CheckTabOrder(dlg, tabs);
+
+    // The form alone, before the window fills it: its placeholders stand, the
+    // lists are empty and no radio button is checked.
+    QDialog bare;
+    Ui::TRangeOptimDlg form;
+    form.setupUi(&bare);
+    static const FormEntry placeholders[] = {
+        {"gB_RO_FRAME", "QGroupBox", "Thickness"},
+        {"gB_RO_GB_NAME", "QGroupBox", "Plot versus the tilting material angle"},
+        {"edit_RO_EDIT_MIN", "QLineEdit", "Edit1"},
+        {"edit_RO_EDIT_MAX", "QLineEdit", "Edit2"},
+        {"edit_RO_EDIT_STEPS", "QLineEdit", "Edit3"},
+        {"label_RO_STATIC1", "QLabel", "Text 5"},
+        {"label_RO_STATIC2", "QLabel", "Text 6"},
+        {"label_RO_RATE", "QLabel", "0"},
+        {"label_RO_BACKWARD_VALUE", "QLabel", "0"},
+        {"label_RO_BACKWARD_DIM", "QLabel", "mm"},
+        {"edit_RO_WEDGE_EDIT_MIN", "QLineEdit", "WEdit1"},
+        {"edit_RO_WEDGE_EDIT_MAX", "QLineEdit", "WEdit2"},
+        {"edit_RO_WEDGE_EDIT_STEPS", "QLineEdit", "WEdit3"},
+    };
+    CheckFormEntries(bare, placeholders);
+    for (QComboBox *list : bare.findChildren<QComboBox *>()) EXPECT_EQ(list->count(), 0) << list->objectName().toStdString();
+    for (QRadioButton *radio : bare.findChildren<QRadioButton *>())
+        EXPECT_FALSE(radio->isChecked()) << radio->objectName().toStdString();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Checks of a window's Designer forms against their tables: every object
 // named is found exactly once among the window's children, of its kind, and
-// with its text (a label's or button's text, a group box's title); a null
+// with its text (a label's, button's or line edit's text, a group box's title); a null
 // text marks a placeholder that the window replaces at opening. Also the
 // buttons' icons and the order in which Tab walks the controls.
 #pragma once
@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <cstddef>
@@ -38,6 +39,8 @@ inline void CheckFormEntries(QWidget &window, const FormEntry *begin, const Form
             text = b->text();
         else if (auto *g = qobject_cast<QGroupBox *>(o))
             text = g->title();
+        else if (auto *edit = qobject_cast<QLineEdit *>(o))
+            text = edit->text();
         EXPECT_EQ(text, QString::fromUtf8(e->text)) << e->name;
     }
 }
