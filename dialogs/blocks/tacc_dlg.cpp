@@ -531,6 +531,9 @@ void TAccDlg::CmUseAX()
 {
     if (!ready) return;
     ApplyAngularUseX();
+    // The momentum label follows the switch at once: left for the next
+    // edit, it would show the other state's value ("100" for a cut just
+    // switched on).
     UpdateAngular();
 }
 
@@ -538,7 +541,7 @@ void TAccDlg::CmUseAY()
 {
     if (!ready) return;
     ApplyAngularUseY();
-    UpdateAngular();
+    UpdateAngular(); // as CmUseAX
 }
 
 void TAccDlg::on_pBHelpLocal_clicked()
