@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalMapper>
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +49,7 @@ TDelayDlg::TDelayDlg(QWidget *parent, BLOCK *b)
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    if (b && b->name && *b->name) setWindowTitle(QString::fromLocal8Bit(b->name));
+    setWindowTitle(QString::fromLocal8Bit(b && b->name ? b->name : ""));
 
     time = {ui->cB_DELAY_TIME_USE,
             {ui->edit_DELAY_TIME_A1, ui->edit_DELAY_TIME_A2},
@@ -85,9 +86,17 @@ TDelayDlg::TDelayDlg(QWidget *parent, BLOCK *b)
         auto *ev = new QDoubleValidator(0, 100, 4, effValues[i]);
         ev->setLocale(QLocale::c());
         effValues[i]->setValidator(ev);
-        connect(fileButtons[i], &QPushButton::clicked, this, [this, i] { CmFile(i); });
-        connect(plotButtons[i], &QPushButton::clicked, this, [this, i] { CmPlot(i); });
     }
+    fileMapper = new QSignalMapper(this);
+    plotMapper = new QSignalMapper(this);
+    for (int i = 0; i < 3; ++i) {
+        connect(fileButtons[i], &QPushButton::clicked, fileMapper, QOverload<>::of(&QSignalMapper::map));
+        fileMapper->setMapping(fileButtons[i], i);
+        connect(plotButtons[i], &QPushButton::clicked, plotMapper, QOverload<>::of(&QSignalMapper::map));
+        plotMapper->setMapping(plotButtons[i], i);
+    }
+    connect(fileMapper, &QSignalMapper::mappedInt, this, &TDelayDlg::CmFile);
+    connect(plotMapper, &QSignalMapper::mappedInt, this, &TDelayDlg::CmPlot);
     connect(time.use, &QCheckBox::clicked, this, &TDelayDlg::CmCheckTime);
     connect(eff.use, &QCheckBox::clicked, this, &TDelayDlg::CmCheckEff);
     connect(rate.use, &QCheckBox::clicked, this, &TDelayDlg::CmCheckRate);

@@ -17,6 +17,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSignalMapper;
 class TGraph;
 namespace Ui {
 class TDelayDlg;
@@ -75,6 +76,9 @@ private:
     QLineEdit *effValues[3] = {};
     QPushButton *fileButtons[3] = {};
     QPushButton *plotButtons[3] = {};
+    // The class index (0 to 2) of a clicked File or Plot button.
+    QSignalMapper *fileMapper = nullptr;
+    QSignalMapper *plotMapper = nullptr;
     TGraph *lastPlot = nullptr;
     Ui::TDelayDlg *ui;
 };

@@ -17,8 +17,9 @@
 #include <QPushButton>
 
 TDelayFileDlg::TDelayFileDlg(QWidget *parent, EfficiencyTerm *term)
-    : QDialog(parent), term(term), copy(*term), ui(new Ui::TDelayFileDlg)
+    : QDialog(parent), term(term), ui(new Ui::TDelayFileDlg)
 {
+    copy.Assign(*term);
     InitAppResources();
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
