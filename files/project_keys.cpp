@@ -1163,7 +1163,7 @@ void ReadKeyValue(KeyEntry &e, const char *value, int version)
         static const NumberRange widths{0, Ranges::Offset.high};
         double c = 0, w = 0;
         int use = 0;
-        const bool withCentre = f.Number(c, Ranges::Offset, "centre");
+        const bool withCentre = f.Number(c, Ranges::FingerCentre, "centre");
         const bool withWidth = withCentre && f.Number(w, widths, "width");
         const bool withUse = withWidth && f.Integer(use, Ranges::Switch, "use");
         if (f.refused) return;

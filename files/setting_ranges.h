@@ -85,8 +85,9 @@ extern const NumberRange PickupParameter, PickupPath;
 // the gate (0 to 1e10 us).
 extern const NumberRange GammaDetectorAmount, GammaDetectorTime;
 // The fingers' edges, as their window gives them: a diffuseness of at
-// least 0.001 mm, a suppression factor of 100 to 1e25.
-extern const NumberRange FingerDiffuseness, FingerSuppression;
+// least 0.001 mm, a suppression factor of 100 to 1e25; a finger's centre
+// -1e6 to 1e6 mm.
+extern const NumberRange FingerDiffuseness, FingerSuppression, FingerCentre;
 // The distances of a secondary-reaction filter from the line of the
 // reaction, in Z and N: 0 to 1e6, as its window takes them.
 extern const NumberRange FilterDistance;

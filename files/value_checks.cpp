@@ -44,7 +44,8 @@ const NumberRange RfTriggerFractions{1, 99};
 const NumberRange TofRfShifts{-10000, 10000};
 const NumberRange PickupParameter{0, 1000}, PickupPath{0, 1e25};
 const NumberRange GammaDetectorAmount{0, 1e6}, GammaDetectorTime{0, 1e10};
-const NumberRange FingerDiffuseness{0.001, std::numeric_limits<double>::max()}, FingerSuppression{100, 1e25};
+const NumberRange FingerDiffuseness{0.001, std::numeric_limits<double>::max()}, FingerSuppression{100, 1e25},
+    FingerCentre{-1e6, 1e6};
 const NumberRange FilterDistance{0, 1e6};
 // The abrasion-fission excitation classes: the classes shown (three bits)
 // and the boundaries, 15 <= low <= 150 and low <= high <= 1000 MeV (the

@@ -147,12 +147,12 @@ const std::vector<BlockNumber> &BlockNumbers()
              As<BLOCK_Drift>(b)->SetDriftKind(BLOCK_Drift::Fingers);
              As<BLOCK_Drift>(b)->FingerSlits[0].Centre = x;
          },
-         [](BLOCK *b) { return As<BLOCK_Drift>(b)->FingerSlits[0].Centre; }, {-1e4, 0, 1e4}},
+         [](BLOCK *b) { return As<BLOCK_Drift>(b)->FingerSlits[0].Centre; }, {-1e6, 0, 1e6}},
         {"Delay Reg0_A", BLOCK::Delay,
          [](BLOCK *b, double x) { As<BLOCK_Delay>(b)->TimeRecord.Terms[0].A = int(x); },
          [](BLOCK *b) { return double(As<BLOCK_Delay>(b)->TimeRecord.Terms[0].A); }, {0, 400, 999}},
         {"Wedge coef1", BLOCK::Wedge, [](BLOCK *b, double x) { As<BLOCK_Wedge>(b)->Polynom.coef[1] = x; },
-         [](BLOCK *b) { return As<BLOCK_Wedge>(b)->Polynom.coef[1]; }, {-1e6, 1e6}},
+         [](BLOCK *b) { return As<BLOCK_Wedge>(b)->Polynom.coef[1]; }, {-1e9, 1e9}},
         // The material window's tilt: 0 to its top.
         {"Material tilt", BLOCK::Material, [](BLOCK *b, double x) { As<BLOCK_M>(b)->SetAngle(x); },
          [](BLOCK *b) { return As<BLOCK_M>(b)->angle; }, {0, Ranges::TiltAngle.high}},

@@ -58,7 +58,7 @@ TFingerDlg::TFingerDlg(QWidget *parent, BLOCK_Drift *block)
         r.width = findChild<QLineEdit *>("edit_Finger_WID_" + n);
         r.left = findChild<QLabel *>("label_Finger_ST_L" + n);
         r.right = findChild<QLabel *>("label_Finger_ST_R" + n);
-        SetRange(r.centre, Ranges::Offset.low, Ranges::Offset.high); // what a project keeps (mm)
+        SetRange(r.centre, Ranges::FingerCentre.low, Ranges::FingerCentre.high);
         SetRange(r.width, 0, 1000);
     }
     using Slot = void (TFingerDlg::*)();

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QDoubleValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,6 +96,23 @@ TEST_F(DriftDialogTest, FingerValuesAreBoundedAndOnlyOkOrReturnWrites)
         TFingerDlg dialog(nullptr, d);
         dialog.show();
         Click(dialog, "cB_Finger_2");
+        // The cells' ranges: centre -1e6..1e6, width 0..1000, diffuseness
+        // 0..100, suppression 1..1e20, four decimals each.
+        const struct
+        {
+            const char *cell;
+            double low, high;
+        } ranges[] = {{"edit_Finger_CEN_2", -1e6, 1e6},
+                      {"edit_Finger_WID_2", 0, 1000},
+                      {"edit_Finger_DIFF", 0, 100},
+                      {"edit_Finger_SUPP", 1, 1e20}};
+        for (const auto &r : ranges) {
+            const auto *v = qobject_cast<const QDoubleValidator *>(Get<QLineEdit>(dialog, r.cell)->validator());
+            ASSERT_NE(v, nullptr) << r.cell;
+            EXPECT_EQ(v->bottom(), r.low) << r.cell;
+            EXPECT_EQ(v->top(), r.high) << r.cell;
+            EXPECT_EQ(v->decimals(), 4) << r.cell;
+        }
         Get<QLineEdit>(dialog, "edit_Finger_CEN_2")->setText("1.5");
         Get<QLineEdit>(dialog, "edit_Finger_WID_2")->setText("0");
         Get<QLineEdit>(dialog, "edit_Finger_SUPP")->setText("50");
