@@ -185,6 +185,34 @@ TEST_F(TwinsolWindowTest, TheSecondSolenoidAddsItsPointsAndParametersBeforeTheLa
     EXPECT_EQ(F().cmb_TWIN->count(), 8);
 }
 
+// The parameter list, rebuilt when a solenoid is switched, selects the item of
+// the last scan (the first one before any scan), not a choice left unscanned.
+TEST_F(TwinsolWindowTest, ARebuiltParameterListSelectsTheItemOfTheLastScan)
+{
+    Open();
+    F().cmb_TWIN_FROM->setCurrentIndex(3);
+    F().cB_TWIN_2ND->click();
+    EXPECT_EQ(F().cmb_TWIN_FROM->currentIndex(), 0);
+    F().cmb_TWIN_FROM->setCurrentIndex(8);
+    F().cmb_TWIN_FUNCTION->setCurrentIndex(34);
+    window->CmUtility();
+    ASSERT_NE(window->LastPlot(), nullptr);
+    delete window->LastPlot();
+    F().cmb_TWIN_FROM->setCurrentIndex(2);
+    F().cB_TWIN_DISPERSIVE->click();
+    EXPECT_EQ(F().cmb_TWIN_FROM->currentIndex(), 8);
+    // Switching the second solenoid off again leaves 13 items: the stored
+    // item 8 stays, as it is still in the list.
+    F().cB_TWIN_2ND->click();
+    EXPECT_EQ(F().cmb_TWIN_FROM->count(), 13);
+    EXPECT_EQ(F().cmb_TWIN_FROM->currentIndex(), 8);
+    F().cB_TWIN_DISPERSIVE->click();
+    // Seven items: the stored item is limited to the last one.
+    EXPECT_EQ(F().cmb_TWIN_FROM->count(), 7);
+    EXPECT_EQ(F().cmb_TWIN_FROM->currentIndex(), 6);
+    EXPECT_EQ(F().cmb_TWIN_FUNCTION->currentIndex(), 34);
+}
+
 TEST_F(TwinsolWindowTest, TheThirdSolenoidFollowsTheFirstWhenTheSecondIsOff)
 {
     Open();

@@ -144,7 +144,7 @@ TwinsolDlg::TwinsolDlg(QWidget *parent) : QDialog(parent), form(new Ui::TwinsolD
         {"1. X", "2. T (X')", "3. Y", "4. P (Y')", "5. R (X&Y)", "6. A (P&T)"});
     form->cmb_TWIN_SELECTED_PLOT->setCurrentIndex(options.SelectedPlot);
     form->cmb_TWIN_FUNCTION->addItems(TwinSolFunctionItems());
-    form->cmb_TWIN_FUNCTION->setCurrentIndex(0);
+    form->cmb_TWIN_FUNCTION->setCurrentIndex(functionIndex);
     ready = true;
     ApplySolenoidUse(1);
     ApplySolenoidUse(2);
@@ -282,8 +282,10 @@ void TwinsolDlg::CmCalculate()
 void TwinsolDlg::CmUtility()
 {
     if (!ready) return;
-    const int parameterItem = form->cmb_TWIN_FROM->currentIndex();
-    const int functionItem = form->cmb_TWIN_FUNCTION->currentIndex();
+    parameterIndex = form->cmb_TWIN_FROM->currentIndex();
+    functionIndex = form->cmb_TWIN_FUNCTION->currentIndex();
+    const int parameterItem = parameterIndex;
+    const int functionItem = functionIndex;
     TwinSolScanParameter parameter;
     int group = 0, quantity = 0;
     if (!DecodeTwinSolParameter(*system, parameterItem, parameter) ||
@@ -560,18 +562,17 @@ void TwinsolDlg::FillPositionCombos()
         box->clear();
         box->addItems(positions);
     }
-    int parameter = form->cmb_TWIN_FROM->currentIndex();
     form->cmb_TWIN_FROM->clear();
     form->cmb_TWIN_FROM->addItems(TwinSolParameterItems(*system));
     const int last = positions.size() - 1;
     trackingIndex = std::min(std::max(trackingIndex, 0), last);
     utilityIndex = std::min(std::max(utilityIndex, 0), last);
-    parameter = std::min(std::max(parameter, 0), form->cmb_TWIN_FROM->count() - 1);
+    parameterIndex = std::min(std::max(parameterIndex, 0), form->cmb_TWIN_FROM->count() - 1);
     const bool wasReady = ready;
     ready = false;
     form->cmb_TWIN->setCurrentIndex(trackingIndex);
     form->cmb_TWIN2->setCurrentIndex(utilityIndex);
-    form->cmb_TWIN_FROM->setCurrentIndex(parameter);
+    form->cmb_TWIN_FROM->setCurrentIndex(parameterIndex);
     ready = wasReady;
 }
 

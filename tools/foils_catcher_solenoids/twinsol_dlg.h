@@ -131,6 +131,10 @@ private:
     QString scratchFileName = "scratch.twinsol";
     int trackingIndex = 0;
     int utilityIndex = 0;
+    // The utility's parameter and function items, stored by each scan; a
+    // rebuild of the parameter list selects the stored item again.
+    int parameterIndex = 0;
+    int functionIndex = 0;
     double trackingPosition = 0;
     double utilityPosition = 0;
     std::unique_ptr<TwinSolSystem> system;
