@@ -155,7 +155,7 @@ private:
     int next_ = 0;
 };
 
-MCparticle::MCparticle() = default;
+MCparticle::MCparticle() : angleSampler(std::make_unique<distribution2P>(std::max(DistributionPointCount, 2))) {}
 MCparticle::~MCparticle() = default;
 
 SubStepStraggling &MCparticle::Straggling()
@@ -315,12 +315,17 @@ void MCparticle::BuildProductAngles(const Celement &ion, double energy, double s
         shape.values[i] = std::max(0.0, std::sin(t) * weight(t));
     }
     shape.ResetStatistics();
-    angleSampler = std::make_unique<distribution2P>(n, 0, last, 3, false, shape);
+    if (angleSampler && angleSampler->n == n)
+        angleSampler->Build(0, last, 3, false, shape);
+    else
+        angleSampler = std::make_unique<distribution2P>(n, 0, last, 3, false, shape);
 }
 
 double MCparticle::DrawProductAngle(const Celement &ion, double energy, bool reuse)
 {
-    if (!reuse || !angleSampler) BuildProductAngles(ion, energy, sigmaPar, sigmaPerp);
+    // (A sampler never built has no range: it is built even when reused.)
+    if (!reuse || !angleSampler || !(angleSampler->high > angleSampler->low))
+        BuildProductAngles(ion, energy, sigmaPar, sigmaPerp);
     return angleSampler ? angleSampler->Random() : 0;
 }
 

@@ -48,10 +48,12 @@ public:
     double E = 0;         // MeV/u; 0 once the ion has stopped
     double tof = 0;       // ns
     double length = 0;    // path length, m
-    double Depth = 0;           // m along the beam axis
+    // Polar angle of a reaction product, rad: made empty with the global bin
+    // count, built by BuildProductAngles.
+    std::unique_ptr<distribution2P> angleSampler;
     Vector3 position;           // x and y in mm, z in m (depth)
     Vector3 direction;          // m/ns
-    std::unique_ptr<distribution2P> angleSampler; // polar angle of a reaction product, rad
+    double Depth = 0;           // m along the beam axis
     // Sub-steps taken by the last MatterPassage (Step calls, the one that
     // failed included).
     int SubStepsTaken = 0;
@@ -81,7 +83,7 @@ public:
     // (per nucleon times the stripped ion's mass in u), or LostByReaction,
     // NotMoving, MovesBackwards, GainedEnergy or the failing Step's code; an
     // ion whose tail draw leaves it no energy gives StoppedStraggled.
-    // countTime adds path length and time of flight to Length and Time;
+    // countTime adds path length and time of flight to length and tof;
     // position and depth always follow the ion.
     double MatterPassage(const Creglage &ion, Compound &material, double thickness, bool fine, bool countTime);
     // One sub-step of the thickness: energy loss, single scattering (fine,
@@ -117,7 +119,7 @@ public:
     // Unless reuse, builds the sampler from the energy and sigmaPar and
     // sigmaPerp; then draws a polar angle (rad) (0 without a sampler).
     double DrawProductAngle(const Celement &ion, double energy, bool reuse);
-    // 1 with a sampler, else NoSampler.
+    // 1 with a sampler (the constructor makes one), else NoSampler.
     int HasProductSampler() const;
 
 private:

@@ -617,14 +617,18 @@ TEST_F(McParticleTest, ProductAnglesSmallAngleLimit)
     const double pc = std::sqrt(T * (T + 2 * M));
     MCparticle p;
     p.sigmaPar = p.sigmaPerp = sigma;
-    EXPECT_EQ(p.HasProductSampler(), MCparticle::NoSampler);
+    // The sampler is made empty with the particle: a first draw, even one
+    // that asks to reuse it, builds it.
+    EXPECT_EQ(p.HasProductSampler(), 1);
+    ASSERT_TRUE(p.angleSampler);
+    EXPECT_EQ(p.angleSampler->n, std::max(DistributionPointCount, 2));
     RandomState = 8080;
     RandomDrawCounter = 0;
     const int n = 20000;
     double xx = 0;
     for (int i = 0; i < n; ++i) {
         p.direction.Set(0, 0, 0.2);
-        p.ScatterRandomAzimuth(p.DrawProductAngle(fragment, E, i > 0));
+        p.ScatterRandomAzimuth(p.DrawProductAngle(fragment, E, true));
         const double x = std::atan(p.direction.X() / p.direction.Z());
         xx += x * x;
     }
