@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-WeightedIndexSampler::WeightedIndexSampler(int n) : weights(size_t(std::max(n, 0)), 0.0) {}
+WeightedIndexSampler::WeightedIndexSampler(int count) : weights(size_t(std::max(count, 0)), 0.0), n(std::max(count, 0))
+{
+}
 
 bool WeightedIndexSampler::Normalize()
 {
@@ -40,8 +42,21 @@ bool QuantileSampler::Build(const distribution &weights, const distribution2 &so
 {
     sigma = std::sqrt(sigma1 * sigma1 + sigma2 * sigma2);
     if (!std::isfinite(sigma)) sigma = 0;
-    probability.clear();
-    value.clear();
+    table.reset();
+    points = 0;
+    std::vector<double> probability, value;
+    // The table from the nodes found below.
+    auto keep = [&] {
+        points = int(value.size()) - 1;
+        table = std::make_unique<distribution2>(0, 1, points);
+        for (int i = 0; i <= points; ++i) {
+            table->x[i] = probability[size_t(i)];
+            table->values[i] = value[size_t(i)];
+        }
+        table->UpdateRange();
+        table->ResetStatistics();
+        return true;
+    };
     // Points shared by the weights and the source.
     const int N = std::min(weights.n, source.n);
     if (N < 0 || !weights.values || !source.x) return false;
@@ -72,7 +87,7 @@ bool QuantileSampler::Build(const distribution &weights, const distribution2 &so
         if (!(total > 0) || !std::isfinite(total)) return false;
         probability.push_back(1);
         value.push_back(source.x[0]);
-        return true;
+        return keep();
     }
     for (int i = 0; i <= N;) {
         if (!(w(i) > 0)) {
@@ -95,23 +110,19 @@ bool QuantileSampler::Build(const distribution &weights, const distribution2 &so
         }
         ++i; // the run's last point closed it
     }
-    if (!(cumulative > 0) || !std::isfinite(cumulative)) {
-        probability.clear();
-        value.clear();
-        return false;
-    }
+    if (!(cumulative > 0) || !std::isfinite(cumulative)) return false;
     for (double &p : probability) p /= cumulative;
     probability.back() = 1;
-    return true;
+    return keep();
 }
 
 double QuantileSampler::At(double u) const
 {
-    if (value.empty()) return 0;
-    if (value.size() == 1 || u <= probability.front()) return value.front();
-    if (u >= probability.back()) return value.back();
-    const size_t i =
-        size_t(std::upper_bound(probability.begin(), probability.end(), u) - probability.begin());
+    if (!table) return 0;
+    const double *probability = table->x, *value = table->values;
+    if (points == 0 || u <= probability[0]) return value[0];
+    if (u >= probability[points]) return value[points];
+    const int i = int(std::upper_bound(probability, probability + points + 1, u) - probability);
     const double p0 = probability[i - 1], p1 = probability[i];
     if (p1 <= p0) return value[i];
     return value[i - 1] + (value[i] - value[i - 1]) * (u - p0) / (p1 - p0);
@@ -124,12 +135,12 @@ double QuantileSampler::Draw(double u) const
 
 double QuantileSampler::Lowest() const
 {
-    return value.empty() ? 0 : *std::min_element(value.begin(), value.end());
+    return table ? *std::min_element(table->values, table->values + points + 1) : 0;
 }
 
 double QuantileSampler::Highest() const
 {
-    return value.empty() ? 0 : *std::max_element(value.begin(), value.end());
+    return table ? *std::max_element(table->values, table->values + points + 1) : 0;
 }
 
 IdentificationEventSampler::IdentificationEventSampler(int n, bool correlatedIn,

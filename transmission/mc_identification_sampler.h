@@ -11,17 +11,18 @@
 // correlation of the two (the ToF falls where the energy loss falls).
 #pragma once
 
-#include <cstddef>
-#include <vector>
+#include "core/distributions/distribution2.h"
 
-class distribution;
-class distribution2;
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 // A discrete distribution over the indices 0..n-1.
 class WeightedIndexSampler
 {
 public:
     std::vector<double> weights; // the caller's weights, cumulative and normalised once ready
+    int n = 0;                   // number of indices
     bool ready = false;
 
     explicit WeightedIndexSampler(int n = 0);
@@ -39,11 +40,13 @@ public:
 class QuantileSampler
 {
 public:
-    std::vector<double> probability; // cumulative probability at the table points, 0 .. 1
-    std::vector<double> value;       // the observable there
+    // Abscissae: the cumulative probability at the table points, 0 .. 1;
+    // values: the observable there. Null until built.
+    std::unique_ptr<distribution2> table;
+    int points = 0; // intervals of the table
     double sigma = 0;
 
-    bool Empty() const { return value.empty(); }
+    bool Empty() const { return !table; }
     // The table from the weights and the abscissae of a source on the same
     // grid. The weights are read as a density that runs linearly between two
     // points that both carry weight; the intervals are merged in groups of

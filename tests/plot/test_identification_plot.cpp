@@ -707,9 +707,11 @@ TEST_F(IdentificationPlotTest, EventsFollowTheRatesAndCentreOnTheSpots)
     // The time of flight per momentum bin rises as the momentum falls: the
     // table in bin order (momentum upward) falls.
     const QuantileSampler &tof = sampler.xSamplers[0];
-    ASSERT_GE(tof.value.size(), 3u);
-    EXPECT_GT(tof.value.front(), tof.value.back());
-    for (size_t j = 1; j < tof.value.size(); ++j) EXPECT_LE(tof.value[j], tof.value[j - 1] + 1e-9) << j;
+    ASSERT_TRUE(tof.table);
+    ASSERT_GE(tof.points, 2);
+    const double *values = tof.table->values;
+    EXPECT_GT(values[0], values[tof.points]);
+    for (int j = 1; j <= tof.points; ++j) EXPECT_LE(values[j], values[j - 1] + 1e-9) << j;
 }
 
 TEST_F(IdentificationPlotTest, RfRunPreparesEveryPeriodButCountsTheFirst)
