@@ -411,7 +411,7 @@ BatchRunOutcome RunBatchBeams(const QList<BatchBeamRecord> &beams, const BatchRu
                     }
                     if (StopFlag) break;
                 }
-                BatchRunActive = 1;
+                BatchModeFlag = 1;
                 QuietCalculation = 1;
                 CurrentFragment->Set(Z, N, -1);
                 CurrentFragment->SetChargesFromZminusQ();
@@ -466,7 +466,7 @@ BatchRunOutcome RunBatchBeams(const QList<BatchBeamRecord> &beams, const BatchRu
                 table.write(text);
                 if (row) log.write(text);
             }
-            BatchRunActive = 0;
+            BatchModeFlag = 0;
             QuietCalculation = 0;
             if (StopFlag) stop = true;
         }
@@ -480,7 +480,7 @@ BatchRunOutcome RunBatchBeams(const QList<BatchBeamRecord> &beams, const BatchRu
         outcome.stopped = stop;
     }
     StopFlag = 0;
-    BatchRunActive = 0;
+    BatchModeFlag = 0;
     QuietCalculation = 0;
     log.close();
     saved.Restore();

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-int BatchRunActive = 0;
+int BatchModeFlag = 0;
 
 namespace {
 
@@ -262,7 +262,7 @@ double OptimizeChargeStateCombination(Creglage *fragment, bool forceGauge)
     s.changer.assign(stages, nullptr);
 
     std::unique_ptr<ProgressGauge> gauge;
-    if (!BatchRunActive || forceGauge) gauge.reset(Gui().NewProgressGauge());
+    if (!BatchModeFlag || forceGauge) gauge.reset(Gui().NewProgressGauge());
     if (gauge)
         gauge->Start(QString("%1 charge state optimization").arg(QString::fromLatin1(work.GetName(0))), "", 0,
                      s.n, 0, 0);

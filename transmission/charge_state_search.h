@@ -13,7 +13,7 @@ class ProgressGauge;
 
 // 1 while the batch rate calculation runs: the search then shows no gauge
 // unless its caller forces one.
-extern int BatchRunActive;
+extern int BatchModeFlag;
 
 // Finds the best combination for the fragment and writes it (nucleus, stage
 // charges, beam flag) into the fragment when its rate is above 0; returns
@@ -22,7 +22,7 @@ extern int BatchRunActive;
 // charge-state mode, the per-stage electron list, the setting fragment and
 // the Z - q and setting of the selecting blocks are restored; the result
 // table is left empty. The gauge (from the installed GUI services) is shown
-// unless BatchRunActive is set and forceGauge is false; its Cancel keeps the
+// unless BatchModeFlag is set and forceGauge is false; its Cancel keeps the
 // best combination found so far.
 double OptimizeChargeStateCombination(Creglage *fragment, bool forceGauge);
 

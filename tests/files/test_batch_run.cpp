@@ -176,7 +176,7 @@ TEST_F(BatchRunTest, SingleRunWalksTheRectangleDownwardsAndWritesEveryRow)
     EXPECT_EQ(log[2], lines[3]);
     // The run gives the set-up back and leaves the result table empty.
     EXPECT_EQ(ResultTableLast, -1);
-    EXPECT_EQ(BatchRunActive, 0);
+    EXPECT_EQ(BatchModeFlag, 0);
     EXPECT_EQ(QuietCalculation, 0);
 }
 
@@ -543,7 +543,7 @@ protected:
         EXPECT_DOUBLE_EQ(d1->GetBrho(), 3);
         EXPECT_EQ(ResultTableLast, -1);
         EXPECT_EQ(StopFlag, 0);
-        EXPECT_EQ(BatchRunActive, 0);
+        EXPECT_EQ(BatchModeFlag, 0);
         EXPECT_EQ(QuietCalculation, 0);
         EXPECT_FALSE(BatchRunInProgress());
     }

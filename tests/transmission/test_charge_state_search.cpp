@@ -217,11 +217,11 @@ TEST_F(ChargeSearchTest, RestoresEverythingButTheFragment)
     EXPECT_EQ(f.stageCharges[1], 18);
 
     // A batch run shows no gauge unless forced.
-    BatchRunActive = 1;
+    BatchModeFlag = 1;
     Creglage g(18, 26, 18);
     g.EnsureStages();
     OptimizeChargeStateCombination(&g, false);
-    BatchRunActive = 0;
+    BatchModeFlag = 0;
     EXPECT_EQ(gaugeGui.made, 1);
 }
 
