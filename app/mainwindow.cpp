@@ -639,9 +639,11 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 void MainWindow::ArrangeChartViews()
 {
     const int location = OptionsRecord ? OptionsRecord->SchemeLocation : 2;
+    // The same value as at the last arrangement changes nothing; any other
+    // value lays the views out anew (values above 2 all as 3).
+    if (location == lastArrangement) return;
+    lastArrangement = location;
     const int arrangement = location == 0 || location == 1 || location == 2 ? location : 3;
-    if (arrangement == lastArrangement) return;
-    lastArrangement = arrangement;
     ++arrangementCount;
 
     TIsoTable *chart = Chart();

@@ -800,7 +800,7 @@ private:
 
     QString startupOptionFile;
     QString startupConfiguration;
-    int lastArrangement = -1; // none yet
+    int lastArrangement = -1; // "SchemeLocation" at the last arrangement; none yet
     int arrangementCount = 0;
     int blockRenewals = 0;
     // True while the post-show start-up loads the options and the project or

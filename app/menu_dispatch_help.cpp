@@ -48,7 +48,10 @@ void MainWindow::OpenContactMail(const QString &mailLink)
 void MainWindow::StartOutsideProgram(const QString &path)
 {
     // The outside code runs on its own: nothing waits for it or reads its
-    // output, and a program that cannot be started is not reported.
+    // output, and a program that cannot be started is not reported. It is
+    // started detached rather than through a process object left alive: such
+    // an object, never freed, would gather everything the code prints into
+    // this program's memory for as long as the code runs, one more per start.
     LaunchDetached(path, QStringList());
 }
 

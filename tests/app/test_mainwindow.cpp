@@ -235,9 +235,14 @@ TEST_F(MainWindowTest, ViewsOverTheChartAreArrangedOncePerLocation)
     EXPECT_EQ(row, 2);
     EXPECT_EQ(column, 2);
 
-    OptionsRecord->SchemeLocation = 4; // as 3
+    OptionsRecord->SchemeLocation = 4; // another value: laid out anew, as 3
     window->ArrangeChartViews();
-    EXPECT_EQ(window->ArrangementCount(), first + 1);
+    EXPECT_EQ(window->ArrangementCount(), first + 2);
+    grid = qobject_cast<QGridLayout *>(window->Chart()->layout());
+    ASSERT_NE(grid, nullptr);
+    grid->getItemPosition(grid->indexOf(window->SchemeView()), &row, &column, &rowSpan, &columnSpan);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(column, 2);
 
     OptionsRecord->SchemeLocation = 1; // one row: scheme first
     window->ArrangeChartViews();
