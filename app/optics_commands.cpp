@@ -16,10 +16,11 @@
 
 namespace {
 
-// The project's file path, "noname" while it has none.
+// The project's file path as the window holds it (empty or one character
+// while there is none), copied unchanged into the printouts' heads.
 QString ProjectPathOf(const FileCommands &files)
 {
-    return files.ProjectFileName.size() > 1 ? files.ProjectFileName : QString("noname");
+    return files.ProjectFileName;
 }
 
 TListWinString *ShowReport(const QString &title, const QString &text)

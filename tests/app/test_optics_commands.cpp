@@ -179,7 +179,8 @@ TEST_F(OpticsCommandsOnSharedWindow, SettingsTableOpensMaximisedHeadedByTheProje
     {
         QString project, head;
     } cases[] = {{"/data/line.wpp", "! FILE: /data/line.wpp;  Quads & Dipoles settings\n"},
-                 {"", "! FILE: noname;  Quads & Dipoles settings\n"}};
+                 {"x", "! FILE: x;  Quads & Dipoles settings\n"},
+                 {"", "! FILE: ;  Quads & Dipoles settings\n"}}; // no project yet: copied as it is
     for (const auto &c : cases) {
         window->files.ProjectFileName = c.project;
         window->CmQuadExport();
