@@ -656,10 +656,24 @@ KeyTable GammaDetectorKeys()
     return keys;
 }
 
+// What an option file without a key gives: 32 points, no tertiary parents and
+// a threshold of 1e-7, where the program starts with 16, 1 and 1e-5.
+const ProductionMaterialRecord &SecTargetOptionDefaults()
+{
+    static const ProductionMaterialRecord f = [] {
+        ProductionMaterialRecord d;
+        d.NP2 = 32;
+        d.tertiary = 0;
+        d.threshold = 1e-7;
+        return d;
+    }();
+    return f;
+}
+
 KeyTable SecTargetKeys()
 {
     ProductionMaterialRecord &p = ProductionMaterialSettings;
-    const ProductionMaterialRecord &f = FreshRecord<ProductionMaterialRecord>();
+    const ProductionMaterialRecord &f = SecTargetOptionDefaults();
     return {Key(QStringLiteral("NPforST"), p.NP2, f.NP2),
             Key(QStringLiteral("tertiary"), p.tertiary, f.tertiary, OneOf2),
             Key(QStringLiteral("method"), p.method, f.method, ProductionMethods),

@@ -54,10 +54,12 @@ extern ReactionFilter FragmentationReactionFilter; // {3, 3, 3}, 4, 5, 5, 6, 6
 // Fragment production in the reaction materials after the stripper.
 struct ProductionMaterialRecord
 {
-    int32_t NP2 = 32;        // intervals of every production distribution
-    int32_t tertiary = 0;    // products may be parents in a later production block
+    // Start-up values; an option file without these keys gives 32 points,
+    // no tertiary parents and 1e-7 (SecTargetOptionDefaults).
+    int32_t NP2 = 16;        // intervals of every production distribution
+    int32_t tertiary = 1;    // products may be parents in a later production block
     int32_t method = 0;      // 0 distribution, 1 Gaussian, 2 dispersion
-    double threshold = 1e-7; // parents and products at or below this rate are dropped
+    double threshold = 1e-5; // parents and products at or below this rate are dropped
     // Ranges of the parents (Pr) and of the daughters (Dr) in Z and N.
     int32_t Pr_z0 = 1, Pr_z1 = 100, Pr_n0 = 0, Pr_n1 = 200;
     int32_t Dr_z0 = 1, Dr_z1 = 100, Dr_n0 = 0, Dr_n1 = 200;

@@ -1044,6 +1044,18 @@ TEST(OptionDefaults, EveryOptionStartsAtItsDefault)
                 }
                 continue;
             }
+            // The production in materials starts with 16 points, tertiary
+            // parents and a threshold of 1e-5; an option file without the
+            // keys gives 32, none and 1e-7.
+            if (QByteArray(k.group) == "SecTarget" &&
+                (name == "NPforST" || name == "tertiary" || name == "threshold")) {
+                const double startUp = name == "NPforST" ? 16.0 : name == "tertiary" ? 1.0 : 1e-5;
+                if (start != startUp) {
+                    std::fprintf(stderr, "%s/%s starts at %.17g, not %g\n", k.group, k.key, start, startUp);
+                    ++wrong;
+                }
+                continue;
+            }
             if (start != QByteArray(k.value).toDouble()) {
                 std::fprintf(stderr, "%s/%s starts at %.17g, its default is %s\n", k.group, k.key, start, k.value);
                 ++wrong;
