@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
@@ -432,4 +433,21 @@ TEST_F(ReactionCharacteristicsTest, WindowsOutliveTheDialogThatOpenedThem)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(w.isNull());
+}
+
+// Both tables are dialogs of their own, each with its own slots in the order
+// that its buttons' commands are declared.
+TEST(ReactionCharacteristicsClasses, EachTableIsADialogWithItsOwnSlots)
+{
+    auto slotNames = [](const QMetaObject &meta) {
+        QStringList names;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+            if (meta.method(i).methodType() == QMetaMethod::Slot) names << meta.method(i).name();
+        return names;
+    };
+    EXPECT_EQ(T_Reaction_Characteristics_Dlg::staticMetaObject.superClass(), &QDialog::staticMetaObject);
+    EXPECT_EQ(T_RCE_Dlg::staticMetaObject.superClass(), &QDialog::staticMetaObject);
+    EXPECT_EQ(slotNames(T_Reaction_Characteristics_Dlg::staticMetaObject),
+              QStringList({"CmCompound", "CmTarget", "CmProjectile", "CmButtonEnergy", "CmCancel"}));
+    EXPECT_EQ(slotNames(T_RCE_Dlg::staticMetaObject), QStringList({"CmCompound", "CmTarget", "CmProjectile", "CmCancel"}));
 }

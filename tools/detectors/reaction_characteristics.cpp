@@ -84,46 +84,6 @@ void OpenParticipantWindow(const SharedFusionReaction &calculator, const Partici
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Both tables
-
-ReactionTableDialog::ReactionTableDialog(QWidget *parent, SharedFusionReaction calculator_)
-    : QDialog(parent), calculator(std::move(calculator_))
-{
-    SetUpUtilityWindow(this);
-}
-
-ReactionTableDialog::~ReactionTableDialog() = default;
-
-void ReactionTableDialog::ConnectButtons(QPushButton *exit, QPushButton *compound, QPushButton *target,
-                                         QPushButton *projectile)
-{
-    connect(exit, &QPushButton::clicked, this, &ReactionTableDialog::CmCancel);
-    connect(compound, &QPushButton::clicked, this, &ReactionTableDialog::CmCompound);
-    connect(target, &QPushButton::clicked, this, &ReactionTableDialog::CmTarget);
-    connect(projectile, &QPushButton::clicked, this, &ReactionTableDialog::CmProjectile);
-}
-
-void ReactionTableDialog::CmCompound()
-{
-    OpenParticipantWindow(calculator, calculator->compound);
-}
-
-void ReactionTableDialog::CmTarget()
-{
-    OpenParticipantWindow(calculator, calculator->target);
-}
-
-void ReactionTableDialog::CmProjectile()
-{
-    OpenParticipantWindow(calculator, calculator->projectile);
-}
-
-void ReactionTableDialog::CmCancel()
-{
-    reject();
-}
-
-// ---------------------------------------------------------------------------
 // One participant
 
 TParticipant_Dlg::TParticipant_Dlg(QWidget *parent, SharedFusionReaction calculator_,
@@ -167,16 +127,23 @@ void TParticipant_Dlg::CmCancel()
 // At one energy
 
 T_RCE_Dlg::T_RCE_Dlg(QWidget *parent, SharedFusionReaction calculator_)
-    : ReactionTableDialog(parent, std::move(calculator_)), form(new Ui::T_RCE_Dlg)
+    : QDialog(parent), calculator(std::move(calculator_)), form(new Ui::T_RCE_Dlg)
 {
     form->setupUi(this);
-    ConnectButtons(form->pbCancel, form->pB_RCE_COMPOUND, form->pB_RCE_TARGET, form->pB_RCE_PROJECTILE);
+    SetUpUtilityWindow(this);
+    connect(form->pbCancel, &QPushButton::clicked, this, &T_RCE_Dlg::CmCancel);
+    connect(form->pB_RCE_COMPOUND, &QPushButton::clicked, this, &T_RCE_Dlg::CmCompound);
+    connect(form->pB_RCE_TARGET, &QPushButton::clicked, this, &T_RCE_Dlg::CmTarget);
+    connect(form->pB_RCE_PROJECTILE, &QPushButton::clicked, this, &T_RCE_Dlg::CmProjectile);
 
     const FusionReaction &r = *calculator;
     FillCells({
         {form->label_RC_Elab, r.Elab, 1},
         {form->label_RC_Elab_div_A, r.E, 2},
         {form->label_RC_Ecm, r.Ecm, 1},
+    });
+    form->label_RC_Excitation->setText(ValueOrUnknown(r.Ex, 1));
+    FillCells({
         {form->label_RC_ETA, r.eta, 2},
         {form->label_RC_k, r.k, 2},
         {form->label_RC_A_parameter, r.a, 2},
@@ -194,22 +161,45 @@ T_RCE_Dlg::T_RCE_Dlg(QWidget *parent, SharedFusionReaction calculator_)
         {form->label_RC_FCS, r.sigmaFus[0], 1},
         {form->label_CS_TOTAL_BASS, r.sigma3, 1},
     });
-    form->label_RC_Excitation->setText(ValueOrUnknown(r.Ex, 1));
     NameParticipantButtons(r, form->pB_RCE_PROJECTILE, form->pB_RCE_TARGET, form->pB_RCE_COMPOUND);
 }
 
 T_RCE_Dlg::~T_RCE_Dlg() = default;
 
+void T_RCE_Dlg::CmCompound()
+{
+    OpenParticipantWindow(calculator, calculator->compound);
+}
+
+void T_RCE_Dlg::CmTarget()
+{
+    OpenParticipantWindow(calculator, calculator->target);
+}
+
+void T_RCE_Dlg::CmProjectile()
+{
+    OpenParticipantWindow(calculator, calculator->projectile);
+}
+
+void T_RCE_Dlg::CmCancel()
+{
+    reject();
+}
+
 // ---------------------------------------------------------------------------
 // The energy-independent table
 
 T_Reaction_Characteristics_Dlg::T_Reaction_Characteristics_Dlg(QWidget *parent)
-    : ReactionTableDialog(parent, std::make_shared<FusionReaction>()), form(new Ui::T_Reaction_Characteristics_Dlg)
+    : QDialog(parent), calculator(std::make_shared<FusionReaction>()), form(new Ui::T_Reaction_Characteristics_Dlg)
 {
     form->setupUi(this);
+    SetUpUtilityWindow(this);
     calculator->InitFromBeam(0);
 
-    ConnectButtons(form->pbCancel, form->pB_RC_COMPOUND, form->pB_RC_TARGET, form->pB_RC_PROJECTILE);
+    connect(form->pbCancel, &QPushButton::clicked, this, &T_Reaction_Characteristics_Dlg::CmCancel);
+    connect(form->pB_RC_COMPOUND, &QPushButton::clicked, this, &T_Reaction_Characteristics_Dlg::CmCompound);
+    connect(form->pB_RC_TARGET, &QPushButton::clicked, this, &T_Reaction_Characteristics_Dlg::CmTarget);
+    connect(form->pB_RC_PROJECTILE, &QPushButton::clicked, this, &T_Reaction_Characteristics_Dlg::CmProjectile);
     connect(form->pB_RC_BUTTON_ENERGY, &QPushButton::clicked, this,
             &T_Reaction_Characteristics_Dlg::CmButtonEnergy);
 
@@ -260,4 +250,24 @@ void T_Reaction_Characteristics_Dlg::CmButtonEnergy()
     }
     calculator->SetEnergy(E);
     (new T_RCE_Dlg(nullptr, calculator))->open();
+}
+
+void T_Reaction_Characteristics_Dlg::CmCompound()
+{
+    OpenParticipantWindow(calculator, calculator->compound);
+}
+
+void T_Reaction_Characteristics_Dlg::CmTarget()
+{
+    OpenParticipantWindow(calculator, calculator->target);
+}
+
+void T_Reaction_Characteristics_Dlg::CmProjectile()
+{
+    OpenParticipantWindow(calculator, calculator->projectile);
+}
+
+void T_Reaction_Characteristics_Dlg::CmCancel()
+{
+    reject();
 }

@@ -50,16 +50,19 @@ private:
     const Participant *participant;
 };
 
-// What both tables share: the calculator and the three participant buttons,
-// each opening a participant window without waiting (every press a further
-// one), and the Exit button.
-class ReactionTableDialog : public QDialog
+// The calculator's energy-dependent quantities at the energy it was set to,
+// copied once when the window is built. The three participant buttons each
+// open a participant window without waiting (every press a further one).
+// The window keeps a share of the caller's calculator: the participant
+// windows opened from it read the calculator after the caller has closed.
+class T_RCE_Dlg : public QDialog
 {
     Q_OBJECT
 public:
-    ReactionTableDialog(QWidget *parent, SharedFusionReaction calculator);
-    ~ReactionTableDialog() override;
+    T_RCE_Dlg(QWidget *parent, SharedFusionReaction calculator);
+    ~T_RCE_Dlg() override;
 
+    Ui::T_RCE_Dlg *Form() const { return form.get(); }
     const FusionReaction &Calculator() const { return *calculator; }
 
 public slots:
@@ -68,29 +71,15 @@ public slots:
     void CmProjectile();
     void CmCancel();
 
-protected:
-    // Exit, compound, target and projectile buttons to their slots.
-    void ConnectButtons(QPushButton *exit, QPushButton *compound, QPushButton *target, QPushButton *projectile);
-
-    SharedFusionReaction calculator;
-};
-
-// The calculator's energy-dependent quantities at the energy it was set to,
-// copied once when the window is built.
-class T_RCE_Dlg : public ReactionTableDialog
-{
-    Q_OBJECT
-public:
-    T_RCE_Dlg(QWidget *parent, SharedFusionReaction calculator);
-    ~T_RCE_Dlg() override;
-
-    Ui::T_RCE_Dlg *Form() const { return form.get(); }
-
 private:
+    SharedFusionReaction calculator;
     std::unique_ptr<Ui::T_RCE_Dlg> form;
 };
 
-class T_Reaction_Characteristics_Dlg : public ReactionTableDialog
+// The energy-independent characteristics of the fusion of the primary beam
+// with the target. The calculator is shared with every window opened from
+// here, so that it lives as long as the last of them.
+class T_Reaction_Characteristics_Dlg : public QDialog
 {
     Q_OBJECT
 public:
@@ -100,13 +89,19 @@ public:
     ~T_Reaction_Characteristics_Dlg() override;
 
     Ui::T_Reaction_Characteristics_Dlg *Form() const { return form.get(); }
+    const FusionReaction &Calculator() const { return *calculator; }
 
 public slots:
+    void CmCompound();
+    void CmTarget();
+    void CmProjectile();
     // The energy line's value (letters, zero or negative: "0.001" written and
     // taken) goes to the calculator and a new energy window opens on it.
     void CmButtonEnergy();
+    void CmCancel();
 
 private:
+    SharedFusionReaction calculator;
     std::unique_ptr<Ui::T_Reaction_Characteristics_Dlg> form;
 };
 
