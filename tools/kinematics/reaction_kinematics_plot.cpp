@@ -373,7 +373,7 @@ TGraph *PlotRutherford(const KinematicsCalculator &c)
         impacts[k] = &impact[k];
     }
     const distribution2 *closestCurve[1] = {&closest};
-    graph->SetupPlot(0, 0, 1000, 500, 0, 1, 0, 180, sMin > 0 ? 0.9 * sMin : 0.001, sMax, true, true, false);
+    graph->SetupPlot(0, 0, 1000, 500, 0, 1, 0, 180, 0.9 * (sMin > 0 ? sMin : 0.001), sMax, true, true, false);
     graph->SetupPlot(1, 500, 500, 1000, 0, 1, 0, 180, 0.9 * bMin, std::min(1e4, bMax), true, true, false);
     graph->SetupPlot(2, 500, 1000, 1000, 500, 1, x0, x1, y0, y1, false, true, false);
     plots[0]->SetXYCurves(5, sigmas, legends, weights, 1, true, 0, false);
