@@ -61,6 +61,7 @@ void TCNoptimalDlg::UpdateSetButton()
 
 void TCNoptimalDlg::resizeEvent(QResizeEvent *event)
 {
+    PlaceOver(container, form->widget_cn);
     d_CN2_base_Dlg::resizeEvent(event);
 }
 

@@ -36,6 +36,12 @@ TCNpresureDlg::~TCNpresureDlg()
     delete form;
 }
 
+void TCNpresureDlg::resizeEvent(QResizeEvent *event)
+{
+    PlaceOver(container, form->widget_cn);
+    d_CN2_base_Dlg::resizeEvent(event);
+}
+
 void TCNpresureDlg::CmCancel()
 {
     reject();

@@ -22,6 +22,11 @@ public slots:
     void CmOk() override;
     void CmCancel() override;
 
+protected:
+    // frame_base2 takes the rectangle of widget_cn, then the base frame
+    // follows widget_cn2 inside it.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     double *pressureMin, *pressureMax;
     int *separatorIndex;

@@ -51,6 +51,12 @@ TCNscanDlg::~TCNscanDlg()
     delete form;
 }
 
+void TCNscanDlg::resizeEvent(QResizeEvent *event)
+{
+    PlaceOver(container, form->widget_cn);
+    d_CN2_base_Dlg::resizeEvent(event);
+}
+
 void TCNscanDlg::EnableCornerWidgets()
 {
     settings[4] = form->cB_SCAN_BG_CB->isChecked() ? 1 : 0;

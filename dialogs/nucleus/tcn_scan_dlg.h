@@ -36,6 +36,11 @@ public slots:
     void ShowHide();
     void CmTargetOptimization();
 
+protected:
+    // frame_base2 takes the rectangle of widget_cn, then the base frame
+    // follows widget_cn2 inside it.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void EnableCornerWidgets();
     void ShowCorners();

@@ -12,6 +12,9 @@
 #include "core/state/options_record.h"
 #include "design/setupq_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
+#include "dialogs/nucleus/tcn_optimal_dlg.h"
+#include "dialogs/nucleus/tcn_presure_dlg.h"
+#include "dialogs/nucleus/tcn_scan_dlg.h"
 #include "optics/block.h"
 #include "optics/block_factory.h"
 #include "optics/result_columns.h"
@@ -537,6 +540,13 @@ TEST_F(NucleusDialogTest, BaseFrameLiesOverThePlaceholder)
     d_CN2_Dlg cn2(nullptr, &sulphur, &r2, "Setting Fragment");
     d_CN0_Dlg cn0(nullptr, &nucleus, &r0, nullptr);
     d_CN1_Dlg cn1(nullptr, &nucleus, &r1, nullptr);
+    // The choosers on the fragment chooser's base: frame_base2 over their own
+    // widget_cn, the base frame over widget_cn2 inside it.
+    int r3 = 0, r4 = 0, r5 = 0, secondary = 0, dependent = 0, charges = 0, index = 0, area[4] = {};
+    double low = 0.1, high = 10, rangeLow = 0, rangeHigh = 1;
+    TCNoptimalDlg optimal(nullptr, &sulphur, "Choose Fragment", &r3, &secondary, &dependent, &charges);
+    TCNpresureDlg pressure(nullptr, &sulphur, &r4, &low, &high, &index);
+    TCNscanDlg scan(nullptr, &sulphur, &r5, &rangeLow, &rangeHigh, area);
     struct Case
     {
         NucleusCellsDialog *dialog;
@@ -544,7 +554,8 @@ TEST_F(NucleusDialogTest, BaseFrameLiesOverThePlaceholder)
     };
     for (const Case &c :
          {Case{&cn2, "widget_cn2", "nucleus_chooser_cn2"}, Case{&cn0, "widget_cn", "nucleus_chooser_cn0"},
-          Case{&cn1, "widget_cn", "nucleus_chooser_cn1"}}) {
+          Case{&cn1, "widget_cn", "nucleus_chooser_cn1"}, Case{&optimal, "widget_cn2", "nucleus_chooser_optimal"},
+          Case{&pressure, "widget_cn2", "nucleus_chooser_pressure"}, Case{&scan, "widget_cn2", "nucleus_chooser_scan"}}) {
         QDialog *d = c.dialog;
         d->show();
         d->resize(d->width() + 60, d->height() + 30);
