@@ -62,6 +62,12 @@ d_CN_chargeOptimum::~d_CN_chargeOptimum()
     delete currentCopy;
 }
 
+void d_CN_chargeOptimum::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    PlaceOver(cells.frame, form->widget_cn);
+}
+
 void d_CN_chargeOptimum::FillCurrentCombo()
 {
     form->cmb_CN_CHARGE_COMBO->clear();

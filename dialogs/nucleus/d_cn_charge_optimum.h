@@ -40,6 +40,10 @@ public slots:
     void CmOk() override;
     void CmCancel() override;
 
+protected:
+    // The base frame takes the rectangle of widget_cn.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void FillCurrentCombo();
 

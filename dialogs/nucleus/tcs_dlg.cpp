@@ -127,6 +127,12 @@ TCSDlg::~TCSDlg()
     delete form;
 }
 
+void TCSDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    PlaceOver(cells.frame, form->widget_cn);
+}
+
 void TCSDlg::Release()
 {
     if (!holding) return;

@@ -50,6 +50,8 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The base frame takes the rectangle of widget_cn.
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -12,7 +12,9 @@
 #include "core/state/options_record.h"
 #include "design/setupq_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
+#include "dialogs/nucleus/d_cn_charge_optimum.h"
 #include "dialogs/nucleus/tcn_optimal_dlg.h"
+#include "dialogs/nucleus/tcs_dlg.h"
 #include "dialogs/nucleus/tcn_presure_dlg.h"
 #include "dialogs/nucleus/tcn_scan_dlg.h"
 #include "optics/block.h"
@@ -547,6 +549,9 @@ TEST_F(NucleusDialogTest, BaseFrameLiesOverThePlaceholder)
     TCNoptimalDlg optimal(nullptr, &sulphur, "Choose Fragment", &r3, &secondary, &dependent, &charges);
     TCNpresureDlg pressure(nullptr, &sulphur, &r4, &low, &high, &index);
     TCNscanDlg scan(nullptr, &sulphur, &r5, &rangeLow, &rangeHigh, area);
+    int r6 = 0;
+    d_CN_chargeOptimum optimum(nullptr, &sulphur, "Charge states", &r6);
+    TCSDlg crossSections(nullptr, &nucleus);
     struct Case
     {
         NucleusCellsDialog *dialog;
@@ -555,7 +560,9 @@ TEST_F(NucleusDialogTest, BaseFrameLiesOverThePlaceholder)
     for (const Case &c :
          {Case{&cn2, "widget_cn2", "nucleus_chooser_cn2"}, Case{&cn0, "widget_cn", "nucleus_chooser_cn0"},
           Case{&cn1, "widget_cn", "nucleus_chooser_cn1"}, Case{&optimal, "widget_cn2", "nucleus_chooser_optimal"},
-          Case{&pressure, "widget_cn2", "nucleus_chooser_pressure"}, Case{&scan, "widget_cn2", "nucleus_chooser_scan"}}) {
+          Case{&pressure, "widget_cn2", "nucleus_chooser_pressure"}, Case{&scan, "widget_cn2", "nucleus_chooser_scan"},
+          Case{&optimum, "widget_cn", "nucleus_chooser_charge_optimum"},
+          Case{&crossSections, "widget_cn", "nucleus_chooser_cross_sections"}}) {
         QDialog *d = c.dialog;
         d->show();
         d->resize(d->width() + 60, d->height() + 30);
