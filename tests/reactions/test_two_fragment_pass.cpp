@@ -58,6 +58,17 @@ TEST_F(TwoFragmentTest, TotalExcitationByBothMethods)
     const double dM = Celement(92, 144).IonMass(92) - f1.IonMass(40) - f2.IonMass(52);
     const double fQ = 0.0035 * U * dM;
     EXPECT_NEAR(TotalFragmentExcitation(*hot, f1, f2), (a(100) + a(136)) * fQ * fQ + 80, 1e-6);
+
+    // Fusion-fission 48Ca + 208Pb into 126Sn + 130Te: the mass that splits is
+    // the projectile's and the target's. The projectile alone would leave the
+    // target's 208 u in M_p - M_1 - M_2 and give some 1e7 MeV.
+    const Celement ca(20, 28), pb(82, 126), sn(50, 76), te(52, 78);
+    TwoBodyReactionTable fusion(200, ca, pb, sn, te, 0, 0, 0, 0, false);
+    const double dMfusion = ca.IonMass(20) + pb.IonMass(82) - sn.IonMass(50) - te.IonMass(52);
+    const double fQfusion = 0.0035 * U * dMfusion;
+    const double txe = TotalFragmentExcitation(fusion, sn, te);
+    EXPECT_NEAR(txe, (a(126) + a(130)) * fQfusion * fQfusion, 1e-6);
+    EXPECT_LT(txe, 1000);
 }
 
 TEST_F(TwoFragmentTest, WilkinsEnergyOfSplits)
