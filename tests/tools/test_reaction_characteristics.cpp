@@ -228,8 +228,11 @@ TEST_F(ReactionCharacteristicsTest, TableRowsEqualTheirFormulasByHand)
         SCOPED_TRACE(row.cell->objectName().toStdString());
         EXPECT_NEAR(Number(row.cell), row.value, row.tolerance + 1e-9);
     }
-    // The 0.2122 exponent, not the 0.2112 of the old formula text: 0.008 fm apart here.
+    // The value takes the exponent 0.2122 while its formula cell reads 0.2112:
+    // 0.008 fm apart here.
     EXPECT_GT(std::abs(Rint - 0.3117 * std::pow(ZZ, 0.2112) - Rbar), 0.01);
+    const QString formula = Label(f, "label_49")->text();
+    EXPECT_TRUE(formula.endsWith("<sup>0.2112</sup>")) << formula.toStdString();
 }
 
 TEST_F(ReactionCharacteristicsTest, FissionEnergiesAndFissility)
