@@ -640,12 +640,12 @@ void TEvaporationDlg::CmPlotSubtitles(TGraph *graph)
     graph->SetInfoLineText(QString::fromLatin1(text.data()), 2);
 }
 
-TGraph *TEvaporationDlg::OpenChart(const QString &title)
+TGraph *TEvaporationDlg::OpenChart(const QString &title, bool progress)
 {
     auto *graph = new TGraph(nullptr, 25, 1);
     graph->show();
     graph->SetTitleText(title);
-    graph->ShowProgress();
+    if (progress) graph->ShowProgress();
     return graph;
 }
 
@@ -791,10 +791,13 @@ void TEvaporationDlg::CmPlotInitPrefragment()
     const Celement finalNucleus(WorkingNucleus());
     if (PrefragmentGrid{finalNucleus.Z, finalNucleus.N, Projectile->Z, Projectile->N}.Count() <= 1) return;
     const QString name = QString::fromLatin1(finalNucleus.GetName(10));
-    TGraph *graph = OpenChart("Initial Prefragments Plot for " + name);
+    // The search runs its own gauge, with the remaining time.
+    TGraph *graph = OpenChart("Initial Prefragments Plot for " + name, false);
     Calculated = false;
     running = true;
-    const PrefragmentSearchResult r = SearchInitialPrefragments(finalNucleus, *Projectile);
+    PrefragmentSearchHooks hooks;
+    hooks.progressParent = this;
+    const PrefragmentSearchResult r = SearchInitialPrefragments(finalNucleus, *Projectile, hooks);
     running = false;
     graph->SetTitleText(QString("Initial Prefragments Plot for %1 (%2 mb)").arg(name, QString::asprintf("%.2e", r.sum)));
     FinishChart(graph, r.cells, true, "mb");

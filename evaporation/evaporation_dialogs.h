@@ -103,7 +103,9 @@ private:
     void DeleteCascade();
     void PlotMap(EvaporationMap map);
     // A shown nuclide-chart window with its title and progress.
-    TGraph *OpenChart(const QString &title);
+    // A chart window, shown and titled; its own progress display shown
+    // unless the caller runs a gauge of its own.
+    TGraph *OpenChart(const QString &title, bool progress = true);
     // Puts the cells on the window's one chart with markers at the initial
     // nucleus, and its information lines.
     void FinishChart(TGraph *graph, const ChartCells &cells, bool logarithmic, const char *unit);

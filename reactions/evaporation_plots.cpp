@@ -314,11 +314,12 @@ QString RemainingTimeLabel(long long elapsed, int M, int k)
 
 namespace {
 
-double RunCandidateCascade(const Celement &candidate, const Celement &finalNucleus, double low, double high)
+double RunCandidateCascade(QObject *parent, const Celement &candidate, const Celement &finalNucleus, double low,
+                           double high)
 {
     EvaporationCascade cascade;
     Celement start(candidate);
-    cascade.Run(nullptr, start, 0, 1, false, finalNucleus.Z, false, false, false, low, high, AbrasionPopulationCode,
+    cascade.Run(parent, start, 0, 1, false, finalNucleus.Z, false, false, false, low, high, AbrasionPopulationCode,
                 0, QString(), QString(), QString(), &finalNucleus, 0);
     double value = 0;
     if (cascade.FindNucleus(finalNucleus.Z, finalNucleus.N, false) && cascade.Current)
@@ -363,7 +364,12 @@ PrefragmentSearchResult SearchInitialPrefragments(const Celement &finalNucleus, 
     cells.ymin = g.Zf - 1;
     cells.ymax = g.Zb + 1;
 
-    const auto cascade = hooks.cascade ? hooks.cascade : RunCandidateCascade;
+    QObject *const parent = hooks.progressParent;
+    const auto cascade = hooks.cascade ? hooks.cascade
+                                       : [parent](const Celement &candidate, const Celement &final, double low,
+                                                  double high) {
+                                             return RunCandidateCascade(parent, candidate, final, low, high);
+                                         };
     const auto clock = hooks.seconds ? hooks.seconds : SteadySeconds;
     std::unique_ptr<ProgressGauge> gauge(Gui().NewProgressGauge());
     if (gauge) gauge->Start("Prefragments Plot", " ", 0, M, -320, 240);

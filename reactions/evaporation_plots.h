@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <functional>
 #include <vector>
 
@@ -141,6 +143,9 @@ struct PrefragmentSearchHooks
     std::function<double(const Celement &candidate, const Celement &finalNucleus, double low, double high)>
         cascade;
     std::function<long long()> seconds;
+    // The progress parent of each candidate's cascade (the calculator's
+    // window): the cascade shows its own gauge under it; none without.
+    QObject *progressParent = nullptr;
 };
 
 // Walks Z from Zb down to Zf and N from Nf up to Nb, skips the beam, and

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -344,6 +345,7 @@ public:
         void Start(const QString &title, const QString &label, int lo, int hi, int dx, int dy) override
         {
             owner->start = QString("%1|%2|%3|%4|%5|%6").arg(title, label).arg(lo).arg(hi).arg(dx).arg(dy);
+            owner->startLabels << label;
         }
         void SetValue(int v) override
         {
@@ -361,6 +363,7 @@ public:
     };
     ProgressGauge *NewProgressGauge() override { return new Gauge(this); }
     QString start;
+    QStringList startLabels; // the label of every Start
     QStringList labels;
     std::vector<int> values;
     int stops = 0, cancelAt = -1;
@@ -579,6 +582,25 @@ TEST_F(InitialPrefragmentTest, CancelKeepsTheValuesFoundSoFar)
     EXPECT_EQ(int(runs.size()), r.cascades);
     EXPECT_DOUBLE_EQ(r.sum, S);
     EXPECT_LT(r.cascades, 14);
+}
+
+// Each candidate's cascade shows its own gauge under the progress parent the
+// search is given (the calculator's window), none without one; the search's
+// own gauge starts with the label " " either way.
+TEST_F(InitialPrefragmentTest, EachCascadeShowsItsGaugeUnderTheProgressParent)
+{
+    QObject window;
+    PrefragmentSearchHooks h;
+    h.progressParent = &window;
+    const PrefragmentSearchResult r = SearchInitialPrefragments(Celement(19, 28), beam48Ca, h);
+    ASSERT_EQ(r.cascades, 1);
+    EXPECT_EQ(gui.startLabels.count(" "), 1);
+    EXPECT_EQ(gui.startLabels.count("Initialization"), 1);
+    gui.startLabels.clear();
+    const PrefragmentSearchResult without = SearchInitialPrefragments(Celement(19, 28), beam48Ca);
+    ASSERT_EQ(without.cascades, 1);
+    EXPECT_EQ(gui.startLabels, QStringList{" "});
+    EXPECT_EQ(without.sum, r.sum);
 }
 
 // The real search for 42S from 48Ca on beryllium: every candidate but the
