@@ -28,13 +28,15 @@ TBeamOptimumDlg::TBeamOptimumDlg(QWidget *parent, BEAM &vector)
     : QDialog(parent), form(new Ui::TBeamOptimumDlg), vector(vector), copy(new BEAM(vector))
 {
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     for (int i = 0; i < 6; ++i) cells[i] = findChild<QLineEdit *>(QString("editBeam_%1").arg(i + 1));
-    form->rb_mm->setChecked(copy->Unit == 0);
-    form->rb_cm->setChecked(copy->Unit == 1);
+    units = copy->Unit == 1 ? 1 : 0;
+    form->rb_mm->setChecked(units == 0);
+    form->rb_cm->setChecked(units == 1);
     ShowValues();
     ShowUnitLabels();
+    ready = true;
 }
 
 TBeamOptimumDlg::~TBeamOptimumDlg()
@@ -68,7 +70,7 @@ void TBeamOptimumDlg::ShowValues()
 
 void TBeamOptimumDlg::ShowUnitLabels()
 {
-    const QString unit = copy->Unit == 1 ? "cm" : "mm";
+    const QString unit = units == 1 ? "cm" : "mm";
     form->ldim_1->setText(unit);
     form->ldim_3->setText(unit);
     form->ldim_5->setText(unit);
@@ -76,32 +78,43 @@ void TBeamOptimumDlg::ShowUnitLabels()
 
 bool TBeamOptimumDlg::SetUnits(int unit)
 {
+    units = unit;
     if (!ReadValues()) {
         // The radio shows the unit the cells are in.
-        form->rb_mm->setChecked(copy->Unit == 0);
-        form->rb_cm->setChecked(copy->Unit == 1);
+        units = copy->Unit == 1 ? 1 : 0;
+        const bool wasReady = ready;
+        ready = false;
+        form->rb_mm->setChecked(units == 0);
+        form->rb_cm->setChecked(units == 1);
+        ready = wasReady;
         return false;
     }
+    if (unit == copy->Unit) return true;
+    const bool wasReady = ready;
+    ready = false;
     copy->ChangeUnits(unit, 1, 0);
     ShowValues();
     ShowUnitLabels();
+    ready = wasReady;
     return true;
 }
 
 void TBeamOptimumDlg::on_rb_mm_clicked()
 {
-    SetUnits(0);
+    if (ready) SetUnits(0);
 }
 
 void TBeamOptimumDlg::on_rb_cm_clicked()
 {
-    SetUnits(1);
+    if (ready) SetUnits(1);
 }
 
 void TBeamOptimumDlg::on_Btn_ok_clicked()
 {
-    if (!SetUnits(0)) return;
+    ready = false;
     form->rb_mm->setChecked(true);
+    ready = true;
+    if (!SetUnits(0)) return;
     vector.Assign(*copy);
     accept();
 }

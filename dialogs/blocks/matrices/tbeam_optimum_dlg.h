@@ -20,8 +20,8 @@ public:
     ~TBeamOptimumDlg() override;
 
 public slots:
-    void on_Btn_ok_clicked();
     void on_Btn_cancel_clicked();
+    void on_Btn_ok_clicked();
     void on_rb_mm_clicked();
     void on_rb_cm_clicked();
 
@@ -31,11 +31,13 @@ private:
     bool ReadValues();
     // The copy's six values, "%.4f" without trailing zeros.
     void ShowValues();
-    // "mm" or "cm" beside x, y and l, as the copy's unit.
+    // "mm" or "cm" beside x, y and l, as the units chosen.
     void ShowUnitLabels();
     // Reads the cells and converts the copy to unit (0 mm, 1 cm).
     bool SetUnits(int unit);
 
+    bool ready = false; // the unit buttons act only while set
+    int units = -1;     // 0 mm, 1 cm; -1 before the form is filled
     Ui::TBeamOptimumDlg *form;
     BEAM &vector; // the caller's
     BEAM *copy;   // owned
