@@ -171,6 +171,7 @@ TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK_ED *block)
                 &TBlockBaseDlg::CmValueSelection);
         connect(rows[i].selector, &QRadioButton::clicked, this, &TElecDipoleDlg::RB2);
     }
+    // The angle at most a full turn: a project refuses more (Ranges::Degrees).
     for (QLineEdit *e : {form->edit_Rad, form->edit_Angle, form->edit_GAP, form->edit_RadiusTOR}) {
         auto *v = new QDoubleValidator(0, e == form->edit_Angle ? Ranges::Degrees.high : 1000, 4, e);
         v->setNotation(QDoubleValidator::StandardNotation);
