@@ -183,7 +183,8 @@ double Celement::DataBaseHalfLife(double *error, char *text) const
         if (text) std::strcpy(text, value.text[0] ? value.text + 1 : value.text);
         return -777;
     case UnitStable: {
-        if (IsMissingDataBaseText(value.text)) return -777;
+        // Stable whatever the abundance field holds: a missing abundance
+        // reads as 0 like any other text that is no number.
         const double abundance = std::atof(value.text);
         if (abundance < 0) {
             if (error) *error = 0;

@@ -176,6 +176,7 @@ TEST_F(DataBaseTest, HalfLifeUnitsAndMissingValues)
         AppendRecord(t, {{1, "10015"}, {2, "25"}, {4, "10"}, {13, "3"}, {14, "unbound"}});
         AppendRecord(t, {{1, "10016"}, {2, "26"}, {4, "10"}, {13, "3"}, {14, "fortnight"}});
         AppendRecord(t, {{1, "10017"}, {2, "27"}, {4, "10"}, {13, "-1"}, {14, "stable"}});
+        AppendRecord(t, {{1, "10018"}, {2, "28"}, {4, "10"}, {13, "*"}, {14, "stable"}});
     }
     ASSERT_EQ(OpenNuclideDataBase(path), 0);
     struct Case
@@ -192,6 +193,7 @@ TEST_F(DataBaseTest, HalfLifeUnitsAndMissingValues)
         {15, -777, -777, false, -777}, // unbound
         {16, -777, -777, false, -777}, // no such unit
         {17, 0, 0, false, -777},       // negative abundance
+        {18, 1e20, -777, false, 0},    // stable with its abundance missing is still stable
         {40, -777, -777, false, -777}, // no record
     };
     for (const auto &c : cases) {
