@@ -48,7 +48,7 @@ About::About(QWidget *parent, const QString &version, const QString &revision, i
     outerOrbit.label = form->Image_plus1;
     innerOrbit.label = form->Image_plus2;
 
-    timer = new QTimer(this);
+    auto *timer = new QTimer(this);
     timer->setInterval(TickMs);
     connect(timer, &QTimer::timeout, this, &About::evTimer);
     timer->start();
@@ -57,6 +57,11 @@ About::About(QWidget *parent, const QString &version, const QString &revision, i
 About::~About()
 {
     delete form;
+}
+
+QTimer *About::AnimationTimer() const
+{
+    return findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void About::cmMail()
@@ -105,7 +110,7 @@ void About::evTimer()
         lapSwapped = false;
         if (splashMode == 1) {
             // One lap only: the splash neither animates nor swaps again.
-            timer->stop();
+            AnimationTimer()->stop();
             close();
             return;
         }

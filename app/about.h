@@ -43,7 +43,8 @@ public:
     int Direction() const { return direction; }
     const OrbitPath &OuterOrbit() const { return outerOrbit; }
     const OrbitPath &InnerOrbit() const { return innerOrbit; }
-    QTimer *AnimationTimer() const { return timer; }
+    // The animation's timer, a child of the box.
+    QTimer *AnimationTimer() const;
     // Which corner pair the next swap shows (shared by every box of a run).
     static bool NextPairIsFirst() { return pictureToggle; }
     // The position an orbit gives its label at angle degrees.
@@ -70,7 +71,6 @@ private:
     int direction = 1;
     OrbitPath outerOrbit, innerOrbit;
     Ui::About *form = nullptr;
-    QTimer *timer = nullptr;
 
     static bool pictureToggle;
     static bool lapSwapped;

@@ -941,24 +941,20 @@ QString RevisionText()
 } // namespace
 
 // The About box of the Help menu (and of a press on the rotating nucleus): a
-// parentless box, shown at once, deleted when the user closes it. Each use
-// of the command makes a new box: one only hidden would keep its 45 ms
-// animation timer running for the rest of the run, one more at every use.
+// new parentless box at each use, shown at once. Closing only hides it; the
+// clean-up at the program's end frees the boxes.
 void MainWindow::on_actionAbout_triggered()
 {
     auto *box = new About(nullptr, VersionText(), RevisionText(), 0);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    aboutBoxes.removeAll(nullptr);
     aboutBoxes << box;
     box->show();
 }
 
-// The splash shown while the start-up loads its data: it closes (and frees)
+// The splash shown while the start-up loads its data: it closes (hides)
 // itself after one lap of its animation; one pass of the event queue paints it.
 void MainWindow::ShowStartupSplash()
 {
     auto *splash = new About(nullptr, VersionText(), RevisionText(), 1);
-    splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->setWindowModality(Qt::WindowModal);
     aboutBoxes << splash;
     splash->show();

@@ -539,14 +539,21 @@ TEST_F(MainWindowTest, StartUpShowsTheSplashAndCreatesTheBallView)
     EXPECT_EQ(opened[0]->windowModality(), Qt::NonModal);
     QPointer<About> box = opened[0];
 
-    // The splash finishes its lap on its own and frees itself.
+    // The splash finishes its lap on its own: closed, that is hidden, not
+    // destroyed; so is the About box closed by hand.
     for (int tick = 0; tick < 144 && splash && splash->isVisible(); ++tick) splash->evTimer();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(splash);
-    // The program's end closes the About box still open.
+    ASSERT_TRUE(splash);
+    EXPECT_FALSE(splash->isVisible());
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isVisible());
+    // The program's end frees both.
     ProjectModified = false;
     window->close();
     EXPECT_FALSE(box);
+    EXPECT_FALSE(splash);
     window.reset();
 }
 
