@@ -315,23 +315,12 @@ void T_DifCSFileDlg::CmPlotKin()
 {
     ApplyExcitationEnergies();
     const TwoBodyReactionTable &r = *reaction;
-    ReactionKinematicsArguments a;
-    a.parent = this;
-    a.energy = double(r.projectile.energyPerNucleon);
-    a.projectile = r.projectile;
-    a.projectileExcitation = double(r.projectile.excitation);
-    a.target = r.target;
-    a.targetExcitation = double(r.target.excitation);
-    a.ejectile = r.ejectile;
-    a.ejectileExcitation = double(r.ejectile.excitation);
-    a.residue = r.residue;
-    a.residueExcitation = double(r.residue.excitation);
-    a.material = TargetBlock ? TargetBlock->material : nullptr;
-    a.place = 0;
-    a.plotEnergyChoice = 0;
-    a.breakup = false;
-    a.q = r.qValue;
-    PlotReactionKinematics(a);
+    // No target material, the entrance, energies right after the reaction,
+    // no break-up and no markers.
+    PlotReactionKinematics(this, double(r.projectile.energyPerNucleon), r.projectile,
+                           double(r.projectile.excitation), r.target, double(r.target.excitation), r.ejectile,
+                           double(r.ejectile.excitation), r.residue, double(r.residue.excitation), nullptr, 0, 0,
+                           false, r.qValue, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 void T_DifCSFileDlg::CmPlotKin2()

@@ -533,7 +533,7 @@ TEST_F(KinematicsWindowTest, AMissingQIsWarnedAndTakenAsZero)
     a.q = -777;
     const int32_t count = DistributionPointCount;
     BoxAnswerer boxes;
-    TGraph *g = PlotReactionKinematics(a);
+    TGraph *g = ReactionKinematicsWindow(a);
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0],
               "Attention!|Check Mass Excess of reaction's components\nQ-reaction is taken equal to 0!");
@@ -558,9 +558,9 @@ TEST_F(KinematicsWindowTest, DetectorEnergiesCrossTheRestOfTheTarget)
     a.place = 2;
     TwoBodyReactionTable reference(5, a.projectile, a.target, a.ejectile, a.residue);
     a.plotEnergyChoice = 0;
-    TGraph *after = PlotReactionKinematics(a);
+    TGraph *after = ReactionKinematicsWindow(a);
     a.plotEnergyChoice = 1;
-    TGraph *detectors = PlotReactionKinematics(a);
+    TGraph *detectors = ReactionKinematicsWindow(a);
     const distribution2 &e0 = *after->plots[2]->curves[0].curve, &e1 = *detectors->plots[2]->curves[0].curve;
     const distribution2 &angle = *after->plots[0]->curves[0].curve;
     int forward = 0, backward = 0;

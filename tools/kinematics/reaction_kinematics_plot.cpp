@@ -57,7 +57,39 @@ void Mark(TMyPlot *plot, const PlotMarker &x, const PlotMarker &y)
 
 } // namespace
 
-TGraph *PlotReactionKinematics(const ReactionKinematicsArguments &in)
+void PlotReactionKinematics(QWidget *parent, double energy, const Celement &projectile, double exA,
+                            const Celement &target, double exB, const Celement &fragment, double exC,
+                            const Celement &residual, double exD, const Compound *targetMaterial,
+                            int reactionPlace, int plotEnergyChoice, bool breakup, double qValue,
+                            double cmHalfWidth, double cmCentre, double labHalfWidth, double labCentre,
+                            double labCHalfWidth, double labCCentre, double labDHalfWidth, double labDCentre,
+                            double energyHalfWidth, double energyCentre)
+{
+    ReactionKinematicsArguments a;
+    a.parent = parent;
+    a.energy = energy;
+    a.projectile = projectile;
+    a.projectileExcitation = exA;
+    a.target = target;
+    a.targetExcitation = exB;
+    a.ejectile = fragment;
+    a.ejectileExcitation = exC;
+    a.residue = residual;
+    a.residueExcitation = exD;
+    a.material = targetMaterial;
+    a.place = reactionPlace;
+    a.plotEnergyChoice = plotEnergyChoice;
+    a.breakup = breakup;
+    a.q = qValue;
+    a.cmMarker = {cmHalfWidth, cmCentre};
+    a.labMarker = {labHalfWidth, labCentre};
+    a.labMarkerC = {labCHalfWidth, labCCentre};
+    a.labMarkerD = {labDHalfWidth, labDCentre};
+    a.energyMarker = {energyHalfWidth, energyCentre};
+    ReactionKinematicsWindow(a);
+}
+
+TGraph *ReactionKinematicsWindow(const ReactionKinematicsArguments &in)
 {
     ReactionKinematicsArguments a = in;
     if (a.q == -777) {

@@ -51,7 +51,17 @@ constexpr int KinematicsPlotIntervals = 1000;
 // Shows the window (it frees itself when closed) and returns it. A Q value
 // of -777 is warned about and replaced by 0 with no excitation energies. The
 // program-wide distribution point count is the same afterwards.
-TGraph *PlotReactionKinematics(const ReactionKinematicsArguments &arguments);
+TGraph *ReactionKinematicsWindow(const ReactionKinematicsArguments &arguments);
+
+// The same window from its 25 arguments in the order of the record above,
+// each marker as its half-width and centre.
+void PlotReactionKinematics(QWidget *parent, double energy, const Celement &projectile, double exA,
+                            const Celement &target, double exB, const Celement &fragment, double exC,
+                            const Celement &residual, double exD, const Compound *targetMaterial,
+                            int reactionPlace, int plotEnergyChoice, bool breakup, double qValue,
+                            double cmHalfWidth, double cmCentre, double labHalfWidth, double labCentre,
+                            double labCHalfWidth, double labCCentre, double labDHalfWidth, double labDCentre,
+                            double energyHalfWidth, double energyCentre);
 
 // The Rutherford window of the calculator's reaction, or null (nothing drawn)
 // when the projectile stopped in the target.

@@ -695,32 +695,18 @@ void TMonitorDlg::CmPlot()
 {
     const KinematicsCalculator &c = *calc;
     const KinematicsCalculatorSettings &s = c.settings;
-    ReactionKinematicsArguments a;
-    a.energy = c.energyAtReaction;
-    a.projectile = c.projectile;
-    a.projectileExcitation = c.exA;
-    a.target = c.targetNucleus;
-    a.targetExcitation = c.exB;
-    a.ejectile = c.fragment;
-    a.ejectileExcitation = c.exC;
-    a.residue = c.residual;
-    a.residueExcitation = c.exD;
-    a.material = &c.targetMaterial;
-    a.place = s.reactionPlace;
-    a.plotEnergyChoice = s.plotEnergyChoice;
-    a.breakup = s.reactionKind == KindBreakup;
-    a.q = c.qValue;
     // The bands of the monitor whose angle the user edits.
     const bool d = s.inputCell == 1 || s.inputCell == 3;
     const double energyAtDetector = d ? c.energyAtDetectorD : c.energyAtDetectorC;
-    a.cmMarker = {d ? c.halfThetaCMD : c.halfThetaCMC, d ? c.cmMidD : c.cmMidC};
-    a.labMarker = {d ? c.halfThetaD : c.halfThetaC, d ? s.angleLabD : s.angleLabC};
-    a.energyMarker = {d ? c.energyLabSpreadD : c.energyLabSpreadC, s.plotEnergyChoice == 1 ? energyAtDetector
-                                                                   : d                     ? c.energyLabMidD
-                                                                                           : c.energyLabMidC};
-    a.labMarkerC = {c.halfThetaC, s.angleLabC};
-    a.labMarkerD = {c.halfThetaD, s.angleLabD};
-    PlotReactionKinematics(a);
+    const double energyCentre = s.plotEnergyChoice == 1 ? energyAtDetector
+                                : d                     ? c.energyLabMidD
+                                                        : c.energyLabMidC;
+    PlotReactionKinematics(
+        nullptr, c.energyAtReaction, c.projectile, c.exA, c.targetNucleus, c.exB, c.fragment, c.exC,
+        c.residual, c.exD, &c.targetMaterial, s.reactionPlace, s.plotEnergyChoice,
+        s.reactionKind == KindBreakup, c.qValue, d ? c.halfThetaCMD : c.halfThetaCMC, d ? c.cmMidD : c.cmMidC,
+        d ? c.halfThetaD : c.halfThetaC, d ? s.angleLabD : s.angleLabC, c.halfThetaC, s.angleLabC,
+        c.halfThetaD, s.angleLabD, d ? c.energyLabSpreadD : c.energyLabSpreadC, energyCentre);
 }
 
 void TMonitorDlg::CmPlotRezer()
