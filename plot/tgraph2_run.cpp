@@ -56,19 +56,26 @@ double PositionResolution(const BLOCK *b, bool x)
 }
 
 // The observables of one momentum bin of a fragment, carried back from the
-// last axis block: the entrance energy (MeV/u) of each block walked and, when
-// the positions at the last block are given, the X and Y (mm) at each block.
+// last axis block: the entrance energy (MeV/u) of each block walked, the
+// energy of the bin raised by the momentum width there, the time (ns) and
+// its spread summed from the last block back over the blocks up to the stop
+// detector, and, when the positions at the last block are given, the X and
+// Y (mm) at each block.
 struct BinWalk
 {
-    std::map<const BLOCK *, double> entrance;
+    std::map<const BLOCK *, double> entrance, shifted, time, timeSpread;
     std::map<const BLOCK *, std::pair<double, double>> position;
     bool stopped = false;
 
-    double At(const BLOCK *b) const
+    static double Find(const std::map<const BLOCK *, double> &m, const BLOCK *b, double none)
     {
-        const auto it = entrance.find(b);
-        return it == entrance.end() ? -1 : it->second;
+        const auto it = m.find(b);
+        return it == m.end() ? none : it->second;
     }
+    double At(const BLOCK *b) const { return Find(entrance, b, -1); }
+    double ShiftedAt(const BLOCK *b) const { return Find(shifted, b, -1); }
+    double TimeAt(const BLOCK *b) const { return Find(time, b, 0); }
+    double TimeSpreadAt(const BLOCK *b) const { return Find(timeSpread, b, 0); }
     // X (plane 0) or Y (plane 1) at the block; 0 where none was carried.
     double PositionAt(const BLOCK *b, int plane) const
     {
@@ -76,6 +83,14 @@ struct BinWalk
         return it == position.end() ? 0 : plane == 0 ? it->second.first : it->second.second;
     }
 };
+
+// The larger of the two momentum widths (MeV/c) the transport left at the
+// block in front of b.
+double MomentumWidthBefore(BLOCK *b)
+{
+    const BLOCK *before = b ? BLOCK::PrevEnabledNonFit(b) : nullptr;
+    return before ? std::max(before->MeanMomentumSpread[0], before->MeanMomentumSpread[1]) : 0;
+}
 
 // The position in front of a block b of the ion with energy e (MeV/u) that
 // leaves it at (x, y): rotations turn the planes; an optical block's first
@@ -127,24 +142,50 @@ void PositionInFront(BLOCK *b, const Creglage &ion, double e, double referenceEn
 
 // (x0, y0): the positions at the last block, carried back with the bin when
 // withPositions is set (referenceEnergy: the fragment's energy behind the
-// target, MeV/u).
-BinWalk WalkBack(const Creglage &ion, double energy, BLOCK *last, BLOCK *first, bool withPositions = false,
-                 double x0 = 0, double y0 = 0, double referenceEnergy = 0)
+// target, MeV/u). shiftedEnergy: the bin's energy at the last block for its
+// momentum raised by the width in front of it. Every block other than matter
+// at or in front of the stop detector adds its flight time at the bin's
+// velocity, and the difference to the time at the raised velocity to the
+// spread (in quadrature).
+BinWalk WalkBack(const Creglage &ion, double energy, double shiftedEnergy, BLOCK *last, BLOCK *first,
+                 BLOCK *stop, bool withPositions = false, double x0 = 0, double y0 = 0,
+                 double referenceEnergy = 0)
 {
     BinWalk w;
     w.entrance[last] = energy;
+    w.shifted[last] = shiftedEnergy;
+    w.time[last] = w.timeSpread[last] = 0;
     double x = x0, y = y0;
     if (withPositions) w.position[last] = {x, y};
-    double e = energy;
+    double e = energy, eShifted = shiftedEnergy, t = 0, spread = 0;
+    // Blocks behind the stop detector add no time.
+    bool timed = stop == last || (stop && BLOCK::IsBefore(last, stop));
     for (BLOCK *b = BLOCK::PrevEnabledNonFit(last); b && b != StripperBlock; b = BLOCK::PrevEnabledNonFit(b)) {
+        if (b == stop) timed = true;
         if (b->IsMatter() && b->material) {
             e = ion.EnergyAfter(e, *b->material, -BlockThickness(b)); // the layer run backwards
             if (!(e > 0) || !std::isfinite(e)) {
                 w.stopped = true;
                 return w;
             }
+            eShifted = ion.EnergyFromMomentum(ion.MomentumFromEnergy(e) + MomentumWidthBefore(b));
+        }
+        const double beta = BetaFromEnergy(e);
+        if (!(beta > 0)) {
+            w.stopped = true;
+            return w;
+        }
+        if (timed && !b->IsMatter()) {
+            const double L = b->GetLength(false);
+            const double betaShifted = std::max(BetaFromEnergy(eShifted), 1e-10);
+            const double dt = L / beta / 0.299792458, dtShifted = L / betaShifted / 0.299792458;
+            t += dt;
+            spread = std::hypot(dt - dtShifted, spread);
         }
         w.entrance[b] = e;
+        w.shifted[b] = eShifted;
+        w.time[b] = t;
+        w.timeSpread[b] = spread;
         if (withPositions) {
             PositionInFront(b, ion, e, referenceEnergy, x, y);
             w.position[b] = {x, y};
@@ -236,7 +277,7 @@ bool TGraph2::PrepareIdentificationRun()
             SetFullRepaint(false);
             progress.SetLabelText(QString::asprintf("it remains %02lld:%02lld:%02lld", remaining / 3600,
                                                     remaining % 3600 / 60, remaining % 60));
-            progress.SetValue(100 * pos / n);
+            progress.SetValue(int(100 * pos / (spotEntries.back() + 1)));
             if (progress.CheckCancel() || !self) break;
         }
         PlotSpot &spot = plot->spots[size_t(pos)];
@@ -268,7 +309,8 @@ bool TGraph2::PrepareIdentificationRun()
         fragment.q = ChargeAtStage(fragment, stage);
         const int q = std::max(1, fragment.q);
         const double fullMass = fragment.IonMass(fragment.Z), ionMass = fragment.IonMass(q);
-        const double sigmaP = std::max(snapshot.spreads[0], snapshot.spreads[1]);
+        // The momentum width in front of the last axis block raises each bin.
+        const double sigmaP = MomentumWidthBefore(last);
 
         // 3. Every bin carried back to the first axis block.
         const int bins = weight.n;
@@ -285,24 +327,54 @@ bool TGraph2::PrepareIdentificationRun()
         double k = 0;
         const bool carryPositions = UsesCode(4) || UsesCode(5) || UsesCode(6);
         const double energyBehindTarget = ion.values[Ccalc::EnergyAfterTargetColumn];
-        auto observe = [&](int j, double dp, double *out, double *beta, double *dEOut) -> bool {
+        // What the walk of one bin gives besides the two observables.
+        struct BinDetails
+        {
+            double beta = 0, dE = 0;
+            double massToCharge = 0, massToChargeSpread = 0; // A/q at stop and its change at the raised velocity
+            double energyAt[2] = {0, 0};                     // the energy (MeV/u) at each axis block
+            double shiftedAt[2] = {0, 0};                    // and with the raised momentum
+            double timeOfFlight = 0;                         // start to stop, unfolded
+            double timeSpread = 0;                           // at the start detector
+        };
+        auto observe = [&](int j, double dp, double *out, BinDetails *details) -> bool {
             const double p = weight.first + j * weight.step + dp;
             const double e = fragment.EnergyFromMomentum(p);
             if (!(e > 0)) return false;
+            const double eShifted = fragment.EnergyFromMomentum(p + sigmaP);
             const BinWalk walk =
-                WalkBack(fragment, e, last, first, carryPositions, snapshot.positions[0]->x[j],
-                         snapshot.positions[1]->x[j], energyBehindTarget);
+                WalkBack(fragment, e, eShifted, last, first, d.stopBlock, carryPositions,
+                         snapshot.positions[0]->x[j], snapshot.positions[1]->x[j], energyBehindTarget);
             if (walk.stopped) return false;
             const double eStop = walk.At(d.stopBlock);
             const double b = eStop > 0 ? BetaFromEnergy(eStop) : 0;
             const double gamma = std::max(GammaFromBeta(b), 1.000001);
             const double dEValue = LossIn(fragment, d.dEBlock, walk.At(d.dEBlock), fullMass);
-            if (beta) *beta = b;
-            if (dEOut) *dEOut = dEValue;
-            const double mq = b > 0 ? std::max(fragment.MomentumFromEnergy(eStop) /
-                                                   (q * AtomicMassUnit * b * gamma),
-                                               1e-4)
-                                    : 0;
+            // A/q from the momentum at the stop detector and the velocity
+            // there; its spread from the velocity of the raised momentum.
+            const double pStop = eStop > 0 ? fragment.MomentumFromEnergy(eStop) : 0;
+            auto massToCharge = [&](double beta) {
+                return beta > 0 ? std::max(pStop / (q * AtomicMassUnit * beta *
+                                                    std::max(GammaFromBeta(beta), 1.000001)),
+                                           1e-4)
+                                : 0;
+            };
+            const double mq = massToCharge(b);
+            if (details) {
+                details->beta = b;
+                details->dE = dEValue;
+                details->massToCharge = mq;
+                const double eStopShifted = walk.ShiftedAt(d.stopBlock);
+                const double bShifted = eStopShifted > 0 ? std::max(BetaFromEnergy(eStopShifted), 1e-10) : 0;
+                details->massToChargeSpread = bShifted > 0 ? std::fabs(mq - massToCharge(bShifted)) : 0;
+                details->timeOfFlight = walk.TimeAt(d.startBlock) - walk.TimeAt(d.stopBlock);
+                details->timeSpread = walk.TimeSpreadAt(d.startBlock);
+                for (int axis = 0; axis < 2; ++axis) {
+                    const BLOCK *B = axis == 0 ? d.xAxisBlock : d.yAxisBlock;
+                    details->energyAt[axis] = walk.At(B);
+                    details->shiftedAt[axis] = walk.ShiftedAt(B);
+                }
+            }
             for (int axis = 0; axis < 2; ++axis) {
                 const int c = axisCode[axis];
                 const BLOCK *B = axis == 0 ? d.xAxisBlock : d.yAxisBlock;
@@ -316,15 +388,12 @@ bool TGraph2::PrepareIdentificationRun()
                 case 2:
                     v = LossIn(fragment, B, eB, fullMass);
                     break;
-                case 3: {
-                    double t = 0;
-                    v = eStop > 0 ? TimeOfFlightFromEnergy(fragment, h, t, eStop, d.startBlock, d.stopBlock,
-                                                           false)
-                                  : -777;
-                    // With the RF start: h periods + (t + shift) folded into the period.
-                    if (v == -777) return false;
+                case 3:
+                    // The time summed back to the start detector less the
+                    // time at the stop detector; with the RF start: h periods
+                    // + (t + shift) folded into the period.
+                    v = FoldIntoRfPeriod(walk.TimeAt(d.startBlock) - walk.TimeAt(d.stopBlock), h);
                     break;
-                }
                 case 4:
                 case 5:
                     // At the detector's own place, carried back through the
@@ -343,7 +412,7 @@ bool TGraph2::PrepareIdentificationRun()
                 case 9:
                 case 10: {
                     const double u = mq > 0 ? 1 / ((gamma - 1) * AtomicMassUnit * mq) : 0;
-                    const double m = walk.At(d.tkeBlock) * fullMass * u;
+                    const double m = eB * fullMass * u;
                     v = mq * m - (c == 9 ? 2 : 3) * m;
                     break;
                 }
@@ -359,31 +428,36 @@ bool TGraph2::PrepareIdentificationRun()
             }
             return true;
         };
-        double nominal[2], beta0 = 0, dE0 = 0;
-        if (!observe(peak, 0, nominal, &beta0, &dE0)) {
+        double nominal[2];
+        BinDetails peakDetails;
+        if (!observe(peak, 0, nominal, &peakDetails)) {
             spot.value = -777;
             continue;
         }
+        const double beta0 = peakDetails.beta, dE0 = peakDetails.dE;
         k = ChargeScaleFactor(fragment, beta0, dE0);
         double meanTime = 0, timeWeight = 0;
         for (int j = 0; j <= bins; ++j) {
             if (!(weight.values[j] > 0)) continue;
             double out[2];
-            if (!observe(j, 0, out, nullptr, nullptr)) {
+            BinDetails bin;
+            if (!observe(j, 0, out, &bin)) {
                 weight.values[j] = 0; // the ion stops before the first axis block
                 continue;
             }
             for (int axis = 0; axis < 2; ++axis) value[axis][size_t(j)] = out[axis];
-            if (axisCode[0] == 3 || axisCode[1] == 3) {
-                meanTime += weight.values[j] * out[axisCode[0] == 3 ? 0 : 1];
-                timeWeight += weight.values[j];
-            }
+            // The mean flight time over the bins gives the velocity
+            // resolution of A/q and Z, whichever axes are shown.
+            meanTime += weight.values[j] * bin.timeOfFlight;
+            timeWeight += weight.values[j];
         }
         weight.ResetStatistics();
 
         // 4. Spread (from the momentum spread at the block) and resolution of each axis.
-        double shifted[2], betaShifted = 0, dEShifted = 0;
-        const bool hasShift = sigmaP > 0 && observe(peak, sigmaP, shifted, &betaShifted, &dEShifted);
+        double shifted[2];
+        BinDetails shiftedDetails;
+        const bool hasShift = sigmaP > 0 && observe(peak, sigmaP, shifted, &shiftedDetails);
+        const double betaShifted = shiftedDetails.beta, dEShifted = shiftedDetails.dE;
         double spread[2] = {0, 0}, resolution[2] = {0, 0};
         const double meanT = timeWeight > 0 ? meanTime / timeWeight : 0;
         const double deltaBeta = meanT > 0 ? std::hypot(sigmaT * beta0 / meanT, betaShifted - beta0) : 0;
@@ -394,14 +468,15 @@ bool TGraph2::PrepareIdentificationRun()
             double &s = spread[axis], &res = resolution[axis];
             switch (c) {
             case 0:
-                s = shift;
-                res = EnergyResolution(d.tkeBlock, std::max(0.01, nominal[axis]));
+                // The widths with the mass of the ion at its charge.
+                s = std::fabs(peakDetails.shiftedAt[axis] - peakDetails.energyAt[axis]) * ionMass;
+                res = EnergyResolution(d.tkeBlock, std::max(0.01, peakDetails.energyAt[axis] * ionMass));
                 break;
             case 1:
             case 2: {
                 double straggling = 0;
                 if (B && B->material) {
-                    const BinWalk walk = WalkBack(fragment, fragment.EnergyFromMomentum(weight.first + peak * weight.step), last, first);
+                    const BinWalk walk = WalkBack(fragment, fragment.EnergyFromMomentum(weight.first + peak * weight.step), 0, last, first, d.stopBlock);
                     straggling = fragment.EnergyStraggling(walk.At(B), *B->material, BlockThickness(B)) * fullMass;
                 }
                 s = std::hypot(straggling, shift);
@@ -409,7 +484,7 @@ bool TGraph2::PrepareIdentificationRun()
                 break;
             }
             case 3:
-                s = shift;
+                s = peakDetails.timeSpread;
                 res = sigmaT;
                 break;
             case 4:
@@ -438,28 +513,32 @@ bool TGraph2::PrepareIdentificationRun()
                 s = meanT > 0 && beta0 > 0 && beta0 < 1
                         ? (ionMass / q) * (sigmaT * beta0 / meanT) / beta0 / (1 - beta0 * beta0)
                         : 0;
-                res = shift;
+                res = peakDetails.massToChargeSpread;
                 break;
             case 9:
             case 10: {
+                // The TKE and its widths as the TKE axis has them, at this
+                // axis block; A/q and its widths as the A/q axis has them.
                 const int kq = c == 9 ? 2 : 3;
                 const double a = nominal[axis];
-                const double tke = fragment.EnergyFromMomentum(weight.first + peak * weight.step) * fullMass;
-                const double sTke = hasShift ? std::fabs(fragment.EnergyFromMomentum(weight.first + peak * weight.step + sigmaP) * fullMass - tke) : 0;
-                const double rTke = EnergyResolution(d.tkeBlock, std::max(0.01, tke));
-                const double mq = ionMass / q;
+                const double e = peakDetails.energyAt[axis];
+                const double tke = e * fullMass;
+                const double sTke = std::fabs(peakDetails.shiftedAt[axis] - e) * ionMass;
+                const double rTke = EnergyResolution(d.tkeBlock, std::max(0.01, e * ionMass));
+                const double mq = peakDetails.massToCharge;
                 const double sMq = meanT > 0 && beta0 > 0 && beta0 < 1
-                                       ? mq * (sigmaT * beta0 / meanT) / beta0 / (1 - beta0 * beta0)
+                                       ? (ionMass / q) * (sigmaT * beta0 / meanT) / beta0 / (1 - beta0 * beta0)
                                        : 0;
+                const double rMq = peakDetails.massToChargeSpread;
                 const double scale = std::sqrt(std::max(1.0, std::fabs(a)));
-                s = tke > 0 ? scale * std::hypot(sTke / tke, kq * sMq / mq) : 0;
-                res = tke > 0 ? scale * rTke / tke : 0;
+                s = tke > 0 && mq > 0 ? scale * std::hypot(sTke / tke, kq * sMq / mq) : 0;
+                res = tke > 0 && mq > 0 ? scale * std::hypot(rTke / tke, kq * rMq / mq) : 0;
                 break;
             }
             case 11:
                 s = shift;
                 if (d.tkeBlock && d.tkeBlock->material) {
-                    const BinWalk walk = WalkBack(fragment, fragment.EnergyFromMomentum(weight.first + peak * weight.step), last, first);
+                    const BinWalk walk = WalkBack(fragment, fragment.EnergyFromMomentum(weight.first + peak * weight.step), 0, last, first, d.stopBlock);
                     res = fragment.RangeStraggling(walk.At(d.tkeBlock), *d.tkeBlock->material) * rho;
                 }
                 break;

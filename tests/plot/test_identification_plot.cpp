@@ -13,6 +13,7 @@
 #include "plot/tgraph2.h"
 #include "plot/tmyplot.h"
 #include "transmission/analysis/block_distributions.h"
+#include "transmission/block_snapshot.h"
 #include "transmission/charge_estimate.h"
 #include "transmission/fragment_observables.h"
 #include "transmission/mc_identification_sampler.h"
@@ -795,6 +796,226 @@ TEST_F(IdentificationPlotTest, CancelKeepsThePreparedFragments)
         const int i = graph->identSampler->DrawEvent(x, y);
         EXPECT_LT(i, prepared);
     }
+}
+
+namespace {
+
+// Published constants of the hand calculations below: the atomic mass unit
+// 931.494061 MeV (CODATA 2010), the electron mass 5.48579909e-4 u (CODATA)
+// and the AME2016 atomic mass of 132Sn, 131.917826 u.
+constexpr double MassUnit = 931.494061;
+constexpr double ElectronMass = 5.48579909e-4;
+constexpr double Sn132 = 131.917826;
+
+// Velocity, Lorentz factor and kinetic energy per u (MeV/u) of an ion of
+// mass m (u) with momentum p (MeV/c).
+struct Motion
+{
+    double beta, gamma, energy;
+    Motion(double p, double m)
+    {
+        const double rest = m * MassUnit, total = std::sqrt(p * p + rest * rest);
+        beta = p / total;
+        gamma = total / rest;
+        energy = (gamma - 1) * MassUnit;
+    }
+};
+
+// The momentum bins (MeV/c) of result row `row` caught at block `at` by one
+// transport of the fragment, as the identification run makes it; the
+// blocks keep the momentum widths of this transport.
+struct CaughtBins
+{
+    double first = 0, step = 0;
+    std::vector<double> weights;
+    int Peak() const { return int(std::max_element(weights.begin(), weights.end()) - weights.begin()); }
+    int Lowest() const
+    {
+        for (size_t j = 0; j < weights.size(); ++j)
+            if (weights[j] > 0) return int(j);
+        return -1;
+    }
+    int Highest() const
+    {
+        for (size_t j = weights.size(); j-- > 0;)
+            if (weights[j] > 0) return int(j);
+        return -1;
+    }
+    double Momentum(int j) const { return first + j * step; }
+};
+
+CaughtBins Catch(int row, BLOCK *at)
+{
+    BlockSnapshot snapshot(at);
+    Ccalc ion(*ResultTable[row]);
+    const int saved = OptionsRecord->Reaction;
+    OptionsRecord->Reaction = ion.GetReaction();
+    ion.Transport(&snapshot, nullptr, 0, true, false);
+    OptionsRecord->Reaction = saved;
+    CaughtBins bins;
+    const distribution &w = *snapshot.weights;
+    bins.first = w.first;
+    bins.step = w.step;
+    bins.weights.assign(w.values, w.values + w.n + 1);
+    return bins;
+}
+
+double LargerWidth(const BLOCK *b)
+{
+    return std::max(b->MeanMomentumSpread[0], b->MeanMomentumSpread[1]);
+}
+
+} // namespace
+
+// The time of flight of each momentum bin is summed block by block, walking
+// back from the stop foil over the 12 m and 18 m drifts to the start foil:
+// 30 m / (beta c). Its spread adds each drift's change of time at the
+// momentum raised by the width in front of the stop foil in quadrature:
+// |1/beta - 1/beta'| / c x sqrt(12^2 + 18^2), not linearly (x 30).
+TEST_F(IdentificationPlotTest, RunTimeOfFlightPerBinSummedBackOverTheDrifts)
+{
+    Name(PlotDetectorSettings::XDetector, "M1"); // the start foil: the stop foil is the last axis block
+    start->material->timeResolution = stop->material->timeResolution = 0;
+    AddFragment(50, 82, 1000, EnergyBeforeStart(50, 82, 200));
+    bool built = false;
+    QPointer<TGraph2> graph = Open(8, built); // "ToF-X"
+    ASSERT_TRUE(built);
+    ASSERT_EQ(graph->detectors.lastAxisBlock, stop);
+    ASSERT_TRUE(graph->PrepareIdentificationRun());
+    const QuantileSampler &tof = graph->identSampler->xSamplers[0];
+    ASSERT_TRUE(tof.table);
+
+    const CaughtBins bins = Catch(0, stop);
+    ASSERT_GE(bins.Lowest(), 0);
+    ASSERT_LT(bins.Lowest(), bins.Highest());
+    const double M = Sn132 - 50 * ElectronMass; // 132Sn50+
+    auto flight = [&](double p) { return 30 / (Motion(p, M).beta * C); };
+    // The slowest and the fastest bin with weight bound the table.
+    EXPECT_NEAR(tof.Highest(), flight(bins.Momentum(bins.Lowest())), 1e-6 * tof.Highest());
+    EXPECT_NEAR(tof.Lowest(), flight(bins.Momentum(bins.Highest())), 1e-6 * tof.Lowest());
+    EXPECT_NEAR(tof.Lowest(), 176, 2); // about 200 MeV/u
+
+    // Without time resolutions on the foils the width is the spread alone.
+    const double p = bins.Momentum(bins.Peak()), sigmaP = LargerWidth(d3);
+    ASSERT_GT(sigmaP, 0);
+    const double b = Motion(p, M).beta, bRaised = Motion(p + sigmaP, M).beta;
+    const double expected = std::fabs(1 / b - 1 / bRaised) / C * std::sqrt(12.0 * 12 + 18 * 18);
+    ASSERT_GT(expected, 1e-4);
+    EXPECT_NEAR(tof.sigma, expected, 1e-6 * expected);
+}
+
+// A-2q with the TKE and the dE detector on the two foils (the stop foil the
+// last axis block, so every value is that of the bin's own momentum there):
+// its spread and its resolution are those of the TKE and of A/q combined,
+// sqrt(max(1, |A-2q|)) x sqrt((w_TKE / TKE)^2 + (2 w_A/q / (A/q))^2), with
+// A/q = p / (q 931.494061 beta gamma), its resolution the change of A/q at
+// the velocity of the raised momentum p + sigma_p, its spread
+// (A/q) (sigma_t beta / T) / beta / (1 - beta^2) with T the mean flight time
+// over the bins; TKE = E M, its spread (E' - E) M and its resolution a share
+// of E M. The width drawn is sqrt(spread^2 + resolution^2). Without time and
+// energy resolutions the width is the momentum width's alone, where the
+// A/q term of the resolution counts as much as the TKE's spread.
+TEST_F(IdentificationPlotTest, RunWidthOfAMinus2qByHand)
+{
+    Name(PlotDetectorSettings::DeDetector, "M1");
+    Name(PlotDetectorSettings::TkeDetector, "M2");
+    AddFragment(50, 82, 1000, EnergyBeforeStart(50, 82, 200));
+    struct Case
+    {
+        double stopTime, startTime, tkePercent; // ns, ns, %
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{0.1, 0.05, 1}}) {
+        stop->material->energyResolutionMode = 0;
+        stop->material->energyResolutionPercent = c.tkePercent;
+        stop->material->timeResolution = c.stopTime;
+        start->material->timeResolution = c.startTime;
+        bool built = false;
+        QPointer<TGraph2> graph = Open(14, built); // "Z vs A-2q"
+        ASSERT_TRUE(built);
+        ASSERT_EQ(graph->detectors.lastAxisBlock, stop);
+        ASSERT_TRUE(graph->PrepareIdentificationRun());
+        const double sigma = graph->identSampler->xSamplers[0].sigma;
+        delete graph.data();
+
+        const CaughtBins bins = Catch(0, stop);
+        const double M = Sn132 - 50 * ElectronMass, q = 50;
+        const double p = bins.Momentum(bins.Peak()), sigmaP = LargerWidth(d3);
+        ASSERT_GT(sigmaP, 0);
+        const Motion at(p, M), raised(p + sigmaP, M);
+        // The mean time of flight over the bins, 30 m at each bin's velocity.
+        double sum = 0, weight = 0;
+        for (size_t j = 0; j < bins.weights.size(); ++j) {
+            if (!(bins.weights[j] > 0)) continue;
+            sum += bins.weights[j] * 30 / (Motion(bins.Momentum(int(j)), M).beta * C);
+            weight += bins.weights[j];
+        }
+        const double T = sum / weight, sigmaT = std::hypot(c.stopTime, c.startTime);
+        const double mq = p / (q * MassUnit * at.beta * at.gamma);
+        const double rMq = std::fabs(mq - p / (q * MassUnit * raised.beta * raised.gamma));
+        const double sMq = (M / q) * (sigmaT * at.beta / T) / at.beta / (1 - at.beta * at.beta);
+        const double tke = at.energy * M, sTke = (raised.energy - at.energy) * M;
+        const double rTke = c.tkePercent / 100 * tke;
+        // m = E M u with u = 1 / ((gamma - 1) 931.494 A/q): A-2q = (A/q) m - 2 m.
+        const double m = at.energy * M / ((at.gamma - 1) * MassUnit * mq), a = mq * m - 2 * m;
+        EXPECT_NEAR(a, 131.89 - 100, 0.01);
+        const double scale = std::sqrt(std::fabs(a));
+        const double s = scale * std::hypot(sTke / tke, 2 * sMq / mq);
+        const double r = scale * std::hypot(rTke / tke, 2 * rMq / mq);
+        if (c.tkePercent == 0) ASSERT_GT(2 * rMq / mq, 0.5 * sTke / tke); // the A/q term counts
+        EXPECT_NEAR(sigma, std::hypot(s, r), 1e-5 * std::hypot(s, r)) << c.tkePercent;
+    }
+}
+
+// The TKE's spread and resolution take the mass of the ion at its charge:
+// 132Sn20+ carries 30 electrons, 30 x 5.486e-4 u more than the bare nucleus
+// the value itself is worked out with (1.2e-4 of the mass).
+TEST_F(IdentificationPlotTest, RunTkeWidthsWithTheMassAtTheCharge)
+{
+    tke->material->energyResolutionMode = 0;
+    tke->material->energyResolutionPercent = 1;
+    AddFragment(50, 82, 1000, EnergyBeforeStart(50, 82, 200));
+    Ccalc &row = *ResultTable[0];
+    row.q = 20;
+    for (int i = 0; row.stageCharges && i < row.stageCount; ++i) row.stageCharges[i] = 20;
+    bool built = false;
+    QPointer<TGraph2> graph = Open(1, built); // "TKE-ToF"
+    ASSERT_TRUE(built);
+    ASSERT_EQ(graph->detectors.lastAxisBlock, tke);
+    ASSERT_TRUE(graph->PrepareIdentificationRun());
+    const QuantileSampler &y = graph->identSampler->ySamplers[0];
+
+    const CaughtBins bins = Catch(0, tke);
+    const double Mq = Sn132 - 20 * ElectronMass; // 132Sn20+: 20 electrons taken off
+    const double p = bins.Momentum(bins.Peak()), sigmaP = LargerWidth(dE);
+    ASSERT_GT(sigmaP, 0);
+    const Motion at(p, Mq), raised(p + sigmaP, Mq);
+    const double s = (raised.energy - at.energy) * Mq, r = 0.01 * at.energy * Mq;
+    EXPECT_NEAR(y.sigma, std::hypot(s, r), 1e-6 * std::hypot(s, r));
+}
+
+// The gauge of the preparation counts in candidates of the table: with the
+// middle one of three rows of another reaction, two fragments are prepared
+// and the second starts at 100 x 1 / (2 + 1) = 33 %, not at 1 / 2.
+TEST_F(IdentificationPlotTest, RunGaugeCountsTheCandidatesUpToTheLast)
+{
+    OptionsRecord->PlotReaction = 0; // only rows of the current reaction
+    const int nuclides[3][2] = {{50, 82}, {50, 81}, {49, 82}};
+    for (auto &nz : nuclides) AddFragment(nz[0], nz[1], 10, EnergyBeforeStart(nz[0], nz[1], 200));
+    ResultTable[1]->SetReaction(OptionsRecord->Reaction + 1);
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built);
+    ASSERT_TRUE(built);
+    ASSERT_EQ(graph->plots[0]->spots.size(), 2u);
+    int highest = -1;
+    const gui_test::Answer watch = gui_test::WhenShown<TMyGauge>(
+        [&highest](TMyGauge *gauge) {
+            if (gauge->windowTitle() != "2D MonteCarlo plot") return;
+            if (const auto *bar = gauge->findChild<QProgressBar *>()) highest = std::max(highest, bar->value());
+        },
+        true, 0);
+    ASSERT_TRUE(graph->PrepareIdentificationRun());
+    EXPECT_EQ(graph->preparedFragments, 2);
+    EXPECT_EQ(highest, 33);
 }
 
 // The X of the identification run is read at the X detector's own place:
