@@ -390,21 +390,21 @@ void TwinsolDlg::CmPlot()
     lastPlot = PlotTwinSol(*system, mainPlotData, overlay ? &scratchPlotData : nullptr, options);
 }
 
-int TwinsolDlg::CalculateSystem(int which)
+void TwinsolDlg::CalculateSystem(int which)
 {
     if (which == 1) {
-        if (!scratch) return 0;
         // The scratch grid reaches 1 mm further.
-        return CalculateTwinSolPath(*scratch, scratchPlotData, 0.001);
+        if (scratch) CalculateTwinSolPath(*scratch, scratchPlotData, 0.001);
+        return;
     }
     const int code = CalculateTwinSolPath(*system, mainPlotData);
-    if (which != 0) return code;
+    if (which != 0) return;
     if (code == 0) {
         QMessageBox::warning(this, "TwinSol",
                              QString("Step %1 m over %2 m gives no grid: the calculation was not made.")
                                  .arg(system->Step)
                                  .arg(system->MaxDistance));
-        return code;
+        return;
     }
     calculated = true;
     if (code == -779)
@@ -412,7 +412,6 @@ int TwinsolDlg::CalculateSystem(int which)
     else if (code == -777 || code == -1554 || code == -2331)
         QMessageBox::warning(this, QString("Solenoid ~ %1").arg(code / -777), "the ray is out of the electrode");
     ShowSystem();
-    return code;
 }
 
 void TwinsolDlg::CmMulti()

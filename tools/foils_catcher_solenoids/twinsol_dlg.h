@@ -51,9 +51,9 @@ public:
 
     // Calculates the main system (which 0: sets the calculated flag, reports
     // a failure in a box and refreshes the window; 2: silently) or the
-    // scratch system (1) into its curves. Returns the ray tracing's code, or
-    // 0 when the step gives no grid (nothing calculated).
-    int CalculateSystem(int which);
+    // scratch system (1) into its curves; a step that gives no grid
+    // calculates nothing (and says so when which is 0).
+    void CalculateSystem(int which);
     const TwinSolPlotData &MainPlotData() const { return mainPlotData; }
     const TwinSolPlotData &ScratchPlotData() const { return scratchPlotData; }
     // The window of the last plot or scan, while it is open.
