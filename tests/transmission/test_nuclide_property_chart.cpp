@@ -233,13 +233,13 @@ TEST_F(NuclidePropertyChartTest, AllMethodsAndTheMeasuredOnlyQuestion)
         return measured && n.N % 2 ? -777.0 : 1.0; // odd N: nothing measured
     };
     NuclideChartChoice c = Row(0, 2, 50, 82);
-    c.firstSet = AllMassDataSets;
+    c.firstSet = MassDataSet::All;
     NuclideChartPlot plot;
     ComputeNuclidePropertyChart(MqS1n, c, plot, {}, recorder);
     ASSERT_EQ(plot.curves.size(), 5u);
     for (int j = 0; j < 5; ++j) {
         EXPECT_EQ(plot.curves[size_t(j)].value, 50);
-        EXPECT_EQ(plot.curves[size_t(j)].legend, MassDataSetName(j, false));
+        EXPECT_EQ(plot.curves[size_t(j)].legend, MassDataSet::Name(j, false));
         EXPECT_EQ(bool(plot.curves[size_t(j)].errors), j < 2) << j;
     }
     EXPECT_EQ(plot.curves[2].legend, "Calculation: 0 - Liquid Drop Model (regular)");

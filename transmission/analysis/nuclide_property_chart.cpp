@@ -134,7 +134,7 @@ const char *const HalfLifeFormulaNames[2][FissionFormulaCount] = {
     },
 };
 
-QString MassDataSetName(int set, bool ldm)
+QString MassDataSet::Name(int set, bool ldm)
 {
     const int variant = MassTables ? MassTables->variant : 0;
     const QString ldmText = ldm ? QString::asprintf(" + LDM%d", variant) : QString();
@@ -154,7 +154,7 @@ QString MassDataSetName(int set, bool ldm)
     }
 }
 
-int MassDataSetCode(int set, bool ldm)
+int MassDataSet::Code(int set, bool ldm)
 {
     const int variant = MassTables ? MassTables->variant : 0;
     switch (set) {
@@ -320,13 +320,13 @@ void ComputeNuclidePropertyChart(int index, const NuclideChartChoice &c, Nuclide
         return n.MassDerivedValue(type, e, code, measured);
     };
     Layout layout;
-    layout.allMethods = c.firstSet == AllMassDataSets && c.difference == 0;
+    layout.allMethods = c.firstSet == MassDataSet::All && c.difference == 0;
     layout.errors = (c.firstSet == 0 || c.firstSet == 1 || layout.allMethods) && c.difference == 0 && !c.chart;
-    layout.allCount = MassDataSetCount;
+    layout.allCount = MassDataSet::Count;
     layout.statusKind = 0;
     layout.keepUnbound = true;
-    for (int s = 0; s < MassDataSetCount; ++s) layout.names.push_back(MassDataSetName(s, c.extra));
-    const int code1 = MassDataSetCode(c.firstSet, c.extra), code2 = MassDataSetCode(c.secondSet, c.extra);
+    for (int s = 0; s < MassDataSet::Count; ++s) layout.names.push_back(MassDataSet::Name(s, c.extra));
+    const int code1 = MassDataSet::Code(c.firstSet, c.extra), code2 = MassDataSet::Code(c.secondSet, c.extra);
     const bool storedFirst = code1 <= 999;
 
     // A stored table with the formula's completion: measured values first,
@@ -340,7 +340,7 @@ void ComputeNuclidePropertyChart(int index, const NuclideChartChoice &c, Nuclide
     };
     auto point = [&](const Celement &n, int row, double *e, bool &paired, double &d, CellExtra &) {
         if (layout.allMethods) {
-            const int code = MassDataSetCode(row, c.extra);
+            const int code = MassDataSet::Code(row, c.extra);
             if (code > 999) return ask(n, index, code, false, e);
             return asked(n, code, true, e);
         }
@@ -360,7 +360,7 @@ void ComputeNuclidePropertyChart(int index, const NuclideChartChoice &c, Nuclide
     out.yTitle = QString("%1, MeV").arg(NuclidePropertyTitles[index]);
     RunChart(c, layout, point, out, progress);
 
-    auto name = [&](int set) { return set >= 0 && set < MassDataSetCount ? MassDataSetName(set, c.extra) : "All methods"; };
+    auto name = [&](int set) { return set >= 0 && set < MassDataSet::Count ? MassDataSet::Name(set, c.extra) : "All methods"; };
     SetCommonLines(c, name(c.firstSet), name(c.secondSet), out);
     out.info[1] = ChartRowRangeText(c, ";  &nbsp;   decay mode: ");
     const QString formula = NuclidePropertyFormulaLine(index);

@@ -17,10 +17,20 @@
 
 class Celement;
 
-// The mass data sets: 0 data base, 1 user mass file, 2..4 the three
-// liquid-drop formulas; 5 stands for all of them.
-constexpr int MassDataSetCount = 5;
-constexpr int AllMassDataSets = 5;
+// The mass data sets of the property plots: 0 data base, 1 user mass file,
+// 2..4 the three liquid-drop formulas; 5 stands for all of them. Each has a
+// name (legend and information line) and the mass-method code it passes to
+// Celement::MassDerivedValue.
+struct MassDataSet
+{
+    static constexpr int Count = 5;
+    static constexpr int All = 5;
+    // With the LDM flag the names of the stored sets end with " + LDM" and
+    // the formula variant, and their codes ask for the completed tables.
+    static QString Name(int set, bool ldm);
+    static int Code(int set, bool ldm);
+};
+
 // The most cells a chart map keeps; further nuclei are dropped.
 constexpr int NuclideChartCellLimit = 19999;
 
@@ -91,11 +101,6 @@ struct NuclideChartPlot
     double stdDev = 0;   // sqrt(sum d^2 / max(points - 1, 1)); 0 without points
     QString info[3];     // an empty line is not shown
 };
-
-// The five mass data sets' names (with the LDM flag: " + LDM" and the
-// variant after the stored sets) and method codes.
-QString MassDataSetName(int set, bool ldm);
-int MassDataSetCode(int set, bool ldm);
 
 // A mass-derived property (index 0..31) over the rows. progress (may be
 // empty) receives 100 j / rows before row j; a true return stops the loop
