@@ -387,7 +387,7 @@ void MainWindow::PlotNuclideProperty(int code)
 {
     NuclideChartChoice c;
     if (!AskNuclideChartChoice(0, c)) return;
-    ShowNuclideChart(c, NuclidePropertyTitles[std::clamp(code, 0, 31)],
+    ShowNuclideChart(c, NuclidePropertyPlotTitle(code, c.difference == 1),
                      [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
                          ComputeNuclidePropertyChart(code, c, plot, progress);
                      });
@@ -409,7 +409,7 @@ void MainWindow::PlotHalfLives(int mode, double runDays, int minimumEvents)
             return;
         }
         const NuclideChartChoice c = FacilityChartChoice(board);
-        ShowNuclideChart(c, "T<sub>1/2</sub> (sec)  (compilation)",
+        ShowNuclideChart(c, HalfLifeChartTitle(true),
                          [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
                              ComputeHalfLifeChart(c, plot, progress);
                              SetFacilityChartInfo(plot, runDays, minimumEvents);
@@ -418,7 +418,7 @@ void MainWindow::PlotHalfLives(int mode, double runDays, int minimumEvents)
     }
     NuclideChartChoice c;
     if (!AskNuclideChartChoice(2, c)) return;
-    ShowNuclideChart(c, "T<sub>1/2</sub> (sec)", [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
+    ShowNuclideChart(c, HalfLifeChartTitle(c.difference == 1), [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
         ComputeHalfLifeChart(c, plot, progress);
     });
 }

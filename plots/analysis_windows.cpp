@@ -322,10 +322,15 @@ void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const N
     const double xmin = plot.anyValue ? plot.xmin : choice.rows.first, xmax = plot.anyValue ? plot.xmax : choice.rows.last;
     const double ymin = plot.anyValue ? plot.ymin : 0, ymax = plot.anyValue ? plot.ymax : 1;
     if (choice.chart) {
-        if (plot.kind == 35) target->legendClassFile = choice.listFile;
+        // The colour board's chart map (painted from, when named) and its
+        // description file.
+        if (plot.kind == 35) {
+            target->classMapFile = choice.mapFile;
+            target->legendClassFile = choice.listFile;
+        }
         const double top = choice.chartTop != -777 ? choice.chartTop : ymax + 0.4;
         graph->SetupPlot(0, 0, 1000, 900, 0, 2, xmin - 0.4, xmax + 0.4, ymin - 0.4, top, false, true, false);
-        SetChartCells(target, plot.cells, plot.logY, plot.kind, plot.valueUnit == "sec");
+        SetChartCells(target, plot.cells, plot.logY, plot.kind, plot.halfLifeCells);
         target->SetAxisTitles(ChartAxisTitles[R], ChartAxisTitles[X]);
         target->SetNuclideAxes(R, X);
         target->SetNuclideBackground(R, X);
@@ -406,7 +411,7 @@ TGraph *PlotHalfLifeFormulas(bool fission)
 {
     NuclideChartChoice c;
     if (!AskNuclideChartChoice(fission ? 4 : 3, c)) return nullptr;
-    return ShowNuclideChart(c, fission ? "Spontaneous fission half-life" : "Alpha decay half-life",
+    return ShowNuclideChart(c, HalfLifeFormulaPlotTitle(fission, c.difference == 1),
                             [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
                                 ComputeHalfLifeFormulaChart(fission, c, plot, progress);
                             });

@@ -1,11 +1,13 @@
 // The data-set plot dialog in the modes of the nuclear-data charts refuses
-// "All methods" in a difference, and the half-life formula chart it opens
-// for the fission dialog names the barrier model.
+// "All methods" in a difference; the half-life formula chart it opens for
+// the fission dialog names the barrier model and the difference in its
+// title, and its chart form takes the colour board's two files.
 #include "app/gui_test_support.h"
 
 #include "core/nucleardata/chart_maps.h"
 #include "core/nuclei/element.h"
 #include "core/state/options_record.h"
+#include "plot/plot_data.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "plots/analysis_windows.h"
@@ -13,6 +15,8 @@
 #include "reactions/fission_barrier.h"
 #include "support/plot_type_memory.h"
 #include "transmission/analysis/nuclide_property_chart.h"
+
+#include "tests/support/graph_windows.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -114,16 +118,70 @@ TEST_F(DataSetPlotDialogTest, FissionFormulaChartNamesTheBarrierModel)
         Find<QComboBox>(c, "cmb_CS_DB_COMBO2")->setCurrentIndex(5);
         Find<QPushButton>(c, "pbOk")->click();
     }});
+    TitleRecorder recorder;
     QPointer<TGraph> graph = PlotHalfLifeFormulas(true);
     std::copy(savedMap.begin(), savedMap.end(), DecayModeMap);
     OptionsRecord = saved;
     ASSERT_FALSE(graph.isNull());
+    // A difference is named so from the start of the calculation on.
+    ASSERT_FALSE(recorder.titles.isEmpty());
+    for (const QString &title : recorder.titles)
+        EXPECT_EQ(title, "Spontaneous fission half-life  (difference between models)");
     EXPECT_EQ(graph->kind, 1);
     ASSERT_EQ(graph->plots.size(), 1u);
     EXPECT_EQ(graph->plots[0]->curves.size(), 1u);
     EXPECT_FALSE(graph->plots[0]->logY); // a difference: linear
     EXPECT_EQ(graph->plots[0]->drawMethod, 1); // the formulas' curves are interpolated, not histograms
     EXPECT_TRUE(graph->infoLines[2].contains("Fission Barrier model")) << graph->infoLines[2].toStdString();
+}
+
+TEST_F(DataSetPlotDialogTest, FormulaChartWithAColourBoard)
+{
+    // The uranium isotopes of the fission formula 1 (a closed systematics
+    // without masses) as a chart with a colour
+    // board: the sub-plot takes both board files, the chart ends at 900 of
+    // the scene, and its cells are plain values (no abundance codes, no
+    // notes, no half-life texts: those belong to the data base's chart).
+    std::vector<char> savedMap(DecayModeMap, DecayModeMap + ChartMapSize);
+    for (int N = 130; N <= 150; ++N) Celement(92, N).SetDecayModeCode(DecayAlpha);
+    QTemporaryDir dir;
+    const QString map = dir.filePath("decay.iso"), list = dir.filePath("decay.isolist");
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\"Alpha\" 16711680\n\"Stable\" 0\n");
+    }
+    NuclideChartChoice c;
+    c.rowKind = 0;
+    c.columnKind = 2;
+    c.rows.first = c.rows.last = 92;
+    c.firstSet = 1;
+    c.chart = c.colourBoard = true;
+    c.mapFile = map;
+    c.listFile = list;
+    NuclideChartPlot plot;
+    ComputeHalfLifeFormulaChart(true, c, plot);
+    std::copy(savedMap.begin(), savedMap.end(), DecayModeMap);
+    ASSERT_FALSE(plot.cells.empty());
+    EXPECT_EQ(plot.kind, 35);
+    QPointer<TGraph> graph = new TGraph(nullptr, 35, 2);
+    graph->ShowProgress();
+    FillNuclideChartWindow(graph, plot, c);
+    ASSERT_EQ(graph->plots.size(), 1u);
+    const TMyPlot *sub = graph->plots[0];
+    EXPECT_EQ(sub->classMapFile, map);
+    EXPECT_EQ(sub->legendClassFile, list);
+    EXPECT_EQ(sub->legendClasses.size(), 2u);
+    EXPECT_EQ(sub->frameRect[0], 0);
+    EXPECT_EQ(sub->frameRect[2], 900);
+    EXPECT_FALSE(sub->halfLifeValues);
+    ASSERT_EQ(sub->cells.size(), plot.cells.size());
+    for (const PlotCell &cell : sub->cells) {
+        EXPECT_EQ(cell.code, 0);
+        EXPECT_TRUE(cell.label.isEmpty());
+    }
+    EXPECT_TRUE(graph->infoLines[2].startsWith("The color scale board is based on \"decay.iso\" & \"decay.isolist\" files"))
+        << graph->infoLines[2].toStdString();
 }
 
 } // namespace

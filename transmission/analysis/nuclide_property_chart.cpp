@@ -115,6 +115,26 @@ QString NuclidePropertyFormulaLine(int index)
     }
 }
 
+namespace {
+const char *const DifferenceSuffix = "  (difference between models)";
+} // namespace
+
+QString NuclidePropertyPlotTitle(int index, bool difference)
+{
+    return QString(NuclidePropertyTitles[std::clamp(index, 0, 31)]) + (difference ? DifferenceSuffix : "");
+}
+
+QString HalfLifeFormulaPlotTitle(bool fission, bool difference)
+{
+    return QString(fission ? "Spontaneous fission half-life" : "Alpha decay half-life") +
+           (difference ? DifferenceSuffix : "");
+}
+
+QString HalfLifeChartTitle(bool compilation)
+{
+    return QString("T<sub>1/2</sub> (sec)") + (compilation ? "  (compilation)" : "");
+}
+
 const char *const HalfLifeFormulaNames[2][FissionFormulaCount] = {
     {
         "0 - Table of alpha half-lives",
@@ -356,7 +376,7 @@ void ComputeNuclidePropertyChart(int index, const NuclideChartChoice &c, Nuclide
         }
         return v;
     };
-    out.title = QString(NuclidePropertyTitles[index]) + (c.difference == 1 ? "  (difference between models)" : "");
+    out.title = NuclidePropertyPlotTitle(index, c.difference == 1);
     out.yTitle = QString("%1, MeV").arg(NuclidePropertyTitles[index]);
     RunChart(c, layout, point, out, progress);
 
@@ -399,9 +419,8 @@ void ComputeHalfLifeFormulaChart(bool fission, const NuclideChartChoice &c, Nucl
         }
         return v;
     };
-    const QString title = fission ? "Spontaneous fission half-life" : "Alpha decay half-life";
-    out.title = title + (c.difference == 1 ? "  (difference between models)" : "");
-    out.yTitle = title + ", sec";
+    out.title = HalfLifeFormulaPlotTitle(fission, c.difference == 1);
+    out.yTitle = HalfLifeFormulaPlotTitle(fission, false) + ", sec";
     RunChart(c, layout, point, out, progress);
 
     auto name = [&](int f) { return f >= 0 && f < formulas ? QString(names[f]) : QString("All methods"); };
@@ -486,8 +505,9 @@ void ComputeHalfLifeChart(const NuclideChartChoice &c, NuclideChartPlot &out, co
         *e = err > 0 ? err : 0;
         return v;
     };
-    out.title = QString("T<sub>1/2</sub> (sec)") + (group == 1 ? "  (compilation)" : "");
-    out.yTitle = "T<sub>1/2</sub> (sec)";
+    out.halfLifeCells = true;
+    out.title = HalfLifeChartTitle(group == 1);
+    out.yTitle = HalfLifeChartTitle(false);
     RunChart(c, layout, point, out, progress);
     if (c.chart && c.colourBoard)
         out.info[2] = QString("The color scale board is based on \"%1\" & \"%2\" files")

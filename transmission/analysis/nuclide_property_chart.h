@@ -38,6 +38,14 @@ constexpr int NuclideChartCellLimit = 19999;
 extern const char *const NuclidePropertyTitles[32];
 QString NuclidePropertyFormulaLine(int index);
 
+// Window titles of the property (index) and half-life formula charts: the
+// title, followed by "  (difference between models)" for a difference.
+QString NuclidePropertyPlotTitle(int index, bool difference);
+QString HalfLifeFormulaPlotTitle(bool fission, bool difference);
+// The half-life chart's: "T<sub>1/2</sub> (sec)", followed by
+// "  (compilation)" for the source group 1 (difference 1).
+QString HalfLifeChartTitle(bool compilation);
+
 // Legend names of the half-life formulas: row 0 the alpha-decay (5, the
 // last entry null), row 1 the spontaneous-fission (6) formulas.
 constexpr int AlphaFormulaCount = 5;
@@ -85,6 +93,9 @@ struct NuclideChartPlot
     QString yTitle;
     QString valueUnit = QStringLiteral("MeV");
     int kind = 1; // 1 curves, 25 chart, 35 chart with a colour board
+    // The half-life chart's cells: they carry codes (abundances) and notes,
+    // and their texts show half-lives with a time unit.
+    bool halfLifeCells = false;
     bool allMethods = false;
     bool logY = false;
     // How the curves are drawn (TMyPlot draw method): 0 lines, 1 the
