@@ -184,9 +184,10 @@ TGraph *PlotChargeDistributions(BLOCK *block)
     }
     const int shown = ShownChargeStateCurves(stateWeights);
 
-    // The six models side by side at the working energy. The non-equilibrium
-    // path is taken exactly when the options switch it on: the other way
-    // round, a user who switched it off would be shown its fractions.
+    // The six models side by side at the working energy, forced to
+    // equilibrium when the options switch the non-equilibrium path on (and
+    // without that switch the path is not taken either): the equilibrium
+    // fractions the title names.
     const ModelFractions models =
         FractionsByModel(ion, material, working, OptionsRecord->EquilibriumMode == 1,
                          [graph](double p) { graph->SetProgress(int(p)); });

@@ -148,6 +148,40 @@ TEST_F(ChargePlotTest, MeanChargesBehindTheWedge)
     EXPECT_TRUE(graph->infoLines[2].endsWith("use NonEquilibrium option"));
 }
 
+TEST_F(ChargePlotTest, TheModelsSideBySideAreEquilibriumFractions)
+{
+    // The options switch the non-equilibrium path on for the GLOBAL models
+    // above 10 MeV/u; the six models at the working energy behind a thin
+    // stripper are still the equilibrium fractions the title names.
+    OptionsRecord->ChargeState = 3;
+    OptionsRecord->EquilibriumMode = 1;
+    OptionsRecord->UB_Global = 10;
+    OptionsRecord->MinZ_Global = 2;
+    Stripper()->SetThickness(0.05, 1);
+    graph = PlotChargeDistributions(StripperBlock);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(OptionsRecord->EquilibriumMode, 1);
+    const TMyPlot *right = graph->plots[1];
+    ASSERT_EQ(right->curves.size(), 6u);
+
+    const ChargeScanGrid grid = ChargeScanGridFor(140, DistributionPointCount, 256);
+    distribution energy(0.001, grid.Last(), grid.points, "Energy", "Reglage");
+    double working = 0;
+    ASSERT_TRUE(EnergyBehindLayer(StripperBlock->ExitMomentum, *CurrentFragment, 140, energy, working));
+    ASSERT_GT(working, OptionsRecord->UB_Global);
+    OptionsRecord->EquilibriumMode = 0;
+    const ModelFractions equilibrium = FractionsByModel(*CurrentFragment, *StripperBlock->material, working, true);
+    OptionsRecord->EquilibriumMode = 1;
+    for (int m = 3; m <= 4; ++m) {
+        const distribution2 &shown = *right->curves[size_t(m)].curve;
+        ASSERT_EQ(shown.n, 18) << m;
+        for (int q = 1; q <= 18; ++q)
+            EXPECT_NEAR(shown.values[q], equilibrium.percent[size_t(m)][size_t(q)],
+                        1e-9 * std::max(1.0, equilibrium.percent[size_t(m)][size_t(q)]))
+                << "model " << m << " q=" << q;
+    }
+}
+
 TEST_F(ChargePlotTest, ZeroThicknessWarnsAndStillPlots)
 {
     MessageRecorder messages;

@@ -73,7 +73,7 @@ std::vector<std::vector<double>> ScanMeanCharges(const Creglage &ion, const Comp
 }
 
 ModelFractions FractionsByModel(const Creglage &ion, const Compound &material, double energy,
-                                bool nonEquilibrium, const ChargeScanProgress &progress)
+                                bool forceEquilibrium, const ChargeScanProgress &progress)
 {
     MethodGuard method;
     const int Z = IonZ(ion);
@@ -85,7 +85,7 @@ ModelFractions FractionsByModel(const Creglage &ion, const Compound &material, d
     for (int m = 0; m < ChargeStateModelCount; ++m) {
         if (progress) progress(100.0 * m / ChargeStateModelCount);
         method.Set(m);
-        ion.ChargeStateDistribution(energy, material, !nonEquilibrium);
+        ion.ChargeStateDistribution(energy, material, forceEquilibrium);
         for (int q = 1; q <= Z; ++q) {
             const double f = 100.0 * ChargeStateFractions[Z - q];
             if (f > 0) result.percent[m][q] = f;

@@ -54,9 +54,10 @@ struct ModelFractions
     int qMin = 0, qMax = 0;
     double fMin = 100;
 };
-// nonEquilibrium: the options' non-equilibrium path may be used.
+// forceEquilibrium: the force flag of Creglage::ChargeStateDistribution (the
+// fractions without the options' non-equilibrium path).
 ModelFractions FractionsByModel(const Creglage &ion, const Compound &material, double energy,
-                                bool nonEquilibrium, const ChargeScanProgress &progress = nullptr);
+                                bool forceEquilibrium, const ChargeScanProgress &progress = nullptr);
 
 // The number of charge-state curves shown, from their weights (100 x peak
 // fraction, by electrons k = 0 ..): the first k above 2 whose weight is below
