@@ -102,6 +102,11 @@ void ShowBlockDistributionWindow(TGraph *graph, BlockPlotResult &result)
     graph->SetInfoLine(FormatSettingsSummaryHtml(1, true), 1);
     if (result.condition) graph->SetYieldBlock(result.condition);
     if (!result.info2.isEmpty()) graph->SetInfoLineText(result.info2, 2);
+    // A space plot of a block with neither slit in use: its output before
+    // the slits is not offered in the axis-settings dialog.
+    if ((result.kind == 2 || result.kind == 3) && result.block && S > 1 && !result.block->ApertureX.Slits.Use &&
+        !result.block->ApertureY.Slits.Use)
+        graph->plots[1]->choosable = false;
     const int R = static_cast<int>(result.rows.size());
     for (int s = 0; s < S; ++s) {
         BlockPlotCurves &p = result.plots[s];

@@ -131,6 +131,30 @@ TEST_F(AnalysisCommandTest, BlockSelectionAfterARateRunIsOneMaximisedWindowOfSix
     EXPECT_TRUE(graph->yieldBlock.contains(QString::fromLatin1(condition->name))) << graph->yieldBlock.toStdString();
 }
 
+TEST_F(AnalysisCommandTest, XSpacePlotOffersTheOutputBeforeSlitsOnlyWithASlitInUse)
+{
+    BLOCK *dipole = LastDipole();
+    ASSERT_TRUE(dipole);
+    dipole->ApertureX.Slits.Show = true; // present: the three-plot variant
+    OptionsRecord->PlotSortSwitch = 1;
+    PlotOptions->UseCondition = 0;
+    BlockPlotKind = 2;
+    for (bool xOn : {false, true}) {
+        dipole->ApertureX.Slits.Use = xOn;
+        dipole->ApertureY.Slits.Use = false;
+        const QList<TGraph *> before = GraphWindows();
+        window->CmPlotAll(PositionOf(dipole));
+        TGraph *graph = NewGraphWindow(before);
+        ASSERT_TRUE(graph) << "no window; messages: " << gui.messages.join(" / ").toStdString();
+        ASSERT_EQ(graph->plots.size(), 3u);
+        EXPECT_EQ(graph->plots[1]->note, "output before slits");
+        EXPECT_TRUE(graph->plots[0]->choosable);
+        EXPECT_EQ(graph->plots[1]->choosable, xOn) << "X slit in use: " << xOn;
+        EXPECT_TRUE(graph->plots[2]->choosable);
+        Dispose(graph);
+    }
+}
+
 TEST_F(AnalysisCommandOnSharedWindow, PositionPastTheChainShowsNothing)
 {
     BlockPlotKind = 0;
