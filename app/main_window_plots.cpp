@@ -570,6 +570,7 @@ TGraph *MainWindow::PlotIsomerGammaSpectrum()
     }
     QPointer<TGraph> graph = new TGraph(nullptr, 1, 1);
     graph->show();
+    graph->SetTitleText(IsomerGammaSpectrumTitle(only.get()));
     graph->ShowProgress();
     const IsomerGammaSpectrum spectrum = ComputeIsomerGammaSpectrum(only.get(), [&graph](int percent) {
         if (graph) graph->UpdateProgress(percent);

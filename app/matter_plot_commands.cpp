@@ -73,17 +73,18 @@ struct MatterCopies
 };
 
 using MatterComputation = MatterPlot (*)(const Creglage &, Compound &, const MatterProgress &);
+using MatterTitle = QString (*)(const Creglage &, Compound &);
 
 // The copies edited in the dialog, then the curves in a window of the kind
-// (which takes the plot's title once they are computed); null on Cancel.
-template <typename Dialog> TGraph *AskAndRunMatterPlot(MatterComputation compute, int kind)
+// that bears the plot's title from the start; null on Cancel.
+template <typename Dialog> TGraph *AskAndRunMatterPlot(MatterComputation compute, MatterTitle title, int kind)
 {
     MatterCopies c;
     {
         Dialog dialog(nullptr, &c.ion, &c.material);
         if (dialog.exec() != QDialog::Accepted) return nullptr;
     }
-    QPointer<TGraph> graph = OpenProgressWindow(kind, 1, QString());
+    QPointer<TGraph> graph = OpenProgressWindow(kind, 1, title(c.ion, c.material));
     const MatterPlot plot = compute(c.ion, c.material, [&graph](int percent) {
         if (graph) graph->SetProgress(percent);
     });
@@ -146,7 +147,7 @@ TGraph *MainWindow::PlotSystematicsVsCS(int code)
     TakeRows(request, q, choice, limits, limits.neutronCorrections, limits.protonCorrections);
     request.userMethod = userOffered;
     for (int i = 0; i < 6; ++i) request.modelNames[i] = FragmentationModelNames[i];
-    QPointer<TGraph> graph = OpenProgressWindow(8, 1, QString());
+    QPointer<TGraph> graph = OpenProgressWindow(8, 1, SystematicsVsCSTitle(q));
     CrossSectionSource source;
     // Cancel on the progress display raises the stop flag.
     const SystematicsVsCSPlot plot = ComputeSystematicsVsCSPlot(request, source, [&graph](int percent) {
@@ -241,22 +242,22 @@ TGraph *MainWindow::PlotRangeDistribution()
 
 TGraph *MainWindow::PlotRangeVsEnergy()
 {
-    return AskAndRunMatterPlot<TURangePlotDlg>(ComputeRangePlot, 8);
+    return AskAndRunMatterPlot<TURangePlotDlg>(ComputeRangePlot, RangePlotTitle, 8);
 }
 
 TGraph *MainWindow::PlotStoppingPowerVsEnergy()
 {
-    return AskAndRunMatterPlot<TURangePlotDlg>(ComputeStoppingPowerPlot, 8);
+    return AskAndRunMatterPlot<TURangePlotDlg>(ComputeStoppingPowerPlot, StoppingPowerPlotTitle, 8);
 }
 
 TGraph *MainWindow::PlotEquilibriumThicknessVsEnergy()
 {
-    return AskAndRunMatterPlot<TURangePlotDlg>(ComputeEquilibriumThicknessPlot, 1);
+    return AskAndRunMatterPlot<TURangePlotDlg>(ComputeEquilibriumThicknessPlot, EquilibriumThicknessPlotTitle, 1);
 }
 
 TGraph *MainWindow::PlotAngularStragglingVsEnergy()
 {
-    return AskAndRunMatterPlot<TAngStrPlotDlg>(ComputeAngularStragglingPlot, 8);
+    return AskAndRunMatterPlot<TAngStrPlotDlg>(ComputeAngularStragglingPlot, AngularStragglingPlotTitle, 8);
 }
 
 TGraph *MainWindow::PlotScatteringInCompound()

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QMetaObject>
 #include <QList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -84,8 +85,16 @@ protected:
 
 TEST_F(IsomerGammaWindowTest, SpectrumOfAllOrOfTheClickedNucleus)
 {
+    // The title the window shows while the peaks are computed (the
+    // progress display processes the events).
+    QString shownWhileComputing;
+    QTimer::singleShot(0, [&shownWhileComputing] {
+        for (TGraph *g : GraphWindows())
+            if (g->isVisible()) shownWhileComputing = g->windowTitle();
+    });
     TGraph *all = window->PlotIsomerGammaSpectrum();
     ASSERT_NE(all, nullptr);
+    EXPECT_EQ(shownWhileComputing, all->windowTitle());
     ASSERT_EQ(all->plots.size(), 1u);
     EXPECT_EQ(all->plots[0]->curves.size(), 3u); // two peaks + reference
     const double flight = DistanceBetweenBlocks(TargetBlock, FinalBlock());

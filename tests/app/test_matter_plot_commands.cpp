@@ -23,6 +23,7 @@
 #include "reactions/rutherford.h"
 #include "transmission/range_distribution.h"
 #include "transmission/result_table.h"
+#include "tests/support/graph_windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,6 +124,7 @@ TEST_F(MatterPlotCommands, SystematicsWarnRefuseAndNameTheirBand)
 TEST_F(MatterPlotCommandsOnSharedWindow, CrossSectionsOfARowAgainstQg)
 {
     OptionsRecord->Reaction = 0;
+    TitleRecorder recorder;
     gui_test::DialogScript<TPlotCS_SystematicsDlg> script({[](TPlotCS_SystematicsDlg *d) {
         d->findChild<QComboBox *>("cmb_PLOT_CS_CB")->setCurrentIndex(2); // EPAX 2.15
         Rows<TPlotCS_SystematicsDlg>(15, 15, 0)(d);
@@ -130,6 +132,10 @@ TEST_F(MatterPlotCommandsOnSharedWindow, CrossSectionsOfARowAgainstQg)
     QPointer<TGraph> graph = window->PlotSystematicsVsCS(1);
     ASSERT_TRUE(graph);
     EXPECT_EQ(graph->title, "X-sections (Projectile Fragmentation) vs. Q<sub>g</sub> systematics (P &rarr; F)");
+    // The window is named so from the start of the calculation on.
+    ASSERT_FALSE(recorder.titles.isEmpty());
+    EXPECT_TRUE(graph->windowTitle().startsWith("X-sections (Projectile Fragmentation) vs. Q"));
+    for (const QString &title : recorder.titles) EXPECT_EQ(title, graph->windowTitle());
     ASSERT_EQ(graph->plots[0]->curves.size(), 1u);
     EXPECT_EQ(graph->plots[0]->curves[0].legend, "Z=15");
     EXPECT_EQ(graph->plots[0]->xTitle, "Q~g~, MeV"); // the plot markup of Q<sub>g</sub>
@@ -306,10 +312,14 @@ TEST_F(MatterPlotCommands, MatterPlotsKeepTheOptionsAndTheGlobals)
     const double thickness = TargetBlock->material->Thickness(1);
     {
         gui_test::DialogScript<TURangePlotDlg> script({[](TURangePlotDlg *d) { d->CmOk(); }});
+        TitleRecorder recorder;
         QPointer<TGraph> graph = window->PlotRangeVsEnergy();
         ASSERT_TRUE(graph);
         EXPECT_EQ(graph->plots[0]->curves.size(), 10u);
         EXPECT_TRUE(graph->title.contains(" range in ")) << graph->title.toStdString();
+        // Named so from the start of the calculation on.
+        ASSERT_FALSE(recorder.titles.isEmpty());
+        for (const QString &title : recorder.titles) EXPECT_EQ(title, graph->windowTitle());
     }
     EXPECT_EQ(OptionsRecord->EnergyLoss, 1);
     EXPECT_EQ(OptionsRecord->EnergyStraggling, 0);

@@ -73,6 +73,14 @@ std::vector<IsomerGammaEntry> CollectIsomerGammaLines(const Celement *only)
     return out;
 }
 
+QString IsomerGammaSpectrumTitle(const Celement *only)
+{
+    BLOCK *final = FinalBlock();
+    QString title = Printf("Isomeric &gamma;-spectrum (after %s)", final && final->name ? final->name : "");
+    if (only) title += Printf(":  %s", only->GetName(10));
+    return title;
+}
+
 IsomerGammaSpectrum ComputeIsomerGammaSpectrum(const Celement *only, const std::function<void(int)> &progress)
 {
     IsomerGammaSpectrum s;
@@ -81,8 +89,7 @@ IsomerGammaSpectrum ComputeIsomerGammaSpectrum(const Celement *only, const std::
     for (const IsomerGammaEntry &e : lines) s.isomericRate += e.line->detectedFraction * e.fragmentRate;
 
     BLOCK *final = FinalBlock();
-    s.title = Printf("Isomeric &gamma;-spectrum (after %s)", final && final->name ? final->name : "");
-    if (only) s.title += Printf(":  %s", only->GetName(10));
+    s.title = IsomerGammaSpectrumTitle(only);
 
     for (int k = 0; k < L; ++k) {
         if (progress) progress(k * 100 / (L + 1));

@@ -54,6 +54,11 @@ struct IsomerGammaSpectrum
     QString info[3];
 };
 
+// The spectrum's window title: "Isomeric &gamma;-spectrum (after %s)" with
+// the final block's name, and ":  %s" with the nucleus's name when only one
+// nucleus is drawn.
+QString IsomerGammaSpectrumTitle(const Celement *only);
+
 // progress(percent) once per peak.
 IsomerGammaSpectrum ComputeIsomerGammaSpectrum(const Celement *only = nullptr,
                                                const std::function<void(int)> &progress = {});

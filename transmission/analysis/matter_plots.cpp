@@ -119,10 +119,29 @@ double ThicknessUnitPerMgCm2(const Compound &material)
     return factor;
 }
 
+QString RangePlotTitle(const Creglage &ion, Compound &material)
+{
+    return QStringLiteral("%1 range in %2").arg(IonName(ion), MaterialName(material));
+}
+
+QString StoppingPowerPlotTitle(const Creglage &ion, Compound &material)
+{
+    return QStringLiteral("%1 energy loss (dE/dX) in %2").arg(IonName(ion), MaterialName(material));
+}
+
+QString EquilibriumThicknessPlotTitle(const Creglage &ion, Compound &material)
+{
+    return QStringLiteral("Equilibrium thickness of %1 for %2").arg(MaterialName(material), IonName(ion));
+}
+
+QString AngularStragglingPlotTitle(const Creglage &ion, Compound &material)
+{
+    return QStringLiteral("%1 angular<sup>(PLANE)</sup> straggling in %2").arg(IonName(ion), MaterialName(material));
+}
+
 MatterPlot ComputeRangePlot(const Creglage &ion, Compound &material, const MatterProgress &progress)
 {
-    MatterPlot plot = Begin(8, QStringLiteral("%1 range in %2").arg(IonName(ion), MaterialName(material)),
-                            QStringLiteral("Range, ") + UnitName(material));
+    MatterPlot plot = Begin(8, RangePlotTitle(ion, material), QStringLiteral("Range, ") + UnitName(material));
     const double f = ThicknessUnitPerMgCm2(material);
     const std::vector<double> E = RangeGrid();
     OptionsRecordType fallback;
@@ -169,9 +188,7 @@ MatterPlot ComputeRangePlot(const Creglage &ion, Compound &material, const Matte
 
 MatterPlot ComputeStoppingPowerPlot(const Creglage &ion, Compound &material, const MatterProgress &progress)
 {
-    MatterPlot plot =
-        Begin(8, QStringLiteral("%1 energy loss (dE/dX) in %2").arg(IonName(ion), MaterialName(material)),
-              QStringLiteral("dE/dx, MeV/") + UnitName(material));
+    MatterPlot plot = Begin(8, StoppingPowerPlotTitle(ion, material), QStringLiteral("dE/dx, MeV/") + UnitName(material));
     const double f = ThicknessUnitPerMgCm2(material);
     const std::vector<double> E = RangeGrid();
     const std::function<double(double)> methods[StoppingMethodCount] = {
@@ -199,9 +216,8 @@ MatterPlot ComputeStoppingPowerPlot(const Creglage &ion, Compound &material, con
 
 MatterPlot ComputeEquilibriumThicknessPlot(const Creglage &ion, Compound &material, const MatterProgress &progress)
 {
-    MatterPlot plot =
-        Begin(1, QStringLiteral("Equilibrium thickness of %1 for %2").arg(MaterialName(material), IonName(ion)),
-              QStringLiteral("Equilibrium thickness, ") + UnitName(material));
+    MatterPlot plot = Begin(1, EquilibriumThicknessPlotTitle(ion, material),
+                            QStringLiteral("Equilibrium thickness, ") + UnitName(material));
     const double f = ThicknessUnitPerMgCm2(material);
     const std::vector<double> E = GeometricGrid(1, 2000);
     const int n = static_cast<int>(E.size()) - 1;
@@ -233,9 +249,7 @@ MatterPlot ComputeEquilibriumThicknessPlot(const Creglage &ion, Compound &materi
 
 MatterPlot ComputeAngularStragglingPlot(const Creglage &ion, Compound &material, const MatterProgress &progress)
 {
-    MatterPlot plot = Begin(
-        8, QStringLiteral("%1 angular<sup>(PLANE)</sup> straggling in %2").arg(IonName(ion), MaterialName(material)),
-        QStringLiteral("Angle, mrad"));
+    MatterPlot plot = Begin(8, AngularStragglingPlotTitle(ion, material), QStringLiteral("Angle, mrad"));
     const std::vector<double> E = GeometricGrid(0.03, 1000);
     double lowLast = std::numeric_limits<double>::max(), highFirst = 0;
     for (int method = 0; method < AngularStragglingMethodCount; ++method) {

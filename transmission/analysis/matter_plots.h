@@ -39,6 +39,13 @@ struct MatterPlot
 
 using MatterProgress = std::function<void(int)>;
 
+// The window titles of the four plots against energy, from the ion (name
+// style 10) and the material (label style 0).
+QString RangePlotTitle(const Creglage &ion, Compound &material);
+QString StoppingPowerPlotTitle(const Creglage &ion, Compound &material);
+QString EquilibriumThicknessPlotTitle(const Creglage &ion, Compound &material);
+QString AngularStragglingPlotTitle(const Creglage &ion, Compound &material);
+
 // Ranges by the five stopping methods, range straggling by the two
 // straggling methods and the lateral range by its three methods, over the
 // energies of the range tables. The options' "EnergyLoss" and

@@ -86,6 +86,13 @@ double NormalizeKnownToMax(distribution &d)
 }
 } // namespace
 
+QString SystematicsVsCSTitle(int quantity)
+{
+    return QStringLiteral("X-sections (%1) vs. %2")
+        .arg(Latin(ReactionCodeNames.Descriptive[0]),
+             Latin(SystematicsTitles[std::clamp(quantity, 0, SystematicsCount - 1)]));
+}
+
 double SystematicsValue(int quantity, const Celement &nucleus, bool neutron, bool proton, double *error)
 {
     double dummy = Missing;
@@ -235,8 +242,7 @@ SystematicsVsCSPlot ComputeSystematicsVsCSPlot(const SystematicsVsCSRequest &req
     const bool user = request.userMethod && option == 6;
     int rowKind = 0, runKind = 2;
     RowAndRunKinds(T, X, rowKind, runKind);
-    plot.title = QStringLiteral("X-sections (%1) vs. %2")
-                     .arg(Latin(ReactionCodeNames.Descriptive[0]), Latin(SystematicsTitles[q]));
+    plot.title = SystematicsVsCSTitle(q);
     plot.xTitle = Latin(SystematicsAxisTitles[q]);
     plot.logX = q >= 2;
     if (q == 3) plot.xMin = 9.9;

@@ -25,6 +25,9 @@ constexpr int SystematicsCount = 5;
 extern const char *const SystematicsTitles[SystematicsCount];
 extern const char *const SystematicsCurveNames[SystematicsCount];
 extern const char *const SystematicsAxisTitles[SystematicsCount];
+// The window title of the cross sections against a quantity:
+// "X-sections (Projectile Fragmentation) vs. " and the quantity's title.
+QString SystematicsVsCSTitle(int quantity);
 
 // The value (MeV) of the quantity for the nucleus and its error; -777 for
 // none. The odd-even switches count for Q_gg and Q_g only.
