@@ -431,15 +431,17 @@ TEST_F(TargetWedgeRunTest, InformationLines)
     const QString config = QString("    Config: %1%2%1")
                                .arg(BLOCK::KindLetters[BLOCK::Dipole])
                                .arg(BLOCK::KindLetters[BLOCK::Wedge]);
-    OptionsRecord->ChargeStateMode = 0;
-    TargetWedgeInfoLines(setup, scan, false, info);
-    EXPECT_TRUE(info[0].startsWith("T & W optimization: ")) << info[0].toStdString();
-    EXPECT_TRUE(info[0].endsWith(" -> <sup>46 </sup>Ar" + config)) << info[0].toStdString();
-    OptionsRecord->ChargeStateMode = 1;
-    TargetWedgeInfoLines(setup, scan, false, info);
+    // Without the search the fragment's stage charges are named, whatever the
+    // charge-state mode.
     QString charges;
     for (int i = 0; i < SettingFragment->stageCount; ++i) charges += "<sup> 18+</sup>";
-    EXPECT_TRUE(info[0].endsWith(" -> <sup>46 </sup>Ar" + charges + config)) << info[0].toStdString();
+    ASSERT_FALSE(charges.isEmpty());
+    for (int mode : {0, 1}) {
+        OptionsRecord->ChargeStateMode = mode;
+        TargetWedgeInfoLines(setup, scan, false, info);
+        EXPECT_TRUE(info[0].startsWith("T & W optimization: ")) << info[0].toStdString();
+        EXPECT_TRUE(info[0].endsWith(" -> <sup>46 </sup>Ar" + charges + config)) << info[0].toStdString();
+    }
     TargetWedgeInfoLines(setup, scan, true, info);
     EXPECT_TRUE(info[0].endsWith(" -> <sup>46 </sup>Ar <sup>optimization</sup>" + config))
         << info[0].toStdString();

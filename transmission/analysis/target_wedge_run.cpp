@@ -96,12 +96,9 @@ void TargetWedgeInfoLines(const TargetWedgeSetup &s, const TargetWedgeScan &scan
     if (Projectile) line += QString::asprintf("%s +", Projectile->Title(0));
     if (TargetBlock && TargetBlock->material)
         line += QString::asprintf("%s", TargetBlock->material->MainIngredientSymbol());
-    // The stage charges only where they tell something: with the charge-state
-    // mode on and not optimised point by point. Without that mode every stage
-    // holds the bare nucleus, and its charge would stand once per stage.
-    const bool stageCharges = !charges && OptionsRecord && OptionsRecord->ChargeStateMode != 0;
-    if (SettingFragment)
-        line += QString::asprintf(" -> %s", SettingFragment->GetName(stageCharges ? 14 : 10));
+    // The fragment with its stage charges, unless they were optimised point
+    // by point.
+    if (SettingFragment) line += QString::asprintf(" -> %s", SettingFragment->GetName(charges ? 10 : 14));
     if (charges) line += " <sup>optimization</sup>";
     line += "    Config: ";
     int letters = 0;
