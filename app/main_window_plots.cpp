@@ -220,7 +220,7 @@ TGraph *MainWindow::PlotCrossSections(int mode)
 
     QPointer<TGraph> graph = new TGraph(nullptr, request.twoDimensional ? 25 : 1, 1);
     graph->show();
-    graph->SetTitleText(QString::fromLatin1(ReactionCodeNames.Descriptive[mech]));
+    graph->SetTitleText(CrossSectionPlotTitle(request));
     graph->ShowProgress();
     CrossSectionSource source;
     const CrossSectionPlot plot = ComputeCrossSectionPlot(request, source, [&graph](int percent) {

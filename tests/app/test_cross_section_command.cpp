@@ -17,6 +17,8 @@
 #include "plots/tplotcs2_dlg.h"
 #include "reactions/reaction_settings.h"
 
+#include "tests/support/graph_windows.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -112,8 +114,13 @@ TEST_F(CrossSectionCommandOnSharedWindow, OneRowOfEpaxIsShown)
         methods->setCurrentIndex(2); // EPAX 2.15
         d->CmOk();
     }});
+    TitleRecorder recorder;
     QPointer<TGraph> graph = window->PlotCrossSections(0);
     ASSERT_TRUE(graph);
+    // The title it keeps is shown from the start of the calculation on.
+    EXPECT_EQ(graph->title, " Cross sections (Projectile Fragmentation)");
+    ASSERT_FALSE(recorder.titles.isEmpty());
+    for (const QString &title : recorder.titles) EXPECT_EQ(title, graph->windowTitle());
     ASSERT_EQ(graph->plots.size(), 1u);
     const TMyPlot *plot = graph->plots[0];
     EXPECT_EQ(plot->xTitle, "Mass number (A)");

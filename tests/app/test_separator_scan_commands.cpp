@@ -10,6 +10,7 @@
 #include "optics/block.h"
 #include "optics/calculated_fragment.h"
 #include "plot/tmyplot.h"
+#include "transmission/analysis/block_distributions.h"
 #include "transmission/analysis/scan_settings.h"
 #include "transmission/optimum_target_state.h"
 #include "transmission/result_table.h"
@@ -201,8 +202,10 @@ TEST_F(SeparatorScanCommandTest, BrhoScanShowsItsWindow)
     BrhoScanSettings saved = BrhoScanRange;
     BrhoScanRange.min = 2;
     BrhoScanRange.max = 4;
+    PlotQuantityFlag = 4; // left by a momentum plot of a block
     Run([&] { window->BrhoScan(); });
     BrhoScanRange = saved;
+    EXPECT_EQ(PlotQuantityFlag, 0);
     TGraph *g = WindowTitled("Brho Scanning Plot", 1);
     ASSERT_TRUE(g);
     ASSERT_EQ(g->plots.size(), 1u);

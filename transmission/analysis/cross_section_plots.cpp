@@ -168,6 +168,24 @@ double ModelValue(CrossSectionSource &source, const Celement &nucleus, int mech,
 }
 } // namespace
 
+QString CrossSectionMechanismText(const CrossSectionPlotRequest &request)
+{
+    const int mech = request.mechanism;
+    if (mech >= 4 && mech <= 6) {
+        if (request.region == 4) return QStringLiteral("Abrasion-Fission (all regions)");
+        if (request.region == 3) return QStringLiteral("Abrasion-Fission (Low+Middle+High)");
+        return Latin(ReactionCodeNames.Descriptive[4 + std::clamp(request.region, 0, 2)]);
+    }
+    return Latin(ReactionCodeNames.Descriptive[std::clamp(mech, 0, ReactionCodeCount - 1)]);
+}
+
+QString CrossSectionPlotTitle(const CrossSectionPlotRequest &request)
+{
+    const bool differential = request.mechanism == 3 && request.differential;
+    return (differential ? QStringLiteral("Diff.") : QStringLiteral(" ")) + QStringLiteral("Cross sections (") +
+           CrossSectionMechanismText(request) + QStringLiteral(")");
+}
+
 CrossSectionPlot ComputeCrossSectionPlot(const CrossSectionPlotRequest &request, CrossSectionSource &source,
                                          const std::function<void(int)> &progress)
 {
@@ -218,19 +236,9 @@ CrossSectionPlot ComputeCrossSectionPlot(const CrossSectionPlotRequest &request,
     request.rows.List(rowValues.data(), 1);
 
     // The mechanism's text and the window title.
-    if (abrasionFission) {
-        if (request.region == 4)
-            plot.mechanismText = QStringLiteral("Abrasion-Fission (all regions)");
-        else if (request.region == 3)
-            plot.mechanismText = QStringLiteral("Abrasion-Fission (Low+Middle+High)");
-        else
-            plot.mechanismText = Latin(ReactionCodeNames.Descriptive[4 + std::clamp(request.region, 0, 2)]);
-    } else {
-        plot.mechanismText = Latin(ReactionCodeNames.Descriptive[std::clamp(mech, 0, ReactionCodeCount - 1)]);
-    }
+    plot.mechanismText = CrossSectionMechanismText(request);
     const bool differential = mech == 3 && request.differential;
-    plot.title = (differential ? QStringLiteral("Diff.") : QStringLiteral(" ")) + QStringLiteral("Cross sections (") +
-                 plot.mechanismText + QStringLiteral(")");
+    plot.title = CrossSectionPlotTitle(request);
     plot.kind = request.twoDimensional ? 25 : 1;
 
     // The row and running kinds.

@@ -129,6 +129,12 @@ int CrossSectionMethodCount(int mechanism, int &userMethod);
 // middle, 2 high).
 int EnabledAbrasionFissionClasses();
 
+// The mechanism's text of the title and the information lines (the region
+// for abrasion-fission), and the window title "%sCross sections (%s)" with
+// "Diff." for a differential Coulomb-fission plot, else " ".
+QString CrossSectionMechanismText(const CrossSectionPlotRequest &request);
+QString CrossSectionPlotTitle(const CrossSectionPlotRequest &request);
+
 // Runs the main loop and builds what the window shows. progress(percent) is
 // called once per curve (events run there); the stop flag ends the loop,
 // except inside an abrasion-ablation point of an all-methods plot, where it

@@ -670,6 +670,7 @@ bool RunBrhoScan(ScanHost &host)
         plot.curves[2].weight = rectangle ? std::max(m2, 0.0) : 0;
         if (!(mechanism >= 4 && mechanism <= 6) && OptionsRecord->ChargeStateMode == 0)
             plot.curves[1].weight = 0;
+        PlotQuantityFlag = 0; // as the optimum-target scan, before its plot
         plot.logY = plot.curves[2].weight > 0;
         plot.yLow = smallest < 1e300 ? 0.95 * smallest : 0;
         plot.yHigh = largest > 0 ? 1.05 * largest : 1;
