@@ -315,7 +315,6 @@ void KinematicsCalculator::UpdateKinematics()
     energyAtDetectorC = energyAtDetectorD = 0;
     countingC = countingD = 0;
     countingComputedC = countingComputedD = false;
-    halfPhiCMC = 0;
 
     const bool blocked = angleBeyondMax || projectileStopped;
     const bool fromEnd = s.searchDirection == 1;
@@ -442,7 +441,9 @@ void KinematicsCalculator::ComputeMonitor(int which)
     m.energyAtCmMin = m.energyAtCmMax = m.energyMid = m.energySpread = 0;
     m.halfThetaCM = 1e-4;
     m.solidAngleCM = 0;
-    m.halfPhi = 0;
+    // C's azimuthal opening starts at 0; D's, like the values a run does not
+    // reach (the CM azimuth of C among them), keeps its last value.
+    if (which == 0) m.halfPhi = 0;
     m.placed = g.distance > 0;
     if (!m.placed) {
         m.halfTheta = 1e-4;

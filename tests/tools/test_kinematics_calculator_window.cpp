@@ -385,6 +385,8 @@ TEST_F(KinematicsWindowTest, KinematicsCells)
     EXPECT_EQ(F().label_ES_Delta_Theta1->text(), "0.573");
     EXPECT_EQ(F().label_ES_SOLID_Angle1->text(), "0.199");
     EXPECT_TRUE(F().label_ES_Counting1->text().contains("e"));
+    const double phiCM = C().halfPhiCMC;
+    EXPECT_GT(phiCM, 0);
 
     // Beyond the maximum lab angle of C.
     const double maxC = C().maxLabAngleC;
@@ -399,6 +401,8 @@ TEST_F(KinematicsWindowTest, KinematicsCells)
     EXPECT_EQ(F().label_ES_Counting1->text(), "Error!");
     EXPECT_DOUBLE_EQ(C().settings.angleCMC, C().cmAngleAtMaxC);
     EXPECT_EQ(F().label_ES_MAX_Angle1->text(), numberZero(maxC, 'f', 2));
+    // The CM window is not computed: its azimuth keeps the last value.
+    EXPECT_DOUBLE_EQ(C().halfPhiCMC, phiCM);
 }
 
 TEST_F(KinematicsWindowTest, AScatteringMonitorInTheBeamKeepsItsLastRate)
