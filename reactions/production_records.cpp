@@ -56,7 +56,11 @@ ProductionDistributions::ProductionDistributions(bool full)
 {
     const int method = ProductionMaterialSettings.method;
     const int n = std::max(1, int(ProductionMaterialSettings.NP2));
-    if (method == 2) set = std::make_unique<DistributionSet>(15, 2);
+    if (method == 2) {
+        // A secondary-reaction set takes the production settings' point count.
+        SecTargetPointCount = n;
+        set = std::make_unique<DistributionSet>(15, 2);
+    }
     for (int s = 0; s < ProductionSlotCount; ++s)
         if (SlotExists(method, full, s)) dist[s] = std::make_unique<distribution>(0, 1, n);
 }

@@ -136,11 +136,11 @@ public:
     std::vector<P2D> entries;
     double bestXSpread = 0, bestYSpread = 0;
     const P2D *best = nullptr;
+    std::unique_ptr<EXMatrix> matrix; // dispersion method only; never copied
     double energy = 0, energySigma = 0;
     double meanCrossSection = 0;
     double yield = 0;
     ProductionDistributions distributions{true};
-    std::unique_ptr<EXMatrix> matrix; // dispersion method only; never copied
 
     D2calc() : Celement(14, -1, -1, true) {}
     explicit D2calc(const Celement &nucleus) : Celement(nucleus) {}

@@ -148,6 +148,10 @@ TEST_F(ProductionRecordTest, SlotShapesOfTheThreeMethods)
         ProductionMaterialSettings.method = c.method;
         const ProductionDistributions d(c.full);
         EXPECT_EQ(bool(d.set), c.set) << c.method << c.full;
+        // The correlated set has the settings' point count too, like the slots.
+        if (d.set) {
+            EXPECT_EQ(d.set->pointCount, 8) << c.full;
+        }
         for (int s = 0; s < ProductionSlotCount; ++s) {
             EXPECT_EQ(bool(d.dist[s]), c.exists[s]) << c.method << c.full << s;
             if (d.dist[s]) {
