@@ -601,11 +601,6 @@ void MainWindow::SaveIsomerGammaFile()
 
 void MainWindow::PlotTransmissionCharacteristics()
 {
-    if (ResultTableLast < 0) {
-        Gui().ShowTitledMessage(MessageKind::Information, "Transmission characteristics",
-                                "No nucleus has been calculated yet:\nthere is nothing to plot.", this);
-        return;
-    }
     TransmissionChoice c;
     if (!AskTransmissionChoice(c)) return;
     ShowTransmissionCharacteristics(c);

@@ -450,13 +450,6 @@ TGraph *ShowTransmissionCharacteristics(const TransmissionChoice &c)
     StopFlag = 0;
     if (!graph) return nullptr;
     graph->HideProgress();
-    if (!plot.anyValue) {
-        // An empty frame would say nothing: the message says why.
-        delete graph.data();
-        Gui().ShowTitledMessage(MessageKind::Information, "Transmission characteristics",
-                                "No calculated nucleus lies in the chosen area.", nullptr);
-        return nullptr;
-    }
     graph->CreatePlots(1, true);
     TMyPlot *target = graph->plots[0];
     const int R = c.rowKind, X = c.columnKind;
