@@ -128,6 +128,7 @@ void TChannelCalibrationDlg::ValidCH()
 void TChannelCalibrationDlg::ValidEditPV()
 {
     if (!ready) return;
+    // Without its outer blanks, as the project file gives the name back.
     working.name = ui->edit_CHANBR_EDIT_PHYSVALUE->text().trimmed();
     ui->label_CHANBR_STATIC_PV->setText(working.name);
 }
