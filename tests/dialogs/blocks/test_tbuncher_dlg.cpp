@@ -89,6 +89,12 @@ TEST_F(BuncherDialog, TheFormKeepsItsNamesAndStartsEmpty)
     for (QRadioButton *b : radios) EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
     EXPECT_EQ(bare->windowTitle(), "RF buncher (cavity)");
     EXPECT_EQ(Label(*bare, "label_39"), "<E>-dE");
+    // Each caption in front of a field hands the focus to that field.
+    const std::pair<const char *, const char *> buddies[] = {{"label_E", "sB_E"},         {"label_U", "sB_U"},
+                                                             {"label_20", "edit_RF_LA"}, {"label_31", "edit_RF_L"},
+                                                             {"label_33", "edit_RF_LB"}, {"label_36", "edit_RF_PHASE"}};
+    for (const auto &[caption, field] : buddies)
+        EXPECT_EQ(Find<QLabel>(*bare, caption)->buddy(), Find<QWidget>(*bare, field)) << caption;
 
     TBuncherDlg d(nullptr, buncher);
     for (const char *name : {"edit_RF_LA", "edit_RF_L", "edit_RF_LB"}) Find<QLineEdit>(d, name);

@@ -94,6 +94,22 @@ TEST_F(DelayDialogs, ATermWithoutAFileShowsAbsentAndOkHandsBackNone)
     EXPECT_TRUE(term.File.FileName.isEmpty());
 }
 
+TEST_F(DelayDialogs, TheFileDialogsKeyboardFocusFollowsTheOrderItsButtonsAreMade)
+{
+    EfficiencyTerm &term = delay->RateRecord.Terms[0];
+    TDelayFileDlg dialog(nullptr, &term);
+    const char *const order[] = {"pB_BlockCalibrationOpen", "pB_BlockCalibrationClear", "pB_BlockCalibrationView",
+                                 "pbOk", "pbCancel"};
+    QStringList chain;
+    QWidget *w = dialog.findChild<QWidget *>(order[0]);
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < 40 && chain.size() < 5; ++i, w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus) chain << w->objectName();
+    QStringList expected;
+    for (const char *n : order) expected << n;
+    EXPECT_EQ(chain, expected);
+}
+
 TEST_F(DelayDialogs, ANameWithoutFolderIsFoundInTheCalibrationsFolderWithItsScales)
 {
     WriteLogXFile("rate.cal");
