@@ -311,7 +311,7 @@ int MatrixBaseWidget::LoadFile(const QString &name, bool sixOnly)
     }
     const bool reshaped = read.Rows() != matrix->Rows() || read.Cols() != matrix->Cols();
     matrix->Assign(read);
-    AfterLoad();
+    if (units >= 0) matrix->ChangeUnits(units, 1, 0);
     shownRows = std::min(matrix->Rows(), 6);
     shownCols = std::min(matrix->Cols(), 6);
     shownSize = std::min(shownRows, shownCols);
@@ -491,8 +491,3 @@ void OpticMatrixBaseWidget::CellChanged()
     if (editTracking) emit matCellChanged();
 }
 
-void OpticMatrixBaseWidget::AfterLoad()
-{
-    // A file in the other unit is shown in the grid's units.
-    matrix->ChangeUnits(units, 1, 0);
-}

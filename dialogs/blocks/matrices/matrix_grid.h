@@ -90,9 +90,9 @@ public slots:
     virtual void CellChanged() {}
 
 protected:
-    // Called after a file was read into the matrix, before the cells are
-    // refreshed: the optical grid brings it to the units it shows.
-    virtual void AfterLoad() {}
+    // The units of positions the grid shows (0 mm, 1 cm); a file read in the
+    // other unit is brought to them. Negative: shown as read.
+    int units = -1;
     // The folder the file dialogs start in.
     QString StartFolder() const;
 
@@ -142,10 +142,6 @@ public slots:
     // The determinant line; with edit tracking on, matCellChanged().
     void CellChanged() override;
 
-protected:
-    void AfterLoad() override;
-
 private:
-    int units = 0;
     int editMode = 2;
 };
