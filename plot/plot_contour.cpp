@@ -92,26 +92,25 @@ void PlotContour::Load(const char *path, QString *comments)
     name = NameOfPath(path);
     // Lines meant as corners but refused are named in one warning.
     FileValueScope scope(QString::fromLocal8Bit(path));
+    // A line ends at a line feed, a carriage return or both, as a file from
+    // any platform ends its lines.
+    const QByteArray all = file.readAll();
     int lineNumber = 0;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine(MaxLineLength);
-        if (line.isEmpty()) break;
-        ++lineNumber;
+    for (int pos = 0; pos < all.size();) {
+        int end = pos;
+        while (end < all.size() && all[end] != '\n' && all[end] != '\r') ++end;
+        const bool ended = end < all.size();
         // The rest of an over-long line is no line of its own: it is passed
         // over (a corner's text after its y is ignored anyway).
-        if (!line.endsWith('\n'))
-            while (!file.atEnd()) {
-                const QByteArray rest = file.readLine(MaxLineLength);
-                if (rest.isEmpty() || rest.endsWith('\n')) break;
-            }
+        QByteArray line = all.mid(pos, std::min(end - pos, MaxLineLength - 1));
+        pos = end;
+        if (pos < all.size() && all[pos] == '\r') ++pos;
+        if (pos < all.size() && all[pos] == '\n' && (pos == end || all[end] == '\r')) ++pos;
+        ++lineNumber;
         if (line.startsWith('!')) {
             if (!comments) continue;
-            // The line ends at its first CR, or else at its first LF, and
-            // takes CR LF there.
-            int end = line.indexOf('\r');
-            if (end < 0) end = line.indexOf('\n');
-            if (end >= 0) line = line.left(end) + "\r\n";
-            *comments += QString::fromLocal8Bit(line.mid(1));
+            // A comment line takes CR LF as its end.
+            *comments += QString::fromLocal8Bit(line.mid(1) + (ended ? "\r\n" : ""));
             continue;
         }
         // A corner is two finite numbers; text may follow them.

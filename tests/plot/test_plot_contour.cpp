@@ -237,6 +237,18 @@ TEST(PlotContourFile, ReadingRules)
     c.Load(local.constData(), nullptr);
     EXPECT_EQ(c.count, 0);
     EXPECT_FALSE(c.closed);
+
+    // Lines ended by a carriage return alone are lines too (before, the whole
+    // file was one comment line and no corner was read).
+    WriteAll(path, "!comment\r1 2\r\r3 4\n\r5 6\r");
+    QString comments;
+    c.Load(local.constData(), &comments);
+    ASSERT_EQ(c.count, 3);
+    EXPECT_TRUE(c.closed);
+    EXPECT_EQ(c.points[0].x, 1);
+    EXPECT_EQ(c.points[1].y, 4);
+    EXPECT_EQ(c.points[2].x, 5);
+    EXPECT_EQ(comments.toStdString(), "comment  ");
 }
 
 // A corner with a value that is no finite number is skipped (before, "inf 1"
