@@ -330,7 +330,7 @@ void TCSfileDlg::CmCopyToMemory()
 
 void TCSfileDlg::CmPlot()
 {
-    PlotCrossSectionFile(nullptr, nullptr, 1, 0);
+    PlotCrossSectionFile(this, nullptr, 1, 0);
 }
 
 void TCSfileDlg::CmCheckAlls()

@@ -388,19 +388,13 @@ TGraph *PlotCrossSectionFile(QWidget *parent, const char *fileName, int mode, in
     const int code = OptionsRecord->Reaction;
     const int w = list->Count(code);
     if (w <= 0) {
-        // A file chosen to be plotted that gives nothing is said so.
-        if (fileName) {
-            const QString file = QString::fromLocal8Bit(fileName);
-            const QString why =
-                list->count == 0
-                    ? QString("File \"%1\" holds no cross section that could be read: nothing to plot.")
-                          .arg(file)
-                    : QString("File \"%1\" holds %2 cross sections, none of the current reaction mechanism: "
-                              "nothing to plot.")
-                          .arg(file)
-                          .arg(list->count);
-            QMessageBox::warning(parent, AttentionTitle, why);
-        }
+        // A file of which no row could be read is refused by name; rows that
+        // are all of another reaction mechanism just show nothing.
+        if (fileName && list->count == 0)
+            QMessageBox::warning(
+                parent, AttentionTitle,
+                QString("File \"%1\" holds no cross section that could be read: nothing to plot.")
+                    .arg(QString::fromLocal8Bit(fileName)));
         return nullptr;
     }
 

@@ -309,11 +309,10 @@ void TCN_MC_Dlg::SetUpNewWindow(TGraph *graph, int kind)
     for (int i = 0; MCgates && i < MCgateCount; ++i) {
         const MCgate &g = MCgates[i];
         if (!g.enabled || g.condition == 0) continue;
-        gateText = QString::asprintf("Gate %d: \"%s\" (%s)", i + 1,
+        gateText = QString::asprintf("Gate %d: \"%s\" (%s)", i + 1, g.condition == 1 ? "AND" : "NOT",
                                      g.location.mode >= 0 && g.location.mode < MCquantity::Count
                                          ? MCquantity::Titles[g.location.mode]
-                                         : "",
-                                     g.condition == 1 ? "AND" : "NOT");
+                                         : "");
         break;
     }
     char configuration[SummaryTextSize] = "";

@@ -390,9 +390,9 @@ TEST_F(EvaporationResultsCommand, EmptyAnswerDoesNothingAFileIsPlotted)
     EXPECT_EQ(graph->plots[0]->cells.size(), 2u);
 }
 
-// The menu's command on a file that gives nothing to plot says so, naming
-// the file, and opens no window: an empty file, one of words, and one whose
-// rows are all of another reaction mechanism.
+// The menu's command on a file that gives nothing to plot opens no window:
+// an empty file and one of words are refused by name; one whose rows are all
+// of another reaction mechanism shows nothing, without a word.
 TEST_F(EvaporationResultsCommand, AFileWithNothingToPlotIsSaid)
 {
     OptionsRecord->Reaction = 0;
@@ -403,8 +403,7 @@ TEST_F(EvaporationResultsCommand, AFileWithNothingToPlotIsSaid)
     } cases[] = {
         {"", "holds no cross section that could be read"},
         {"PACE4 output\nnot a table at all\n", "holds no cross section that could be read"},
-        {"26 30 2 0 R3 10 20\n28 32 6 0 R3\n",
-         "holds 2 cross sections, none of the current reaction mechanism"},
+        {"26 30 2 0 R3 10 20\n28 32 6 0 R3\n", nullptr},
     };
     const QString path = tmp.filePath("nothing.cs4");
     for (const auto &c : cases) {
@@ -419,9 +418,13 @@ TEST_F(EvaporationResultsCommand, AFileWithNothingToPlotIsSaid)
             auto box = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
             window->Form()->actionPACE4_GEMINI_calculations_plot->trigger();
         }
-        ASSERT_TRUE(seen.shown);
-        EXPECT_TRUE(seen.text.contains(path)) << seen.text.toStdString();
-        EXPECT_TRUE(seen.text.contains(c.said)) << seen.text.toStdString();
+        if (c.said) {
+            ASSERT_TRUE(seen.shown);
+            EXPECT_TRUE(seen.text.contains(path)) << seen.text.toStdString();
+            EXPECT_TRUE(seen.text.contains(c.said)) << seen.text.toStdString();
+        } else {
+            EXPECT_FALSE(seen.shown) << seen.text.toStdString();
+        }
         for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TGraph *>(w), nullptr);
     }
 }

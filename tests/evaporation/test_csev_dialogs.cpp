@@ -149,15 +149,15 @@ TEST_F(CsevDialogTest, PlotTitlesHeadersCommentsAndReactionCodes)
     EXPECT_EQ(g->infoLines[2], " second");
     delete g;
 
-    // Rows of reaction code 0 under another mechanism: nothing, and said so;
-    // unmarked rows always.
+    // Rows of reaction code 0 under another mechanism: nothing, without a
+    // word; unmarked rows always.
     OptionsRecord->Reaction = 3;
     WriteText(path, "26 30 2 0 R0 10 20\n");
     {
         gui_test::BoxSeen seen;
         auto answer = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
         EXPECT_EQ(PlotCrossSectionFile(nullptr, name.constData(), 1, 1), nullptr);
-        EXPECT_TRUE(seen.text.contains("none of the current reaction mechanism")) << seen.text.toStdString();
+        EXPECT_FALSE(seen.shown) << seen.text.toStdString();
     }
     WriteText(path, "26 30 2 0 1 10 20\n");
     g = PlotCrossSectionFile(nullptr, name.constData(), 1, 1);

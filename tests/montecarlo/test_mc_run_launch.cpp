@@ -498,8 +498,8 @@ TEST_F(LaunchTest, InformationLinesAndTitleOfAOneFragmentRun)
     char configuration[SummaryTextSize] = "";
     FormatConfigurationHtml(configuration, sizeof configuration);
     EXPECT_EQ(graph->infoLines[2].toStdString(), (QString("AngAccept: ON; &nbsp;&nbsp;  Bounds: Off; &nbsp;&nbsp;  \"W1\" - last "
-                                           "block for MC calc;  Gate 2: \"") +
-                                       MCquantity::Titles[4] + "\" (NOT)" + configuration).toStdString());
+                                           "block for MC calc;  Gate 2: \"NOT\" (") +
+                                       MCquantity::Titles[4] + ")" + configuration).toStdString());
     TMyPlot *plot = graph->plots[0];
     // The axis titles take the text (its markup turned into the plot's own).
     EXPECT_TRUE(plot->xTitle.startsWith("after \"Stripper\":")) << plot->xTitle.toStdString();
