@@ -71,9 +71,8 @@ void TBeamOptimumDlg::ShowValues()
 void TBeamOptimumDlg::ShowUnitLabels()
 {
     const QString unit = units == 1 ? "cm" : "mm";
-    form->ldim_1->setText(unit);
-    form->ldim_3->setText(unit);
-    form->ldim_5->setText(unit);
+    for (int i : {1, 3, 5})
+        if (QLabel *label = findChild<QLabel *>(QString("ldim_%1").arg(i))) label->setText(unit);
 }
 
 bool TBeamOptimumDlg::SetUnits(int unit)
