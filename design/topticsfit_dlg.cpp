@@ -9,7 +9,6 @@
 #include "design/topticfitsettings_dlg.h"
 #include "dialogs/blocks/matrices/tbeam_optimum_dlg.h"
 #include "optics/block_optic.h"
-#include "widgets/dialog_keys.h"
 #include "widgets/get_main_window.h"
 #include "widgets/list_windows.h"
 
@@ -18,7 +17,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -238,12 +236,3 @@ void TOpticsFitDlg::CmBrowseFit()
     UpdateInfo();
 }
 
-void TOpticsFitDlg::keyPressEvent(QKeyEvent *event)
-{
-    // Esc is "Exit"; Enter does not start a fit by itself.
-    if (event->key() == Qt::Key_Escape) {
-        CmCancel();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

@@ -14,7 +14,6 @@
 #include <QDialog>
 #include <QPointer>
 
-class QKeyEvent;
 class QListWidget;
 
 class Ui_TOpticsFitDlg;
@@ -55,7 +54,6 @@ public slots:
     void CmBrowseFit();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     // The save-file dialog of "Browse output file"; tests answer it.
     virtual QString AskFileName(const QString &start);
 

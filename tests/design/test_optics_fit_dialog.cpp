@@ -140,13 +140,22 @@ TEST_F(OpticsFitDialogTest, BrowsingChangesTheLogAndAFailedOpenIsReported)
     EXPECT_EQ(window.LogWindow(), nullptr);
 }
 
-TEST_F(OpticsFitDialogTest, EscapeExits)
+TEST_F(OpticsFitDialogTest, EscapeRejectsAsTheTitleBarDoesAndExitAlsoFreesTheArrays)
 {
+    {
+        FitWindow window(nullptr);
+        window.show();
+        const int m = window.Fit().m;
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.Fit().m, m); // freed when the window ends
+    }
     FitWindow window(nullptr);
     window.show();
-    QTest::keyClick(&window, Qt::Key_Escape);
+    window.Find<QPushButton>("pbCancel")->click();
     EXPECT_EQ(window.result(), QDialog::Rejected);
-    EXPECT_EQ(window.Fit().m, 0); // the arrays are freed
+    EXPECT_EQ(window.Fit().m, 0);
 }
 
 TEST_F(OpticsFitDialogTest, TheIterationLimitFollowsTheFitOptions)
