@@ -160,6 +160,7 @@ TOplotDlg::TOplotDlg(QWidget *parent) : QDialog(parent), form(new Ui::TOplotDlg)
     for (BLOCK *b : gates) form->cmb_OPLOT_CONDITION_BLOCK->addItem(QString::fromLatin1(b->name ? b->name : ""));
     const int gate = std::atoi(Reference(PlotDetectorSettings::ConditionBlock) + (Reference(PlotDetectorSettings::ConditionBlock)[0] ? 1 : 0));
     if (!gates.empty()) form->cmb_OPLOT_CONDITION_BLOCK->setCurrentIndex(gate >= 0 && gate < int(gates.size()) ? gate : 0);
+    if (gates.empty()) form->cmb_OPLOT_CONDITION_BLOCK->setEnabled(false);
 
     const std::vector<BLOCK *> matter = MatterList(), detectors = DetectorList();
     FillBlocks(form->cmb_OPLOT_CB_START, matter, Reference(PlotDetectorSettings::TofStart));
@@ -203,7 +204,6 @@ TOplotDlg::TOplotDlg(QWidget *parent) : QDialog(parent), form(new Ui::TOplotDlg)
     CmCBACQ();
     Cm_RB_defect();
     CmCondition();
-    if (gates.empty()) form->cmb_OPLOT_CONDITION_BLOCK->setEnabled(false);
 }
 
 TOplotDlg::~TOplotDlg()
@@ -242,7 +242,7 @@ void TOplotDlg::CmCondition()
 {
     if (!ready) return;
     yieldGate = form->cB_OPLOT_CHECK_CONDITION->isChecked() ? 1 : 0;
-    form->cmb_OPLOT_CONDITION_BLOCK->setEnabled(yieldGate != 0 && form->cmb_OPLOT_CONDITION_BLOCK->count() > 0);
+    form->cmb_OPLOT_CONDITION_BLOCK->setEnabled(yieldGate != 0);
 }
 
 void TOplotDlg::Cm_RB_defect()

@@ -311,6 +311,21 @@ TEST_F(PlotOptionsTest, WithoutOpticalBlocksTheDispersiveReferencesStay)
     EXPECT_EQ(Get(PlotDetectorSettings::WedgePlotBlock), "D1");
 }
 
+// With no enabled block after the stripper the gate list is empty: OK stores
+// "A-1", which names no block; the combo follows the yield-gate box all the same.
+TEST_F(PlotOptionsTest, WithoutBlocksAfterTheStripperTheGateNamesNone)
+{
+    for (BLOCK *b : {m1, fit, d1, m3, d2, cup}) b->enabled = false;
+    TOplotDlg d(nullptr);
+    EXPECT_EQ(d.Form()->cmb_OPLOT_CONDITION_BLOCK->count(), 0);
+    EXPECT_FALSE(d.Form()->cmb_OPLOT_CONDITION_BLOCK->isEnabled());
+    d.Form()->cB_OPLOT_CHECK_CONDITION->click();
+    EXPECT_TRUE(d.Form()->cmb_OPLOT_CONDITION_BLOCK->isEnabled());
+    d.Form()->pbOk->click();
+    EXPECT_EQ(Get(PlotDetectorSettings::ConditionBlock), "A-1");
+    EXPECT_EQ(PlotOptions->UseCondition, 1);
+}
+
 TEST_F(PlotOptionsTest, SwitchesUnitsAndUntouchedNumbers)
 {
     PlotOptions->Threshold2D = 1.5e-10;
