@@ -230,6 +230,8 @@ void TPlotCS2DB_Dlg::RBdim()
     UpdateColourControls();
 }
 
+// The "All files" entries carry their pattern "(*)": a filter without one is
+// read as the file names "All" and "files", and would list nothing.
 void TPlotCS2DB_Dlg::CmLoadIso()
 {
     const QString path = QFileDialog::getOpenFileName(this, "Open", DataSetChartFile,
