@@ -85,15 +85,14 @@ public:
     std::unique_ptr<Ccalc> ion;                    // working copy of the fragment
     std::unique_ptr<RayFileSettings> rayOutput;    // output ray file settings when rays are written
     MClocation start, stop;                        // the x and y quantities
-    MCgate gate[MCgateCount];                      // copies of the global gates taken at set-up
-    // The locations inside the gate copies.
+    // The locations inside the gate copies below.
     MClocation *const gateLocation[MCgateCount] = {&gate[0].location, &gate[1].location, &gate[2].location,
                                                    &gate[3].location};
+    MCgate gate[MCgateCount];                      // copies of the global gates taken at set-up
     std::unique_ptr<TwoBodyReactionTable> twoBody; // kinematics of reactions 2..7, given by the launch
     bool twoBodyKinematics = false;                // reaction code 2..7
     bool drawCharges = false;                      // charge states are drawn in matter
     bool takeStageCharge = false;                  // a selecting block gives the ion its stage's charge
-    bool equilibriumDraw = false;                  // charge-state model 3 or 4 with "EquilibriumMode" 1
     int ionCharge = 0;                             // -1: the charge was rejected
     double refSigmaPar = 0, refSigmaPerp = 0, refEnergy = 0; // product widths and energy at mid-target
     double referenceEnergy = 0; // MeV/u at which the spectrometer's momenta are asked
@@ -116,6 +115,7 @@ public:
     BLOCK *lastBlockReached = nullptr;         // of the current event; null after a gate rejection
     BLOCK *depositionBlock = nullptr;          // the block of the code-15 location
     int stage = 0;                             // current charge-state stage
+    bool equilibriumDraw = false;              // charge-state model 3 or 4 with "EquilibriumMode" 1
     bool writeRays = false;                    // rays go to the output ray file
     bool raysFromFile = false;                 // ions come from the input rays file
     FILE *raysFile = nullptr;                  // the open input rays file
