@@ -79,6 +79,23 @@ TEST_F(IonMassWindowTest, IronTableChargeRuleAndSelectedRow)
     EXPECT_NEAR(Value(w, "label_IZ_GEV1"), Value(w, "label_IZ_AMU1") * 0.931494061, 1e-5);
 }
 
+// Another element empties the table: a selected row is dropped, nothing is
+// selected and the charge is the new Z, the bare nucleus.
+TEST_F(IonMassWindowTest, AnotherElementAfterASelectedRowTakesTheBareNucleus)
+{
+    UseFragment(26, 30);
+    TIonisationCalculDlg w(nullptr);
+    Table(w)->selectRow(7);
+    ASSERT_EQ(ChargeCell(w)->text(), "7");
+    w.findChild<QLineEdit *>("lineEdit_Z")->setText("20");
+    ASSERT_EQ(w.WorkingNucleus().Z, 20);
+    EXPECT_EQ(Table(w)->rowCount(), 20);
+    EXPECT_EQ(ChargeCell(w)->text(), "20");
+    EXPECT_EQ(w.WorkingNucleus().q, 20);
+    EXPECT_TRUE(Table(w)->selectedRanges().isEmpty());
+    EXPECT_EQ(Label(w, "label_IZ_AMU2")->text(), Label(w, "label_IZ_AMU3")->text());
+}
+
 TEST_F(IonMassWindowTest, RowsShowTheirOuterShellAndTheAtomIsDrawn)
 {
     UseFragment(26, 30);

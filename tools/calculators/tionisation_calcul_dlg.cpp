@@ -138,11 +138,10 @@ void TIonisationCalculDlg::ShowIonisationTable()
                            .arg(symbol)
                            .arg(Z)
                            .arg(QString::fromLatin1(ElementNames[std::max(Z, 0)])));
+    // Emptying the table drops a selected row: the selection slot then finds
+    // nothing selected and the charge becomes Z, the bare nucleus.
     QTableWidget *t = form->table_PHYSCALC_LISTVIEW;
-    const bool wasReady = ready;
-    ready = false;
     t->setRowCount(0);
-    ready = wasReady;
     if (Z < 1) return;
     t->setRowCount(Z);
     const Qt::Alignment align[6] = {Qt::AlignLeft | Qt::AlignVCenter,  Qt::AlignRight | Qt::AlignVCenter,
