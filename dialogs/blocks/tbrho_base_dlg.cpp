@@ -9,6 +9,8 @@
 
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,21 +35,26 @@ TBrhoBaseDlg::TBrhoBaseDlg(QWidget *parent, BLOCK_D *block, int kind)
     widget_dipole = form->widget_dipole;
     setWindowTitle(QString::fromLocal8Bit(block->name));
 
-    // The dipole group on the left, the common panel in the placeholder on
-    // the right; both follow the window's height.
+    // The dipole group on the left, the placeholder of the common panel on
+    // the right; the panel itself stays a child of the dialog and lies over
+    // the placeholder.
+    panelShift = 0;
+    form->widget_properties_base->stackUnder(groupBox_properties);
+    widget_dipole->stackUnder(form->widget_properties_base);
+    groupBox_properties->raise();
     auto *row = new QHBoxLayout(widget_dipole);
     row->setSpacing(9);
     row->setContentsMargins(2, 0, 0, 0);
     row->setSizeConstraint(QLayout::SetMinimumSize);
     row->addWidget(form->widget_brho);
     row->addWidget(form->widget_properties_base, 2);
-    auto *panel = new QVBoxLayout(form->widget_properties_base);
-    panel->setContentsMargins(0, 0, 0, 0);
     // The form's minimum sizes are floors: at a larger font the contents
     // decide, so nothing is cut.
-    panel->setSizeConstraint(QLayout::SetMinimumSize);
     form->verticalLayout_2->setSizeConstraint(QLayout::SetMinimumSize);
-    panel->addWidget(groupBox_properties);
+    if (groupBox_properties->layout()) groupBox_properties->layout()->activate();
+    form->widget_properties_base->setMinimumSize(
+        form->widget_properties_base->minimumSize().expandedTo(groupBox_properties->minimumSizeHint()));
+    form->widget_properties_base->installEventFilter(this);
 
     rows[0] = {form->rb_Brho, form->dSB_Brho, form->label_dimBrho, 0, true};
     rows[1] = {form->rb_B, form->dSB_B, form->label_dimB, 0, true};
@@ -89,6 +96,58 @@ TBrhoBaseDlg::TBrhoBaseDlg(QWidget *parent, BLOCK_D *block, int kind)
     ready = true;
     CmValueSelection();
     RB2();
+    QTimer::singleShot(100, this, &TBrhoBaseDlg::NudgeSize);
+}
+
+void TBrhoBaseDlg::PlaceCommonPanel()
+{
+    const QWidget *placeholder = form->widget_properties_base;
+    const QRect panel = widget_dipole->geometry();
+    groupBox_properties->setGeometry(placeholder->geometry().left() + panel.left() + panelShift, panel.top(),
+                                     placeholder->width(), panel.height());
+}
+
+void TBrhoBaseDlg::resizeEvent(QResizeEvent *event)
+{
+    TBlockBaseDlg::resizeEvent(event);
+    PlaceCommonPanel();
+    panelShift = 0;
+}
+
+bool TBrhoBaseDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    // The subclass moves the dipole panel after the panel was placed; its
+    // layout then moves the placeholder, and the panel goes with it, so it
+    // covers the placeholder at every size, not only after the next resize.
+    if (watched == form->widget_properties_base &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        PlaceCommonPanel();
+    // The dipole panel's layout has new minimum sizes (texts set later).
+    if (watched == widget_dipole && event->type() == QEvent::LayoutRequest) FitDipolePlaceholder();
+    return TBlockBaseDlg::eventFilter(watched, event);
+}
+
+void TBrhoBaseDlg::FitDipolePlaceholder()
+{
+    if (!dipolePlaceholder) return;
+    const QSize needed = dipolePlaceholder->minimumSize().expandedTo(widget_dipole->minimumSize());
+    if (needed != dipolePlaceholder->minimumSize()) dipolePlaceholder->setMinimumSize(needed);
+}
+
+void TBrhoBaseDlg::NudgeSize()
+{
+    setGeometry(geometry().adjusted(0, 0, 1, 0));
+}
+
+void TBrhoBaseDlg::StackDipolePanel(QWidget *placeholder)
+{
+    placeholder->stackUnder(widget_dipole);
+    placeholder->lower();
+    groupBox_properties->raise();
+    dipolePlaceholder = placeholder;
+    widget_dipole->layout()->activate();
+    FitDipolePlaceholder();
+    widget_dipole->installEventFilter(this);
 }
 
 TBrhoBaseDlg::~TBrhoBaseDlg()

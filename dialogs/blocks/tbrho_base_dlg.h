@@ -3,8 +3,8 @@
 // magnetic rigidity Brho, field B = Brho / radius and, with the block's
 // calibration table, the coil current I; the bend's radius and angle with the
 // arc length they give, and a warning when the arc is longer than the block.
-// The dipole panel (form TBrhoBaseDlg) holds the common panel of the base in
-// its right-hand placeholder. Cancel puts back the angle, the radius and
+// The common panel of the base lies over the dipole panel's right-hand
+// placeholder and is placed over it at every resize. Cancel puts back the angle, the radius and
 // Brho the block had at opening.
 #pragma once
 
@@ -33,6 +33,18 @@ public slots:
     void ValidAngle();
 
 protected:
+    // The common panel over the placeholder: its left edge (plus a shift
+    // used once), its width, and the dipole panel's top and bottom.
+    void resizeEvent(QResizeEvent *event) override;
+    // The common panel follows the placeholder whenever the dipole panel's
+    // layout moves it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The dialog one pixel wider: one more resize after the first layout.
+    void NudgeSize();
+    // Lays the dipole panel over a subclass's placeholder (a child of the
+    // dialog), the common panel on top; the placeholder is never smaller
+    // than the panels need.
+    void StackDipolePanel(QWidget *placeholder);
     void ShowMatrixMode() override;
     void ReloadFromBlock() override;
     void RecalculateRows(int row) override;
@@ -42,6 +54,8 @@ protected:
     // times the block (a disabled block counts as length 0); never stops.
     void CheckDipoleLength();
 
+    // Pixels added once to the common panel's left edge at the next resize.
+    int panelShift = 0;
     BLOCK_D *dipole;
     double savedAngle;
     double savedRadius;
@@ -53,5 +67,10 @@ protected:
     QWidget *widget_dipole = nullptr;
 
 private:
+    void PlaceCommonPanel();
+    // The subclass's placeholder never smaller than the dipole panel.
+    void FitDipolePlaceholder();
+
     Ui::TBrhoBaseDlg *form;
+    QWidget *dipolePlaceholder = nullptr;
 };

@@ -1,7 +1,8 @@
 #include "dialogs/blocks/tbrho_dlg.h"
 
+#include "optics/block_dipole.h"
+
 #include <QGridLayout>
-#include <QVBoxLayout>
 
 TBrhoDlg::TBrhoDlg(QWidget *parent, BLOCK_D *block) : TBrhoBaseDlg(parent, block, 1)
 {
@@ -18,17 +19,17 @@ TBrhoDlg::TBrhoDlg(QWidget *parent, BLOCK_D *block) : TBrhoBaseDlg(parent, block
     base->setMinimumSize(580, 411);
     gridLayout->addWidget(base, 0, 0);
     gridLayout->setColumnStretch(0, 3);
-    auto *holder = new QVBoxLayout(base);
-    holder->setContentsMargins(0, 0, 0, 0);
-    // Never smaller than what the panels need: the window opens whole at
-    // any font.
-    holder->setSizeConstraint(QLayout::SetMinimumSize);
-    holder->addWidget(widget_dipole);
-    // The layouts settle from the inside out before the window's first
-    // size, so it opens whole.
-    for (QWidget *w : {findChild<QWidget *>("widget_brho"), findChild<QWidget *>("widget_properties_base"),
-                       widget_dipole, base})
-        if (w && w->layout()) w->layout()->activate();
+    widget_dipole_base = base;
+    // The dipole panel lies over the placeholder, the common panel on top.
+    StackDipolePanel(base);
     gridLayout->activate();
+    setWindowTitle(QString::fromLocal8Bit(block->name));
+    panelShift = 3;
     resize(598, 429);
+}
+
+void TBrhoDlg::resizeEvent(QResizeEvent *event)
+{
+    TBrhoBaseDlg::resizeEvent(event);
+    widget_dipole->setGeometry(widget_dipole_base->geometry());
 }

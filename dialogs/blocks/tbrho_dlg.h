@@ -10,4 +10,11 @@ class TBrhoDlg : public TBrhoBaseDlg
     Q_OBJECT
 public:
     TBrhoDlg(QWidget *parent, BLOCK_D *block);
+
+protected:
+    // The common panel first, then the dipole panel over its placeholder.
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *widget_dipole_base = nullptr;
 };

@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -45,11 +44,9 @@ TD6Dlg::TD6Dlg(QWidget *parent, BLOCK_D6 *block)
     RecalcBlockOptics();
     d6Form->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto *holder = new QVBoxLayout(d6Form->widget_dipole_base);
-    holder->setContentsMargins(0, 0, 0, 0);
-    holder->setSizeConstraint(QLayout::SetMinimumSize);
-    holder->addWidget(widget_dipole);
+    StackDipolePanel(d6Form->widget_dipole_base);
     setWindowTitle(Name(block));
+    panelShift = 2;
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
     edit_L1 = d6Form->edit_L1;
@@ -127,8 +124,7 @@ TD6Dlg::TD6Dlg(QWidget *parent, BLOCK_D6 *block)
     edit_Radius->setReadOnly(true);
     edit_Angle->setReadOnly(true);
     ShowMatrixMode();
-    for (QWidget *w : {d6Form->widget_dipole_base, static_cast<QWidget *>(this)})
-        if (w->layout()) w->layout()->activate();
+    layout()->activate();
     resize(1186, 429);
 }
 
@@ -340,4 +336,10 @@ void TD6Dlg::CmDipoleTransport()
     matrixStale = false;
     RecalcBlockOptics();
     ShowMatrixMode();
+}
+
+void TD6Dlg::resizeEvent(QResizeEvent *event)
+{
+    TBrhoBaseDlg::resizeEvent(event);
+    widget_dipole->setGeometry(d6Form->widget_dipole_base->geometry());
 }

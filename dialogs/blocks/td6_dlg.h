@@ -54,6 +54,8 @@ public slots:
 
 protected:
     void ShowMatrixMode() override;
+    // The common panel first, then the dipole panel over its placeholder.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // A geometry cell changed: the matrix no longer fits, the last result

@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -149,11 +148,12 @@ TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK_ED *block)
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     setWindowTitle(QString::fromLocal8Bit(block->name));
 
-    // The common panel fills the placeholder and follows its size.
-    auto *panel = new QVBoxLayout(form->widget_properties_base);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->setSizeConstraint(QLayout::SetMinimumSize);
-    panel->addWidget(groupBox_properties);
+    // The common panel lies over the placeholder, which is never smaller
+    // than the panel needs.
+    form->widget_properties_base->stackUnder(groupBox_properties);
+    if (groupBox_properties->layout()) groupBox_properties->layout()->activate();
+    form->widget_properties_base->setMinimumSize(
+        form->widget_properties_base->minimumSize().expandedTo(groupBox_properties->minimumSizeHint()));
 
     rows[0] = {form->rB_Efield, form->sb_Efield, form->label_Efield, 0, true};
     rows[1] = {form->rB_U, form->sb_U, form->label_U, 0, true};
@@ -468,4 +468,10 @@ void TElecDipoleDlg::CmDipoleTransport()
         for (int i = 0; i < 6; ++i) maps.OwnSecond[i].Assign(second[i]);
     form->cB_Recalc->setEnabled(true);
     deflector->CorrespondErho = deflector->Erho;
+}
+
+void TElecDipoleDlg::resizeEvent(QResizeEvent *event)
+{
+    TBlockBaseDlg::resizeEvent(event);
+    groupBox_properties->setGeometry(form->widget_properties_base->geometry());
 }

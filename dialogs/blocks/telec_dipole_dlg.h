@@ -55,6 +55,8 @@ public slots:
 protected:
     void ReloadFromBlock() override;
     void RecalculateRows(int row) override;
+    // The common panel takes the placeholder's geometry.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Mode -1 blanks the arc length and the spherical radius; otherwise both

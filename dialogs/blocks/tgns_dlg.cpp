@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -36,11 +35,9 @@ TGNSDlg::TGNSDlg(QWidget *parent, BLOCK_GFS *block)
     gasForm->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // The dipole panel fills its place on the left.
-    auto *holder = new QVBoxLayout(gasForm->widget_dipole_base);
-    holder->setContentsMargins(0, 0, 0, 0);
-    holder->setSizeConstraint(QLayout::SetMinimumSize);
-    holder->addWidget(widget_dipole);
+    StackDipolePanel(gasForm->widget_dipole_base);
     setWindowTitle(QString::fromLocal8Bit(block->name));
+    panelShift = -2;
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
     edit_GNSpresureEdit = gasForm->edit_GNSpresureEdit;
@@ -108,8 +105,7 @@ TGNSDlg::TGNSDlg(QWidget *parent, BLOCK_GFS *block)
     // The gas is computed from the block's own pressure, not from the text
     // shown (three significant digits).
     ApplyGasMode();
-    for (QWidget *w : {gasForm->widget_dipole_base, static_cast<QWidget *>(this)})
-        if (w->layout()) w->layout()->activate();
+    layout()->activate();
     adjustSize();
 }
 
@@ -260,4 +256,10 @@ void TGNSDlg::CmCancel()
 void TGNSDlg::CmHelp()
 {
     OpenWebSitePage("6_2/wavo++_6_2.pdf#page=16");
+}
+
+void TGNSDlg::resizeEvent(QResizeEvent *event)
+{
+    TBrhoBaseDlg::resizeEvent(event);
+    widget_dipole->setGeometry(gasForm->widget_dipole_base->geometry());
 }

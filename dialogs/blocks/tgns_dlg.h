@@ -48,6 +48,10 @@ public slots:
     void CmFill();
     void CmCalcDensity();
 
+protected:
+    // The common panel first, then the dipole panel over its placeholder.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     // The gas radios into the block, the widgets they enable, the charge
     // choice they imply, then the gas recalculated.

@@ -5,6 +5,7 @@
 // the neighbour calculations; OK, Cancel and their keys; help; the forms.
 // Message boxes are answered by a timer that records them.
 #include "dialogs/blocks/sub_dialog_support.h"
+#include "dialogs/blocks/panel_placement.h"
 #include "dialogs/blocks/tweak_timers.h"
 #include "support/form_entries.h"
 #include "support/text_files.h"
@@ -589,6 +590,16 @@ TEST_F(DipoleEditor, TheFormsWidgets)
          {"pB_Slits", "pB_Calibration", "pB_CalcUpStream", "pB_DownStream", "pB_PrevBlock"})
         EXPECT_FALSE(Get<QPushButton>(dialog, button)->icon().isNull()) << button;
     EXPECT_FALSE(Get<QLabel>(dialog, "label_ERROR")->pixmap(Qt::ReturnByValue).isNull());
+}
+
+// The common panel lies over the placeholder on the right of the dipole
+// group at the opening size and after every resize; the first resize moves
+// it three pixels to the right.
+TEST_F(DipoleEditor, TheCommonPanelFollowsTheWindow)
+{
+    TBrhoDlg dialog(nullptr, Dipole("D panel"));
+    panel_placement::ExpectPanelFollowsResizes(dialog, 3);
+    Click(dialog, "pbCancel");
 }
 
 } // namespace

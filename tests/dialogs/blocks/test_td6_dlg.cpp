@@ -5,6 +5,7 @@
 // its plot window, OK with its range check and "Recalculate?", Cancel, long
 // block names and the form. Message boxes are answered by a timer.
 #include "dialogs/blocks/sub_dialog_support.h"
+#include "dialogs/blocks/panel_placement.h"
 #include "support/form_entries.h"
 #include "support/url_recorder.h"
 
@@ -457,6 +458,16 @@ TEST_F(CompensatingEditor, TheFormsWidgets)
     EXPECT_EQ(Text(dialog, "edit_L1"), "0.4");
     EXPECT_EQ(Text(dialog, "edit_InclinationAngle_MAX"), "25");
     EXPECT_FALSE(Get<QPushButton>(dialog, "pB_Optimize")->icon().isNull());
+}
+
+// The common panel lies over the placeholder on the right of the dipole
+// group at the opening size and after every resize; the first resize moves
+// it two pixels to the right.
+TEST_F(CompensatingEditor, TheCommonPanelFollowsTheWindow)
+{
+    TD6Dlg dialog(nullptr, Make());
+    panel_placement::ExpectPanelFollowsResizes(dialog, 2);
+    Click(dialog, "pbCancel");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // (Academic Press, 1987), ch. 5: at rest k2x = 2/R^2, so the horizontal
 // focus lies at 180/sqrt(2) = 127.3 degrees.
 #include "dialogs/blocks/sub_dialog_support.h"
+#include "dialogs/blocks/panel_placement.h"
 #include "support/form_entries.h"
 #include "support/url_recorder.h"
 
@@ -506,6 +507,29 @@ TEST_F(Deflector, TheFormHoldsItsWidgets)
     EXPECT_FALSE(Get<QLabel>(d, "label_ERROR")->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_FALSE(d.findChild<QPushButton *>("pB_Calibration")->isEnabled());
     d.reject();
+}
+
+// The common panel takes the placeholder's place, whole and on top, at the
+// opening size and after every resize.
+TEST_F(Deflector, TheCommonPanelCoversItsPlaceholder)
+{
+    TElecDipoleDlg d(nullptr, ed);
+    d.show();
+    QApplication::processEvents();
+    auto *panel = Get<QWidget>(d, "groupBox_properties");
+    auto *placeholder = Get<QWidget>(d, "widget_properties_base");
+    const QSize opened = d.size();
+    for (QSize grown : {QSize(0, 0), QSize(300, 200), QSize(40, 10), QSize(0, 0)}) {
+        d.resize(opened + grown);
+        QApplication::processEvents();
+        EXPECT_EQ(panel->parentWidget(), &d);
+        EXPECT_EQ(panel->geometry(), placeholder->geometry());
+        EXPECT_GE(panel->width(), panel->minimumSizeHint().width());
+        EXPECT_GE(panel->height(), panel->minimumSizeHint().height());
+        QWidget *hit = d.childAt(panel->geometry().center());
+        EXPECT_TRUE(hit == panel || panel->isAncestorOf(hit));
+    }
+    Click(d, "pbCancel");
 }
 
 } // namespace

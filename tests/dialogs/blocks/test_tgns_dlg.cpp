@@ -4,6 +4,7 @@
 // behind the separator against hand calculations, the charge choice, Cancel
 // and OK, the pressure kept as stored, and the form.
 #include "dialogs/blocks/sub_dialog_support.h"
+#include "dialogs/blocks/panel_placement.h"
 #include "support/form_entries.h"
 #include "support/url_recorder.h"
 
@@ -388,6 +389,16 @@ TEST_F(GasEditor, TheFormsWidgets)
     dialog.show();
     EXPECT_LT(Get<QWidget>(dialog, "widget_dipole")->mapTo(&dialog, QPoint(0, 0)).x(),
               Get<QWidget>(dialog, "gB_GFS_S1")->mapTo(&dialog, QPoint(0, 0)).x());
+}
+
+// The common panel lies over the placeholder on the right of the dipole
+// group at the opening size and after every resize; the first resize moves
+// it two pixels to the left.
+TEST_F(GasEditor, TheCommonPanelFollowsTheWindow)
+{
+    TGNSDlg dialog(nullptr, gfs);
+    panel_placement::ExpectPanelFollowsResizes(dialog, -2);
+    Click(dialog, "pbCancel");
 }
 
 } // namespace
