@@ -323,8 +323,9 @@ void TOplotDlg::CmOk()
     o.N_distributions = CellValue(form->edit_OPLOT_ND, o.N_distributions);
     p.Threshold2D = CellValue(form->edit_OPLOT_THRESHOLD, p.Threshold2D);
     TofRfShift = CellValue(form->edit_OPLOT_SHIFT_TOF, TofRfShift);
-    // A trigger on every RF period at the least: 0 would give the plots no
-    // time-of-flight entry at all.
+    // A trigger on every RF period at the least: a fraction of 0 names no
+    // period, and the option and project files keep 1..99, so a stored 0
+    // would be refused when the program reads back what it wrote.
     p.RfTriggerFraction = std::max(int(Ranges::RfTriggerFractions.low),
                                    int(form->edit_OPLOT_RF_SIGNAL->text().trimmed().toDouble()));
     r.TimeResolution = CellValue(form->edit_RESOLUTION_TIME, r.TimeResolution);
