@@ -12,7 +12,7 @@
 #include <cmath>
 #include <utility>
 
-bool StatisticsEnabled = false;
+bool EnvelopeStatisticsOn = false;
 
 namespace {
 

@@ -9,7 +9,7 @@ class distribution;
 struct StatisticsTriple;
 
 // Set by the engine's drivers while per-block statistics are collected.
-extern bool StatisticsEnabled;
+extern bool EnvelopeStatisticsOn;
 
 // Loss reasons: 2 "Angular acceptance", 3 "Matrix", 4 "Slits", 5
 // "NoReacted", 6 "NoStopped", 7 "q-state", 8 "Inside of bounds"; 9 has no name.

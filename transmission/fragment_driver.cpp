@@ -378,7 +378,7 @@ void TransmitFragment(QObject *parent, int mode, bool classStep)
         return;
     ProjectModified = true;
     const int m = OptionsRecord->Reaction;
-    if (!StatisticsEnabled && !classStep && LookUpResult(*CurrentFragment, 2, m) >= 0) return;
+    if (!EnvelopeStatisticsOn && !classStep && LookUpResult(*CurrentFragment, 2, m) >= 0) return;
 
     if (!WorkingRow) WorkingRow = new Ccalc(*CurrentFragment);
     Ccalc &f = *WorkingRow;
@@ -396,7 +396,7 @@ void TransmitFragment(QObject *parent, int mode, bool classStep)
     f.FetchCrossSections();
     const bool negligible = f.values[Ccalc::TargetCrossSectionColumn] < NotProduced;
     if (!classStep) {
-        walking = m >= 4 && m <= 6 && !StatisticsEnabled;
+        walking = m >= 4 && m <= 6 && !EnvelopeStatisticsOn;
         if (walking) {
             for (int i = 0; i < 3; ++i) AbrasionFissionState[i] = 4 + i == m ? 0 : 1;
             AbrasionFissionState[3] = SecondaryReactions;

@@ -291,7 +291,7 @@ void ZeroFrom(Ccalc &f, BLOCK *from)
     for (BLOCK *b = from; b; b = BLOCK::NextEnabled(b)) {
         if (b->firstColumn >= 0 && b->firstColumn < f.valueCount) f.values[b->firstColumn] = 0;
         ClearCorrelations(b);
-        if (StatisticsEnabled) b->ClearStatistics();
+        if (EnvelopeStatisticsOn) b->ClearStatistics();
     }
 }
 
@@ -437,7 +437,7 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
     } else {
         // 5. Beam spot; 6. reaction; 7., 8. target matter.
         PrepareTargetSpot(*this);
-        if (StatisticsEnabled) target->ClearStatistics();
+        if (EnvelopeStatisticsOn) target->ClearStatistics();
         const double K = ReactionInTarget();
         if (K <= 0) {
             zeroFrom = target;
@@ -452,7 +452,7 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
         }
         // 9. Stripper.
         if (!zeroFrom) {
-            if (StatisticsEnabled) {
+            if (EnvelopeStatisticsOn) {
                 target->CalcStatistics(*this);
                 stripper->ClearStatistics();
             }
@@ -474,7 +474,7 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
         // 10. Common continuation behind the stripper or the production block.
         start->StoreCorrelations();
         if (start->DeliverDistributions(request, unused) < 0) return 0;
-        if (StatisticsEnabled) start->CalcStatistics(*this);
+        if (EnvelopeStatisticsOn) start->CalcStatistics(*this);
         walk.wide = mechanism >= 2 && mechanism <= 7 && !GetBeamFlag();
 
         // 11. Fold of the secondary reactions; the production factor.
@@ -522,7 +522,7 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
             // a request for the distributions at the entrance.
             if (!b->IsMatter() || b->kind == BLOCK::GasFilledSeparator || walk.delivering)
                 target->SaveDistributionSet();
-            if (StatisticsEnabled) b->ClearStatistics();
+            if (EnvelopeStatisticsOn) b->ClearStatistics();
 
             Outcome outcome = Outcome::Passed;
             if (b->kind == BLOCK::Rotate)
@@ -562,7 +562,7 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
             }
             if (TransportAlive) {
                 b->StoreCorrelations();
-                if (StatisticsEnabled) b->CalcStatistics(*this);
+                if (EnvelopeStatisticsOn) b->CalcStatistics(*this);
             }
             if (b->DeliverDistributions(request, unused) < 0) return 0;
             if (!walk.HasContent()) {

@@ -81,7 +81,7 @@ protected:
     }
     void TearDown() override
     {
-        StatisticsEnabled = false;
+        EnvelopeStatisticsOn = false;
         delete AbrasionFissionBackup;
         AbrasionFissionBackup = nullptr;
         DriverTest::TearDown();
@@ -167,7 +167,7 @@ TEST_F(FragmentDriverTest, ASecondCallForTheSameNucleusAndMechanismDoesNothing)
     TransmitFragment(nullptr, 0, false);
     EXPECT_EQ(transported.size(), 1u);
     EXPECT_EQ(RowsOf(*CurrentFragment), 1);
-    StatisticsEnabled = true;
+    EnvelopeStatisticsOn = true;
     TransmitFragment(nullptr, 0, false);
     EXPECT_EQ(transported.size(), 2u);
     // The totals of the nucleus: one row, its own rate.

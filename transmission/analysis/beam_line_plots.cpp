@@ -139,10 +139,10 @@ std::vector<BLOCK *> BeamLineBlocks()
 
 double RecordEnvelope(Ccalc &fragment)
 {
-    const bool saved = StatisticsEnabled;
-    StatisticsEnabled = true;
+    const bool saved = EnvelopeStatisticsOn;
+    EnvelopeStatisticsOn = true;
     const double result = fragment.Transport(nullptr, nullptr, 0, false, false);
-    StatisticsEnabled = saved;
+    EnvelopeStatisticsOn = saved;
     return result;
 }
 
