@@ -88,20 +88,18 @@ public:
     // computes the rate and keeps the changed fragment (otherwise the
     // fragment is restored); freshRow resets the row first. unused is handed
     // to the distribution delivery.
-    double Transport(TransportPlotSource *plot, DistributionSet *request, int unused, bool withRate, bool freshRow);
+    double Transport(TransportPlotSource *plot, DistributionSet *request, int unused, bool withRate,
+                     bool freshRow) override;
     // Transport with the rate (the optics recomputed for this fragment when a
     // solenoid lies in the chain) and, for a result other than 0, StoreResult.
     // True for a positive result.
-    bool CalculateAndStore(bool freshRow);
-    // Adds the fragment to the result table, or, when a row of the same
-    // nucleus, charges and current mechanism exists, leaves that row's values;
-    // then the row's reaction code := the current mechanism and every value
-    // from column 6 on within [0.999, 1.0001) becomes 1.
-    void StoreResult();
+    bool CalculateAndStore(bool freshRow) override;
     // Steps of the transport in the production target and the stripper.
-    double ReactionInTarget();
-    double TargetMatter(bool crossSections);
-    double StripperMatter();
+    double ReactionInTarget() override;
+    double TargetMatter(bool crossSections) override;
+    double StripperMatter() override;
+    double Carre(double &meanExitEnergy, distribution &energy) override;
+    double CarreStrip(double &meanExitEnergy, distribution &energy, double &meanEntranceEnergy) override;
 
     // Setting the flag sets the reaction code to 0.
     void SetBeamFlag(bool flag) override;

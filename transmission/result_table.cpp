@@ -315,7 +315,7 @@ void ReleaseResultSnapshot()
     ResultSnapshotLast = -1;
 }
 
-void Ccalc::StoreResult()
+void Creglage::StoreResult()
 {
     const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
     Ccalc *row = nullptr;
@@ -329,10 +329,11 @@ void Ccalc::StoreResult()
             return;
         }
         DebugDumpOn = 0;
-        row = new Ccalc(*this);
+        const auto *calculated = dynamic_cast<const Ccalc *>(this);
+        row = calculated ? new Ccalc(*calculated) : new Ccalc(*this);
         AppendToResultTable(row);
     }
     row->SetReaction(mechanism);
-    for (int c = TotalTransmissionColumn; c < row->valueCount; ++c)
+    for (int c = Ccalc::TotalTransmissionColumn; c < row->valueCount; ++c)
         if (row->values[c] >= 0.999 && row->values[c] < 1.0001) row->values[c] = 1.0;
 }

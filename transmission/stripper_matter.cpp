@@ -51,13 +51,73 @@ void CarryToExit(distribution2 &d, std::vector<double> &x)
     d.NormalizeIntegral(1);
 }
 
+
+// The carried set from the stripper's exit momentum and the target's plane
+// states: positions and angles at their means (up to a ramp of 1e-5 per
+// point that keeps them usable as an argument), no spreads.
+void StartCarriedSet(Ccalc &f, BLOCK_Cible &target, const distribution &momentum, bool wide)
+{
+    DistributionSet &set = target.TargetDistributionSet;
+    if (!set.columns) set.CreateColumns();
+    if (set.pointCount != momentum.n) {
+        set.ResetColumns();
+        if (set.pointCount != momentum.n) return;
+    }
+    set.argument = ColumnMomentum;
+    distribution2 &P = set.Column(ColumnMomentum);
+    for (int i = 0; i <= P.n; ++i) P.SetX(i, momentum.Abscissa(i));
+    P.UpdateRange();
+    set.SyncGrids();
+
+    TargetDistributionGroup *groups[2] = {&target.GroupX, &target.GroupY};
+    double angles[2] = {0, 0};
+    for (int plane = 0; plane < 2; ++plane) {
+        TargetDistributionGroup &g = *groups[plane];
+        distribution *currS = g.Members[0];
+        distribution *currA = g.Members[1];
+        if (currS) {
+            g.MeanPosition = currS->Mean();
+            currS->ShiftX(-g.MeanPosition);
+        }
+        if (currA) {
+            g.MeanAngle = currA->Mean();
+            if (!wide) {
+                currA->ShiftX(-g.MeanAngle);
+                angles[plane] = g.MeanAngle;
+            }
+        }
+    }
+    const int N = P.n;
+    for (int i = 0; i <= N; ++i) {
+        const double ramp = -5e-6 * N + i * 1e-5;
+        set.Column(ColumnIntensity).values[i] = std::max(0.0, momentum.values[i]);
+        set.Column(ColumnX).values[i] = target.GroupX.MeanPosition + ramp;
+        set.Column(ColumnY).values[i] = target.GroupY.MeanPosition + ramp;
+        set.Column(ColumnAngleX).values[i] = angles[0] + ramp;
+        set.Column(ColumnAngleY).values[i] = angles[1] + ramp;
+        for (int k : {ColumnMomentumDown, ColumnMomentumUp, ColumnXDown, ColumnXUp, ColumnYDown, ColumnYUp})
+            set.Column(k).values[i] = 0;
+    }
+    for (int k = 0; k < set.count; ++k) set.Column(k).ResetStatistics();
+    set.TakeNucleus(f);
+    set.EnergyFromMomentum(false);
+}
+
+} // namespace
+
 // The energy distribution behind the stripper: the target's fragments slowed
 // through it and, for fragmentation in a stripper that weighs in the
 // production, the fragments made in it. Sets the stripper's unreacted and
 // unstopped factors; returns the fraction at positive energy.
-double CarreStrip(Ccalc &f, const BeamThroughMatter &beam, const TransportSetup &setup, BLOCK_Cible &target,
-                  BLOCK_Compound_CS &stripper, double &meanOut, distribution &result, double &meanIn)
+double Ccalc::CarreStrip(double &meanOut, distribution &result, double &meanIn)
 {
+    const TransportSetup &setup = CurrentTransportSetup();
+    auto *stripperBlock = dynamic_cast<BLOCK_Compound_CS *>(StripperBlock);
+    if (!setup.target || !stripperBlock || !OptionsRecord) return 0;
+    Ccalc &f = *this;
+    const BeamThroughMatter &beam = BeamThroughMatterFor(setup);
+    BLOCK_Cible &target = *setup.target;
+    BLOCK_Compound_CS &stripper = *stripperBlock;
     const int N = DistributionPointCount;
     const double ts = BlockThickness(&stripper);
 
@@ -141,59 +201,6 @@ double CarreStrip(Ccalc &f, const BeamThroughMatter &beam, const TransportSetup 
     return fraction;
 }
 
-// The carried set from the stripper's exit momentum and the target's plane
-// states: positions and angles at their means (up to a ramp of 1e-5 per
-// point that keeps them usable as an argument), no spreads.
-void StartCarriedSet(Ccalc &f, BLOCK_Cible &target, const distribution &momentum, bool wide)
-{
-    DistributionSet &set = target.TargetDistributionSet;
-    if (!set.columns) set.CreateColumns();
-    if (set.pointCount != momentum.n) {
-        set.ResetColumns();
-        if (set.pointCount != momentum.n) return;
-    }
-    set.argument = ColumnMomentum;
-    distribution2 &P = set.Column(ColumnMomentum);
-    for (int i = 0; i <= P.n; ++i) P.SetX(i, momentum.Abscissa(i));
-    P.UpdateRange();
-    set.SyncGrids();
-
-    TargetDistributionGroup *groups[2] = {&target.GroupX, &target.GroupY};
-    double angles[2] = {0, 0};
-    for (int plane = 0; plane < 2; ++plane) {
-        TargetDistributionGroup &g = *groups[plane];
-        distribution *currS = g.Members[0];
-        distribution *currA = g.Members[1];
-        if (currS) {
-            g.MeanPosition = currS->Mean();
-            currS->ShiftX(-g.MeanPosition);
-        }
-        if (currA) {
-            g.MeanAngle = currA->Mean();
-            if (!wide) {
-                currA->ShiftX(-g.MeanAngle);
-                angles[plane] = g.MeanAngle;
-            }
-        }
-    }
-    const int N = P.n;
-    for (int i = 0; i <= N; ++i) {
-        const double ramp = -5e-6 * N + i * 1e-5;
-        set.Column(ColumnIntensity).values[i] = std::max(0.0, momentum.values[i]);
-        set.Column(ColumnX).values[i] = target.GroupX.MeanPosition + ramp;
-        set.Column(ColumnY).values[i] = target.GroupY.MeanPosition + ramp;
-        set.Column(ColumnAngleX).values[i] = angles[0] + ramp;
-        set.Column(ColumnAngleY).values[i] = angles[1] + ramp;
-        for (int k : {ColumnMomentumDown, ColumnMomentumUp, ColumnXDown, ColumnXUp, ColumnYDown, ColumnYUp})
-            set.Column(k).values[i] = 0;
-    }
-    for (int k = 0; k < set.count; ++k) set.Column(k).ResetStatistics();
-    set.TakeNucleus(f);
-    set.EnergyFromMomentum(false);
-}
-
-} // namespace
-
 double Ccalc::StripperMatter()
 {
     const TransportSetup &setup = CurrentTransportSetup();
@@ -233,7 +240,7 @@ double Ccalc::StripperMatter()
         StripperWork &w = Work();
         if (w.energy.n != DistributionPointCount) w.energy = distribution(0, 1, -1, "Energy", "MeV/u");
         double meanOut = 0, meanIn = 0;
-        CarreStrip(*this, BeamThroughMatterFor(setup), setup, *target, *stripper, meanOut, w.energy, meanIn);
+        CarreStrip(meanOut, w.energy, meanIn);
         if (stripper->Transmission(nullptr) == 0) return observed(0);
 
         // 4. The thickness error.

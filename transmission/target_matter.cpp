@@ -273,13 +273,63 @@ bool SlowingTilt(Ccalc &f, ReactionProductMap &map, const Compound &target, doub
     return true;
 }
 
+
+// The beam's lateral spread behind the whole target (mm) at the energy E
+// (MeV/u) the fragment's mean exit energy gives it. Where the beam crosses
+// the target it is a smooth function of E, tabulated once per set-up from
+// 1.15 times the energy at which the beam's range is the target's thickness
+// up to 1.5 times the beam energy (96 steps in log E, cubic in the
+// logarithms), and kept only when it meets the direct computation within
+// 1e-5 in the middle of every step; elsewhere, near the energy at which the
+// beam stops and without a kept table it is computed directly.
+double BeamLateralSpread(const TransportSetup &setup, double E, Compound &target, double t)
+{
+    constexpr int KeyLength = 8;
+    struct Table
+    {
+        double key[KeyLength] = {};
+        LogCubicTable spread;
+    };
+    static Table c;
+    const double key[KeyLength] = {double(setup.generation), t, target.density, target.meanZ, target.meanMass,
+                                   Projectile->energy, double(Projectile->Z), double(Projectile->A)};
+    if (!std::equal(key, key + KeyLength, c.key)) {
+        std::copy(key, key + KeyLength, c.key);
+        BuildLateralSpreadTable(*Projectile, target, t, Projectile->energy, c.spread);
+    }
+    return c.spread.Covers(E) ? c.spread(E) : Projectile->LateralStraggling(E, target, t);
+}
+
+bool ChargeColumnActive(const BLOCK &block)
+{
+    const int c = block.firstColumn + 6;
+    return ResultColumnsLayout && block.firstColumn >= 0 && 6 < block.columnCount &&
+           c < static_cast<int>(ResultColumnsLayout->descriptors.size()) &&
+           ResultColumnsLayout->descriptors[c].State == ColumnDescriptor::Active;
+}
+
+void WriteEnergyColumns(Ccalc &f, distribution &R)
+{
+    double fraction, mean, sigma, maximum, position;
+    R.PositivePartSummary(fraction, mean, sigma, maximum, position);
+    f.values[Ccalc::EnergyAfterTargetColumn] = mean;
+    f.values[Ccalc::EnergyDeviationColumn] = sigma;
+}
+
+} // namespace
+
 // The square distribution: the exit energies of the fragment made at the
 // N + 1 depth points, uniform in depth, into `result`; the mean exit energy;
 // the unreacted and unstopped factors of the target. Returns the fraction of
 // depth points from which the fragment leaves the target.
-double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, double atomsPerMb, double &mean,
-             distribution &result)
+double Ccalc::Carre(double &mean, distribution &result)
 {
+    const TransportSetup &setup = CurrentTransportSetup();
+    if (!setup.target || !OptionsRecord || !Projectile) return 0;
+    Ccalc &f = *this;
+    const BeamThroughMatter &beam = BeamThroughMatterFor(setup);
+    BLOCK_Cible &target = *setup.target;
+    const double atomsPerMb = setup.targetAtomsPerMb;
     Work().carriedSquare = Work().carriedBeamSquare = 0;
     double low, high, middle, midProduction;
     f.EnergyWindowAfterTarget(low, high, middle, midProduction, false);
@@ -393,50 +443,6 @@ double Carre(Ccalc &f, const BeamThroughMatter &beam, BLOCK_Cible &target, doubl
     target.UnstoppedFactor = leavingFraction;
     return leavingFraction;
 }
-
-// The beam's lateral spread behind the whole target (mm) at the energy E
-// (MeV/u) the fragment's mean exit energy gives it. Where the beam crosses
-// the target it is a smooth function of E, tabulated once per set-up from
-// 1.15 times the energy at which the beam's range is the target's thickness
-// up to 1.5 times the beam energy (96 steps in log E, cubic in the
-// logarithms), and kept only when it meets the direct computation within
-// 1e-5 in the middle of every step; elsewhere, near the energy at which the
-// beam stops and without a kept table it is computed directly.
-double BeamLateralSpread(const TransportSetup &setup, double E, Compound &target, double t)
-{
-    constexpr int KeyLength = 8;
-    struct Table
-    {
-        double key[KeyLength] = {};
-        LogCubicTable spread;
-    };
-    static Table c;
-    const double key[KeyLength] = {double(setup.generation), t, target.density, target.meanZ, target.meanMass,
-                                   Projectile->energy, double(Projectile->Z), double(Projectile->A)};
-    if (!std::equal(key, key + KeyLength, c.key)) {
-        std::copy(key, key + KeyLength, c.key);
-        BuildLateralSpreadTable(*Projectile, target, t, Projectile->energy, c.spread);
-    }
-    return c.spread.Covers(E) ? c.spread(E) : Projectile->LateralStraggling(E, target, t);
-}
-
-bool ChargeColumnActive(const BLOCK &block)
-{
-    const int c = block.firstColumn + 6;
-    return ResultColumnsLayout && block.firstColumn >= 0 && 6 < block.columnCount &&
-           c < static_cast<int>(ResultColumnsLayout->descriptors.size()) &&
-           ResultColumnsLayout->descriptors[c].State == ColumnDescriptor::Active;
-}
-
-void WriteEnergyColumns(Ccalc &f, distribution &R)
-{
-    double fraction, mean, sigma, maximum, position;
-    R.PositivePartSummary(fraction, mean, sigma, maximum, position);
-    f.values[Ccalc::EnergyAfterTargetColumn] = mean;
-    f.values[Ccalc::EnergyDeviationColumn] = sigma;
-}
-
-} // namespace
 
 bool BuildLateralSpreadTable(const Celement &ion, Compound &material, double t, double energy,
                              LogCubicTable &table)
@@ -597,7 +603,7 @@ double Ccalc::TargetMatter(bool computeCrossSections)
     TargetWork &w = Work();
     Fit(w.square, 0, 1, "Energy", "MeV/u");
     double mean = 0;
-    Carre(*this, beam, *target, setup.targetAtomsPerMb, mean, w.square);
+    Carre(mean, w.square);
     if (target->Transmission(nullptr) == 0) return observed(0);
 
     // 8. The fission kinds and two-body reactions are carried with their

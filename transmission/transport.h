@@ -2,9 +2,10 @@
 // switches, the plot source handed to the transport, the per-set-up cache and
 // the observer of the transport steps.
 //
-// The transport itself is Ccalc::Transport and Ccalc::CalculateAndStore
-// (core/nuclei/calculated_fragment.h); its steps are members of Ccalc and
-// BLOCK (optics/block.h), all defined in transmission/.
+// The transport itself is Creglage::Transport and Creglage::CalculateAndStore
+// (core/nuclei/element.h), carried out by a calculated fragment, Ccalc
+// (optics/calculated_fragment.h); its steps are members of Creglage, Ccalc
+// and BLOCK (optics/block.h), all defined in transmission/.
 #pragma once
 
 #include "optics/calculated_fragment.h"

@@ -369,6 +369,43 @@ int Creglage::GlobalStageCount()
     return OptionsRecord ? OptionsRecord->StageCount : -1;
 }
 
+// A fragment without a result row is not transported (Ccalc carries the
+// transport out).
+double Creglage::Transport(TransportPlotSource *, DistributionSet *, int, bool, bool)
+{
+    return 0;
+}
+
+bool Creglage::CalculateAndStore(bool)
+{
+    return false;
+}
+
+double Creglage::ReactionInTarget()
+{
+    return 0;
+}
+
+double Creglage::TargetMatter(bool)
+{
+    return 0;
+}
+
+double Creglage::StripperMatter()
+{
+    return 0;
+}
+
+double Creglage::Carre(double &, distribution &)
+{
+    return 0;
+}
+
+double Creglage::CarreStrip(double &, distribution &, double &)
+{
+    return 0;
+}
+
 Creglage::Creglage(int Z_, int N_, int q_) : Celement(Z_, N_, q_, true)
 {
     beamFlag = false;

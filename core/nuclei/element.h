@@ -12,6 +12,8 @@ class Compound;
 class Cproj;
 class distribution;
 class distribution2;
+class DistributionSet;
+class TransportPlotSource;
 
 class Celement
 {
@@ -427,6 +429,31 @@ public:
 
     // The options record's stage count (-1 when there is none yet).
     static int GlobalStageCount();
+
+    // ---- Transmission engine (transmission/) ----
+    // The transport and its steps in the production target and the stripper
+    // fill the fragment's result row: a calculated fragment (Ccalc) carries
+    // them out. A fragment without a row has nothing to carry: it counts as
+    // not produced (0, false).
+    virtual double Transport(TransportPlotSource *plot, DistributionSet *request, int unused, bool withRate,
+                             bool freshRow);
+    virtual bool CalculateAndStore(bool freshRow);
+    virtual double ReactionInTarget();
+    virtual double TargetMatter(bool crossSections);
+    virtual double StripperMatter();
+    // The square distributions of those steps: the exit energies of the
+    // fragment made at the target's depth points, uniform in depth, into
+    // energy (its mean into meanExitEnergy), returning the fraction of
+    // depths from which it leaves; and its energies behind the stripper
+    // (with the mean entering it), returning the fraction at positive energy.
+    virtual double Carre(double &meanExitEnergy, distribution &energy);
+    virtual double CarreStrip(double &meanExitEnergy, distribution &energy, double &meanEntranceEnergy);
+    // Adds this fragment with its row (a zeroed row of the current mechanism
+    // for a fragment without one) to the result table, or, when a row of the
+    // same nucleus, charges and current mechanism exists, leaves that row's
+    // values; then the row's reaction code := the current mechanism and
+    // every value from column 6 on within [0.999, 1.0001) becomes 1.
+    void StoreResult();
 
     // ---- Energy loss in matter (matter/stopping/energy_loss.cpp); method -1 = option "EnergyLoss" ----
     double StoppingPower(const Compound &target, double E, int method = -1) const;
