@@ -71,7 +71,7 @@ BLOCK_Compound *CompoundOf(BLOCK *block)
 
 } // namespace
 
-int PrepareTargetSpot(Ccalc &fragment)
+int PrepareTargetSpot()
 {
     TransportSetup &setup = CurrentTransportSetup();
     SpotCache &c = Spots();
@@ -91,9 +91,7 @@ int PrepareTargetSpot(Ccalc &fragment)
         if (target->GroupX.Members[0]) target->GroupX.Members[0]->CopyFrom(c.spot[0]);
         if (target->GroupY.Members[0]) target->GroupY.Members[0]->CopyFrom(c.spot[1]);
     }
-    return static_cast<int>(TransportStepObserver
-                                ? TransportStepObserver(TransportStep::TargetSpot, target, fragment, 1)
-                                : 1);
+    return 1;
 }
 
 const distribution &TargetSpot(int plane)

@@ -436,7 +436,8 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
         }
     } else {
         // 5. Beam spot; 6. reaction; 7., 8. target matter.
-        PrepareTargetSpot(*this);
+        const int spot = PrepareTargetSpot();
+        if (TransportStepObserver) TransportStepObserver(TransportStep::TargetSpot, target, *this, spot);
         if (EnvelopeStatisticsOn) target->ClearStatistics();
         const double K = ReactionInTarget();
         if (K <= 0) {

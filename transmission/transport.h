@@ -132,8 +132,9 @@ using TransportStepObserverFunction = std::function<double(TransportStep, BLOCK 
 extern TransportStepObserverFunction TransportStepObserver;
 
 // The beam's X and Y spots at the target, cut by the target's slits, into
-// the target's "currS" of each plane (built once per set-up); 1.
-int PrepareTargetSpot(Ccalc &fragment);
+// the target's "currS" of each plane (built once per set-up); 1. Its
+// callers report it to the observer as the step TargetSpot.
+int PrepareTargetSpot();
 // The spots as the last set-up built them, and the fraction each plane's
 // target slit kept (plane 0 X, 1 Y).
 const distribution &TargetSpot(int plane);

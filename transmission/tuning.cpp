@@ -172,7 +172,8 @@ double SettingFragmentMomentum()
         wide = WideMechanism(OptionsRecord->Reaction);
     }
     if (!(mean > 0)) return 0;
-    PrepareTargetSpot(row);
+    const int spot = PrepareTargetSpot();
+    if (TransportStepObserver) TransportStepObserver(TransportStep::TargetSpot, TargetBlock, row, spot);
     TargetBlock->ResetTransmission();
     StripperBlock->ResetTransmission();
     TransportAlive = 1;

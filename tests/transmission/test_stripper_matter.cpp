@@ -121,7 +121,7 @@ TEST_F(StripperMatterTest, TheCarriedSetStartsAtTheMeansWithoutSpreads)
     Stripper()->SetThickness(50, 1);
     Layout();
     Ccalc f = Fragment(16, 26, 10);
-    PrepareTargetSpot(f);
+    PrepareTargetSpot();
     ASSERT_EQ(f.ReactionInTarget(), 1);
     ASSERT_EQ(f.TargetMatter(false), 1);
     TargetDistributionGroup &X = Target()->GroupX;

@@ -39,7 +39,7 @@ TEST_F(TargetSpotTest, ACentredSlitOfOneSigmaKeepsTheGaussianCore)
     SetTargetSlitX(-1.5, 2.5);
     Target()->ApertureY.Slits.Use = 0;
     Ccalc f = Fragment(16, 26, 1);
-    EXPECT_EQ(PrepareTargetSpot(f), 1);
+    EXPECT_EQ(PrepareTargetSpot(), 1);
     const double expected = std::erf(1 / std::sqrt(2.0)) / std::erf(3 / std::sqrt(2.0));
     EXPECT_NEAR(expected, 0.6845, 1e-4);
     EXPECT_NEAR(Target()->ApertureX.SlitFactor, expected, 1e-3);
@@ -60,7 +60,7 @@ TEST_F(TargetSpotTest, ASlitWiderThanTheSpotLeavesItUnchanged)
 {
     SetTargetSlitX(-20, 20);
     Ccalc f = Fragment(16, 26, 1);
-    PrepareTargetSpot(f);
+    PrepareTargetSpot();
     EXPECT_EQ(Target()->ApertureX.SlitFactor, 1);
     distribution uncut(0, 1, DistributionPointCount);
     uncut.SetShape(0, 0.5, 2);
@@ -75,18 +75,18 @@ TEST_F(TargetSpotTest, TheSpotFollowsTheSetUpAndIsNotRebuiltPerFragment)
 {
     SetTargetSlitX(-20, 20);
     Ccalc f = Fragment(16, 26, 1);
-    PrepareTargetSpot(f);
+    PrepareTargetSpot();
     const double *built = TargetSpot(0).values;
     Ccalc g = Fragment(15, 25, 1);
-    PrepareTargetSpot(g);
+    PrepareTargetSpot();
     EXPECT_EQ(TargetSpot(0).values, built);
     // A narrower slit or a new beam width is a new set-up.
     SetTargetSlitX(-1.5, 2.5);
-    PrepareTargetSpot(g);
+    PrepareTargetSpot();
     EXPECT_LT(Target()->ApertureX.SlitFactor, 0.7);
     SetTargetSlitX(-20, 20);
     (*BeamEmittance)[0] = 4; // spot over +-12 mm about 0.5
-    PrepareTargetSpot(g);
+    PrepareTargetSpot();
     EXPECT_NEAR(SpotX().MaxX(), 12.5, 1e-9);
 }
 
