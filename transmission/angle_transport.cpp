@@ -178,6 +178,7 @@ double AcceptanceTransmission(const distribution &prevAngle, distribution &angle
     distribution Q(prevAngle);
     Q.NormalizeToMax(false);
     if (shape == 1) Q.WeightBySinAngle(false);
+    Q.DebugDump("TR_AcceptAn");
     double f = Q.FractionBetween(-a, a, false, false);
     if (shape == 1) f = std::sqrt(f);
 

@@ -442,6 +442,7 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
             if (oA) {
                 FoldGaussianExactly(*oA, theta, wide ? 2 : 3, true);
                 if (oA->step > 1e10) oA->SetGaussian(-1000, 1000, 0, 300);
+                BlockDebugDump(*oA, "A-Mater", this, plane);
             }
             // The map's fragments take the straggling through the angle
             // spread that is folded with its projections (a copy of the
