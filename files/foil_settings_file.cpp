@@ -40,7 +40,7 @@ const RecordKey<S> SettingKeys[] = {
     {"BeamOptions", "RotationTargetRadius", nullptr, &S::RotationTargetRadius, {0, Big}},
     {"BeamOptions", "RotationTargetFrequency", nullptr, &S::RotationTargetFrequency, {0, Big}},
     {"BeamShapes", "Select", &S::SpotShape, nullptr, {0, 2}},
-    {"BeamShapes", "procent", nullptr, &S::procent, {0, 100}},
+    {"BeamShapes", "procent", nullptr, &S::procent, {0, 1e6}},
     {"MaterialProperties", "Select", &S::CapacityMode, nullptr, {0, 1}},
     {"MaterialProperties", "SelectK1", &S::SelectK1, nullptr, {0, 1}},
     {"MaterialProperties", "epsilon", nullptr, &S::epsilon, {0, 1}},
@@ -48,7 +48,7 @@ const RecordKey<S> SettingKeys[] = {
     {"MaterialProperties", "foil_k1", nullptr, &S::foil_k1, {0, Big}},
     {"MaterialProperties", "foil_k2", nullptr, &S::foil_k2, {0, Big}},
     {"MaterialProperties", "foil_k10", nullptr, &S::foil_k10, {0, Big}},
-    {"MaterialProperties", "foil_k11", nullptr, &S::foil_k11, {-100, 100}},
+    {"MaterialProperties", "foil_k11", nullptr, &S::foil_k11, {-100, 1e6}},
     {"MaterialProperties", "CapacityConstant", nullptr, &S::CapacityConstant, {0, Big}},
     {"MaterialProperties", "InitialTemperature", nullptr, &S::InitialTemperature, {0, 1e6}},
     {"Sublimation1", "Select", &S::PlotDimension, nullptr, {0, 4}},
@@ -90,12 +90,10 @@ bool ReadFoilSettingsFile(const QString &path, FoilLifetimeModel &model, QString
 
     model.Beam = ReadProjectileSettings(keys, ProjectileKeys, model.Beam);
 
-    // Without its group the foil stays: the material reader would make every
-    // missing line its default.
-    if (ini.childGroups().contains("Target")) {
-        ReadMaterialSettings(ini, "Target", model.Foil);
-        model.FoilNucleus = Celement(model.Foil);
-    }
+    // The material reader gives every missing line its default, so a file
+    // without the group gives the default material.
+    ReadMaterialSettings(ini, "Target", model.Foil);
+    model.FoilNucleus = Celement(model.Foil);
 
     ReadBeamVector(keys, SpotGroup, model.Spot, {0, Big});
 

@@ -5,6 +5,7 @@
 #include "support/file_size_limit.h"
 
 #include "files/foil_settings_file.h"
+#include "files/material_settings.h"
 #include "matter/foil_lifetime.h"
 #include "tests/support/text_files.h"
 
@@ -124,8 +125,8 @@ TEST_F(FoilFileTest, MissingKeysKeepTheCurrentValues)
 }
 
 // A file holding only some groups (written by hand) sets what it holds;
-// every other value, the beam, the spot and the foil stay. Without its group
-// the foil stays: before, the material reader made it its default gas.
+// every other value, the beam and the spot stay, and the foil becomes the
+// material reader's default material (the reader of an empty group).
 TEST_F(FoilFileTest, GroupsTheFileLacksKeepTheirValues)
 {
     FoilLifetimeModel m = Model();
@@ -137,9 +138,14 @@ TEST_F(FoilFileTest, GroupsTheFileLacksKeepTheirValues)
     EXPECT_EQ(m.Beam.Z, 18);
     EXPECT_DOUBLE_EQ(m.Beam.energy, 12.5);
     EXPECT_EQ(m.Spot[0], 1.5);
-    EXPECT_EQ(m.Foil.ingredients[0].Z, 6);
-    EXPECT_FALSE(m.Foil.IsGas());
-    EXPECT_DOUBLE_EQ(m.Foil.Thickness(2), Model().Foil.Thickness(2));
+    Compound byDefault(6, 2.5, 2);
+    QSettings none(dir.filePath("none.ini"), QSettings::IniFormat);
+    ReadMaterialSettings(none, "Target", byDefault);
+    EXPECT_EQ(m.Foil.ingredients[0].Z, byDefault.ingredients[0].Z);
+    EXPECT_EQ(m.Foil.IsGas(), byDefault.IsGas());
+    EXPECT_DOUBLE_EQ(m.Foil.Thickness(2), byDefault.Thickness(2));
+    EXPECT_EQ(m.FoilNucleus.Z, byDefault.ingredients[0].Z);
+    EXPECT_NE(m.Foil.Thickness(2), Model().Foil.Thickness(2));
 }
 
 // An empty file, or one without its foil (the last group written: a file cut
@@ -295,8 +301,8 @@ TEST_F(FoilFileTest, FailedSaveLeavesThePreviousFile)
 }
 
 // The values the windows give at the ends of their cells come back from a
-// save without a word: the k11 coefficient (-100 to 100), the flux share of
-// the spot (0 to 100 per cent) and the beam's energy (the beam window: up to
+// save without a word: the k11 coefficient (-100 to 1e6), the flux share of
+// the spot (0 to 1e6 per cent) and the beam's energy (the beam window: up to
 // the highest energy read).
 TEST_F(FoilFileTest, TheWindowsValuesAtTheEndsOfTheirCellsComeBack)
 {
@@ -304,7 +310,7 @@ TEST_F(FoilFileTest, TheWindowsValuesAtTheEndsOfTheirCellsComeBack)
     {
         double k11, percent, energy;
     };
-    const Case cases[] = {{-100, 0, 1e-9}, {0, 63.2, 12.5}, {100, 100, 1e6}};
+    const Case cases[] = {{-100, 0, 1e-9}, {0, 63.2, 12.5}, {100, 100, 1e6}, {1e6, 1e6, 1e6}};
     int serial = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.k11);

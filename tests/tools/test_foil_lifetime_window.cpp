@@ -29,6 +29,7 @@
 #include "plot/tmyplot.h"
 
 #include <QRegularExpression>
+#include <QValidator>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -498,12 +499,17 @@ TEST_F(FluxDialogTest, SigmaFromAreaAndShare)
     EXPECT_NEAR(sigma, 2.64, 0.01);
     EXPECT_EQ(percent, 90);
 
-    // A share above 100 % is no share: OK hands back 100, the most the foil
-    // settings file reads back as "procent", and a sigma of 0.
+    // The share edit takes up to 1000000: above 99.9 % the sigma is 0, and OK
+    // hands back the typed share as it is.
     TFluxSigmaDlg over(nullptr, &sigma, &percent);
-    over.Form()->edit_FOIL_PERCENT->setText("150");
+    const QValidator *validator = over.Form()->edit_FOIL_PERCENT->validator();
+    ASSERT_NE(validator, nullptr);
+    QString typed = "150";
+    int at = typed.size();
+    EXPECT_EQ(validator->validate(typed, at), QValidator::Acceptable);
+    over.Form()->edit_FOIL_PERCENT->setText(typed);
     over.Form()->pbOk->click();
-    EXPECT_EQ(percent, 100);
+    EXPECT_EQ(percent, 150);
     EXPECT_EQ(sigma, 0);
 }
 

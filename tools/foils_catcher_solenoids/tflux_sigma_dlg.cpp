@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <algorithm>
 #include <cmath>
 
 double TFluxSigmaDlg::FluxArea = 1.0;
@@ -27,7 +26,7 @@ TFluxSigmaDlg::TFluxSigmaDlg(QWidget *parent, double *sigmaOut, double *percentO
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     FillGaussianRadiusTable(RadiusTable);
     SetNumberValidator(form->edit_FOIL_AREA, 0, 1000000, 4);
-    SetNumberValidator(form->edit_FOIL_PERCENT, 0, 100, 4); // a share of the flux, per cent
+    SetNumberValidator(form->edit_FOIL_PERCENT, 0, 1000000, 4);
     connect(form->pbOk, &QPushButton::clicked, this, &TFluxSigmaDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TFluxSigmaDlg::CmCancel);
     connect(form->edit_FOIL_AREA, &QLineEdit::textChanged, this, &TFluxSigmaDlg::MakeStatic);
@@ -46,7 +45,7 @@ TFluxSigmaDlg::~TFluxSigmaDlg()
 void TFluxSigmaDlg::MakeStatic()
 {
     if (!Ready) return;
-    Percent = std::clamp(EditNumber(form->edit_FOIL_PERCENT), 0.0, 100.0);
+    Percent = EditNumber(form->edit_FOIL_PERCENT);
     FluxArea = EditNumber(form->edit_FOIL_AREA);
     if (FluxArea < 1e-20 || Percent < 5 || Percent > 99.9) {
         Sigma = 0;

@@ -101,7 +101,7 @@ TFoilLifeTimeDlg::TFoilLifeTimeDlg(QWidget *parent)
         {form->edit_FOIL_TARGET_RADIUS, 0, 1e6},  {form->edit_FOIL_ROTATION_FREQUENCY, 0, 1e6},
         {form->edit_FOIL_EPSILON, 0, 1e6},        {form->edit_FOIL_ED, 0, 1e6},
         {form->edit_FOIL_K1, 0, 1e6},             {form->edit_FOIL_K2, 0, 1e6},
-        {form->edit_FOIL_K10, 0, 1e6},            {form->edit_FOIL_K11, -100, 100},
+        {form->edit_FOIL_K10, 0, 1e6},            {form->edit_FOIL_K11, -100, 1e6},
         {form->edit_FOIL_ALPHA, 0, 1e20},         {form->edit_FOIL_ALPHA_VIREK, 0, 1e20},
         {form->edit_FOIL_CAPACITY_EDIT, 0, 1e6},  {form->edit_FOIL_WAVOCOEF, 0, 1e6},
         {form->edit_FOIL_T0, 0, 1e6},
@@ -426,7 +426,6 @@ void TFoilLifeTimeDlg::CmChangeParameters()
     s.InitialTemperature = EditNumber(form->edit_FOIL_T0);
     s.epsilon = std::clamp(s.epsilon, 0.0, 1.0);
     s.WAVOcoef = std::clamp(s.WAVOcoef, 0.1, 10.0);
-    s.foil_k11 = std::clamp(s.foil_k11, -100.0, 100.0);
     Calculate();
 }
 
