@@ -37,7 +37,6 @@ TPlotCS2Dlg::TPlotCS2Dlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *li
     form->cmb_PLOT_CS_CB->setEnabled(methodCount >= 2);
 
     ready = true;
-    if (choice->kindX > 4) CmRB();
     GetEditMax();
     RBdim();
     if (FitRunFlag) {

@@ -105,6 +105,22 @@ TEST_F(CrossSectionPlotDialogTest, FragmentationMethodsAndTheirFallback)
     EXPECT_TRUE(Find<QRadioButton>(&d, "rB_PLOT_CS_RB_TWODIM")->isEnabled());
 }
 
+TEST_F(CrossSectionPlotDialogTest, ARememberedSummaryTypeOpensWithTheRememberedDimension)
+{
+    // Only a click on a summary type forces one dimension; opening on one
+    // keeps the dimension remembered from the last dialog.
+    LastPlotType = 6;
+    PlotDimension = 1;
+    TPlotCS2Dlg d(nullptr, &choice, &limits, 0);
+    EXPECT_TRUE(Find<QRadioButton>(&d, "rB_PLOT_CS_RB_TWODIM")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(&d, "rB_PLOT_CS_RB_TWODIM")->isEnabled());
+    EXPECT_EQ(PlotDimension, 1);
+    d.TypeButton(7)->click();
+    EXPECT_TRUE(Find<QRadioButton>(&d, "rB_PLOT_CS_RB_ONEDIM")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>(&d, "rB_PLOT_CS_RB_TWODIM")->isEnabled());
+    EXPECT_EQ(PlotDimension, 0);
+}
+
 TEST_F(CrossSectionPlotDialogTest, AllMethodsOverSeveralRowsIsReplacedOnlyInTheRecord)
 {
     TPlotCS2Dlg d(nullptr, &choice, &limits, 0);
