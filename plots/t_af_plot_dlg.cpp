@@ -33,7 +33,6 @@ T_AF_PlotDlg::T_AF_PlotDlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *
 
     (limits->initial == 0 ? form->rB_AFPLOT_Final : form->rB_AFPLOT_Init)->setChecked(true);
     ready = true;
-    UpdateAllButton();
 }
 
 T_AF_PlotDlg::~T_AF_PlotDlg()
@@ -76,7 +75,6 @@ void T_AF_PlotDlg::RBdim()
 void T_AF_PlotDlg::CmRB()
 {
     TPlotCS2baseDlg::CmRB();
-    UpdateAllButton(); // a summary type offers "All" whatever the rows
 }
 
 void T_AF_PlotDlg::CmOk()

@@ -266,7 +266,11 @@ TEST_F(AbrasionFissionPlotDialogTest, DisabledClassRegionsAndLabels)
     EXPECT_FALSE(all->isChecked());
     EXPECT_TRUE(Find<QRadioButton>(&d, "rB_FISS_Plot_Both")->isChecked());
     EXPECT_EQ(d.Region(), 3);
-    d.TypeButton(6)->click(); // a summary type offers it again
+    // A plot-type click leaves the button as it is; the next limit change
+    // offers it again for a summary type.
+    d.TypeButton(6)->click();
+    EXPECT_FALSE(all->isEnabled());
+    SetPlotLimits(&d, "85", "93");
     EXPECT_TRUE(all->isEnabled());
 
     Find<QRadioButton>(&d, "rB_FISS_Plot_High")->click();
