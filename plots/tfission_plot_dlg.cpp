@@ -65,6 +65,11 @@ TFissionPlotDlg::~TFissionPlotDlg()
     delete form;
 }
 
+void TFissionPlotDlg::UpdateLimitLabels()
+{
+    if (updating) TPlotCS2baseDlg::UpdateLimitLabels();
+}
+
 void TFissionPlotDlg::ValidRB_CS()
 {
     if (!updating) return;

@@ -30,6 +30,7 @@ public:
 public slots:
     void CmOk() override;
     void CmCancel() override;
+    void UpdateLimitLabels() override;
     void ValidRB_CS();
     void Valid_ExE_manual();
 
