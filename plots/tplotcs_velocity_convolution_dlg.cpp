@@ -40,12 +40,6 @@ TPlotCS_VelocityConvolution_Dlg::TPlotCS_VelocityConvolution_Dlg(QWidget *parent
         TypeButton(6 + i)->setText(QString::asprintf("sum(value); %s=const", sums[i]));
     for (int i = 4; i < PlotTypeCount; ++i) TypeButton(i)->setEnabled(false);
     updating = true;
-    // A type remembered from another dialog that cannot be chosen here would
-    // reach a caller that plots only the first four: isotopes instead.
-    if (choice->kindX > 3) {
-        TypeButton(0)->setChecked(true);
-        TPlotCS2baseDlg::CmRB();
-    }
 }
 
 TPlotCS_VelocityConvolution_Dlg::~TPlotCS_VelocityConvolution_Dlg()

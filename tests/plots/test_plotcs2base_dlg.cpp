@@ -158,19 +158,21 @@ TEST_F(PlotTypeDialogTest, ReversedLimitsAreRefusedAndTheAnswerIsRemembered)
 
 // The convolution plots draw only the first four types: a sum remembered
 // from another plot-type dialog opens as isotopes, and OK hands over type 0.
-TEST_F(PlotTypeDialogTest, ADisabledRememberedTypeOpensAsIsotopes)
+TEST_F(PlotTypeDialogTest, ADisabledRememberedTypeStaysChosen)
 {
-    LastPlotType = 6; // from another plot-type dialog
+    // A type remembered from another plot-type dialog that cannot be picked
+    // here stays checked and is returned; the caller names its rows by the
+    // type's first quantity.
+    LastPlotType = 6;
     LastFunctionOf = 0;
     TPlotCS_VelocityConvolution_Dlg d(nullptr, &choice, &limits);
-    EXPECT_FALSE(d.TypeButton(6)->isChecked());
-    EXPECT_TRUE(d.TypeButton(0)->isChecked());
-    EXPECT_EQ(choice.kindX, 0);
-    EXPECT_EQ(choice.kindY, 1); // isotopes run along A by default
+    EXPECT_TRUE(d.TypeButton(6)->isChecked());
+    EXPECT_FALSE(d.TypeButton(6)->isEnabled());
+    EXPECT_EQ(choice.kindX, 6);
     d.CmOk();
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(choice.kindX, 0);
-    EXPECT_EQ(LastPlotType, 0);
+    EXPECT_EQ(choice.kindX, 6);
+    EXPECT_EQ(LastPlotType, 6);
 }
 
 } // namespace
