@@ -155,6 +155,13 @@ TEST_F(KinematicsWindowTest, TheNextWindowOpensWithTheSameSettings)
     EXPECT_TRUE(F().rB_ES_PLOT_Detector->isChecked());
     EXPECT_TRUE(F().rB_MB_BEAM_G->isChecked());
     EXPECT_EQ(F().label_ES_BEAM_Static->text(), "gamma");
+    // The reopened window computes what it shows: the photon is A, with the
+    // photon's energy. Keeping the project's ion as A under the gamma kind
+    // would compute that ion at the photon's energy in MeV and name it "gamma".
+    EXPECT_EQ(C().projectile.Z, 0);
+    EXPECT_EQ(C().projectile.N, 0);
+    EXPECT_DOUBLE_EQ(C().energyAtReaction, KinematicsSettings.particleEnergy);
+    EXPECT_EQ(C().reaction->projectile.Z, 0);
     EXPECT_FALSE(F().rB_ES_React_Breackup->isEnabled());
     EXPECT_EQ(QDir::current().entryList(QDir::Files), filesBefore);
 }
