@@ -63,16 +63,15 @@ struct ValueSelection
 
 ValueSelection SelectionOf(int k)
 {
-    const CsFitSelection &f = FitSelection;
-    if (k < 3) return {f.EFitUse[k], f.EBoundUse[k], f.EBounds[0][k], f.EBounds[1][k], -1e99, 1e99};
+    if (k < 3) return {EFitUse[k], EBoundUse[k], EBounds[0][k], EBounds[1][k], -1e99, 1e99};
     if (k < 6) {
         const int i = k - 3;
-        return {f.SigFitUse[i], f.SigBoundUse[i], f.SigBounds[0][i], f.SigBounds[1][i], -1e99, 1e99};
+        return {SigFitUse[i], SigBoundUse[i], SigBounds[0][i], SigBounds[1][i], -1e99, 1e99};
     }
     if (k == 6)
-        return {f.AAFactorFitUse, f.AAFactorBoundUse, f.AAFactorBounds[0], f.AAFactorBounds[1], 0.01, 100};
-    return {f.TCoefFitUse && ExcitationOptions.Thermalization != 0, f.TCoefBoundUse, f.TCoefBounds[0],
-            f.TCoefBounds[1], 0.1, 10};
+        return {AAFactorFitUse, AAFactorBoundUse, AAFactorBounds[0], AAFactorBounds[1], 0.01, 100};
+    return {TCoefFitUse && ExcitationOptions.Thermalization != 0, TCoefBoundUse, TCoefBounds[0],
+            TCoefBounds[1], 0.1, 10};
 }
 
 } // namespace

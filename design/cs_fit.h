@@ -46,7 +46,7 @@ public:
     static void ModelValues(double values[CsFitValueCount]);
     static void SetModelValues(const double values[CsFitValueCount]);
 
-    // The parameter vector, its box and the workspace from FitSelection.
+    // The parameter vector, its box and the workspace from the fit selection.
     void PrepareFit();
     // Brings the dispatcher's abrasion-ablation cascade up to date with the
     // model values (the cross section of the beam's Z and A - 1), without

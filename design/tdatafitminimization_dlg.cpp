@@ -174,22 +174,21 @@ bool TDataFitMinimizationDlg::ReadCells()
     }
     double model[CsFitValueCount];
     CrossSectionFit::ModelValues(model);
-    CsFitSelection &f = FitSelection;
     const char *const names[3] = {"a0", "a1", "a2"};
     for (int i = 0; i < 3; ++i) {
         number(edits[1 + i], model[i], qPrintable(QString("<E*> %1").arg(names[i])));
-        number(edits[4 + i], f.EBounds[0][i], qPrintable(QString("Lower bound of <E*> %1").arg(names[i])));
-        number(edits[7 + i], f.EBounds[1][i], qPrintable(QString("Upper bound of <E*> %1").arg(names[i])));
+        number(edits[4 + i], EBounds[0][i], qPrintable(QString("Lower bound of <E*> %1").arg(names[i])));
+        number(edits[7 + i], EBounds[1][i], qPrintable(QString("Upper bound of <E*> %1").arg(names[i])));
         number(edits[10 + i], model[3 + i], qPrintable(QString("Sigma %1").arg(names[i])));
-        number(edits[13 + i], f.SigBounds[0][i], qPrintable(QString("Lower bound of sigma %1").arg(names[i])));
-        number(edits[16 + i], f.SigBounds[1][i], qPrintable(QString("Upper bound of sigma %1").arg(names[i])));
+        number(edits[13 + i], SigBounds[0][i], qPrintable(QString("Lower bound of sigma %1").arg(names[i])));
+        number(edits[16 + i], SigBounds[1][i], qPrintable(QString("Upper bound of sigma %1").arg(names[i])));
     }
     number(edits[19], model[6], "Amplitude factor");
-    number(edits[20], f.AAFactorBounds[0], "Lower bound of the amplitude factor");
-    number(edits[21], f.AAFactorBounds[1], "Upper bound of the amplitude factor");
+    number(edits[20], AAFactorBounds[0], "Lower bound of the amplitude factor");
+    number(edits[21], AAFactorBounds[1], "Upper bound of the amplitude factor");
     number(edits[22], model[7], "Thermalization time coefficient");
-    number(edits[23], f.TCoefBounds[0], "Lower bound of the time coefficient");
-    number(edits[24], f.TCoefBounds[1], "Upper bound of the time coefficient");
+    number(edits[23], TCoefBounds[0], "Lower bound of the time coefficient");
+    number(edits[24], TCoefBounds[1], "Upper bound of the time coefficient");
     CrossSectionFit::SetModelValues(model);
     if (refused.isEmpty()) return true;
     Gui().ShowMessage(MessageKind::Warning, "These cells hold no usable number; their values stay:",
@@ -199,17 +198,16 @@ bool TDataFitMinimizationDlg::ReadCells()
 
 void TDataFitMinimizationDlg::ReadChecks()
 {
-    CsFitSelection &f = FitSelection;
     for (int i = 0; i < 3; ++i) {
-        f.EFitUse[i] = checks[1 + i]->isChecked();
-        f.EBoundUse[i] = checks[4 + i]->isChecked();
-        f.SigFitUse[i] = checks[7 + i]->isChecked();
-        f.SigBoundUse[i] = checks[10 + i]->isChecked();
+        EFitUse[i] = checks[1 + i]->isChecked();
+        EBoundUse[i] = checks[4 + i]->isChecked();
+        SigFitUse[i] = checks[7 + i]->isChecked();
+        SigBoundUse[i] = checks[10 + i]->isChecked();
     }
-    f.AAFactorFitUse = checks[13]->isChecked();
-    f.AAFactorBoundUse = checks[14]->isChecked();
-    f.TCoefFitUse = checks[15]->isChecked() && ExcitationOptions.Thermalization != 0;
-    f.TCoefBoundUse = checks[16]->isChecked();
+    AAFactorFitUse = checks[13]->isChecked();
+    AAFactorBoundUse = checks[14]->isChecked();
+    TCoefFitUse = checks[15]->isChecked() && ExcitationOptions.Thermalization != 0;
+    TCoefBoundUse = checks[16]->isChecked();
     CheckConditions();
 }
 
@@ -230,22 +228,21 @@ void TDataFitMinimizationDlg::CheckConditions()
         QString("%1 = %2").arg(LocalLineNames[kind]).arg(localLineValue));
     form->label_DataFit_Name_NET_FILE->setText(FileNameOfPath(MinimizationLogFileName, 0));
 
-    const CsFitSelection &f = FitSelection;
     for (int i = 0; i < 3; ++i) {
-        checks[4 + i]->setEnabled(f.EFitUse[i]);
-        edits[4 + i]->setEnabled(f.EFitUse[i] && f.EBoundUse[i]);
-        edits[7 + i]->setEnabled(f.EFitUse[i] && f.EBoundUse[i]);
-        checks[10 + i]->setEnabled(f.SigFitUse[i]);
-        edits[13 + i]->setEnabled(f.SigFitUse[i] && f.SigBoundUse[i]);
-        edits[16 + i]->setEnabled(f.SigFitUse[i] && f.SigBoundUse[i]);
+        checks[4 + i]->setEnabled(EFitUse[i]);
+        edits[4 + i]->setEnabled(EFitUse[i] && EBoundUse[i]);
+        edits[7 + i]->setEnabled(EFitUse[i] && EBoundUse[i]);
+        checks[10 + i]->setEnabled(SigFitUse[i]);
+        edits[13 + i]->setEnabled(SigFitUse[i] && SigBoundUse[i]);
+        edits[16 + i]->setEnabled(SigFitUse[i] && SigBoundUse[i]);
     }
-    checks[14]->setEnabled(f.AAFactorFitUse);
-    edits[20]->setEnabled(f.AAFactorFitUse && f.AAFactorBoundUse);
-    edits[21]->setEnabled(f.AAFactorFitUse && f.AAFactorBoundUse);
-    if (ExcitationOptions.Thermalization == 0) FitSelection.TCoefFitUse = false;
-    checks[16]->setEnabled(f.TCoefFitUse);
-    edits[23]->setEnabled(f.TCoefFitUse && f.TCoefBoundUse);
-    edits[24]->setEnabled(f.TCoefFitUse && f.TCoefBoundUse);
+    checks[14]->setEnabled(AAFactorFitUse);
+    edits[20]->setEnabled(AAFactorFitUse && AAFactorBoundUse);
+    edits[21]->setEnabled(AAFactorFitUse && AAFactorBoundUse);
+    if (ExcitationOptions.Thermalization == 0) TCoefFitUse = false;
+    checks[16]->setEnabled(TCoefFitUse);
+    edits[23]->setEnabled(TCoefFitUse && TCoefBoundUse);
+    edits[24]->setEnabled(TCoefFitUse && TCoefBoundUse);
 }
 
 void TDataFitMinimizationDlg::ShowModelValues()
@@ -257,7 +254,7 @@ void TDataFitMinimizationDlg::ShowModelValues()
     const bool thermal = ExcitationOptions.Thermalization != 0;
     checks[15]->setEnabled(thermal);
     if (!thermal) {
-        FitSelection.TCoefFitUse = false;
+        TCoefFitUse = false;
         checks[15]->setChecked(false);
     }
 }
@@ -270,25 +267,24 @@ void TDataFitMinimizationDlg::ShowSettings()
     const DataFitRecord &d = *DataFitSettings;
     const double w[4] = {d.coef0, d.coef1, d.coef2, d.coef3};
     for (int k = 0; k < 4; ++k) weights[k]->setText(Shown(w[k]));
-    const CsFitSelection &f = FitSelection;
     for (int i = 0; i < 3; ++i) {
-        edits[4 + i]->setText(Shown(f.EBounds[0][i]));
-        edits[7 + i]->setText(Shown(f.EBounds[1][i]));
-        edits[13 + i]->setText(Shown(f.SigBounds[0][i]));
-        edits[16 + i]->setText(Shown(f.SigBounds[1][i]));
-        checks[1 + i]->setChecked(f.EFitUse[i]);
-        checks[4 + i]->setChecked(f.EBoundUse[i]);
-        checks[7 + i]->setChecked(f.SigFitUse[i]);
-        checks[10 + i]->setChecked(f.SigBoundUse[i]);
+        edits[4 + i]->setText(Shown(EBounds[0][i]));
+        edits[7 + i]->setText(Shown(EBounds[1][i]));
+        edits[13 + i]->setText(Shown(SigBounds[0][i]));
+        edits[16 + i]->setText(Shown(SigBounds[1][i]));
+        checks[1 + i]->setChecked(EFitUse[i]);
+        checks[4 + i]->setChecked(EBoundUse[i]);
+        checks[7 + i]->setChecked(SigFitUse[i]);
+        checks[10 + i]->setChecked(SigBoundUse[i]);
     }
-    edits[20]->setText(Shown(f.AAFactorBounds[0]));
-    edits[21]->setText(Shown(f.AAFactorBounds[1]));
-    edits[23]->setText(Shown(f.TCoefBounds[0]));
-    edits[24]->setText(Shown(f.TCoefBounds[1]));
-    checks[13]->setChecked(f.AAFactorFitUse);
-    checks[14]->setChecked(f.AAFactorBoundUse);
-    checks[15]->setChecked(f.TCoefFitUse);
-    checks[16]->setChecked(f.TCoefBoundUse);
+    edits[20]->setText(Shown(AAFactorBounds[0]));
+    edits[21]->setText(Shown(AAFactorBounds[1]));
+    edits[23]->setText(Shown(TCoefBounds[0]));
+    edits[24]->setText(Shown(TCoefBounds[1]));
+    checks[13]->setChecked(AAFactorFitUse);
+    checks[14]->setChecked(AAFactorBoundUse);
+    checks[15]->setChecked(TCoefFitUse);
+    checks[16]->setChecked(TCoefBoundUse);
     form->cB_DATAFIT_CHECKBOX_DIVIDE->setChecked(d.Divide > 0);
     ClampLastZToLine(lineKind, localLineValue);
     form->edit_DATAFIT_DOWNTO_Z->setText(QString::number(LastZToCalculate));

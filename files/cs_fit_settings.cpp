@@ -13,10 +13,86 @@
 #include <QSettings>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
-CsFitSelection FitSelection;
+bool EFitUse[3] = {false, true, false};
+bool EBoundUse[3] = {true, true, true};
+double EBounds[2][3] = {{0, 10, -2}, {15, 30, 2}};
+bool SigFitUse[3] = {false, true, false};
+bool SigBoundUse[3] = {true, true, true};
+double SigBounds[2][3] = {{0, 4, -2}, {10, 20, 2}};
+bool AAFactorFitUse = false;
+bool AAFactorBoundUse = true;
+double AAFactorBounds[2] = {0.5, 1.5};
+bool TCoefFitUse = false;
+bool TCoefBoundUse = true;
+double TCoefBounds[2] = {0.1, 10};
+
+namespace {
+
+// Copies one selection's fields into another's (arrays element by element).
+template <class From, class To> void CopySelection(const From &from, To &to)
+{
+    std::copy_n(from.EFitUse, 3, to.EFitUse);
+    std::copy_n(from.EBoundUse, 3, to.EBoundUse);
+    std::copy_n(&from.EBounds[0][0], 6, &to.EBounds[0][0]);
+    std::copy_n(from.SigFitUse, 3, to.SigFitUse);
+    std::copy_n(from.SigBoundUse, 3, to.SigBoundUse);
+    std::copy_n(&from.SigBounds[0][0], 6, &to.SigBounds[0][0]);
+    to.AAFactorFitUse = from.AAFactorFitUse;
+    to.AAFactorBoundUse = from.AAFactorBoundUse;
+    std::copy_n(from.AAFactorBounds, 2, to.AAFactorBounds);
+    to.TCoefFitUse = from.TCoefFitUse;
+    to.TCoefBoundUse = from.TCoefBoundUse;
+    std::copy_n(from.TCoefBounds, 2, to.TCoefBounds);
+}
+
+// The globals seen as one selection.
+struct GlobalSelection
+{
+    bool (&EFitUse)[3] = ::EFitUse;
+    bool (&EBoundUse)[3] = ::EBoundUse;
+    double (&EBounds)[2][3] = ::EBounds;
+    bool (&SigFitUse)[3] = ::SigFitUse;
+    bool (&SigBoundUse)[3] = ::SigBoundUse;
+    double (&SigBounds)[2][3] = ::SigBounds;
+    bool &AAFactorFitUse = ::AAFactorFitUse;
+    bool &AAFactorBoundUse = ::AAFactorBoundUse;
+    double (&AAFactorBounds)[2] = ::AAFactorBounds;
+    bool &TCoefFitUse = ::TCoefFitUse;
+    bool &TCoefBoundUse = ::TCoefBoundUse;
+    double (&TCoefBounds)[2] = ::TCoefBounds;
+};
+
+CsFitSelection TakeGlobals()
+{
+    CsFitSelection copy;
+    CopySelection(GlobalSelection(), copy);
+    return copy;
+}
+
+// Taken before anything can change the globals (they are constant-initialised).
+const CsFitSelection StartUpSelection = TakeGlobals();
+
+} // namespace
+
+CsFitSelection CsFitSelection::Current()
+{
+    return TakeGlobals();
+}
+
+CsFitSelection CsFitSelection::StartUp()
+{
+    return StartUpSelection;
+}
+
+void CsFitSelection::Apply() const
+{
+    GlobalSelection globals;
+    CopySelection(*this, globals);
+}
 const char *const DefaultFitSettingsFile = "AA.fitset";
 
 namespace {
@@ -83,25 +159,24 @@ namespace {
 // Writes every key of the table into s.
 void WriteKeys(QSettings &s, int lineKind, int lineValue)
 {
-    const CsFitSelection &f = FitSelection;
     for (int b = 0; b < 2; ++b) {
         for (int i = 0; i < 3; ++i) {
-            s.setValue(Key("E_bound/Ebound%d%d", b, i), Trimmed(f.EBounds[b][i]));
-            s.setValue(Key("Sig_bound/Sbound%d%d", b, i), Trimmed(f.SigBounds[b][i]));
+            s.setValue(Key("E_bound/Ebound%d%d", b, i), Trimmed(EBounds[b][i]));
+            s.setValue(Key("Sig_bound/Sbound%d%d", b, i), Trimmed(SigBounds[b][i]));
         }
-        s.setValue(Key("AA_factor/bound%d", b), Trimmed(f.AAFactorBounds[b]));
-        s.setValue(Key("TCoef/bound%d", b), QString::asprintf("%.5f", f.TCoefBounds[b]));
+        s.setValue(Key("AA_factor/bound%d", b), Trimmed(AAFactorBounds[b]));
+        s.setValue(Key("TCoef/bound%d", b), QString::asprintf("%.5f", TCoefBounds[b]));
     }
     for (int i = 0; i < 3; ++i) {
-        s.setValue(Key("EFitUse/efu%d", i), QString::number(f.EFitUse[i] ? 1 : 0));
-        s.setValue(Key("EBoundUse/ebu%d", i), QString::number(f.EBoundUse[i] ? 1 : 0));
-        s.setValue(Key("SigFitUse/sfu%d", i), QString::number(f.SigFitUse[i] ? 1 : 0));
-        s.setValue(Key("SigBoundUse/sbu%d", i), QString::number(f.SigBoundUse[i] ? 1 : 0));
+        s.setValue(Key("EFitUse/efu%d", i), QString::number(EFitUse[i] ? 1 : 0));
+        s.setValue(Key("EBoundUse/ebu%d", i), QString::number(EBoundUse[i] ? 1 : 0));
+        s.setValue(Key("SigFitUse/sfu%d", i), QString::number(SigFitUse[i] ? 1 : 0));
+        s.setValue(Key("SigBoundUse/sbu%d", i), QString::number(SigBoundUse[i] ? 1 : 0));
     }
-    s.setValue("AA_factor/aafu", QString::number(f.AAFactorFitUse ? 1 : 0));
-    s.setValue("AA_factor/aabu", QString::number(f.AAFactorBoundUse ? 1 : 0));
-    s.setValue("TCoef/tcfu", QString::number(f.TCoefFitUse ? 1 : 0));
-    s.setValue("TCoef/tcbu", QString::number(f.TCoefBoundUse ? 1 : 0));
+    s.setValue("AA_factor/aafu", QString::number(AAFactorFitUse ? 1 : 0));
+    s.setValue("AA_factor/aabu", QString::number(AAFactorBoundUse ? 1 : 0));
+    s.setValue("TCoef/tcfu", QString::number(TCoefFitUse ? 1 : 0));
+    s.setValue("TCoef/tcbu", QString::number(TCoefBoundUse ? 1 : 0));
     const DataFitRecord &d = *DataFitSettings;
     const double weights[4] = {d.coef0, d.coef1, d.coef2, d.coef3};
     for (int k = 0; k < 4; ++k) s.setValue(Key("Weights/Weight%d", k), Trimmed(weights[k]));
@@ -173,7 +248,6 @@ bool SaveFitSettingsFile(const QString &path, int lineKind, int lineValue, QStri
 
 void LoadFitSettingsFile(const QString &path, int &lineKind, int &lineValue, QStringList *problems)
 {
-    CsFitSelection &f = FitSelection;
     // A group or key given twice (read as one by QSettings) changes nothing.
     const QString repeated = IniDocument(path).Repeated();
     if (!repeated.isEmpty()) {
@@ -184,22 +258,22 @@ void LoadFitSettingsFile(const QString &path, int &lineKind, int &lineValue, QSt
     Reader r(s, problems);
     for (int b = 0; b < 2; ++b) {
         for (int i = 0; i < 3; ++i) {
-            r.Number(Key("E_bound/Ebound%d%d", b, i), f.EBounds[b][i], -BoundLimit, BoundLimit, 0, true);
-            r.Number(Key("Sig_bound/Sbound%d%d", b, i), f.SigBounds[b][i], -BoundLimit, BoundLimit, 0, true);
+            r.Number(Key("E_bound/Ebound%d%d", b, i), EBounds[b][i], -BoundLimit, BoundLimit, 0, true);
+            r.Number(Key("Sig_bound/Sbound%d%d", b, i), SigBounds[b][i], -BoundLimit, BoundLimit, 0, true);
         }
-        r.Number(Key("AA_factor/bound%d", b), f.AAFactorBounds[b], -BoundLimit, BoundLimit, 0, true);
-        r.Number(Key("TCoef/bound%d", b), f.TCoefBounds[b], -BoundLimit, BoundLimit, 0, true);
+        r.Number(Key("AA_factor/bound%d", b), AAFactorBounds[b], -BoundLimit, BoundLimit, 0, true);
+        r.Number(Key("TCoef/bound%d", b), TCoefBounds[b], -BoundLimit, BoundLimit, 0, true);
     }
     for (int i = 0; i < 3; ++i) {
-        r.Flag(Key("EFitUse/efu%d", i), f.EFitUse[i], i == 1);
-        r.Flag(Key("EBoundUse/ebu%d", i), f.EBoundUse[i], i == 1);
-        r.Flag(Key("SigFitUse/sfu%d", i), f.SigFitUse[i], true);
-        r.Flag(Key("SigBoundUse/sbu%d", i), f.SigBoundUse[i], true);
+        r.Flag(Key("EFitUse/efu%d", i), EFitUse[i], i == 1);
+        r.Flag(Key("EBoundUse/ebu%d", i), EBoundUse[i], i == 1);
+        r.Flag(Key("SigFitUse/sfu%d", i), SigFitUse[i], true);
+        r.Flag(Key("SigBoundUse/sbu%d", i), SigBoundUse[i], true);
     }
-    r.Flag("AA_factor/aafu", f.AAFactorFitUse, false);
-    r.Flag("AA_factor/aabu", f.AAFactorBoundUse, true);
-    r.Flag("TCoef/tcfu", f.TCoefFitUse, false);
-    r.Flag("TCoef/tcbu", f.TCoefBoundUse, true);
+    r.Flag("AA_factor/aafu", AAFactorFitUse, false);
+    r.Flag("AA_factor/aabu", AAFactorBoundUse, true);
+    r.Flag("TCoef/tcfu", TCoefFitUse, false);
+    r.Flag("TCoef/tcbu", TCoefBoundUse, true);
     DataFitRecord &d = *DataFitSettings;
     double *const weights[4] = {&d.coef0, &d.coef1, &d.coef2, &d.coef3};
     for (int k = 0; k < 4; ++k) r.Number(Key("Weights/Weight%d", k), *weights[k], 0, BoundLimit, 1);

@@ -9,24 +9,44 @@
 #include <QString>
 #include <QStringList>
 
-// Index i is 0, 1, 2 for the coefficients a0, a1, a2; row 0 of a bound table
-// holds the lower, row 1 the upper bounds.
+// The selection: plain globals kept while the program runs. Index i is 0, 1,
+// 2 for the coefficients a0, a1, a2; row 0 of a bound table holds the lower,
+// row 1 the upper bounds.
+extern bool EFitUse[3];        // off, on, off
+extern bool EBoundUse[3];      // on, on, on
+extern double EBounds[2][3];   // lower 0, 10, -2; upper 15, 30, 2
+extern bool SigFitUse[3];      // off, on, off
+extern bool SigBoundUse[3];    // on, on, on
+extern double SigBounds[2][3]; // lower 0, 4, -2; upper 10, 20, 2
+extern bool AAFactorFitUse;    // off
+extern bool AAFactorBoundUse;  // on
+extern double AAFactorBounds[2]; // 0.5, 1.5
+extern bool TCoefFitUse; // off; forced off while thermalization is off
+extern bool TCoefBoundUse;      // on
+extern double TCoefBounds[2];   // 0.1, 10
+
+// A copy of the whole selection: Current() takes the globals, Apply() sets
+// them.
 struct CsFitSelection
 {
-    bool EFitUse[3] = {false, true, false};
-    bool EBoundUse[3] = {true, true, true};
-    double EBounds[2][3] = {{0, 10, -2}, {15, 30, 2}};
-    bool SigFitUse[3] = {false, true, false};
-    bool SigBoundUse[3] = {true, true, true};
-    double SigBounds[2][3] = {{0, 4, -2}, {10, 20, 2}};
+    bool EFitUse[3] = {};
+    bool EBoundUse[3] = {};
+    double EBounds[2][3] = {};
+    bool SigFitUse[3] = {};
+    bool SigBoundUse[3] = {};
+    double SigBounds[2][3] = {};
     bool AAFactorFitUse = false;
-    bool AAFactorBoundUse = true;
-    double AAFactorBounds[2] = {0.5, 1.5};
-    bool TCoefFitUse = false; // forced off while thermalization is off
-    bool TCoefBoundUse = true;
-    double TCoefBounds[2] = {0.1, 10};
+    bool AAFactorBoundUse = false;
+    double AAFactorBounds[2] = {};
+    bool TCoefFitUse = false;
+    bool TCoefBoundUse = false;
+    double TCoefBounds[2] = {};
+
+    static CsFitSelection Current();
+    // The values the globals hold when the program starts.
+    static CsFitSelection StartUp();
+    void Apply() const;
 };
-extern CsFitSelection FitSelection;
 
 // The default settings file name, relative to the working folder.
 extern const char *const DefaultFitSettingsFile;

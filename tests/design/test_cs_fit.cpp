@@ -31,7 +31,7 @@ protected:
         AAFitTest::SetUp();
         FitEvaluationCount = 0;
         FitUserBreak = false;
-        FitSelection = CsFitSelection();
+        CsFitSelection::StartUp().Apply();
         dataFit = DataFitRecord();
         LevmarSettings = LevmarRecord();
     }
@@ -142,11 +142,10 @@ TEST_F(CsFitTest, ParameterVectorBoxAndResiduals)
 
     // All eight, the amplitude factor and a0 of <E*> without their bounds.
     ExcitationOptions.Thermalization = 1;
-    CsFitSelection &f = FitSelection;
-    for (int i = 0; i < 3; ++i) f.EFitUse[i] = f.SigFitUse[i] = true;
-    f.EBoundUse[0] = false;
-    f.AAFactorFitUse = f.TCoefFitUse = true;
-    f.AAFactorBoundUse = false;
+    for (int i = 0; i < 3; ++i) EFitUse[i] = SigFitUse[i] = true;
+    EBoundUse[0] = false;
+    AAFactorFitUse = TCoefFitUse = true;
+    AAFactorBoundUse = false;
     fit.PrepareFit();
     EXPECT_EQ(fit.nParameters, 8);
     EXPECT_EQ(fit.nValues, 8);

@@ -61,7 +61,7 @@ protected:
         savedNet = DataFitNetFileName;
         savedMin = DataFitMinFileName;
         MinimizationLogFileName = dir.path() + "/fit.mfit";
-        FitSelection = CsFitSelection();
+        CsFitSelection::StartUp().Apply();
         LevmarSettings = LevmarRecord();
         FitEvaluationCount = 0;
         FitUserBreak = false;
@@ -128,7 +128,7 @@ TEST_F(FitDialogsTest, BoxesFollowTheSelectionAndThermalization)
 {
     TwoEntries();
     ExcitationOptions.Thermalization = 0;
-    FitSelection.TCoefFitUse = true;
+    TCoefFitUse = true;
     FitWindow window;
     EXPECT_FALSE(window.Check(15)->isEnabled());
     EXPECT_FALSE(window.Check(15)->isChecked());
@@ -141,7 +141,7 @@ TEST_F(FitDialogsTest, BoxesFollowTheSelectionAndThermalization)
     EXPECT_TRUE(window.Check(5)->isEnabled());
     EXPECT_TRUE(window.Edit(5)->isEnabled());
     window.Check(2)->click(); // <E*> a1 no longer varied
-    EXPECT_FALSE(FitSelection.EFitUse[1]);
+    EXPECT_FALSE(EFitUse[1]);
     EXPECT_FALSE(window.Check(5)->isEnabled());
     EXPECT_FALSE(window.Edit(5)->isEnabled());
     EXPECT_FALSE(window.Edit(8)->isEnabled());
@@ -151,7 +151,7 @@ TEST_F(FitDialogsTest, BoxesFollowTheSelectionAndThermalization)
     window.ShowModelValues();
     EXPECT_TRUE(window.Check(15)->isEnabled());
     window.Check(15)->click();
-    EXPECT_TRUE(FitSelection.TCoefFitUse);
+    EXPECT_TRUE(TCoefFitUse);
     EXPECT_TRUE(window.Check(16)->isEnabled());
     EXPECT_TRUE(window.Edit(23)->isEnabled());
 }
@@ -409,7 +409,7 @@ TEST_F(FitDialogsTest, EveryValueTheWindowLetsInComesBackFromItsSettingsFile)
     int serial = 0;
     for (const Setting &s : settings) {
         SCOPED_TRACE(SetText(s).toStdString());
-        FitSelection = CsFitSelection();
+        CsFitSelection::StartUp().Apply();
         LevmarSettings = LevmarRecord();
         FitWindow window;
         Apply(window, s);
@@ -418,7 +418,7 @@ TEST_F(FitDialogsTest, EveryValueTheWindowLetsInComesBackFromItsSettingsFile)
         const std::string written = ReadText(window.answer);
         ASSERT_FALSE(written.empty());
         // What a fresh start holds, for the reading.
-        FitSelection = CsFitSelection();
+        CsFitSelection::StartUp().Apply();
         LevmarSettings = LevmarRecord();
         *DataFitSettings = DataFitRecord();
         LastZToCalculate = 1;

@@ -22,18 +22,18 @@ class FitSettingsFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        savedSelection = FitSelection;
+        savedSelection = CsFitSelection::Current();
         savedLevmar = LevmarSettings;
         savedLastZ = LastZToCalculate;
         savedDataFit = DataFitSettings;
         DataFitSettings = &dataFit;
-        FitSelection = CsFitSelection();
+        CsFitSelection::StartUp().Apply();
         LevmarSettings = LevmarRecord();
         LastZToCalculate = 17;
     }
     void TearDown() override
     {
-        FitSelection = savedSelection;
+        savedSelection.Apply();
         LevmarSettings = savedLevmar;
         LastZToCalculate = savedLastZ;
         DataFitSettings = savedDataFit;
@@ -75,13 +75,12 @@ TEST_F(FitSettingsFileTest, InitialSelectionIsWrittenInTheKeysFormats)
 TEST_F(FitSettingsFileTest, EmptyFileLoadsTheDefaultsAndLeavesTheBounds)
 {
     QFile(Path("empty.fitset")).open(QIODevice::WriteOnly);
-    CsFitSelection &f = FitSelection;
-    for (int i = 0; i < 3; ++i) f.EFitUse[i] = f.EBoundUse[i] = f.SigFitUse[i] = f.SigBoundUse[i] = false;
-    f.EBounds[0][1] = 11.5;
-    f.SigBounds[1][2] = 3.25;
-    f.AAFactorBounds[0] = 0.7;
-    f.TCoefBounds[1] = 7;
-    f.AAFactorBoundUse = false;
+    for (int i = 0; i < 3; ++i) EFitUse[i] = EBoundUse[i] = SigFitUse[i] = SigBoundUse[i] = false;
+    EBounds[0][1] = 11.5;
+    SigBounds[1][2] = 3.25;
+    AAFactorBounds[0] = 0.7;
+    TCoefBounds[1] = 7;
+    AAFactorBoundUse = false;
     dataFit.coef0 = 3;
     dataFit.Divide = 0;
     LevmarSettings.Niter = 55;
@@ -92,17 +91,17 @@ TEST_F(FitSettingsFileTest, EmptyFileLoadsTheDefaultsAndLeavesTheBounds)
     EXPECT_TRUE(problems.isEmpty());
     const bool E[3] = {false, true, false};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(f.EFitUse[i], E[i]);
-        EXPECT_EQ(f.EBoundUse[i], E[i]);
-        EXPECT_TRUE(f.SigFitUse[i]);
-        EXPECT_TRUE(f.SigBoundUse[i]);
+        EXPECT_EQ(EFitUse[i], E[i]);
+        EXPECT_EQ(EBoundUse[i], E[i]);
+        EXPECT_TRUE(SigFitUse[i]);
+        EXPECT_TRUE(SigBoundUse[i]);
     }
-    EXPECT_FALSE(f.AAFactorFitUse);
-    EXPECT_TRUE(f.AAFactorBoundUse);
-    EXPECT_EQ(f.EBounds[0][1], 11.5);
-    EXPECT_EQ(f.SigBounds[1][2], 3.25);
-    EXPECT_EQ(f.AAFactorBounds[0], 0.7);
-    EXPECT_EQ(f.TCoefBounds[1], 7);
+    EXPECT_FALSE(AAFactorFitUse);
+    EXPECT_TRUE(AAFactorBoundUse);
+    EXPECT_EQ(EBounds[0][1], 11.5);
+    EXPECT_EQ(SigBounds[1][2], 3.25);
+    EXPECT_EQ(AAFactorBounds[0], 0.7);
+    EXPECT_EQ(TCoefBounds[1], 7);
     EXPECT_EQ(dataFit.coef0, 1);
     EXPECT_EQ(dataFit.coef3, 1);
     EXPECT_EQ(dataFit.Divide, 1);
@@ -122,18 +121,17 @@ TEST_F(FitSettingsFileTest, EmptyFileLoadsTheDefaultsAndLeavesTheBounds)
 
 TEST_F(FitSettingsFileTest, SaveThenLoadRestoresEveryKeyToItsPrecision)
 {
-    CsFitSelection &f = FitSelection;
     for (int b = 0; b < 2; ++b)
         for (int i = 0; i < 3; ++i) {
-            f.EBounds[b][i] = 1.2345678 + 10 * b + i;
-            f.SigBounds[b][i] = -0.1234567 * (1 + b + i);
+            EBounds[b][i] = 1.2345678 + 10 * b + i;
+            SigBounds[b][i] = -0.1234567 * (1 + b + i);
         }
-    f.AAFactorBounds[0] = 0.333333;
-    f.AAFactorBounds[1] = 2.000004;
-    f.TCoefBounds[0] = 0.123456;
-    f.TCoefBounds[1] = 9.87654321;
-    f.EFitUse[0] = f.SigBoundUse[2] = f.AAFactorFitUse = true;
-    f.SigFitUse[1] = f.TCoefBoundUse = false;
+    AAFactorBounds[0] = 0.333333;
+    AAFactorBounds[1] = 2.000004;
+    TCoefBounds[0] = 0.123456;
+    TCoefBounds[1] = 9.87654321;
+    EFitUse[0] = SigBoundUse[2] = AAFactorFitUse = true;
+    SigFitUse[1] = TCoefBoundUse = false;
     dataFit.coef0 = 2.718281;
     dataFit.coef3 = 0;
     dataFit.Divide = 0;
@@ -144,8 +142,8 @@ TEST_F(FitSettingsFileTest, SaveThenLoadRestoresEveryKeyToItsPrecision)
     LevmarSettings.opts[0] = 1.23456e-4;
     LevmarSettings.opts[4] = -2.5e-3;
     ASSERT_TRUE(SaveFitSettingsFile(Path("round.fitset"), 4, -7, nullptr));
-    const CsFitSelection written = f;
-    FitSelection = CsFitSelection();
+    const CsFitSelection written = CsFitSelection::Current();
+    CsFitSelection::StartUp().Apply();
     dataFit = DataFitRecord();
     LevmarSettings = LevmarRecord();
     LastZToCalculate = 99;
@@ -159,15 +157,15 @@ TEST_F(FitSettingsFileTest, SaveThenLoadRestoresEveryKeyToItsPrecision)
     // "%.5f" for the bounds and weights, "%.3e" for the options.
     for (int b = 0; b < 2; ++b)
         for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(f.EBounds[b][i], written.EBounds[b][i], 5e-6);
-            EXPECT_NEAR(f.SigBounds[b][i], written.SigBounds[b][i], 5e-6);
+            EXPECT_NEAR(EBounds[b][i], written.EBounds[b][i], 5e-6);
+            EXPECT_NEAR(SigBounds[b][i], written.SigBounds[b][i], 5e-6);
         }
-    EXPECT_EQ(f.AAFactorBounds[0], 0.33333);
-    EXPECT_EQ(f.AAFactorBounds[1], 2);
-    EXPECT_EQ(f.TCoefBounds[0], 0.12346);
-    EXPECT_EQ(f.TCoefBounds[1], 9.87654);
-    EXPECT_TRUE(f.EFitUse[0] && f.SigBoundUse[2] && f.AAFactorFitUse);
-    EXPECT_FALSE(f.SigFitUse[1] || f.TCoefBoundUse);
+    EXPECT_EQ(AAFactorBounds[0], 0.33333);
+    EXPECT_EQ(AAFactorBounds[1], 2);
+    EXPECT_EQ(TCoefBounds[0], 0.12346);
+    EXPECT_EQ(TCoefBounds[1], 9.87654);
+    EXPECT_TRUE(EFitUse[0] && SigBoundUse[2] && AAFactorFitUse);
+    EXPECT_FALSE(SigFitUse[1] || TCoefBoundUse);
     EXPECT_EQ(dataFit.coef0, 2.71828);
     EXPECT_EQ(dataFit.coef3, 0);
     EXPECT_EQ(dataFit.Divide, 0);
@@ -189,7 +187,7 @@ TEST_F(FitSettingsFileTest, UnusableValuesAreNamedAndTheCurrentOnesStay)
         file.write("[E_bound]\nEbound01=ten\n[Weights]\nWeight0=-1\nWeight1=nan\n[Global]\nLastZ=300\n"
                    "state=7\n[Levmar]\nNiter=0\nopt2=2\n[EFitUse]\nefu0=yes\n");
     }
-    FitSelection.EBounds[0][1] = 12;
+    EBounds[0][1] = 12;
     dataFit.coef0 = 3;
     dataFit.coef1 = 2;
     LastZToCalculate = 17;
@@ -202,14 +200,14 @@ TEST_F(FitSettingsFileTest, UnusableValuesAreNamedAndTheCurrentOnesStay)
     EXPECT_EQ(problems.size(), int(std::size(named)));
     for (const char *key : named)
         EXPECT_TRUE(problems.join("\n").contains(QString(key) + ":")) << key;
-    EXPECT_EQ(FitSelection.EBounds[0][1], 12);
+    EXPECT_EQ(EBounds[0][1], 12);
     EXPECT_EQ(dataFit.coef0, 3);
     EXPECT_EQ(dataFit.coef1, 2);
     EXPECT_EQ(LastZToCalculate, 17);
     EXPECT_EQ(kind, 2);
     EXPECT_EQ(LevmarSettings.Niter, 20);
     EXPECT_EQ(LevmarSettings.opts[2], 1e-15);
-    EXPECT_FALSE(FitSelection.EFitUse[0]);
+    EXPECT_FALSE(EFitUse[0]);
 }
 
 // A save that fails part-way leaves the file as it was.
@@ -217,7 +215,7 @@ TEST_F(FitSettingsFileTest, FailedSaveKeepsTheOldFile)
 {
     ASSERT_TRUE(SaveFitSettingsFile(Path("keep.fitset"), 0, 18, nullptr));
     const std::string before = ReadText(Path("keep.fitset"));
-    FitSelection.EBounds[0][0] = 4.5;
+    EBounds[0][0] = 4.5;
     for (long long limit : EarlyAndLateFailures(static_cast<long long>(before.size()))) {
         QString error;
         {

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!std::isfinite(w) || w < 0) __builtin_trap();
     for (int b = 0; b < 2; ++b)
         for (int i = 0; i < 3; ++i)
-            if (!std::isfinite(FitSelection.EBounds[b][i]) || !std::isfinite(FitSelection.SigBounds[b][i]))
+            if (!std::isfinite(EBounds[b][i]) || !std::isfinite(SigBounds[b][i]))
                 __builtin_trap();
     SaveFitSettingsFile(QString::fromStdString(saved), kind, value, nullptr);
     std::remove(path.c_str());

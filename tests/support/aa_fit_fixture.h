@@ -29,7 +29,7 @@ protected:
         savedExcitation = ExcitationOptions;
         savedFactor = AA_factor;
         savedLevmar = LevmarSettings;
-        savedSelection = FitSelection;
+        savedSelection = CsFitSelection::Current();
         savedList = UserCrossSections;
         savedDataFit = DataFitSettings;
         savedLine[0] = LocalLineKind;
@@ -61,7 +61,7 @@ protected:
         ExcitationOptions = savedExcitation;
         AA_factor = savedFactor;
         LevmarSettings = savedLevmar;
-        FitSelection = savedSelection;
+        savedSelection.Apply();
         UserCrossSections = savedList;
         DataFitSettings = savedDataFit;
         LocalLineKind = savedLine[0];
