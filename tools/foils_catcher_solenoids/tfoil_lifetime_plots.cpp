@@ -182,10 +182,11 @@ void TFoilLifeTimeDlg::CmPulsedPlot()
     const FoilLifetimeModel m(model);
     const FoilSettingsRecord s = FoilSettings;
     QPointer<TGraph> graph = OpenPlot("Influence of sublimation (Pulsed beam [1])");
-    // The progress dialog's Cancel (or Esc), once confirmed, stops the run;
-    // so does closing the plot window.
+    // The run goes to its end whatever the progress dialog is told; only a
+    // plot window closed while it computes (and so deleted) ends it.
     const FoilPulsedSimulation r = PulsedSublimationSimulation(m, [&graph](int percent) {
-        return !graph || graph->UpdateProgress(percent);
+        if (graph) graph->SetProgress(percent);
+        return !graph;
     });
     if (!graph) return;
     graph->HideProgress();
