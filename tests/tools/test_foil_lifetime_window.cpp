@@ -726,16 +726,21 @@ TEST_F(FoilWindowTest, BeamOfNoCurrentPlotsWithoutMarkers)
     ASSERT_EQ(window->Model().FluxDensity, 0);
     TGraph &sublimation = PlotOf(*window, F().pB_FOIL_PLOT_SUBLIMATION);
     EXPECT_TRUE(sublimation.plots[2]->curves.empty());
-    // No current density, no lost power: an infinite lifetime, no marker of it either.
+    // No current density, no lost power: no lifetime; the sublimation plot's
+    // markers of the lifetime and of the current density stand at 0.
     ASSERT_LT(window->Model().SublimationLifetime, 0);
     // Nothing reaches the foil: neither radiation nor sublimation wears it.
     for (const char *label : {"label_FOIL_LIFETIME_SEC", "label_FOIL_LIFETIME_HOUR", "label_FOIL_SUBL_LIFETIME_SEC",
                               "label_FOIL_SUBL_LIFETIME_HOUR"})
         EXPECT_EQ(Shown(label), "INF") << label;
-    EXPECT_EQ(sublimation.plots[0]->xMarkerHalfWidth, 0);
-    EXPECT_EQ(sublimation.plots[1]->yMarkerHalfWidth, 0);
-    EXPECT_EQ(sublimation.plots[2]->xMarkerHalfWidth, 0);
-    EXPECT_EQ(sublimation.plots[2]->yMarkerHalfWidth, 0);
+    EXPECT_EQ(sublimation.plots[0]->xMarkerHalfWidth, 1e-4);
+    EXPECT_EQ(sublimation.plots[0]->xMarkerCentre, 0);
+    EXPECT_EQ(sublimation.plots[1]->yMarkerHalfWidth, 1e-4);
+    EXPECT_EQ(sublimation.plots[1]->yMarkerCentre, 0);
+    EXPECT_EQ(sublimation.plots[2]->xMarkerHalfWidth, 1e-4);
+    EXPECT_EQ(sublimation.plots[2]->xMarkerCentre, 0);
+    EXPECT_EQ(sublimation.plots[2]->yMarkerHalfWidth, 1e-4);
+    EXPECT_EQ(sublimation.plots[2]->yMarkerCentre, 0);
     delete &sublimation;
     TGraph &radiation = PlotOf(*window, F().pB_FOIL_PLOT_RADIATION);
     for (const TMyPlot *p : radiation.plots) EXPECT_EQ(p->xMarkerHalfWidth, 0);

@@ -72,9 +72,8 @@ void TFoilLifeTimeDlg::CmPlotSublimation()
     graph->HideProgress();
     graph->CreatePlots(3, false);
 
-    // An infinite lifetime has no place on the time axes: its markers are left out.
-    const bool finite = m.SublimationLifetime > 0;
-    const double lambda = finite ? std::log10(m.SublimationLifetime) : 0;
+    // Without a lifetime (none is reached) the time markers stand at 0.
+    const double lambda = m.SublimationLifetime > 0 ? std::log10(m.SublimationLifetime) : 0;
     const QByteArray beam = m.Beam.GetName(10);
     const char *beamName = beam.constData(), *powerName = "j = beam power";
     const double one = 1;
@@ -86,7 +85,7 @@ void TFoilLifeTimeDlg::CmPlotSublimation()
     const distribution *curve = &table;
     height.SetDistributions(1, &curve, &beamName, &one, 1, true, 1, false);
     height.SetAxisTitles("Log10 ( time / sec )", "Thickness (micron)");
-    if (finite) height.SetXMarker(1e-4, lambda);
+    height.SetXMarker(1e-4, lambda);
     height.SetYMarker(1e-4, m.Foil.Thickness(2) / 2);
     height.SetNote("Foil thickness");
 
@@ -97,7 +96,7 @@ void TFoilLifeTimeDlg::CmPlotSublimation()
     emissivity.SetDistributions(1, &curve, &beamName, &one, 1, true, 1, false);
     emissivity.SetAxisTitles("epsilon", "Log10 ( time / sec )");
     emissivity.SetXMarker(1e-4, s.epsilon);
-    if (finite) emissivity.SetYMarker(1e-4, lambda);
+    emissivity.SetYMarker(1e-4, lambda);
     emissivity.SetNote("Lifetime(epsilon)");
 
     double xLow = c.CurrentXMin, xHigh = c.CurrentXMax;
@@ -111,8 +110,8 @@ void TFoilLifeTimeDlg::CmPlotSublimation()
     curve = &c.Current;
     current.SetDistributions(1, &curve, &powerName, &weight, 1, true, 0, false);
     current.SetAxisTitles("Log10 ( j / [puA/cm<sup>2</sup>]", "Log10 ( time / sec )");
-    if (m.FluxDensity > 0) current.SetXMarker(1e-4, std::log10(m.FluxDensity));
-    if (finite) current.SetYMarker(1e-4, lambda);
+    current.SetXMarker(1e-4, m.FluxDensity > 0 ? std::log10(m.FluxDensity) : 0);
+    current.SetYMarker(1e-4, lambda);
     current.SetNote("Lifetime(j)");
     for (TMyPlot *p : graph->plots) p->SetDrawSymbols(1);
 
