@@ -134,6 +134,30 @@ TEST_F(CrossSectionPlotDialogTest, AllMethodsOverSeveralRowsIsReplacedOnlyInTheR
     EXPECT_EQ(LastPlotOption, 7); // the remembered choice keeps "All methods"
 }
 
+TEST_F(CrossSectionPlotDialogTest, ARefusedOkLeavesTheShownMethodInTheRecord)
+{
+    // Reversed limits over several rows with "All methods" shown: OK is
+    // refused, and the record keeps the entry the box shows, so that a
+    // one-row plot after the limits are put right draws all methods.
+    TPlotCS2Dlg d(nullptr, &choice, &limits, 0);
+    d.show();
+    SetPlotLimits(&d, "22", "18");
+    auto *box = Find<QComboBox>(&d, "cmb_PLOT_CS_CB");
+    box->setCurrentIndex(7);
+    BoxSeen seen;
+    {
+        auto answer = AnswerMessageBox(QMessageBox::Ok, &seen);
+        d.CmOk();
+    }
+    EXPECT_EQ(seen.text, "Upper Limit < Lower Limit");
+    EXPECT_EQ(limits.option, 7);
+    Find<QLineEdit>(&d, "edit_PLOT_CS_EDIT_MAX")->setText("22"); // one row: 22
+    EXPECT_EQ(box->currentIndex(), 7);
+    d.CmOk();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(limits.option, 7);
+}
+
 TEST_F(CrossSectionPlotDialogTest, FusionWithoutUserFileAndTheReducedPlotMode)
 {
     options.Reaction = 1;
