@@ -102,7 +102,6 @@ T_AF_PlotTKEDlg::T_AF_PlotTKEDlg(QWidget *parent, ChartAxisRange *choice, PlotLi
     updating = true;
     ready = true;
     ValidRB_TKE_DN();
-    UpdateAllRegionsButton();
 }
 
 T_AF_PlotTKEDlg::~T_AF_PlotTKEDlg()

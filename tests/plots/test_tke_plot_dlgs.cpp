@@ -134,6 +134,20 @@ TEST_F(TkePlotDialogTest, AbrasionFissionRegions)
     d.CmOk();
     EXPECT_EQ(limits.subChoice, 0);
     EXPECT_EQ(AFPlotRegionMemory, 0);
+
+    // Opening follows the remembered region alone: "All" over remembered
+    // rows stays chosen until the limits or the presentation change.
+    AFPlotRegionMemory = 4;
+    LastPlotType = 0;
+    LastLowerLimit = 40;
+    LastUpperLimit = 50;
+    T_AF_PlotTKEDlg again(nullptr, &choice, &limits);
+    auto *allAgain = Find<QRadioButton>(&again, "rB_FISS_Plot_All");
+    EXPECT_TRUE(allAgain->isChecked());
+    EXPECT_EQ(again.Region(), 4);
+    Find<QRadioButton>(&again, "rB_PLOT_CS_RB_ONEDIM")->click();
+    EXPECT_FALSE(allAgain->isEnabled());
+    EXPECT_EQ(again.Region(), 3);
 }
 
 // Coulomb fission: the mean excitation and the barrier of the beam's
