@@ -246,6 +246,35 @@ TEST_F(AnalyserWindowTest, CalculateFillsTheGridAndInputsClearIt)
     EXPECT_EQ(F().gB_BA_NAME->title(), "Shift(mm) from central axis at the end of  DRIFT");
 }
 
+TEST_F(AnalyserWindowTest, TheBandHalfWidthIsThePlotsAndMovesNoShift)
+{
+    // The dR cell serves the plot: Calculate keeps the dR held. The shifts
+    // are measured on the line through the end of the R + dR arc; the
+    // reference arcs are concentric and leave the exit face alike, so that
+    // line, and every shift, is the same for any dR.
+    emittance->Assign(BEAM(1, 0, 0, 0, 0, 1));
+    Open();
+    F().edit_BA_ANGLE->setText("60");
+    F().edit_BA_RADIUS->setText("3");
+    F().edit_BA_E_BRHO->setText(QString::number(window->Analyser().beamBrho, 'f', 4));
+    F().cB_BA_DRIFT->click();
+    F().pB_BA_CALCULATE->click();
+    ASSERT_TRUE(window->ResultsValid());
+    double before[9];
+    for (int ray = 0; ray < 9; ++ray) before[ray] = window->Analyser().rays[ray].shift;
+    F().edit_BA_DRADIUS->setText("0.3");
+    EXPECT_TRUE(window->ResultsValid());
+    F().pB_BA_CALCULATE->click();
+    EXPECT_DOUBLE_EQ(window->Analyser().dR, 0.1);
+    RigidityAnalyser wider = window->Analyser();
+    wider.dR = 0.3;
+    ASSERT_TRUE(wider.Calculate());
+    for (int ray = 0; ray < 9; ++ray) {
+        EXPECT_DOUBLE_EQ(window->Analyser().rays[ray].shift, before[ray]) << ray;
+        EXPECT_NEAR(wider.rays[ray].shift, before[ray], 1e-9) << ray;
+    }
+}
+
 TEST_F(AnalyserWindowTest, ARayThatMissesTheExitShowsDashes)
 {
     emittance->Assign(BEAM(0, 0, 0, 0, 0, 90));

@@ -202,7 +202,8 @@ void TBeamAnalyzer::MakeClear()
 
 void TBeamAnalyzer::CmCalculate()
 {
-    analyser.dR = EditNumber(form->edit_BA_DRADIUS);
+    // The dR cell serves the plot, which reads it; the reference arcs take
+    // the dR held since then (the shifts do not depend on it).
     if (!analyser.Calculate()) return;
     for (int ray = 0; ray < 9; ++ray)
         if (resultCells[ray]) resultCells[ray]->setText(analyser.ShiftText(ray));
