@@ -94,6 +94,8 @@ d_CN2_Dlg::d_CN2_Dlg(QWidget *parent, Creglage *fragment, int *result, const cha
     validationOn = false;
     form->setupUi(this);
     PlaceContainerOver(form->frame_cn);
+    // Qt::Dialog keeps the window type: flags without it turn a dialog with a
+    // parent into a child widget drawn inside the parent's panels.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(WindowIcon());
     if (title) setWindowTitle(QString::fromUtf8(title));

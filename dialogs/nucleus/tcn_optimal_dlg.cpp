@@ -22,6 +22,8 @@ TCNoptimalDlg::TCNoptimalDlg(QWidget *parent, Creglage *fragment, const char *ti
     const QString baseTitle = windowTitle();
     form->setupUi(this);
     if (title) setWindowTitle(baseTitle);
+    // Qt::Dialog keeps the window type: flags without it turn a dialog with a
+    // parent into a child widget drawn inside the parent's panels.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     PlaceContainerOver(form->widget_cn);

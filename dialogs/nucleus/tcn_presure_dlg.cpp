@@ -14,6 +14,8 @@ TCNpresureDlg::TCNpresureDlg(QWidget *parent, Creglage *fragment, int *result, d
       pressureMax(pressureMax), separatorIndex(separatorIndex), form(new Ui::TCNpresureDlg)
 {
     form->setupUi(this);
+    // Qt::Dialog keeps the window type: flags without it turn a dialog with a
+    // parent into a child widget drawn inside the parent's panels.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     PlaceContainerOver(form->widget_cn);

@@ -534,6 +534,24 @@ TEST_F(NucleusDialogTest, RefusedOkLeavesTheCallersFragment)
 
 // The base frame covers the placeholder of the derived form after a resize;
 // the grabs are saved in build/screenshots for looking at the forms.
+// Every chooser opened over a parent stays a window of its own: flags that
+// dropped the dialog's window type would draw it inside the parent.
+TEST_F(NucleusDialogTest, ChoosersWithAParentAreWindowsOfTheirOwn)
+{
+    QWidget parent;
+    Creglage sulphur(16, 16, 16);
+    int r2 = 0, r3 = 0, r4 = 0, secondary = 0, dependent = 0, charges = 0, index = 0;
+    double low = 0.1, high = 10;
+    d_CN2_Dlg cn2(&parent, &sulphur, &r2, "Setting Fragment");
+    TCNoptimalDlg optimal(&parent, &sulphur, "Choose Fragment", &r3, &secondary, &dependent, &charges);
+    TCNpresureDlg pressure(&parent, &sulphur, &r4, &low, &high, &index);
+    for (QDialog *d : {static_cast<QDialog *>(&cn2), static_cast<QDialog *>(&optimal), static_cast<QDialog *>(&pressure)}) {
+        EXPECT_TRUE(d->isWindow()) << d->metaObject()->className();
+        EXPECT_EQ(d->windowType(), Qt::Dialog) << d->metaObject()->className();
+        EXPECT_TRUE(d->windowFlags() & Qt::WindowCloseButtonHint) << d->metaObject()->className();
+    }
+}
+
 TEST_F(NucleusDialogTest, BaseFrameLiesOverThePlaceholder)
 {
     Creglage sulphur(16, 16, 16);
