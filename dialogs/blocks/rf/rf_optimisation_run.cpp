@@ -53,20 +53,20 @@ struct Best
     }
 };
 
-// The letters of the enabled blocks after the stripper, up to the first
-// enabled Faraday cup; "..." after 26 letters.
+// The letters of the enabled blocks after the stripper, the first enabled
+// Faraday cup's included, up to the first block with such a cup before it;
+// after 26 letters "..." and the list stops.
 QString ConfigurationLetters()
 {
     QString letters;
     int count = 0;
     for (BLOCK *b = StripperBlock ? BLOCK::NextEnabled(StripperBlock) : nullptr; b; b = BLOCK::NextEnabled(b)) {
-        if (b->kind == BLOCK::FaradayCup) break;
-        if (count == 26) {
+        if (BLOCK::HasFaradayCupBefore(b)) break;
+        letters += QChar(b->letter);
+        if (++count == 26) {
             letters += "...";
             break;
         }
-        letters += QChar(b->letter);
-        ++count;
     }
     return letters;
 }

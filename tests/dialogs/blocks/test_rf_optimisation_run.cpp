@@ -231,6 +231,23 @@ TEST_F(RFoptRun, ASecondRunAppendsAndFourMapsAreMade)
     EXPECT_EQ(Table(lines).size(), 12u);
 }
 
+// Information line 0 lists the blocks after the stripper up to the first
+// enabled Faraday cup, the cup's letter included; a block behind the cup is
+// not listed.
+TEST_F(RFoptRun, TheConfigurationLettersEndWithTheFaradayCup)
+{
+    BLOCK *cup = MakeBlock(BLOCK::FaradayCup, "Cup", nullptr);
+    BLOCK *behind = MakeBlock(BLOCK::Drift, "Behind", nullptr);
+    QString expected;
+    for (BLOCK *b = BLOCK::NextEnabled(StripperBlock); b && b != behind; b = BLOCK::NextEnabled(b))
+        expected += QChar(b->letter);
+    ASSERT_TRUE(expected.endsWith(QChar(cup->letter)));
+    RFOptimisationOutcome out = RunRFOptimisation(Host());
+    ASSERT_FALSE(out.maps.empty());
+    const QString line = out.maps.front()->infoLines[0];
+    EXPECT_TRUE(line.endsWith("    Config: " + expected)) << line.toStdString();
+}
+
 TEST_F(RFoptRun, AStopInsideAPointEndsTheScanAndMarksTheFile)
 {
     stopAt = 4;
