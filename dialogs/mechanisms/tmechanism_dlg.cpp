@@ -456,7 +456,7 @@ void TMechanismDlg::FillOptionTabs()
     for (QString *name : {&MassExcessFile, &IsomerDatabaseFile, &UserDBFFile}) MakeRelativePath(*name, configFolder);
     form->label_PM_USERME_FILE->setText(MassExcessFile);
     form->label_PROD_ISOMER_FILE->setText(IsomerDatabaseFile);
-    form->label_PROD_USER_DBF_FILE->setText(UserDBFFile.isEmpty() ? QString("-- no file --") : UserDBFFile);
+    form->label_PROD_USER_DBF_FILE->setText(UserDBFFile);
     form->pB_PROD_USERDBF_BROWSE->setEnabled(false);
 }
 

@@ -389,6 +389,8 @@ TEST_F(MechanismDialogTest, EveryWayOfCancellingPutsTheChoicesBack)
         d.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
         EXPECT_TRUE(MechanismDialogOpen);
+        // No user data base: its label is empty.
+        EXPECT_EQ(Child<QLabel>(&d, "label_PROD_USER_DBF_FILE")->text(), "");
         Radio(&d, 2)->click();
         Box(&d, 4)->click();
         {
