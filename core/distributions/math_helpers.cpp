@@ -101,7 +101,8 @@ double TableLookup(double x, const double *table, int pairCount, bool useLog)
 }
 
 namespace {
-// erf on 0..0.4 by 0.02 and 0.5..5.3 by 0.1 (70 pairs).
+// erf on 0..0.4 by 0.02 and 0.5..5.3 by 0.1 (70 pairs). The lookup is given
+// these 70 pairs: a larger count would read past the end of the table.
 constexpr int ErfPairs = 70;
 // erfc on 4.1..20.0 by 0.1 (160 pairs).
 constexpr int ErfcPairs = 160;
