@@ -40,7 +40,9 @@ TAbsorbedDoseDlg::TAbsorbedDoseDlg(QWidget *parent, Compound *layer, double powe
 
     // The share of a two-dimensional Gaussian spot inside radius r (in
     // sigmas), integrated by the trapezoid rule (the density's integral to
-    // infinity is 1), then turned round: the radius of a share.
+    // infinity is 1), then turned round: the radius of a share. A plain
+    // running sum scaled to 1 at 4 sigma would give every large share too
+    // small a radius (3.64 instead of 3.72 sigma for 99.9 %, 4 % of the area).
     std::vector<double> radius(TableSteps + 1), share(TableSteps + 1);
     const double step = TableRadius / TableSteps;
     double sum = 0, previous = 0;
