@@ -782,9 +782,10 @@ double Celement::OptimalTargetThickness() const
     const auto *fragment = dynamic_cast<const Creglage *>(this);
     const bool beamFlag = fragment && fragment->beamFlag && IsProjectile();
 
-    // The energy needed in front of every matter block up to the end block.
+    // The energy needed in front of every matter block up to the end block,
+    // unless a Faraday cup before it stops the beam first.
     double E = 0.001;
-    if (BLOCK *end = FinalBlock())
+    if (BLOCK *end = FinalBlock(); end && !BLOCK::HasFaradayCupBefore(BLOCK::PrevEnabled(end)))
         for (BLOCK *b = BLOCK::PrevEnabled(end); b && b != target; b = BLOCK::PrevEnabled(b))
             if (b->IsMatter() && b->material && BlockThickness(b) > 0)
                 E = ion.EnergyFromRange(ion.Range(E, *b->material) + BlockThickness(b), *b->material);

@@ -388,6 +388,18 @@ TEST_F(TargetMatterTest, TheOptimalThicknessLeavesAlmostNothingAtTheEnd)
     EXPECT_NEAR(E, 0.001, 0.01);
     // A little thinner and it arrives with a few MeV/u.
     EXPECT_GT(f.EnergyAfter(f.EnergyAfter(f.EnergyAfter(140, be, 0.98 * t), *Stripper(), 20), *wedge, 300), 1);
+
+    // An enabled Faraday cup between the target and the stripper: nothing
+    // behind it counts, and the fragment may leave the target itself with
+    // 0.001 MeV/u.
+    BLOCK *cup = MakeBlock(BLOCK::FaradayCup, "Cup", TargetBlock);
+    Layout();
+    const double bare = f.OptimalTargetThickness();
+    EXPECT_GT(bare, t);
+    EXPECT_NEAR(f.EnergyAfter(140, be, bare), 0.001, 0.01);
+    cup->enabled = false;
+    Layout();
+    EXPECT_DOUBLE_EQ(f.OptimalTargetThickness(), t);
 }
 
 TEST_F(TargetMatterTest, FissionFragmentsCarryTheKinematicSpreadOfTheMap)
