@@ -60,6 +60,9 @@ TEST_F(DipoleEditorInWindowOnSharedWindow, BlockEditOpensItAndOkReachesTheRefres
         QObject::connect(d, SIGNAL(sendRefresh()), window.get(), SLOT(CmRefresh()));
         before = d->size();
         gui_test::SaveGrab(d, "brho_dlg_opened");
+        // Past the one-pixel nudge the editor gives itself 100 ms after it
+        // is made, so that it cannot land on the size set here.
+        QTest::qWait(150);
         d->resize(900, 560);
         QTest::qWait(20);
         after = d->size();

@@ -562,7 +562,7 @@ TEST_F(NucleusDialogTest, BaseFrameLiesOverThePlaceholder)
     d_CN1_Dlg cn1(nullptr, &nucleus, &r1, nullptr);
     // The choosers on the fragment chooser's base: frame_base2 over their own
     // widget_cn, the base frame over widget_cn2 inside it.
-    int r3 = 0, r4 = 0, r5 = 0, secondary = 0, dependent = 0, charges = 0, index = 0, area[4] = {};
+    int r3 = 0, r4 = 0, r5 = 0, secondary = 0, dependent = 0, charges = 0, index = 0, area[6] = {};
     double low = 0.1, high = 10, rangeLow = 0, rangeHigh = 1;
     TCNoptimalDlg optimal(nullptr, &sulphur, "Choose Fragment", &r3, &secondary, &dependent, &charges);
     TCNpresureDlg pressure(nullptr, &sulphur, &r4, &low, &high, &index);
