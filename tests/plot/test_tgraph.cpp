@@ -312,6 +312,18 @@ bool ZoomLabelShown(const TMyPlot *plot)
 {
     return plot->zoomLabelProxy ? plot->zoomLabelProxy->isVisible() : false;
 }
+
+// The window the sub-plot's zoom command opens (null when none opens).
+TGraph *ZoomedWindowOf(TMyPlot *source)
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    const QSet<QWidget *> before(widgets.begin(), widgets.end());
+    source->CmZoomPlot();
+    TGraph *zoomed = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) zoomed = g;
+    return zoomed;
+}
 } // namespace
 
 TEST(TGraphResize, ZoomLabelOnEverySubPlotOfAMultiPlotWindow)
@@ -352,12 +364,7 @@ TEST(TGraphZoom, ZoomPlotCopiesTheSubPlotIntoAWindowOfItsOwn)
     const double xLow = source->axes.xLow, yHigh = source->axes.yHigh;
     const int curveCount = static_cast<int>(source->curves.size());
 
-    const QWidgetList widgets = QApplication::topLevelWidgets();
-    const QSet<QWidget *> before(widgets.begin(), widgets.end());
-    source->CmZoomPlot();
-    TGraph *zoomed = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) zoomed = g;
+    TGraph *zoomed = ZoomedWindowOf(source);
     ASSERT_NE(zoomed, nullptr);
     EXPECT_EQ(zoomed->title, graph->title + ":  histogram");
     EXPECT_EQ(zoomed->infoLines[1], "line two");
@@ -404,12 +411,7 @@ TEST(TGraphZoom, ZoomPlotCopiesTheContour)
     source->contour->AddPoint(clickedX, clickedY, 0);
     source->contour->closed = true;
 
-    const QWidgetList widgets = QApplication::topLevelWidgets();
-    const QSet<QWidget *> before(widgets.begin(), widgets.end());
-    source->CmZoomPlot();
-    TGraph *zoomed = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) zoomed = g;
+    TGraph *zoomed = ZoomedWindowOf(source);
     ASSERT_NE(zoomed, nullptr);
     const PlotContour *copy = zoomed->plots[0]->contour.get();
     ASSERT_NE(copy, nullptr);
