@@ -25,6 +25,18 @@ bool Ccalc::IsBeam(const Creglage &fragment)
     return fragment.beamFlag && fragment.IsProjectile();
 }
 
+namespace {
+// The source's beam flag as its own GetBeamFlag answers it: a calculated
+// source keeps it only while its reaction code is 0. The source is only read,
+// so its flag is not cleared here.
+bool SourceBeamFlag(bool isBeam, const Creglage &fragment)
+{
+    if (!isBeam) return false;
+    const auto *calc = dynamic_cast<const Ccalc *>(&fragment);
+    return !calc || (calc->valueCount > Ccalc::ReactionColumn && calc->values[Ccalc::ReactionColumn] == 0);
+}
+} // namespace
+
 void Ccalc::StartRow()
 {
     if (ResultColumnCount() == -1) return;
@@ -52,7 +64,7 @@ Ccalc::Ccalc(const Creglage &fragment) : Creglage(fragment)
 {
     folded = false;
     StartRow();
-    SetBeamFlag(IsBeam(fragment));
+    SetBeamFlag(SourceBeamFlag(IsBeam(fragment), fragment));
 }
 
 Ccalc::Ccalc(const Ccalc &other) : Creglage(other)
@@ -75,7 +87,7 @@ Ccalc &Ccalc::operator=(const Creglage &fragment)
     if (this == &fragment) return *this;
     Creglage::operator=(fragment);
     EnsureResults();
-    SetBeamFlag(IsBeam(fragment));
+    SetBeamFlag(SourceBeamFlag(IsBeam(fragment), fragment));
     folded = false;
     return *this;
 }

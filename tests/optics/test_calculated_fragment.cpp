@@ -140,6 +140,23 @@ TEST_F(FragmentTest, BeamFlagSetsReactionZero)
     Ccalc fromOther(other);
     EXPECT_EQ(fromOther.GetReaction(), 1);
     EXPECT_FALSE(fromOther.GetBeamFlag());
+
+    // A calculated source that still carries the flag but whose reaction code
+    // is no longer 0 answers no beam, and the copy keeps the current
+    // mechanism's code, made as a fragment or assigned as one.
+    Ccalc coded(92, 146);
+    coded.SetBeamFlag(true);
+    coded.values[Ccalc::ReactionColumn] = 2;
+    ASSERT_TRUE(coded.beamFlag);
+    const Creglage &asFragment = coded;
+    Ccalc made(asFragment);
+    EXPECT_EQ(made.GetReaction(), 1);
+    EXPECT_FALSE(made.GetBeamFlag());
+    Ccalc assigned(92, 146);
+    assigned = asFragment;
+    EXPECT_EQ(assigned.GetReaction(), 1);
+    EXPECT_FALSE(assigned.GetBeamFlag());
+    EXPECT_TRUE(coded.beamFlag); // only read
 }
 
 TEST_F(FragmentTest, MatchingStatesAndReactions)
