@@ -150,8 +150,8 @@ void MainWindow::PlotFacilityRates(int set, int mode)
     TMyPlot *plot = graph->plots[0];
     plot->classMapFile = mapPath;
     plot->legendClassFile = legendPath;
-    graph->SetupPlot(0, 0, 1000, 900, 0, 2, minN - 0.6, maxN + 0.6, minZ - 0.6, maxZ + 0.6, false, true,
-                     false);
+    graph->SetupPlot(0, 0, 1000, kind == 35 ? TMyPlot::ClassBoardChartRight : 900, 0, 2, minN - 0.6, maxN + 0.6,
+                     minZ - 0.6, maxZ + 0.6, false, true, false);
     plot->SetCells(int(x.size()), x.data(), half.data(), y.data(), half.data(), value.data(), true, kind,
                    nullptr, nullptr);
     plot->SetAxisTitles("Neutrons (N)", "Protons (Z)");

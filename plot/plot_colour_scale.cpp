@@ -150,7 +150,10 @@ void TMyPlot::DrawColourScale(QPainter *painter)
     painter->setFont(font);
 
     const int B = static_cast<int>(areaY + areaHeight);
-    const int x1 = kind == 35 ? 10010 : 10200, x2 = kind == 35 ? 11089 : 10899;
+    // A class board fills the scene right of its chart (item unit 10000 is
+    // the chart's right edge, ClassBoardChartRight of the scene's 1000).
+    const int x1 = kind == 35 ? 10010 : 10200,
+              x2 = kind == 35 ? 10000 * 1000 / ClassBoardChartRight - 25 : 10899;
     // A label wider than its box (a long class name) gets a smaller font of
     // its own, kept vertically centred where the full-size text would stand;
     // the others keep the full size.

@@ -98,8 +98,8 @@ TMyPlot::~TMyPlot()
 QRectF TMyPlot::boundingRect() const
 {
     // The frame and, to its right, the colour scale or class board: up to the
-    // scene's right edge for a chart ending at 900.
-    return QRectF(0, 0, 11111.111111111111, 10000);
+    // scene's right edge for a chart ending at 900, or at ClassBoardChartRight.
+    return QRectF(0, 0, kind == 35 ? 10000.0 * 1000 / ClassBoardChartRight : 11111.111111111111, 10000);
 }
 
 namespace {

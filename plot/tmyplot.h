@@ -320,6 +320,9 @@ public:
     QFont baseFont, titleFont;
     double baseCharWidth = 0, baseCapHeight = 0, titleCharWidth = 0, titleCapHeight = 0;
     double tickLabelScale = 0, titleScale = 0, legendScale = 0, labelScale = 0;
+    // The scene x (of 1000) where a chart with a board of named classes
+    // (kind 35) ends, leaving the board room for names of some 25 letters.
+    static constexpr int ClassBoardChartRight = 850;
     double areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
 
     // ---- painting ----

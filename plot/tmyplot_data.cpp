@@ -68,6 +68,7 @@ void TMyPlot::ClearData()
         for (auto &table : colourLevels) table.reset();
         colourTablesExist = false;
     }
+    if (kind == 35) prepareGeometryChange();
     kind = -1;
     itemCount = 0;
 }
@@ -76,6 +77,8 @@ void TMyPlot::ReplaceData(int newKind)
 {
     resultColumn = -1;
     if (itemCount > 0) ClearData();
+    // A class chart's board reaches further right (boundingRect).
+    if ((kind == 35) != (newKind == 35)) prepareGeometryChange();
     kind = newKind;
     itemCount = 0;
 }

@@ -334,7 +334,11 @@ void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const N
             target->legendClassFile = choice.listFile;
         }
         const double top = choice.chartTop != -777 ? choice.chartTop : ymax + 0.4;
-        graph->SetupPlot(0, 0, 1000, 900, 0, 2, xmin - 0.4, xmax + 0.4, ymin - 0.4, top, false, true, false);
+        // A board of named classes takes the scene's right part from
+        // ClassBoardChartRight on, so that its names stay readable in the
+        // window's opening size; every other chart ends at 900.
+        graph->SetupPlot(0, 0, 1000, plot.kind == 35 ? TMyPlot::ClassBoardChartRight : 900, 0, 2, xmin - 0.4,
+                         xmax + 0.4, ymin - 0.4, top, false, true, false);
         SetChartCells(target, plot.cells, plot.logY, plot.kind, plot.halfLifeCells);
         target->SetAxisTitles(ChartAxisTitles[R], ChartAxisTitles[X]);
         target->SetNuclideAxes(R, X);

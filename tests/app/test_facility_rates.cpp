@@ -134,10 +134,10 @@ TEST_F(FacilityRatesOnSharedWindow, BeamPlotReadsTheLegendClasses)
     EXPECT_EQ(graph->kind, 35);
     EXPECT_EQ(graph->windowTitle(), "DOKA fast beam rates (v.1.08) : 400 kW");
     const TMyPlot *plot = graph->plots[0];
-    // The chart spans the scene from 0 to 900 as the rate plot does; the
-    // board of named beams lies right of it.
+    // The chart leaves the scene's right part to the board of named beams,
+    // wide enough for their names at a readable size.
     EXPECT_EQ(plot->frameRect[0], 0);
-    EXPECT_EQ(plot->frameRect[2], 900);
+    EXPECT_EQ(plot->frameRect[2], TMyPlot::ClassBoardChartRight);
     ASSERT_EQ(plot->legendClasses.size(), 2u);
     EXPECT_EQ(plot->legendClasses[0].name, "238U");
     EXPECT_EQ(plot->legendClasses[1].name, "124Xe");

@@ -77,7 +77,7 @@ struct LegendGeometry
         S = narrow ? static_cast<int>(0.72 * s * 1.4 + 3) : static_cast<int>(1.4 * s + 1);
         B = static_cast<int>(plot.areaY + plot.areaHeight);
         x1 = plot.kind == 35 ? 10010 : 10200;
-        x2 = plot.kind == 35 ? 11089 : 10899;
+        x2 = plot.kind == 35 ? 10000 * 1000 / TMyPlot::ClassBoardChartRight - 25 : 10899;
     }
     int Top(int i) const { return B - (i + 1) * (3 * g + S) - g; }
 };

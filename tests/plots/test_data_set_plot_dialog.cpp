@@ -172,8 +172,10 @@ TEST_F(DataSetPlotDialogTest, FormulaChartWithAColourBoard)
     EXPECT_EQ(sub->classMapFile, map);
     EXPECT_EQ(sub->legendClassFile, list);
     EXPECT_EQ(sub->legendClasses.size(), 2u);
+    // The board of named classes keeps the scene's right part, wide enough
+    // for the class names at a readable size.
     EXPECT_EQ(sub->frameRect[0], 0);
-    EXPECT_EQ(sub->frameRect[2], 900);
+    EXPECT_EQ(sub->frameRect[2], TMyPlot::ClassBoardChartRight);
     EXPECT_FALSE(sub->halfLifeValues);
     ASSERT_EQ(sub->cells.size(), plot.cells.size());
     for (const PlotCell &cell : sub->cells) {
