@@ -33,7 +33,7 @@ bool SourceBeamFlag(bool isBeam, const Creglage &fragment)
 {
     if (!isBeam) return false;
     const auto *calc = dynamic_cast<const Ccalc *>(&fragment);
-    return !calc || (calc->valueCount > Ccalc::ReactionColumn && calc->values[Ccalc::ReactionColumn] == 0);
+    return !calc || calc->GetReaction() == 0;
 }
 } // namespace
 
