@@ -436,8 +436,7 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
         }
     } else {
         // 5. Beam spot; 6. reaction; 7., 8. target matter.
-        const int spot = PrepareTargetSpot();
-        if (TransportStepObserver) TransportStepObserver(TransportStep::TargetSpot, target, *this, spot);
+        ObserveStep(TransportStep::TargetSpot, target, *this, PrepareTargetSpot());
         if (EnvelopeStatisticsOn) target->ClearStatistics();
         const double K = ReactionInTarget();
         if (K <= 0) {

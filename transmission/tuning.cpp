@@ -20,6 +20,7 @@
 #include "reactions/reaction_product_map.h"
 #include "transmission/result_table.h"
 #include "transmission/transport.h"
+#include "transmission/transverse_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,8 +173,7 @@ double SettingFragmentMomentum()
         wide = WideMechanism(OptionsRecord->Reaction);
     }
     if (!(mean > 0)) return 0;
-    const int spot = PrepareTargetSpot();
-    if (TransportStepObserver) TransportStepObserver(TransportStep::TargetSpot, TargetBlock, row, spot);
+    ObserveStep(TransportStep::TargetSpot, TargetBlock, row, PrepareTargetSpot());
     TargetBlock->ResetTransmission();
     StripperBlock->ResetTransmission();
     TransportAlive = 1;
