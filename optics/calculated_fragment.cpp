@@ -19,23 +19,15 @@ int ResultRowLength()
 }
 } // namespace
 
-// The beam-flag answer of a fragment, without clearing its flag.
-bool Ccalc::IsBeam(const Creglage &fragment)
-{
-    return fragment.beamFlag && fragment.IsProjectile();
-}
-
-namespace {
 // The source's beam flag as its own GetBeamFlag answers it: a calculated
 // source keeps it only while its reaction code is 0. The source is only read,
 // so its flag is not cleared here.
-bool SourceBeamFlag(bool isBeam, const Creglage &fragment)
+bool Ccalc::IsBeam(const Creglage &fragment)
 {
-    if (!isBeam) return false;
+    if (!fragment.beamFlag || !fragment.IsProjectile()) return false;
     const auto *calc = dynamic_cast<const Ccalc *>(&fragment);
     return !calc || calc->GetReaction() == 0;
 }
-} // namespace
 
 void Ccalc::StartRow()
 {
@@ -64,7 +56,7 @@ Ccalc::Ccalc(const Creglage &fragment) : Creglage(fragment)
 {
     folded = false;
     StartRow();
-    SetBeamFlag(SourceBeamFlag(IsBeam(fragment), fragment));
+    SetBeamFlag(IsBeam(fragment));
 }
 
 Ccalc::Ccalc(const Ccalc &other) : Creglage(other)
@@ -87,7 +79,7 @@ Ccalc &Ccalc::operator=(const Creglage &fragment)
     if (this == &fragment) return *this;
     Creglage::operator=(fragment);
     EnsureResults();
-    SetBeamFlag(SourceBeamFlag(IsBeam(fragment), fragment));
+    SetBeamFlag(IsBeam(fragment));
     folded = false;
     return *this;
 }
