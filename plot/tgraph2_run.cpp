@@ -63,19 +63,25 @@ double PositionResolution(const BLOCK *b, bool x)
 // Y (mm) at each block.
 struct BinWalk
 {
-    std::map<const BLOCK *, double> entrance, shifted, time, timeSpread;
+    // What the walk found at one block; a block it did not reach answers the
+    // defaults.
+    struct Point
+    {
+        double entrance = -1, shifted = -1, time = 0, timeSpread = 0;
+    };
+    std::map<const BLOCK *, Point> points;
     std::map<const BLOCK *, std::pair<double, double>> position;
     bool stopped = false;
 
-    static double Find(const std::map<const BLOCK *, double> &m, const BLOCK *b, double none)
+    Point PointAt(const BLOCK *b) const
     {
-        const auto it = m.find(b);
-        return it == m.end() ? none : it->second;
+        const auto it = points.find(b);
+        return it == points.end() ? Point() : it->second;
     }
-    double At(const BLOCK *b) const { return Find(entrance, b, -1); }
-    double ShiftedAt(const BLOCK *b) const { return Find(shifted, b, -1); }
-    double TimeAt(const BLOCK *b) const { return Find(time, b, 0); }
-    double TimeSpreadAt(const BLOCK *b) const { return Find(timeSpread, b, 0); }
+    double At(const BLOCK *b) const { return PointAt(b).entrance; }
+    double ShiftedAt(const BLOCK *b) const { return PointAt(b).shifted; }
+    double TimeAt(const BLOCK *b) const { return PointAt(b).time; }
+    double TimeSpreadAt(const BLOCK *b) const { return PointAt(b).timeSpread; }
     // X (plane 0) or Y (plane 1) at the block; 0 where none was carried.
     double PositionAt(const BLOCK *b, int plane) const
     {
@@ -152,9 +158,7 @@ BinWalk WalkBack(const Creglage &ion, double energy, double shiftedEnergy, BLOCK
                  double referenceEnergy = 0)
 {
     BinWalk w;
-    w.entrance[last] = energy;
-    w.shifted[last] = shiftedEnergy;
-    w.time[last] = w.timeSpread[last] = 0;
+    w.points[last] = {energy, shiftedEnergy, 0, 0};
     double x = x0, y = y0;
     if (withPositions) w.position[last] = {x, y};
     double e = energy, eShifted = shiftedEnergy, t = 0, spread = 0;
@@ -182,10 +186,7 @@ BinWalk WalkBack(const Creglage &ion, double energy, double shiftedEnergy, BLOCK
             t += dt;
             spread = std::hypot(dt - dtShifted, spread);
         }
-        w.entrance[b] = e;
-        w.shifted[b] = eShifted;
-        w.time[b] = t;
-        w.timeSpread[b] = spread;
+        w.points[b] = {e, eShifted, t, spread};
         if (withPositions) {
             PositionInFront(b, ion, e, referenceEnergy, x, y);
             w.position[b] = {x, y};
