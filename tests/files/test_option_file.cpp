@@ -1006,6 +1006,37 @@ double VariableValue(const SettingKey &key)
     return std::nan("");
 }
 
+// Keys whose variable starts from another value than an absent key gives
+// (group null: any group):
+// - before any option file new materials take a defect of 1 micron and
+//   position resolutions of 0.2 mm, where an option file without the keys
+//   gives 0.5 and 0.3;
+// - the gamma detector starts from its own defaults, an option file without
+//   the keys gives the group's older ones;
+// - the production in materials starts with 16 points, tertiary parents and
+//   a threshold of 1e-5, an option file without the keys gives 32, none and
+//   1e-7.
+struct StartUpException
+{
+    const char *group;
+    const char *key;
+    double startUp;
+};
+const StartUpException StartUpExceptions[] = {
+    {nullptr, "MateriaDefectValueMicron", 1.0}, {nullptr, "XspaceResolution", 0.2},
+    {nullptr, "YspaceResolution", 0.2},         {"GammaDetector", "coef2", -5.9211988},
+    {"GammaDetector", "gate", 20.0},            {"GammaDetector", "GammaPerFragment", 1.0},
+    {"SecTarget", "NPforST", 16.0},             {"SecTarget", "tertiary", 1.0},
+    {"SecTarget", "threshold", 1e-5},
+};
+
+const StartUpException *FindStartUpException(const char *group, const char *key)
+{
+    for (const StartUpException &e : StartUpExceptions)
+        if ((!e.group || QByteArray(e.group) == group) && QByteArray(e.key) == key) return &e;
+    return nullptr;
+}
+
 // Every option has one default: the value its variable starts with before
 // any option file is read is the value the reader takes for an absent key,
 // so calculations before the first read, the test fixtures and an empty
@@ -1020,38 +1051,13 @@ TEST(OptionDefaults, EveryOptionStartsAtItsDefault)
         for (const DefaultKey &k : DefaultKeys) {
             const SettingKey key = FindOptionKey(k.group, k.key);
             if (!key.variable) continue; // the block designations are texts
-            // The one documented exception: before any option file new
-            // materials take a defect of 1 micron and position resolutions of
-            // 0.2 mm, while an option file without the keys gives 0.5 and 0.3.
-            const QByteArray name = k.key;
             const double start = VariableValue(key);
-            if (name == "MateriaDefectValueMicron" || name == "XspaceResolution" || name == "YspaceResolution") {
-                const double startUp = name == "MateriaDefectValueMicron" ? 1.0 : 0.2;
-                if (start != startUp) {
-                    std::fprintf(stderr, "%s/%s starts at %.17g, not %g\n", k.group, k.key, start, startUp);
-                    ++wrong;
-                }
-                continue;
-            }
-            // The gamma detector starts from its own defaults; an option
-            // file without the keys gives the group's older ones.
-            if (QByteArray(k.group) == "GammaDetector" &&
-                (name == "coef2" || name == "gate" || name == "GammaPerFragment")) {
-                const double startUp = name == "coef2" ? -5.9211988 : name == "gate" ? 20.0 : 1.0;
-                if (start != startUp) {
-                    std::fprintf(stderr, "%s/%s starts at %.17g, not %g\n", k.group, k.key, start, startUp);
-                    ++wrong;
-                }
-                continue;
-            }
-            // The production in materials starts with 16 points, tertiary
-            // parents and a threshold of 1e-5; an option file without the
-            // keys gives 32, none and 1e-7.
-            if (QByteArray(k.group) == "SecTarget" &&
-                (name == "NPforST" || name == "tertiary" || name == "threshold")) {
-                const double startUp = name == "NPforST" ? 16.0 : name == "tertiary" ? 1.0 : 1e-5;
-                if (start != startUp) {
-                    std::fprintf(stderr, "%s/%s starts at %.17g, not %g\n", k.group, k.key, start, startUp);
+            // The documented exceptions, where the program starts from other
+            // values than an option file without the key gives.
+            const StartUpException *exception = FindStartUpException(k.group, k.key);
+            if (exception) {
+                if (start != exception->startUp) {
+                    std::fprintf(stderr, "%s/%s starts at %.17g, not %g\n", k.group, k.key, start, exception->startUp);
                     ++wrong;
                 }
                 continue;
