@@ -1408,10 +1408,8 @@ TEST_F(ReverseTest, ACancelledSaveAsKeepsTheOriginalFile)
     commands.NoName = false;
     commands.SaveProjectFile();
     ASSERT_TRUE(QFileInfo::exists(Path("files/b.wpp")));
-    QFile original(Path("files/b.wpp"));
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const QByteArray before = original.readAll();
-    original.close();
+    const QByteArray before = ReadAll(Path("files/b.wpp"));
+    ASSERT_FALSE(before.isEmpty());
     shell.dialogs.clear();
     shell.saveAnswers.clear(); // Cancel
     commands.ReverseConfiguration(0);
@@ -1420,14 +1418,11 @@ TEST_F(ReverseTest, ACancelledSaveAsKeepsTheOriginalFile)
     EXPECT_DOUBLE_EQ(d1->Angle, -30);
     EXPECT_EQ(commands.ProjectFileName, Path("files/b_Wreverse.wpp"));
     EXPECT_FALSE(QFileInfo::exists(Path("files/b_Wreverse.wpp")));
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    EXPECT_EQ(original.readAll(), before);
-    original.close();
+    EXPECT_EQ(ReadAll(Path("files/b.wpp")), before);
 
     commands.SaveProjectFile();
     EXPECT_TRUE(QFileInfo::exists(Path("files/b_Wreverse.wpp")));
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    EXPECT_EQ(original.readAll(), before);
+    EXPECT_EQ(ReadAll(Path("files/b.wpp")), before);
 }
 
 TEST_F(ReverseTest, BlocksOfEveryKind)

@@ -11,6 +11,7 @@
 #include "plot/plot_settings.h"
 #include "plot/tmyplot.h"
 #include "sample_plots.h"
+#include "tests/support/graph_windows.h"
 #include "tests/support/screenshots.h"
 
 #include <gtest/gtest.h>
@@ -316,13 +317,9 @@ bool ZoomLabelShown(const TMyPlot *plot)
 // The window the sub-plot's zoom command opens (null when none opens).
 TGraph *ZoomedWindowOf(TMyPlot *source)
 {
-    const QWidgetList widgets = QApplication::topLevelWidgets();
-    const QSet<QWidget *> before(widgets.begin(), widgets.end());
+    const QList<TGraph *> before = GraphWindows();
     source->CmZoomPlot();
-    TGraph *zoomed = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *g = qobject_cast<TGraph *>(w); g && !before.contains(w)) zoomed = g;
-    return zoomed;
+    return NewGraphWindow(before);
 }
 } // namespace
 
