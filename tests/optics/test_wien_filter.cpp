@@ -367,5 +367,6 @@ TEST_F(WienTest, BendingRadiusUsesTheKiloGaussRuleOfThumb)
     const double beta = 0.1, gamma = 1 / std::sqrt(1 - beta * beta);
     const double pq = SettingFragment->IonMass(16) * 931.494061 * beta * gamma / 16 * 0.001;
     const double rho = 33.356 * pq / 1.0;
-    EXPECT_NEAR(R(0, 0), std::cos(3.0 / (rho * gamma)), 1e-10);
+    const double L = w->length * w->ActiveFraction; // 3 m
+    EXPECT_NEAR(R(0, 0), std::cos(L / (rho * gamma)), 1e-10);
 }

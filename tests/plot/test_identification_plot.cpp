@@ -957,7 +957,7 @@ TEST_F(IdentificationPlotTest, RunWidthOfAMinus2qByHand)
         const double rTke = c.tkePercent / 100 * tke;
         // m = E M u with u = 1 / ((gamma - 1) 931.494 A/q): A-2q = (A/q) m - 2 m.
         const double m = at.energy * M / ((at.gamma - 1) * MassUnit * mq), a = mq * m - 2 * m;
-        EXPECT_NEAR(a, 131.89 - 100, 0.01);
+        EXPECT_NEAR(a, M - 2 * q, 0.01); // the ion's mass in u less 2q
         const double scale = std::sqrt(std::fabs(a));
         const double s = scale * std::hypot(sTke / tke, 2 * sMq / mq);
         const double r = scale * std::hypot(rTke / tke, 2 * rMq / mq);

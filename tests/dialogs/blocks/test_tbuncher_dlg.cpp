@@ -288,7 +288,7 @@ TEST_F(BuncherDialog, PhaseScanReportsItsProgressPerPhasePoint)
     TBuncherDlg d(nullptr, buncher);
     d.SetArrivals(50, 2, 40, 1);
     EXPECT_EQ(gauge_steps::Seen([&d](TGraph *graph) { d.ScanPhase(graph); }),
-              gauge_steps::Percentages(1, BuncherPhaseScan::Points, 90));
+              gauge_steps::Percentages(1, BuncherPhaseScan::Points, BuncherPhaseScan::Points - 1));
 }
 
 // A slow ion in a strong gap is stopped at decelerating phases (-777): those

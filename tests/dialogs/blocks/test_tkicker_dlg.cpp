@@ -282,7 +282,7 @@ TEST_F(KickerDialog, ProfileReportsItsProgressPerPhasePoint)
     TKickerDlg d(nullptr, kicker);
     d.SetArrivals(50, 2, 40, 1);
     EXPECT_EQ(gauge_steps::Seen([&d](TGraph *graph) { d.ComputeProfile(graph); }),
-              gauge_steps::Percentages(0, KickerProfile::Points, 36));
+              gauge_steps::Percentages(0, KickerProfile::Points, KickerProfile::Points - 1));
 }
 
 // The plot window of the profile: two halves, the five curves of the setting
