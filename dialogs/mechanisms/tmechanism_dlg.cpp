@@ -610,7 +610,7 @@ void TMechanismDlg::CmOk()
                              QString("Straggling coefficient: \"%1\" is not %2.")
                                  .arg(edit->text(), Ranges::StragglingCoefficient.Text()));
         edit->setFocus();
-        return; // still open: the flag stays raised
+        return; // still open
     }
     // An emptied cell would go in as an upper boundary of 0, which nothing
     // means (and no file keeps): it is refused.
