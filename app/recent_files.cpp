@@ -162,10 +162,10 @@ void TMyRecentFiles::openRecentFile()
     auto *action = qobject_cast<QAction *>(sender());
     if (!action) return;
     QString text = action->text();
+    qDebug() << "recent files" << action->data().toString() << text;
     // An entry never filled keeps the form's bare number: nothing to open.
     const int space = text.indexOf(' ');
     if (space < 0) return;
-    qDebug() << "recent files" << action->data().toString() << text;
     // "&N  path": the mnemonic, the number and both spaces go; blanks inside
     // the path stay.
     int cut = space + 1;

@@ -13,6 +13,8 @@ TCommentsDlg::TCommentsDlg(QWidget *parent, QString *text)
     InitAppResources();
     form->setupUi(this);
     edit = form->editComments;
+    // Title bar and close button only; Qt::Dialog keeps the window type, which the hints alone would
+    // replace by a plain widget (a parented one would then be drawn inside its parent).
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     connect(form->pbOk, &QPushButton::clicked, this, &TCommentsDlg::CmOk);
