@@ -74,7 +74,7 @@ double RangeDistributionInLayer(const Creglage &ion, const Compound &material, d
         for (int i = 0; i <= dist.n; ++i)
             pointWidths[i] = std::max(0.0, Interpolated(sortedRanges, sortedWidths, dist.Abscissa(i)));
         dist.BroadenPointwise(pointWidths.data(), nullptr, false);
-    } else if (middleWidth > 0.25 * std::fabs(dist.step)) {
+    } else if (middleWidth > 0) { // a zero width is no straggling: nothing to fold
         distribution gauss(0, 1, -1);
         gauss.SetGaussian(-3 * middleWidth, 3 * middleWidth, 0, middleWidth);
         distribution shape(dist);
@@ -84,7 +84,10 @@ double RangeDistributionInLayer(const Creglage &ion, const Compound &material, d
         dist.CopyFrom(result);
     }
     dist.ResetStatistics();
-    // The straggling moves the intensity; it neither makes nor loses any.
+    // The straggling moves the intensity; it neither makes nor loses any. The
+    // Gaussians are cut at a few widths and the fold trims its result, so the
+    // integral is put back to what entered: the stopped fraction below is then
+    // a share of every fragment that entered, not of what the cuts left.
     if (before > 0 && dist.Integral() > 0) dist.NormalizeIntegral(before);
 
     const double lowest = dist.MinX(), highest = dist.MaxX();
@@ -111,11 +114,13 @@ double CalcRangeDistributionInBlock(BLOCK *block, int row, distribution *dist, d
 
     const int savedMechanism = OptionsRecord->Reaction;
     OptionsRecord->Reaction = fragment->GetReaction();
+    // The transport runs on a copy, so that a plot leaves the rows of the
+    // result table as the last calculation made them. Carried with its rate
+    // (charge states on, the range optimiser), the row keeps the transmissions
+    // of the chain as it is now, so that the rate below follows a changed chain.
     Ccalc ion(*fragment);
     ion.Transport(nullptr, nullptr, 0, chargeStateFlag != 0, false);
     OptionsRecord->Reaction = savedMechanism;
-    // Carried with its rate, the row keeps the transmissions of the chain as
-    // it is now, so that the rate below follows a changed chain.
     if (chargeStateFlag != 0) *fragment = ion;
 
     const double r = RateUpToBlock(block, row, false);
