@@ -76,6 +76,8 @@ void MainWindow::RunAAMatrixFit()
 // fit never runs on the state of another window.
 void MainWindow::ShowDataFitMinimization()
 {
+    // One dialog at a time: the fit's objective reaches its dialog through
+    // FitDialog, which a second dialog would take over from a running fit.
     if (FitDialog) {
         FitDialog->show();
         FitDialog->raise();

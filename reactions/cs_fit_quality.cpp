@@ -51,7 +51,10 @@ double ChainValue(int key, int lowestZ, bool calculated, const EvaporationCascad
 }
 
 // Puts the last Z back (under either fit) or leaves it above every element,
-// and clears the stop flag outside the fits.
+// and clears the stop flag outside the fits. Under a fit (the matrix fit or
+// the minimisation, whose objective this is) the stop flag is neither
+// cleared on entry nor on exit: a Stop pressed between two evaluations must
+// reach the fit's loop, which would otherwise never end on the user's Stop.
 struct LastZScope
 {
     int32_t noted = LastZToCalculate;
