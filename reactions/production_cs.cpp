@@ -331,7 +331,9 @@ double ProductionCS::EvaporationResidueCS(int A, int Z, int Ap, int Zp, int At, 
     }
 
     // A nucleus below the elements followed, when the last Z was not lowered:
-    // a new run would follow no deeper, so the stored cascade answers (0).
+    // a new run would follow no deeper, so the stored cascade answers (0)
+    // instead of being dropped and run again, the same, for every such nucleus
+    // (unchanged settings run a cascade once).
     if (unchanged && LastZToCalculate >= conditions->lastZ) return slot->ResidueCS(A, Z);
     delete slot;
     slot = nullptr;
@@ -352,19 +354,23 @@ double ProductionCS::EvaporationResidueCS(int A, int Z, int Ap, int Zp, int At, 
     }
     auto *cascade = new EvaporationCascade;
     slot = cascade;
-    StopFlag = 0;
+    StopFlag = 0; // a cancelled cascade leaves the flag raised for its caller: it is not this run's stop
     cascade->Run(parent, nucleus, 0, m == 0 ? 0 : 1, false, LastZToCalculate, false, false, false, 0, 0,
                  m == 0 ? 0 : FusionPopulationCode, -1, QString(), QString(), QString(), nullptr, 0);
     if (fast) {
         NPevaporation = savedNP;
         EvaporationVelocity = savedVelocity;
     }
+    // A stopped cascade stays in its slot but spoils the snapshot: a valid
+    // snapshot would let the next call answer from the nodes the stop left
+    // undecayed (an empty slot with unchanged settings runs again after the
+    // user declined a deeper last Z).
     if (StopFlag) {
         conditions->Spoil();
         return 0;
     }
+    LastZToCalculate = cascade->LowestZ;
     conditions->Take();
-    conditions->lastZ = cascade->LowestZ;
     return cascade->ResidueCS(A, Z);
 }
 
@@ -398,16 +404,11 @@ bool FinishFissionPreparation(QObject *parent, FissionCS &table, FissionCompare 
     return false;
 }
 
-// The excitation-energy distribution of Coulomb fission, mb/MeV. 32
-// intervals: the giant resonances are about 5 MeV wide, and over the range
-// from the barrier to 70 MeV 12 intervals miss them. 238U at 1 GeV/u on 1 g/cm2
-// of lead (bench_fission, BM_ElectromagneticFissionDistribution): 12 intervals
-// give 2091 mb and a mean of 15.59 MeV, 32 give 1989 mb and 15.72 MeV, 128
-// give 1931 mb and 15.77 MeV; 32 keep the cross section within 3 % at 2.1
-// times the time of 12.
+// The excitation-energy distribution of Coulomb fission, mb/MeV: 12
+// intervals, made over 2 to 50 MeV; every filling sets its range anew.
 distribution &CoulombFissionExcitation()
 {
-    static distribution d(0, 1, 32, "Coulomb fission", "mb/MeV");
+    static distribution d(2, 50, 12, "Coulomb fission", "mb/MeV");
     return d;
 }
 

@@ -702,7 +702,7 @@ protected:
 
 } // namespace
 
-TEST_F(DispatcherCascadeTest, StoredCascadeServesUntilASettingChanges)
+TEST_F(DispatcherCascadeTest, StoredCascadeServesBelowItsLastZUntilASettingChanges)
 {
     const double sigma = CrossSectionDispatcher->CrossSection(19, 46, -1, true);
     ASSERT_NE(FragmentationCascade, nullptr);
@@ -730,6 +730,13 @@ TEST_F(DispatcherCascadeTest, StoredCascadeServesUntilASettingChanges)
     CrossSectionDispatcher->CrossSection(19, 46, -1, true);
     ExcitationOptions.G_Surface -= 0.05;
     EXPECT_GT(FragmentationCascade->TotalInit, 0);
+    // The lowest Z a run reached becomes the last Z: asked below 130, a run
+    // from 48Ca reaches Z = 20 at most.
+    LastZToCalculate = 130;
+    FragmentationConditions->Spoil();
+    CrossSectionDispatcher->CrossSection(20, 46, -1, true);
+    EXPECT_EQ(LastZToCalculate, 20);
+    EXPECT_EQ(FragmentationConditions->lastZ, 20);
 }
 
 // With thermalisation a stored abrasion-ablation cascade does not outlive
@@ -772,7 +779,7 @@ TEST_F(DispatcherCascadeTest, AblationOffAndTheFastMode)
     EXPECT_EQ(EvaporationVelocity, 1.0f);
 }
 
-TEST_F(DispatcherCascadeTest, EscapeStopsTheCascadeAndRecordsNothing)
+TEST_F(DispatcherCascadeTest, EscapeStopsTheCascadeAndSpoilsItsSnapshot)
 {
     QObject window;
     ProductionCS dispatcher(&window);

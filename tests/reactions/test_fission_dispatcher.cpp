@@ -121,7 +121,7 @@ TEST_F(FissionDispatcherTest, ComputedExcitationWhereNoManualValueIsGiven)
     OptionsRecord->FisEXmanually = 0; // the excitation from electromagnetic fission
     ASSERT_GT(Dispatcher().CoulombFissionCS(140, 54, false), 0);
     const double E = Projectile->EnergyAfter(1000, *TargetBlock->material, BlockThickness(TargetBlock) / 2);
-    distribution d(0, 1, 32);
+    distribution d(2, 50, 12); // 12 intervals, the range set by the filling
     FissionProbabilityVsExcitation(nullptr, d, E, 70);
     EXPECT_EQ(CoulombFissionTable->Fissile().weight, 1000);
     EXPECT_NEAR(CoulombFissionTable->Fissile().meanExcitation, d.Mean(), 1e-9 * d.Mean());
