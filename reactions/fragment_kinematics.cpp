@@ -668,7 +668,8 @@ distribution &ConvolutionMomentumDistribution(const Celement &fragment, double E
 
     double ratio = fragment.BetaFromMomentum(d.Mean()) / beta;
     if (symmetric) {
-        d.ShiftX(partnerRatio * p0 - ratio * p0);
+        const double pShift = p0 > 0 ? p0 : 0.001; // a momentum of 0 or less shifts by its 0.001 MeV/c stand-in
+        d.ShiftX(partnerRatio * pShift - ratio * pShift);
         d.ResetStatistics();
         ratio = fragment.BetaFromMomentum(d.Mean()) / beta;
     }
