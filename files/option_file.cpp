@@ -411,10 +411,14 @@ KeyTable ExcitationKeys()
             Key(QStringLiteral("HoleDepth"), DepthHole, 40, Ranges::HoleDepth),
             Key(QStringLiteral("EE_C_mode"), a.mode, 0, OneOf3),
             Key(QStringLiteral("EnergyCoef_CB0"), a.energyByRemoved.c0, 0),
-            Key(QStringLiteral("EnergyCoef_CB1"), a.energyByRemoved.c1, 13.3),
+            // A file without the two removed-nucleon slopes gets 27 and 18 MeV;
+            // the record itself starts from the model's 13.3 and 9.6, which the
+            // installed option file holds, so only a file lacking the keys
+            // sees these.
+            Key(QStringLiteral("EnergyCoef_CB1"), a.energyByRemoved.c1, 27),
             Key(QStringLiteral("EnergyCoef_CB2"), a.energyByRemoved.c2, 0),
             Key(QStringLiteral("SigmaCoef_CB0"), a.sigmaByRemoved.c0, 0),
-            Key(QStringLiteral("SigmaCoef_CB1"), a.sigmaByRemoved.c1, 9.6),
+            Key(QStringLiteral("SigmaCoef_CB1"), a.sigmaByRemoved.c1, 18),
             Key(QStringLiteral("SigmaCoef_CB2"), a.sigmaByRemoved.c2, 0),
             Key(QStringLiteral("MeanTemperature"), D_MeanTemp, 13, Ranges::ExcitationCoefficient)};
 }

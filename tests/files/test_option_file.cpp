@@ -244,10 +244,10 @@ const DefaultKey DefaultKeys[] = {
     {"Excitation", "HoleDepth", "40"},
     {"Excitation", "EE_C_mode", "0"},
     {"Excitation", "EnergyCoef_CB0", "0"},
-    {"Excitation", "EnergyCoef_CB1", "13.3"},
+    {"Excitation", "EnergyCoef_CB1", "27"},
     {"Excitation", "EnergyCoef_CB2", "0"},
     {"Excitation", "SigmaCoef_CB0", "0"},
-    {"Excitation", "SigmaCoef_CB1", "9.6"},
+    {"Excitation", "SigmaCoef_CB1", "18"},
     {"Excitation", "SigmaCoef_CB2", "0"},
     {"Excitation", "MeanTemperature", "13"},
     {"Fusion", "BarrierShape", "1"},
@@ -1015,7 +1015,9 @@ double VariableValue(const SettingKey &key)
 //   the keys gives the group's older ones;
 // - the production in materials starts with 16 points, tertiary parents and
 //   a threshold of 1e-5, an option file without the keys gives 32, none and
-//   1e-7.
+//   1e-7;
+// - the excitation polynomial starts from the model's 13.3 and 9.6 MeV per
+//   removed nucleon, an option file without the keys gives 27 and 18.
 struct StartUpException
 {
     const char *group;
@@ -1027,7 +1029,8 @@ const StartUpException StartUpExceptions[] = {
     {nullptr, "YspaceResolution", 0.2},         {"GammaDetector", "coef2", -5.9211988},
     {"GammaDetector", "gate", 20.0},            {"GammaDetector", "GammaPerFragment", 1.0},
     {"SecTarget", "NPforST", 16.0},             {"SecTarget", "tertiary", 1.0},
-    {"SecTarget", "threshold", 1e-5},
+    {"SecTarget", "threshold", 1e-5},        {"Excitation", "EnergyCoef_CB1", 13.3},
+    {"Excitation", "SigmaCoef_CB1", 9.6},
 };
 
 const StartUpException *FindStartUpException(const char *group, const char *key)
@@ -1085,6 +1088,9 @@ TEST_F(OptionFileTest, DefaultOptionFileIsTheWritersOwnOutputOfTheDefaults)
     const int16_t startSwitches[DecayChannelCount] = {1, 0, 1, 0, 1, 0, 0, 0, 1, 1, 0};
     std::copy(std::begin(startSwitches), std::end(startSwitches), ChannelSwitches); // as at start-up
     ReadOptionsFile(Path("missing.wopt"));
+    // The installed file holds the excitation polynomial's model values, not
+    // the 27 and 18 a file without the keys gets.
+    ExcitationPolynomial.SetDefaults();
     WriteAll("generated.wopt");
     MassTables = nullptr;
     {
