@@ -233,10 +233,9 @@ isotopeItem::isotopeItem(const Celement &nucleus) : Z(nucleus.Z), N(nucleus.N)
     // of device caches would cost more to rebuild than the squares to draw.
     setCacheMode(QGraphicsItem::NoCache);
     fontStep = std::max(0, AppFontSize - 8) + std::max(0, ChartFontSize);
-    // Without "pre" the HTML reader would turn the thin space into a full one.
     // The label is laid out on the first paint that shows it.
     const QString symbol = QString::fromLatin1(nucleus.GetName(7)).trimmed();
-    name.Set(QString("<font size=%1><span style=\"white-space:pre\"><sup>%2&thinsp;</sup>%3</span></font>")
+    name.Set(QString("<font size=%1><sup>%2&thinsp;</sup>%3</font>")
                  .arg(std::max(3, ChartFontSize + 6))
                  .arg(Z + N)
                  .arg(symbol),
@@ -270,9 +269,11 @@ void isotopeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWi
     painter->setBrush(BackgroundBrush(code));
     painter->setPen(Qt::NoPen);
     painter->drawRect(square);
+    // The outline's pen stays set: marks drawn later without a pen of their
+    // own are edged with it.
+    painter->setPen(outline);
     if (!FillOutline(painter, square, outlineColour)) {
         painter->setBrush(Qt::NoBrush);
-        painter->setPen(outline);
         painter->drawRect(square);
     }
 
@@ -428,6 +429,10 @@ void isotopeItem::PaintResults(QPainter *painter, int code)
             count.pos = QPointF(size - count.width + 2, 2 * fontStep + 24);
         }
     } else {
+        // Fewer than two rows show no count, also where the cell showed one
+        // before: a cell repainted only after its rows were cleared and one
+        // calculated again (off screen meanwhile) would otherwise keep the
+        // old count beside the one row's values.
         count.Set(QString(), QString());
     }
 

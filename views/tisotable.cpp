@@ -184,9 +184,12 @@ bool TIsoTable::eventFilter(QObject *watched, QEvent *event)
     if (watched == this) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto *mouse = static_cast<QMouseEvent *>(event);
-            // A left press belongs to hand dragging and never picks.
-            if (mouse->button() == Qt::LeftButton) return true;
             const QPoint local(int(std::lround(mouse->localPos().x())), int(std::lround(mouse->localPos().y())));
+            // The press comes on from the viewport in the view's own
+            // coordinates, which the frame shifts against the viewport's that
+            // the scroll values count: taken as it stands, a press near a
+            // cell's right or lower edge would pick the neighbour cell, so it
+            // is mapped back onto the viewport first.
             if (CurrentFragment) PickNucleusAt(viewport()->mapFrom(this, local), *CurrentFragment);
             locateAff();
             pickState = 0;

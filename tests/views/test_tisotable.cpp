@@ -222,7 +222,7 @@ TEST_F(ChartViewTest, UnboundAndUnknownNucleiFollowTheirSwitches)
     }
 }
 
-TEST_F(ChartViewTest, ResultsShowCountValuesAndMarks)
+TEST_F(ChartViewTest, ResultsShowCountValuesAndMarksAndOneRowShowsNoCount)
 {
     OptionsRecord->Reaction = 0;
     OptionsRecord->display1 = Ccalc::AllReactionsColumn;     // "%.2e"
@@ -248,6 +248,9 @@ TEST_F(ChartViewTest, ResultsShowCountValuesAndMarks)
     image = Picture();
     isotopeItem *carbon11 = Cell(6, 5);
     EXPECT_EQ(Pixel(image, 6, 5, QPointF(10.5, 76.5)), QColor(180, 180, 180));
+    // The mark is edged with the cell outline's pen, which nothing has
+    // replaced before it (no highlight, no other marks).
+    EXPECT_TRUE(Shows(image, 6, 5, QRectF(7.7, 75.5, 0.8, 3), QColor(1, 200, 1)));
     EXPECT_EQ(carbon11->ValueTextShown(0), "5.5e+1");
     EXPECT_EQ(carbon11->ValueTextShown(1), "0.5%");
     EXPECT_EQ(carbon11->ValueColour(0), QColor(128, 128, 255));
@@ -264,6 +267,18 @@ TEST_F(ChartViewTest, ResultsShowCountValuesAndMarks)
     Picture();
     EXPECT_TRUE(carbon12->CountText().isEmpty());
     EXPECT_TRUE(carbon12->ValueTextShown(0).isEmpty());
+
+    // Two rows, then (with no repaint between) cleared and one calculated
+    // again: the cell shows the one row's values and no count.
+    AddRow(6, 6, 0, 1234.5, 0.25);
+    AddRow(6, 6, 0, 10.0, 0.5);
+    Picture();
+    EXPECT_EQ(carbon12->CountText(), "2");
+    ClearResultTable();
+    AddRow(6, 6, 0, 10.0, 0.5);
+    Picture();
+    EXPECT_EQ(carbon12->ValueTextShown(1), "50%");
+    EXPECT_TRUE(carbon12->CountText().isEmpty());
 }
 
 // The cells draw their texts themselves, as rich-text items placed on them
@@ -559,6 +574,33 @@ TEST_F(ChartViewTest, PickLoopPicksCancelsAndTimesOut)
     EXPECT_EQ(show.count(), 1);
     EXPECT_EQ(CurrentFragment->N, 71);
     QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, At(50, 71, {40, 60}));
+}
+
+// A press during a pick reaches the view in the view's coordinates, shifted
+// by its frame against the viewport's; one pixel short of the next cell's
+// edge it still picks the cell under the pointer, not the next one.
+TEST_F(ChartViewTest, PickNextToACellsEdgeTakesTheCellUnderThePointer)
+{
+    ASSERT_GE(view->frameWidth(), 1);
+    Centre(50, 70);
+    Creglage probe(1, 0, -1);
+    // The first viewport column and row that belong to 50Sn-69 and to 49In-68.
+    int edgeX = At(50, 68, {40, 40}).x(), edgeY = At(50, 68, {40, 40}).y();
+    const int y = edgeY;
+    while (view->PickNucleusAt(QPoint(edgeX, y), probe), probe.N == 68) ++edgeX;
+    ASSERT_EQ(probe.N, 69);
+    const int x = At(50, 68, {40, 40}).x();
+    while (view->PickNucleusAt(QPoint(x, edgeY), probe), probe.Z == 50) ++edgeY;
+    ASSERT_EQ(probe.Z, 49);
+    for (const QPoint p : {QPoint(edgeX - 1, y), QPoint(x, edgeY - 1)}) {
+        Centre(50, 70);
+        CurrentFragment->Set(1, 0, -1);
+        QTimer::singleShot(50, [&] { QTest::mousePress(view->viewport(), Qt::RightButton, {}, p); });
+        EXPECT_TRUE(view->PickFromChart());
+        EXPECT_EQ(CurrentFragment->Z, 50) << p.x() << " " << p.y();
+        EXPECT_EQ(CurrentFragment->N, 68) << p.x() << " " << p.y();
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, p);
+    }
 }
 
 TEST_F(ChartViewTest, PickHookAndCancelEndTheLoop)
