@@ -4,10 +4,10 @@
 #include "widgets/get_main_window.h"
 #include "widgets/platform.h"
 
-#include <QBitmap>
 #include <QCursor>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QImage>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
@@ -133,7 +133,7 @@ void TSpeedBall::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     const QPixmap *picture = pictures[index];
     if (!picture || picture->isNull()) return;
     const int w = picture->width(), h = picture->height();
-    painter->drawPixmap(x + 15 - w / 2, y + 13 - h / 2, *picture);
+    painter->drawImage(QRect(x + 15 - w / 2, y + 13 - h / 2, w, h), picture->toImage());
 }
 
 void TSpeedBall::SetPosition(int px, int py, int pz)
@@ -178,8 +178,9 @@ BallModel::BallModel(QGraphicsScene *viewScene, const QPixmap *const viewPicture
     }
     std::copy(viewPictures, viewPictures + 20, pictures);
     for (int i = 0; i < count; ++i) {
-        // Until the first tick places it, a ball has no position: the view
-        // shows its background only.
+        // Until the first tick places it, a ball has no position. Rather than
+        // six balls piled up at the corner, the view shows its background
+        // alone until then; each tick makes the balls it places visible.
         balls[i]->setVisible(false);
         scene->addItem(balls[i]);
         const int first = balls[i]->red ? TSpeedBall::PictureCount : 0;
@@ -229,18 +230,12 @@ TSpeedBallWindow::TSpeedBallWindow(QWidget *parent) : QGraphicsView(parent)
     step->RotateY(4.48);
     step->RotateZ(1.2);
 
-    // The balls' pictures are square bitmaps on the view's ground; the colour
-    // of their corner is made transparent, so that a ball in front does not
-    // hide the one behind with its corners.
     // Their names carry no suffix, so the format is given: otherwise every
     // image plugin is loaded to guess it.
     for (int i = 0; i < TSpeedBall::PictureCount; ++i) {
         pictures[i] = new QPixmap(QString(":/balls/b%1").arg(i), "BMP");
         pictures[i + TSpeedBall::PictureCount] = new QPixmap(QString(":/balls/r%1").arg(i), "BMP");
     }
-    for (QPixmap *picture : pictures)
-        if (!picture->isNull())
-            picture->setMask(picture->createMaskFromColor(picture->toImage().pixelColor(0, 0), Qt::MaskInColor));
     model = new BallModel(scene, pictures);
 
     timer = new QTimer(this);

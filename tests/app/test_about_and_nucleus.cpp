@@ -466,7 +466,7 @@ TEST_F(RotatingNucleus, TheStepIsARotationThatStaysOneAfterManyTicks)
     }
 }
 
-TEST_F(RotatingNucleus, PaintsBallsOverTheBackground)
+TEST_F(RotatingNucleus, BackgroundAloneBeforeTheFirstTickThenBallsOverIt)
 {
     const QImage ground = QImage(":/balls/square_b.bmp").convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(view->grab().toImage().convertToFormat(QImage::Format_RGB32), ground)
