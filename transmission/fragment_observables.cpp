@@ -408,7 +408,10 @@ void FragmentObservables::Calculate()
         }
 
         // 5.12 The product takes over behind its production block, with its
-        //      energy there and its charge in the stage reached.
+        //      energy there and its charge in the stage reached. Its charge
+        //      is set here: the one the caller or an earlier call left on it
+        //      may be that of another stage, and A/q, A - 2q and Brho behind
+        //      the block would then be taken with a charge it does not carry.
         if (productPending && block == production.block) {
             productPending = false;
             walk = ion;

@@ -292,7 +292,7 @@ TEST_F(ObservablesTest, ComputedStartEnergyRestoresTheSettingFragment)
 // spread of 2 MeV/u and leaves behind it as 42S at 90 MeV/u. No matter lies
 // between the stripper and the detector, nor behind it up to the Wien filter,
 // so every time below is a sum of drift lengths over beta c.
-TEST_F(ObservablesTest, ProductOfAProductionMaterialWalksFromItsParent)
+TEST_F(ObservablesTest, ProductWalksFromItsParentAndTakesOverWithTheChargeOfItsStageNotTheCallers)
 {
     dE->ReactionMaterial = 1;
     ASSERT_EQ(NthReactionMaterial(0), dE);
