@@ -120,7 +120,8 @@ extern const NumberRange SmallCount;
 // 1e20.
 extern const NumberRange MatrixElement, MapCoefficient;
 // Factors and offsets of a detector calibration (channels to physical
-// units and back): -1e12 to 1e12.
+// units and back), and the points a calibration is drawn through: -1e20 to
+// 1e20.
 extern const NumberRange CalibrationFactor;
 // The minimiser's settings: the example (0 to 15), the step and stopping
 // tolerances (0 to 1) and the finite-difference step (-1 to 1).

@@ -21,7 +21,7 @@ const NumberRange ProfilePolynomial{-1e9, 1e9};
 const NumberRange PositiveAmount{0, 1e30, true};
 const NumberRange SmallCount{0, 100};
 const NumberRange MatrixElement{-1e9, 1e9}, MapCoefficient{-1e20, 1e20};
-const NumberRange CalibrationFactor{-1e12, 1e12};
+const NumberRange CalibrationFactor{-1e20, 1e20};
 const NumberRange MinimiserExamples{0, 15}, MinimiserTolerance{0, 1}, MinimiserStep{-1, 1};
 const NumberRange AlphaModels{0, 4};
 const NumberRange FissionFormulas{0, 5};

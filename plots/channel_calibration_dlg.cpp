@@ -187,7 +187,15 @@ void TInputDataDlg::CmOk()
         return;
     }
     const double A = (p.V2 - p.V1) / (p.C2 - p.C1);
-    if (calibration) calibration->SetForward(A, p.V2 - p.C2 * A);
+    const double B = p.V2 - p.C2 * A;
+    // Points far apart in value and close in channel can give a line whose
+    // factor or offset no project could keep (a project refuses them on
+    // reading): such points fail like equal ones.
+    if (!Ranges::CalibrationFactor.Holds(A) || !Ranges::CalibrationFactor.Holds(B)) {
+        QMessageBox::critical(this, "Error!", "Check points for calibration!");
+        return;
+    }
+    if (calibration) calibration->SetForward(A, B);
     accept();
 }
 

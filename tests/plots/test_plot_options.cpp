@@ -263,8 +263,20 @@ TEST(CalibrationPoints, TwoPointsGiveTheLineAndAreRemembered)
     EXPECT_EQ(seen.text, "Check points for calibration!");
     EXPECT_EQ(other.factor, 1);
     EXPECT_NE(next.result(), QDialog::Accepted);
+    // A line too steep for a project to keep (a factor of 2e20): refused alike.
+    next.Form()->edit_ID_MEV1->setText("0");
+    next.Form()->edit_ID_CH1->setText("0");
+    next.Form()->edit_ID_MEV2->setText("1e20");
+    next.Form()->edit_ID_CH2->setText("0.5");
+    seen = BoxSeen();
+    {
+        Answer box = AnswerMessageBox(QMessageBox::Ok, &seen);
+        next.Form()->pbOk->click();
+    }
+    EXPECT_EQ(seen.text, "Check points for calibration!");
+    EXPECT_EQ(other.factor, 1);
     next.Form()->pbCancel->click();
-    EXPECT_EQ(CalibrationPoints.C1, 20);
+    EXPECT_EQ(CalibrationPoints.C1, 0);
 }
 
 // ---- plot options dialog ----
