@@ -54,7 +54,8 @@ QStringList DataSetPlotEntries(int mode)
                 << "Database: 1 - User's ME file (" + QFileInfo(MassExcessFile).completeBaseName() + ")"
                 << "Calculation: 0 - Liquid Drop Model (regular)"
                 << "Calculation: 1 - W. D. Myers, W. J. Swiatecki, Nucl. Phys. 81 (1966) 1"
-                << "Calculation: 2 - LDM#1 + shell corrections";
+                // The shell-corrected formula is named with its author's initials.
+                << "Calculation: 2 - LDM#1 + shell corrections (O.T.)";
         break;
     case 1:
         for (int m = 0; m < FissionBarrierModelCount; ++m) entries << BarrierModelTexts[m];
