@@ -122,7 +122,9 @@ void CopyGridToHeader(const SpectrumAxes &axes, SpectrumHeader &header, int head
 }
 
 // The writers' own header lines of a two-dimensional text file, which the
-// readers pass over: "nx ny 0 - header: ...".
+// readers pass over: "nx ny 0 - header: ...". Taken as ordinary lines, the
+// first would count as channel (nx, ny) and widen the grid of every file
+// the writers make.
 bool IsTextHeaderLine(const char *line)
 {
     return std::strstr(line, "- header:") != nullptr;
@@ -223,6 +225,8 @@ int ReadRootHeader(LineFile &in, int dimension, SpectrumFileInfo &info, Spectrum
         if (!xmaxRead) return RootNoLimit;
         if (!count(ny)) return RootNoCount;
         if (!limit(ymin)) return RootNoLimit;
+        // A missing upper Y edge is refused too: read as -777 it would give a
+        // negative Y channel width.
         if (!limit(ymax)) return RootNoLimit;
     } else if (!xmaxRead) {
         return RootEdgesReversed;
@@ -532,23 +536,26 @@ int ReadSpaHeader(SpectrumFileInfo &info, SpectrumAxes &axes, SpectrumHeader &he
 
 int ReadBinarySpectrumHeader(SpectrumFileInfo &)
 {
-    return SpectrumBinaryNotRead;
+    return SpectrumBinaryNoReader;
 }
 
 int ReadBinarySpectrumRow(const SpectrumFileInfo &, float *, int)
 {
-    return -1;
+    return 0;
 }
 
 int WriteBinarySpectrumRow(const SpectrumFileInfo &, const float *, int)
 {
-    return -1;
+    return 0;
 }
 
 int ReadSpectrumHeader(SpectrumFileInfo &info, SpectrumAxes &axes, SpectrumHeader &header)
 {
     const int dimension = info.dimension, format = info.format;
-    if (IsBinarySpectrumFormat(dimension, format)) return ReadBinarySpectrumHeader(info);
+    // BRAL binary has a header reader that reads nothing; GANIL and SURPHER
+    // have none and answer the info's status as it stands.
+    if (dimension == 1 ? format == 3 : format == 1) return ReadBinarySpectrumHeader(info);
+    if (IsBinarySpectrumFormat(dimension, format)) return info.status;
     const bool spa = dimension == 1 ? format == 2 : format == 0;
     if (spa) return ReadSpaHeader(info, axes, header);
     const bool allFiles = dimension == 1 ? format == 6 : format == 7;
@@ -613,7 +620,13 @@ int ReadAsciiSpectrum1D(QObject *dialog, const SpectrumFileInfo &info, float *x,
             p = ReadIntToken(bin, p + 14);
             if (bin < 1 || bin > nx) continue;
             double value = 0;
-            if (!p || ReadNumberToken(p, value, NumberRange{-3.4e38, 3.4e38}) != TokenNumber::Read) {
+            const TokenNumber read = p ? ReadNumberToken(p, value, NumberRange{-3.4e38, 3.4e38})
+                                       : TokenNumber::Missing;
+            // A bin without a value ends the reading.
+            if (read == TokenNumber::Missing) break;
+            // A content that is no finite number leaves its bin empty and is
+            // named (as -777 it would be a plainly wrong content).
+            if (read != TokenNumber::Read) {
                 RefuseLine(lineNumber, in.line, "the content is no finite number; the bin stays empty");
                 continue;
             }
@@ -680,6 +693,8 @@ int ReadAsciiSpectrum2D(QObject *dialog, const SpectrumFileInfo &info, uint16_t 
         p = ReadIntToken(y, p);
         if (!p) break;
         if (x < axes.xmin || x > axes.xmax || y < axes.ymin || y > axes.ymax) break;
+        // A line that lacks its content ends the reading too.
+        if (!NextToken(p)) break;
         ReadDoubleToken(v, p);
         const long cx = long(x - axes.xmin), cy = long(y - axes.ymin);
         if (cx >= nx || cy >= ny) break;
@@ -828,7 +843,11 @@ int WriteSearchOutput2D(const SpectrumFileInfo &output, const SpectrumHeader &he
         for (int k = 0; k < nxw; ++k) {
             const int cx = ix0 + k, cy = iy0 + i;
             if (root) {
-                // ROOT's global bin of channel (cx, cy): bins count from 1.
+                // ROOT's global bin of channel (cx, cy) counts the channels
+                // from 1, as ROOT's bin 0 is its underflow: numbered from 0
+                // the macro would draw the model one channel left and one row
+                // low, and the macro reader would lose the first row and
+                // column.
                 if (row[size_t(k)] != 0)
                     out.Add(QString::asprintf("     hWAVO2->SetBinContent(%lld,%g);\n",
                                               (cy + 1LL) * width + cx + 1, double(row[size_t(k)])));

@@ -34,6 +34,7 @@ extern const char *const SpectrumMessageTitle;
 
 // The header codes besides 777.
 enum SpectrumHeaderCode : int {
+    SpectrumBinaryNoReader = 1, // BRAL binary: no reader
     SpectrumTooFewChannels =
         -1, // fewer than 2 channels (text, ROOT), none (BRAL ASCII), or equal coordinates
     SpectrumCannotOpen = -2,
@@ -42,7 +43,6 @@ enum SpectrumHeaderCode : int {
     SpaDimensionMismatch = -5,
     SpaNoBlankAfterDimension = -6,
     SpaUnknownElementType = -7,
-    SpectrumBinaryNotRead = -8, // BRAL binary, GANIL and SURPHER
     RootNoDeclaration = -9,
     RootNoName = -10,
     RootNoTitle = -11,
@@ -59,7 +59,8 @@ bool IsRootSpectrumFormat(int dimension, int format);
 // Reads the header of the info's file by its format and dimension into axes
 // and header and sets XBinWidth and YBinWidth; a BRAL ASCII header also sets
 // the info's dimension, format and element type. No message. "All files"
-// reads nothing and answers 777.
+// reads nothing and answers 777; BRAL binary answers 1 and GANIL and SURPHER
+// the info's status (the dialog refuses the binary formats).
 int ReadSpectrumHeader(SpectrumFileInfo &info, SpectrumAxes &axes, SpectrumHeader &header);
 int ReadSpaHeader(SpectrumFileInfo &info, SpectrumAxes &axes, SpectrumHeader &header);
 
@@ -75,7 +76,8 @@ int ReadAsciiSpectrum1D(QObject *dialog, const SpectrumFileInfo &info, float *x,
 int ReadAsciiSpectrum2D(QObject *dialog, const SpectrumFileInfo &info, uint16_t *values,
                         const SpectrumAxes &axes);
 
-// The binary formats: no header, row reader or writer; each reports failure.
+// The binary formats: no header, row reader or writer. The header reader
+// answers 1, the row reader and writer transfer nothing and answer 0.
 int ReadBinarySpectrumHeader(SpectrumFileInfo &info);
 int ReadBinarySpectrumRow(const SpectrumFileInfo &info, float *row, int count);
 int WriteBinarySpectrumRow(const SpectrumFileInfo &info, const float *row, int count);

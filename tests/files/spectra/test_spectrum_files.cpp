@@ -341,6 +341,28 @@ TEST_F(SpectrumFilesTest, ContentsThatAreNoNumbersAreNamedAndTheRestRead)
     EXPECT_TRUE(recorder.messages[0].contains("line 3 \"2 nan\"")) << recorder.messages[0].toStdString();
 }
 
+// A line that names a channel but holds no content ends the reading; the
+// values read before it stay.
+TEST_F(SpectrumFilesTest, ALineWithoutItsContentEndsTheReading)
+{
+    const std::string root = "TH1F *h = new TH1F(\"h1\",\"E\",4,0,4);\nh->SetBinContent(1,5);\n"
+                             "h->SetBinContent(2\nh->SetBinContent(3,7);\n";
+    SpectrumFileInfo macro = Info(Write("h.root", root), 1, 5);
+    ASSERT_EQ(ReadSpectrumHeader(macro, axes, header), 777);
+    std::vector<float> rx(4), ry(4);
+    ASSERT_EQ(ReadAsciiSpectrum1D(nullptr, macro, rx.data(), ry.data(), axes), 777);
+    EXPECT_EQ(ry[0], 5);
+    EXPECT_EQ(ry[2], 0);
+
+    SpectrumFileInfo map = Info(Write("m.spa", SpaHeader2D + "(0 0) 4\n(1 0)\n(2 0) 6\n(-1 -1) -1\n"), 2, 0);
+    ASSERT_EQ(ReadSpectrumHeader(map, axes, header), 777);
+    std::vector<uint16_t> values(20, 99);
+    ASSERT_EQ(ReadAsciiSpectrum2D(nullptr, map, values.data(), axes), 777);
+    EXPECT_EQ(values[0], 4);
+    EXPECT_EQ(values[1], 0);
+    EXPECT_EQ(values[2], 0);
+}
+
 TEST_F(SpectrumFilesTest, ScaledWriterRescalesByHand)
 {
     // offset 0.9999, factor 32767 / (3 - 0.9999): (1 - .9999) f = 1.63 -> 1,
@@ -353,15 +375,19 @@ TEST_F(SpectrumFilesTest, ScaledWriterRescalesByHand)
     EXPECT_EQ(text.find("(0 0)"), std::string::npos);
 }
 
-TEST_F(SpectrumFilesTest, BinaryFormatsAreRefused)
+TEST_F(SpectrumFilesTest, BinaryFormatsHaveNoReader)
 {
+    // BRAL binary answers 1 (no reader), GANIL and SURPHER the info's status.
     for (auto [dimension, format] : {std::pair{1, 3}, {1, 4}, {2, 1}, {2, 2}, {2, 3}}) {
         SpectrumFileInfo info = Info(Write("b.bin", "\"x\" (4 4)\n"), dimension, format);
-        EXPECT_EQ(ReadSpectrumHeader(info, axes, header), SpectrumBinaryNotRead);
+        info.status = -5;
+        const bool bral = dimension == 1 ? format == 3 : format == 1;
+        EXPECT_EQ(ReadSpectrumHeader(info, axes, header), bral ? SpectrumBinaryNoReader : -5);
+        EXPECT_EQ(axes.nx, 0);
     }
     float row[4] = {};
-    EXPECT_LT(ReadBinarySpectrumRow(SpectrumFileInfo(), row, 4), 0);
-    EXPECT_LT(WriteBinarySpectrumRow(SpectrumFileInfo(), row, 4), 0);
+    EXPECT_EQ(ReadBinarySpectrumRow(SpectrumFileInfo(), row, 4), 0);
+    EXPECT_EQ(WriteBinarySpectrumRow(SpectrumFileInfo(), row, 4), 0);
 }
 
 TEST_F(SpectrumFilesTest, WriterAndReaderFailuresAreReportedAndOldFilesKept)
