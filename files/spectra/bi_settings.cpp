@@ -30,16 +30,16 @@ const RecordKey<B> Keys[] = {
     {"Sizes", "ymin", nullptr, &B::ymin, Any},
     {"Sizes", "ymax", nullptr, &B::ymax, Any},
     {"Sizes", "ysigma", nullptr, &B::ysigma, Width},
-    {"Search", "level", nullptr, &B::level, Any},
-    {"Search", "siglevel", nullptr, &B::siglevel, Level},
-    {"Search", "sigave", nullptr, &B::sigave, Width},
-    {"Search", "piklev", nullptr, &B::piklev, Level},
-    {"Search", "coefsi", nullptr, &B::coefsi, Width},
     {"Search", "minbipeak", &B::minbipeak, nullptr, {0, 100}},
     {"Search", "bi_step", &B::bi_step, nullptr, {0, 100}},
     {"Search", "stepave", &B::stepave, nullptr, {0, 1000}},
     {"Search", "SubstractBackground", &B::SubstractBackground, nullptr, Ranges::Int32},
     {"Search", "Nrun", &B::Nrun, nullptr, Ranges::Int32},
+    {"Search", "level", nullptr, &B::level, Any},
+    {"Search", "siglevel", nullptr, &B::siglevel, Level},
+    {"Search", "sigave", nullptr, &B::sigave, Width},
+    {"Search", "piklev", nullptr, &B::piklev, Level},
+    {"Search", "coefsi", nullptr, &B::coefsi, Width},
 };
 
 } // namespace
