@@ -369,6 +369,10 @@ int Search::Run()
     AX = InputSpectrumAxes;
     twoD = input.dimension == 2;
     root = IsRootSpectrumFormat(input.dimension, input.format);
+    // A setting the search cannot work with (a width or kernel that is not
+    // positive divides by zero, a count out of its range overruns the tables)
+    // is named and the search not started; the window's cells and "bi.ini"
+    // check them where they enter, this guards a caller that did not.
     const QString problem = BiSettingsProblem(settings);
     if (!problem.isEmpty()) {
         Gui().ShowTitledMessage(MessageKind::Information, SpectrumMessageTitle,

@@ -214,7 +214,7 @@ TEST_F(BiWindowTest, OpensInTwoDimensionsWithTheSavedSettingsAndNothingLoaded)
     EXPECT_FALSE(w.Enabled("pB_BI_BUTTON_SHOW_RESULTS"));
 }
 
-TEST_F(BiWindowTest, InputLoading)
+TEST_F(BiWindowTest, InputLoadingNamesAnUnreadHeaderAndRefusesBinaryFormats)
 {
     BiWindow w;
     w.Load(TwoSpots(), 0);
@@ -270,8 +270,14 @@ TEST_F(BiWindowTest, InputLoading)
         WriteText(Path("empty.dat"), "");
         w.Load(Path("spectra/run12.spa"), 0);
         ASSERT_TRUE(w.inputLoaded);
+        services.titled.clear();
         w.Load(Path(file), format);
         EXPECT_FALSE(w.inputLoaded) << file << " " << format;
+        // The failure is said (the refused format, or the file's name and the
+        // reader's code), never silent.
+        ASSERT_EQ(services.titled.size(), 1) << file;
+        if (format != 2)
+            EXPECT_TRUE(services.titled[0].contains(QFileInfo(Path(file)).fileName())) << file;
         EXPECT_FALSE(w.Enabled("pB_BI_BUTTON_SEARCH"));
     }
 
@@ -534,6 +540,13 @@ TEST_F(BiWindowTest, PlotsOfTheInputAndTheResult)
     input = w.DrawPlot(false);
     EXPECT_EQ(input->plots[0]->xTitle, "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(input->plots[0]->yTitle, "dE");
+    Dispose(input);
+
+    // A GANIL input names itself by the header's name field in line 0.
+    std::memcpy(w.inputHeader.name, "run12 spots     ", 16);
+    w.searchData.inputInfo.format = 3;
+    input = w.DrawPlot(false);
+    EXPECT_EQ(input->infoLines[0], "run12");
     Dispose(input);
 }
 

@@ -303,7 +303,10 @@ int TBiDlg::ChooseSpectrum(bool save, int dimension, QString &path)
 {
     int filter = 0;
     if (!AskSpectrumFile(save, SpectrumFilters(dimension), path, filter)) return -1;
-    // Nothing reads or writes the binary formats.
+    // Nothing reads or writes the binary formats, so every one of them (GANIL
+    // and SURPHER as well as BRAL binary) is refused when it is chosen, for
+    // the output spectrum too: accepted there, the search would write no file
+    // and still report success.
     if (IsBinarySpectrumFormat(dimension, filter)) {
         Gui().ShowTitledMessage(MessageKind::Warning, SpectrumMessageTitle, RefusalText, this);
         return -2;
@@ -338,6 +341,9 @@ void TBiDlg::CmBrowseIP()
     SpectrumAxes axes;
     SpectrumHeader header;
     const int code = ReadChosenSpectrumHeader(in, axes, header);
+    // A header that cannot be read is named with its code (a file's values
+    // are checked where they enter), rather than failing the load in silence
+    // with the file's name still shown.
     if (code != 777) {
         inputLoaded = false;
         RefreshControls();

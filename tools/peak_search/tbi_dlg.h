@@ -29,9 +29,12 @@ public:
     explicit TBiDlg(QWidget *parent);
     ~TBiDlg() override;
 
-    // The input and output descriptions, the result file, the output flag,
-    // the one-dimensional model spectrum, the gauge and the figures of this
-    // window's searches.
+    // The input and output descriptions (inputInfo, outputInfo), the result
+    // file (resultPath), the output flag (createOutput), the one-dimensional
+    // model spectrum (outputSpectrum1D), the gauge and the figures of this
+    // window's searches. They are held in the search's record rather than as
+    // the window's own members because the search (files layer) reads and
+    // writes them and may not include a window.
     BiSearchData searchData;
     bool inputLoaded = false;
     bool ready = false;

@@ -99,6 +99,10 @@ TGraph *TBiDlg::DrawPlot(bool output)
     plot->SetAxisTitleTexts(xTitle, yTitle);
     plot->SetXMarker((s.xmax - s.xmin) / 2, (s.xmax + s.xmin) / 2);
     if (twoD) plot->SetYMarker((s.ymax - s.ymin) / 2, (s.ymax + s.ymin) / 2);
+    // A GANIL input names itself by its header's name field (the window
+    // refuses GANIL files at present, so no such input reaches a plot yet).
+    const bool ganil = in.dimension == 1 ? in.format == 4 : in.format == 3;
+    if (ganil) line0 = HeaderField(inputHeader.name);
     if (root && !in.name.isEmpty()) line0 = in.name;
     graph->SetInfoLineText(line0, 0);
 
