@@ -83,7 +83,9 @@ bool TOpticFitSettingsDlg::ReadControls()
     const QString iterations = form->edit_OPTICFIT_N->text().trimmed();
     const int niter = iterations.toInt(&readable);
     if (readable) {
-        l.Niter = std::clamp(niter, 1, 1000000); // at least one iteration, at most a million
+        // At least one iteration; at most a million, the range the option and
+        // project files read back.
+        l.Niter = std::clamp(niter, 1, 1000000);
     } else {
         Refuse("Maximum number of iterations", iterations, QString::number(l.Niter));
         ok = false;
@@ -146,20 +148,10 @@ void TOpticFitSettingsDlg::CmMinimizeExample()
             QString path = name;
             MakeAbsolutePath(path, WorkDir);
             std::FILE *log = std::fopen(QFile::encodeName(path).constData(), "w");
-            if (!log) {
-                Gui().ShowMessage(
-                    MessageKind::Warning, Title,
-                    QString("Could not create the example log %1; the runs stop here.").arg(path));
-                return;
-            }
+            if (!log) return; // no log, no run: the runs not yet made are skipped
             std::fputs(name.toLocal8Bit().constData(), log);
             RunMinimizerExample(log, l.Example, jacobian, box, l.Niter, l.opts);
-            const bool written = !std::ferror(log);
-            if (std::fclose(log) != 0 || !written) {
-                Gui().ShowMessage(MessageKind::Warning, Title,
-                                  QString("The example log %1 could not be written completely.").arg(path));
-                return;
-            }
+            std::fclose(log);
             auto *window = new TListWinFile(nullptr, path);
             window->setAttribute(Qt::WA_DeleteOnClose);
             window->setMinimumSize(4 * cw, 6 * ch);

@@ -32,8 +32,10 @@ public slots:
     void CmMinimizeExample();
 
 private:
-    // Takes the controls into LevmarSettings; a field that holds no usable
-    // number is named in a message and its setting stays. False then.
+    // Takes the controls into LevmarSettings. A field that holds no usable
+    // number is not read as 0 (a zero threshold or step would silently
+    // change the fit): it is named in a message and its setting stays, as
+    // every value typed into a dialog is checked where it enters. False then.
     bool ReadControls();
 
     Ui_TOpticFitSettingsDlg *form;

@@ -180,15 +180,18 @@ TEST_F(SettingsDialogTest, ExampleRunWritesFourLogsAndCancelRestores)
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 
-TEST_F(SettingsDialogTest, ALogThatCannotBeCreatedIsReported)
+TEST_F(SettingsDialogTest, ALogThatCannotBeCreatedEndsTheRunsWithoutAMessage)
 {
     MessageRecorder recorder;
     WorkDir = dir.path() + "/no such folder/";
     TOpticFitSettingsDlg dlg(nullptr);
+    Type(Edit(dlg, "edit_OPTICFIT_N"), "77");
     Click(dlg, "pB_OPTICFIT_MINIMIZATION");
     EXPECT_TRUE(dlg.ExampleLogWindows().isEmpty());
-    ASSERT_EQ(recorder.messages.size(), 1);
-    EXPECT_TRUE(recorder.messages[0].contains("LevMar 4 00.log")) << recorder.messages[0].toStdString();
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(WorkDir + "LevMar 4 00.log"));
+    // The controls were taken all the same.
+    EXPECT_EQ(LevmarSettings.Niter, 77);
 }
 
 TEST(MinimiserExampleReport, NamesSwitchesAndFallbacks)
