@@ -81,15 +81,18 @@ void SetupQ_dlg::FillTable()
     fillChargeCell = false;
     form->table->setRowCount(0);
     int row = 0;
-    for (BLOCK *b = FirstBlock; b; b = b->next, ++row) {
-        currentRow = row;
-        form->table->insertRow(row);
-        RefreshRow(b);
-    }
+    for (BLOCK *b = FirstBlock; b; b = b->next, ++row) AddRow(b, row);
     ready = true;
     fillChargeCell = true;
     currentRow = form->table->rowCount() > 2 ? 2 : 0;
     SelectCurrentRow();
+}
+
+void SetupQ_dlg::AddRow(BLOCK *block, int row)
+{
+    currentRow = row;
+    form->table->insertRow(row);
+    RefreshRow(block);
 }
 
 void SetupQ_dlg::RefreshRow(BLOCK *block)
@@ -190,8 +193,13 @@ void SetupQ_dlg::CmSetSame()
 
 void SetupQ_dlg::on_table_doubleClicked(const QModelIndex &)
 {
+    if (ready) EditSelectedBlock();
+}
+
+void SetupQ_dlg::EditSelectedBlock()
+{
     BLOCK *block = CurrentBlock();
-    if (!ready || !block) return;
+    if (!block) return;
     SelectedBlock = block;
     emit sendBlockEditSignal();
     if (BlockEditAccepted) {

@@ -46,9 +46,13 @@ private:
     // The block's stage in the nucleus, or -1 when it selects no stage of it.
     int StageOf(const BLOCK *block) const;
     void FillTable();
+    // Makes row the current row, inserts it and fills it from block.
+    void AddRow(BLOCK *block, int row);
     void RefreshRow(BLOCK *block = nullptr);
     void UpdateSelectedPanel();
     void SelectCurrentRow();
+    // Asks the main window to open the current row's block in its editor.
+    void EditSelectedBlock();
     // The typed q when it is a charge of the nucleus (1..Z), else 0.
     int TypedCharge() const;
 
