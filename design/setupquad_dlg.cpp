@@ -40,7 +40,10 @@ constexpr int ColumnWeights[14] = {90, 50, 45, 55, 52, 65, 60, 70, 75, 50, 70, 8
 constexpr bool ColumnStretches[14] = {true, true, false, false, true, true, true,
                                       true, true, false, false, true, true, false};
 
-// A typed number, or false when the text is none yet.
+// A typed number, or false when the text is none (yet). Such text stores
+// nothing and the block keeps its value, rather than taking 0: every value
+// typed into a dialog is checked where it enters, and a message at each
+// keystroke of these live edits would stop the typing.
 bool TypedNumber(const QLineEdit *edit, double &value)
 {
     const QString text = edit->text().trimmed();
@@ -153,15 +156,23 @@ void SetupQuad_dlg::FillTable()
     ready = false;
     form->table->setRowCount(0);
     int row = 0;
-    for (BLOCK *b : FastOpticsBlocks()) {
-        currentRow = row;
-        form->table->insertRow(row++);
-        FillRow(b);
-    }
+    for (BLOCK *b : FastOpticsBlocks()) AddRow(b, row++);
     currentRow = 0;
     ready = true;
     SelectCurrentRow();
     ShowSelectedBlock(-1);
+}
+
+void SetupQuad_dlg::AddRow(BLOCK *block, int row)
+{
+    currentRow = row;
+    form->table->insertRow(row);
+    FillRow(block);
+}
+
+QString SetupQuad_dlg::CellText(BLOCK *block, int column)
+{
+    return FastOpticsCellText(block, column);
 }
 
 void SetupQuad_dlg::FillRow(BLOCK *block)
@@ -172,7 +183,7 @@ void SetupQuad_dlg::FillRow(BLOCK *block)
     const bool wasReady = ready;
     ready = false;
     QStringList texts{BlockTypeLabel(block)};
-    for (int c = 1; c < 14; ++c) texts << FastOpticsCellText(block, c);
+    for (int c = 1; c < 14; ++c) texts << CellText(block, c);
     FillBlockTableRow(form->table, row, block, texts, 4);
     ready = wasReady;
 }
@@ -548,6 +559,10 @@ void SetupQuad_dlg::CmCancel()
     QDialog::reject();
 }
 
+// Esc and the title bar close without a word only when nothing is left to
+// tell: after an acceptance, aperture, slit, shape or fit-flag edit (which
+// only Quit would announce) they renew the blocks too, since otherwise the
+// main window would go on showing results computed for the old settings.
 void SetupQuad_dlg::reject()
 {
     if (unannounced) emit sendRenewBlocks();
@@ -557,5 +572,6 @@ void SetupQuad_dlg::reject()
 
 void SetupQuad_dlg::CmHelp()
 {
+    // The document's path with "/" (a "\\" in a URL names no document).
     OpenWebSitePage("9_2/9_2_85/9_2_91_slits.pdf");
 }

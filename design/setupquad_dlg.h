@@ -72,7 +72,12 @@ private:
     BLOCK *BlockAtCurrentRow() const;
     int RowOfBlock(const BLOCK *block) const;
     void FillTable();
+    // Makes row the current row, inserts it and fills it from block.
+    void AddRow(BLOCK *block, int row);
     void FillRow(BLOCK *block = nullptr);
+    // The text of column 1..13 of block's row (an electrostatic deflector
+    // stores back the voltage it shows).
+    static QString CellText(BLOCK *block, int column);
     void FillAllRows();
     void ShowSelectedBlock(int skip);
     void SelectCurrentRow();

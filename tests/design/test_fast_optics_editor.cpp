@@ -122,7 +122,7 @@ TEST_F(FastEditorTest, AnEllipseNeedsBothPlanes)
     EXPECT_EQ(dialog.ValueEdit(2)->text(), " ");
 }
 
-TEST_F(FastEditorTest, ChargeStateAndLengthTyping)
+TEST_F(FastEditorTest, ChargeStateAndLengthTypingKeepThePartlyTypedTextAndNoNumberStoresNothing)
 {
     OptionsRecord->ChargeStateMode = 0;
     {
@@ -136,6 +136,10 @@ TEST_F(FastEditorTest, ChargeStateAndLengthTyping)
     zq->setText("3.7");
     EXPECT_EQ(dipole->electrons, 3);
     EXPECT_EQ(Table(dialog)->item(0, 10)->text(), "* 3");
+    // Text that is no number leaves the block's Z-q as it was (not 0).
+    zq->setText("x");
+    EXPECT_EQ(dipole->electrons, 3);
+    EXPECT_EQ(zq->text(), "x");
     // Every change of the chain's optics reaches the main window at once.
     EXPECT_TRUE(window.calls.contains("CmRenewBlocks"));
     // A length is typed character by character: "0." stays while typed.
