@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 TSetupArrayDlg::TSetupArrayDlg(QWidget *parent, int firstRow, int lastRow)
     : QDialog(parent), form(new Ui::TSetupArrayDlg)
@@ -37,8 +38,10 @@ TSetupArrayDlg::TSetupArrayDlg(QWidget *parent, int firstRow, int lastRow)
     mode = 0;
     for (int i = 0; i < 5; ++i) modeButtons[i]->setChecked(i == 0);
     modeButtons[ArrayCopy]->setEnabled(false); // copying is not offered
-    // Rows of the design table (2 is the first block behind the stripper);
-    // without a selection there (1000 and -1) the first block is preset.
+    // Rows of the design table (2 is the first block behind the stripper).
+    // Without a selection there (1000 and -1) the first block is preset in
+    // both lists: entry 998 does not exist, and the start list would show no
+    // block while the count read 2 for the one block an operation acts on.
     if (firstRow >= 1000 || lastRow < 0) firstRow = lastRow = 0;
     const int last = std::max(form->cmb_Array_Block_Start->count() - 1, 0);
     form->cmb_Array_Block_Start->setCurrentIndex(std::clamp(firstRow - 2, 0, last));
@@ -59,6 +62,8 @@ void TSetupArrayDlg::FillBlockLists()
     form->cmb_Array_Block_Start->clear();
     form->cmb_Array_Block_Stop->clear();
     form->cmb_Array_Insert_After_Block->clear();
+    afterBlock = StripperBlock;
+    firstBlock = lastBlock = StripperBlock ? StripperBlock->next : nullptr;
     if (StripperBlock) {
         form->cmb_Array_Insert_After_Block->addItem(QString::fromUtf8(StripperBlock->name ? StripperBlock->name : ""));
         for (BLOCK *b = StripperBlock->next; b; b = b->next) {
@@ -83,6 +88,14 @@ void TSetupArrayDlg::CmComboBoxBeenChanged()
     afterIndex = form->cmb_Array_Insert_After_Block->currentIndex();
     rangeCount = std::abs(lastIndex - firstIndex) + 1;
     form->label_Array_n_Blocks->setText(QString::number(rangeCount));
+    // A list without a current entry leaves its block as it was.
+    afterBlock = StripperBlock;
+    int i = 0;
+    for (BLOCK *b = StripperBlock ? StripperBlock->next : nullptr; b; b = b->next, ++i) {
+        if (i == firstIndex) firstBlock = b;
+        if (i == lastIndex) lastBlock = b;
+        if (i + 1 == afterIndex) afterBlock = b;
+    }
 }
 
 void TSetupArrayDlg::CmRBmode()
@@ -103,13 +116,20 @@ void TSetupArrayDlg::CmOk()
     if (QMessageBox::question(this, tr("%1").arg(modeButtons[mode]->text()), "Are you sure to execute this operation?",
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
+    // Either list may name either end of the range.
+    if (firstIndex > lastIndex) {
+        std::swap(firstIndex, lastIndex);
+        std::swap(firstBlock, lastBlock);
+    }
     // The insert-after list starts with the stripper: entry k names the
-    // (k-1)-th block behind it.
-    if (ApplyBlockArrayOperation(mode, firstIndex, lastIndex, afterIndex - 1) == ArrayEdit::MoveIntoItself) {
+    // (k-1)-th block behind it (-1: the stripper).
+    afterIndex = afterIndex - 1;
+    if (mode == ArrayMove && firstIndex <= afterIndex && afterIndex <= lastIndex) {
         QMessageBox::warning(this, "Error in \"Move\" action", "Attempt to move\nthe array to itself!!");
         FillBlockLists();
         return;
     }
+    WalkBlockArray(mode, firstBlock, lastBlock, afterBlock);
     emit sendRenewBlocks();
     FillBlockLists();
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class BLOCK;
 class QRadioButton;
 
 namespace Ui {
@@ -41,4 +42,5 @@ private:
     int mode = 0;
     int rangeCount = 0;
     int firstIndex = -1, lastIndex = -1, afterIndex = -1;
+    BLOCK *firstBlock = nullptr, *lastBlock = nullptr, *afterBlock = nullptr; // the blocks of those entries
 };

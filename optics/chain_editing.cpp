@@ -70,21 +70,27 @@ ArrayEdit ApplyBlockArrayOperation(int operation, int first, int last, int after
     if (!firstBlock || !lastBlock || operation == ArrayCopy) return ArrayEdit::Done;
     BLOCK *afterBlock = after < 0 ? StripperBlock : BlockBehindStripper(after);
     if (operation == ArrayMove && !afterBlock) return ArrayEdit::Done;
-    for (BLOCK *block = firstBlock; block;) {
+    WalkBlockArray(operation, firstBlock, lastBlock, afterBlock);
+    return ArrayEdit::Done;
+}
+
+void WalkBlockArray(int operation, BLOCK *first, BLOCK *last, BLOCK *after)
+{
+    for (BLOCK *block = first; block;) {
         BLOCK *next = block->next;
-        const bool end = block == lastBlock;
+        const bool end = block == last;
         switch (operation) {
         case ArrayEnable: block->enabled = true; break;
         case ArrayDisable: block->enabled = false; break;
         case ArrayDelete: delete block; break;
         case ArrayMove:
-            BLOCK::MoveAfter(block, afterBlock);
-            afterBlock = block;
+            if (!after) return;
+            BLOCK::MoveAfter(block, after);
+            after = block;
             break;
-        default: return ArrayEdit::Done;
+        default: return;
         }
         if (end) break;
         block = next;
     }
-    return ArrayEdit::Done;
 }

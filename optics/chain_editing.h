@@ -45,3 +45,8 @@ enum class ArrayEdit {
 // after (-1: behind the stripper). Copy changes nothing, and so does a range
 // end or an insertion point without a block.
 ArrayEdit ApplyBlockArrayOperation(int operation, int first, int last, int after);
+
+// The walk of such an operation: from block first on, each block in turn
+// until block last (or the chain's end); a move puts each behind after and
+// the next behind it. Nothing without a first block; copy stops at once.
+void WalkBlockArray(int operation, BLOCK *first, BLOCK *last, BLOCK *after);

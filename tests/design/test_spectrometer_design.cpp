@@ -100,7 +100,7 @@ TEST_F(DesignTest, InsertsOnlyBehindTheStripper)
     EXPECT_EQ(TableFaults(dialog), "");
 }
 
-TEST_F(DesignTest, ArrayButtonPassesTheSelectedRows)
+TEST_F(DesignTest, ArrayButtonPassesTheSelectedRowsAndWithoutASelectionPresetsTheFirstBlockInBothLists)
 {
     for (int i = 0; i < 5; ++i) Add(BLOCK::Drift);
     TSpectrometerDlg dialog(nullptr);
