@@ -42,6 +42,9 @@ double CellNumber(const QLineEdit *edit)
     return std::isfinite(v) ? v : 0;
 }
 
+// A point count: at least 1 and at most AAMatrixMaxSteps, since the grid of
+// every node's results is allocated and computed whole (a count the cell's
+// validator lets in, up to 1e10, would exhaust the memory).
 int CellCount(const QLineEdit *edit)
 {
     const double v = CellNumber(edit);
@@ -144,7 +147,10 @@ void TDataFitDlg::CmOk()
     d.coef3 = CellNumber(form->edit_DATAFIT_COEF4);
     d.Divide = form->cB_DATAFIT_CHECKBOX_DIVIDE->isChecked() ? 1 : 0;
     if (form->cbDefault->isChecked()) MarkOptionsChanged(23);
-    // The cascade follows the elements from the beam down to this Z.
+    // The cascade follows the elements from the beam down to this Z: it is
+    // kept within 1 .. the beam's Z where the plain integer would let any
+    // value in (below 1 the cascade would run below the chart; above the
+    // beam no element is calculated).
     const double z = CellNumber(form->edit_DATAFIT_DOWNTO_Z);
     LastZToCalculate = z < 1 ? 1 : z > BeamZ() ? BeamZ() : int(z);
     LocalLineKind = lineKind;

@@ -147,6 +147,9 @@ bool TDataFitMinimizationDlg::ReadCells()
         else
             refused << QString("%1: \"%2\" (stays %3)").arg(name, edit->text(), Shown(value));
     };
+    // A cell that holds no number is not read as 0 (a zero bound or weight
+    // would silently change the fit): it is named and its value stays, as
+    // every value typed into a dialog is checked where it enters.
     bool ok = false;
     const double z = form->edit_DATAFIT_DOWNTO_Z->text().trimmed().toDouble(&ok);
     if (ok && std::isfinite(z))
@@ -155,7 +158,11 @@ bool TDataFitMinimizationDlg::ReadCells()
         refused << QString("Calculate down to Z: \"%1\" (stays %2)")
                        .arg(form->edit_DATAFIT_DOWNTO_Z->text())
                        .arg(LastZToCalculate);
-    // The cascade follows the elements from the beam down to this Z.
+    // The cascade follows the elements from the beam down to this Z: it is
+    // kept within 1 .. the beam's Z where a plain truncation would let any
+    // integer in (below 1 the cascade would run below the chart; above the
+    // beam no element is calculated, and the settings file reads no Z
+    // beyond 130 back).
     if (LastZToCalculate < 1) LastZToCalculate = 1;
     if (LastZToCalculate > BeamZ()) LastZToCalculate = BeamZ();
     lastZ = LastZToCalculate;

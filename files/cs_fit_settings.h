@@ -54,11 +54,14 @@ extern const char *const DefaultFitSettingsFile;
 // Writes the selection, the weights and Divide of DataFitSettings,
 // LastZToCalculate, the local line (kind 0..4 and value) and LevmarSettings.
 // An existing file keeps the keys this program does not write. On failure
-// the old file stays as it was, error names the reason, and false.
+// the old file stays as it was, error names the reason, and false (the ini
+// writer alone would leave a half-written file and report nothing).
 bool SaveFitSettingsFile(const QString &path, int lineKind, int lineValue, QString *error);
 
 // Reads the same keys. An absent key takes its default (the bounds keep
-// their current values); a value that is not a number in its range is named
-// in problems and the current value stays. A missing file gives every default;
-// a file that gives a group or key twice changes nothing (named in problems).
+// their current values). A value that is not a number in its range is not
+// read as 0: it is named in problems and the current value stays, as every
+// value from a file is checked where it enters. A missing file gives every
+// default; a file that gives a group or key twice changes nothing (named in
+// problems), since which of the two the ini reader takes is not the user's.
 void LoadFitSettingsFile(const QString &path, int &lineKind, int &lineValue, QStringList *problems);

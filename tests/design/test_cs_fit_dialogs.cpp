@@ -16,6 +16,8 @@
 #include "widgets/list_windows.h"
 
 
+#include "reactions/aa_matrix_fit.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -156,7 +158,7 @@ TEST_F(FitDialogsTest, BoxesFollowTheSelectionAndThermalization)
     EXPECT_TRUE(window.Edit(23)->isEnabled());
 }
 
-TEST_F(FitDialogsTest, CalculateDownToZ)
+TEST_F(FitDialogsTest, CalculateDownToZIsKeptWithinOneAndTheBeamsZ)
 {
     const struct
     {
@@ -306,7 +308,7 @@ TEST_F(FitDialogsTest, SettingsFileThroughTheButtons)
 // The grid analysis settings
 // ---------------------------------------------------------------------------
 
-TEST_F(FitDialogsTest, GridRulesOfOk)
+TEST_F(FitDialogsTest, GridRulesOfOkAndAPointCountCappedAtTheLargestGrid)
 {
     TwoEntries();
     const struct
@@ -319,6 +321,8 @@ TEST_F(FitDialogsTest, GridRulesOfOk)
         {"20", "20", "11", 20, 21, 11},
         {"12", "25", "0", 12, 12, 1},
         {"12", "25", "", 12, 12, 1},
+        // A count the validator lets in but no memory would hold.
+        {"12", "25", "10000000000", 12, 25, AAMatrixMaxSteps},
     };
     for (const auto &c : cases) {
         GridWindow window;
@@ -337,7 +341,7 @@ TEST_F(FitDialogsTest, GridRulesOfOk)
     }
 }
 
-TEST_F(FitDialogsTest, GridConditionsAndLastZ)
+TEST_F(FitDialogsTest, GridConditionsAndLastZKeptWithinOneAndTheBeamsZ)
 {
     OptionsRecord->Reaction = 1;
     list->Set(Celement(18, 26), 3.0, 0, 0);
