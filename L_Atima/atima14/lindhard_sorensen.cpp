@@ -41,11 +41,12 @@ double MassInterpolated(const AtimaProjectile &p, double T, const double (&ref)[
 double AtimaLsCorrection(const AtimaProjectile &p)
 {
     if (static_cast<int>(p.Z) < 1) return 0.0;
-    return MassInterpolated(p, std::max(p.T, 1.0), LsCorrectionRef, LsCorrectionHeavy);
+    return MassInterpolated(p, std::max(p.T, 1.0), LsCorrectionTables.correctionRef,
+                            LsCorrectionTables.correctionHeavy);
 }
 
 double AtimaLsStragglingFactor(const AtimaProjectile &p)
 {
     if (p.T < 1.0 || static_cast<int>(p.Z) < 1) return 1.0;
-    return MassInterpolated(p, p.T, LsStragglingRef, LsStragglingHeavy);
+    return MassInterpolated(p, p.T, LsCorrectionTables.stragglingRef, LsCorrectionTables.stragglingHeavy);
 }

@@ -14,12 +14,17 @@
 // The 200-point energy grid of the tables: 10^(i*7/199) MeV/u, i = 0..199.
 const AtimaGrid &LsEnergyGrid();
 
-// Table rows: projectile Z = 1..108 (row Z-1), 200 columns on LsEnergyGrid.
-// Reference mass AtomicWeightTable[Z] and 1.05 times it.
-extern const double LsCorrectionRef[108][200];
-extern const double LsCorrectionHeavy[108][200];
-extern const double LsStragglingRef[108][200];
-extern const double LsStragglingHeavy[108][200];
+// The four tables of the Lindhard-Sorensen terms. Rows: projectile Z = 1..108
+// (row Z-1); 200 columns on LsEnergyGrid; the reference mass is
+// AtomicWeightTable[Z], the heavy one 1.05 times it.
+struct LsTableSet
+{
+    double correctionRef[108][200];   // dL_LS at the reference mass
+    double correctionHeavy[108][200]; // dL_LS at 1.05 times it
+    double stragglingRef[108][200];   // X_LS at the reference mass
+    double stragglingHeavy[108][200]; // X_LS at 1.05 times it
+};
+extern const LsTableSet LsCorrectionTables;
 
 // dL_LS from the tables (energies below 1 MeV/u use the 1 MeV/u value; 0
 // above 1e7 MeV/u). Projectiles above Z = 108 use the Z = 108 rows; Z < 1

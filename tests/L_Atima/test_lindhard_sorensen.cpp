@@ -58,15 +58,16 @@ TEST(LindhardSorensen, ExactRoutineReproducesPublishedValues)
 TEST(LindhardSorensen, CompiledTablesHoldTheExactValues)
 {
     for (const LsPrinted &c : kPrinted) {
-        const double(*table)[200] = c.straggling ? (c.heavy ? LsStragglingHeavy : LsStragglingRef)
-                                                 : (c.heavy ? LsCorrectionHeavy : LsCorrectionRef);
+        const double(*table)[200] =
+            c.straggling ? (c.heavy ? LsCorrectionTables.stragglingHeavy : LsCorrectionTables.stragglingRef)
+                         : (c.heavy ? LsCorrectionTables.correctionHeavy : LsCorrectionTables.correctionRef);
         for (int j = 0; j < 5; ++j)
             EXPECT_NEAR(table[c.Z - 1][kColumns[j]], c.v[j], 6e-6 * std::max(1.0, std::fabs(c.v[j])) + 1e-8);
     }
     // Every X row ends in zeros from a column between 162 and 189.
     for (int z = 1; z <= 108; ++z) {
         int first = 200;
-        while (first > 0 && LsStragglingRef[z - 1][first - 1] == 0) --first;
+        while (first > 0 && LsCorrectionTables.stragglingRef[z - 1][first - 1] == 0) --first;
         EXPECT_GE(first, 162) << z;
         EXPECT_LE(first, 189) << z;
     }
@@ -104,20 +105,24 @@ TEST(LindhardSorensen, TableLookup)
     EXPECT_NEAR(g.values[199], 1e7, 1e-3);
     const double A6 = AtomicWeightTable[6];
     // On a grid point the column's value; mass between the two tables linear.
-    EXPECT_DOUBLE_EQ(AtimaLsCorrection(AtimaBareIon(A6, 6, g.values[57])), LsCorrectionRef[5][57]);
-    EXPECT_NEAR(AtimaLsCorrection(AtimaBareIon(A6 * 1.05, 6, g.values[57])), LsCorrectionHeavy[5][57], 1e-12);
-    EXPECT_NEAR(AtimaLsStragglingFactor(AtimaBareIon(A6 * 1.05, 6, g.values[57])), LsStragglingHeavy[5][57],
-                1e-12);
+    EXPECT_DOUBLE_EQ(AtimaLsCorrection(AtimaBareIon(A6, 6, g.values[57])),
+                     LsCorrectionTables.correctionRef[5][57]);
+    EXPECT_NEAR(AtimaLsCorrection(AtimaBareIon(A6 * 1.05, 6, g.values[57])),
+                LsCorrectionTables.correctionHeavy[5][57], 1e-12);
+    EXPECT_NEAR(AtimaLsStragglingFactor(AtimaBareIon(A6 * 1.05, 6, g.values[57])),
+                LsCorrectionTables.stragglingHeavy[5][57], 1e-12);
     // A lighter projectile extrapolates linearly below the reference mass.
-    const double vr = LsCorrectionRef[91][170], v5 = LsCorrectionHeavy[91][170];
+    const double vr = LsCorrectionTables.correctionRef[91][170],
+                 v5 = LsCorrectionTables.correctionHeavy[91][170];
     EXPECT_NEAR(AtimaLsCorrection(AtimaBareIon(AtomicWeightTable[92] * 0.95, 92, g.values[170])),
                 vr - (v5 - vr), 1e-9);
     // Between grid points: linear in T.
     const double Tm = 0.5 * (g.values[100] + g.values[101]);
     EXPECT_NEAR(AtimaLsCorrection(AtimaBareIon(A6, 6, Tm)),
-                0.5 * (LsCorrectionRef[5][100] + LsCorrectionRef[5][101]), 1e-12);
+                0.5 * (LsCorrectionTables.correctionRef[5][100] + LsCorrectionTables.correctionRef[5][101]),
+                1e-12);
     // Below 1 MeV/u: the 1 MeV/u correction, X = 1. Above 1e7: both 0.
-    EXPECT_DOUBLE_EQ(AtimaLsCorrection(AtimaBareIon(A6, 6, 0.5)), LsCorrectionRef[5][0]);
+    EXPECT_DOUBLE_EQ(AtimaLsCorrection(AtimaBareIon(A6, 6, 0.5)), LsCorrectionTables.correctionRef[5][0]);
     EXPECT_EQ(AtimaLsStragglingFactor(AtimaBareIon(A6, 6, 0.5)), 1.0);
     EXPECT_EQ(AtimaLsCorrection(AtimaBareIon(A6, 6, 2e7)), 0.0);
     EXPECT_EQ(AtimaLsStragglingFactor(AtimaBareIon(A6, 6, 2e7)), 0.0);
