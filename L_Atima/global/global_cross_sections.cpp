@@ -89,7 +89,14 @@ double RowValue(const IonisationTable &t, int row, int j, bool descending)
 }
 
 // One row of the table turned into its value at theta by log-log
-// interpolation over the theta grid (each value paired with its own theta).
+// interpolation over the theta grid. Each value is paired with its own theta
+// (K and L rows in stored, ascending order; M rows reversed), as the table
+// region reads them; the K asymptote and the L extrapolations beyond the
+// table start from this. Pairing the K and L rows in reverse order would make
+// them start from another theta's value than the table they continue: the
+// cross section would jump across eta = 0.01 and 86.6, by up to a factor 9 (the
+// K row at eta 86.6 runs from 0.1467 to 0.01572). Tests
+// KAsymptoteJoinsTheTable, LExtrapolationsJoinTheTable.
 double RowAtTheta(const IonisationTable &t, int row, double theta, bool descending)
 {
     double Y[5] = {0, 0, 0, 0, 0};
@@ -428,7 +435,8 @@ void IONICRO(double Z, double B1, double B2, double B3, double B4, double B5, do
         stage(zM[s], bM[s], 3, eta, theta);
         double sum = 0, sig;
         for (int k = 0; k < 3; ++k) {
-            UniversalIonisationOfKey(eta, theta, zM[s], bM[s], 2, char('1' + k), tables.m[k], sig, rel, ex, st);
+            UniversalIonisationOfKey(eta, theta, zM[s], bM[s], 2, char('1' + k), tables.m[k], sig, rel, ex,
+                                     st);
             sum += sig;
         }
         (s == 0 ? g.sigMa : g.sigMb) = sum / 18;

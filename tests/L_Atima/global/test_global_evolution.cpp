@@ -65,7 +65,13 @@ TEST(GlobalEquilibrium, UraniumBehindCarbonCopperGold)
             // the run slows the ion through its equilibrium thickness and ends at E;
             // the chain uses the exit energy: mean charges agree to 0.1
             EXPECT_NEAR(r.meanCharge, qChain, 0.1) << t.Z << " " << E;
-            for (int n = 0; n < 4; ++n) EXPECT_NEAR(f[n], chain[n], 0.05) << t.Z << " " << E << " n " << n;
+            // the fractions lie within 0.03 of the chain's at the layer's middle
+            // energy (between the entrance energy and E; in carbon at 300 MeV/u the
+            // ion slows from 339 MeV/u, and the chain's fractions at E alone differ
+            // from the run's by 0.05)
+            double mid[30] = {};
+            GlobalEquilibriumFractions(92, 0.5 * (r.energy + E), t.Z, mid);
+            for (int n = 0; n < 4; ++n) EXPECT_NEAR(f[n], mid[n], 0.03) << t.Z << " " << E << " n " << n;
             EXPECT_GT(r.meanCharge, lastQ);
             EXPECT_GT(f[0], lastBare);
             EXPECT_GT(r.width, 0.2);
@@ -244,12 +250,12 @@ TEST(GlobalEvolution, SkippingZeroRowsGivesTheSameNumbers)
                 f[skip][2] = f[skip][20] = -0.0;
             }
             SetGlobalZeroRowsSkipped(skip == 1);
-            rc[skip] = RunGlobal(f[skip], r[skip], 1, c.Ap, c.Zp, c.target.A, c.target.Z, c.D, c.E, c.incoming,
-                                 c.mode);
+            rc[skip] = RunGlobal(f[skip], r[skip], 1, c.Ap, c.Zp, c.target.A, c.target.Z, c.D, c.E,
+                                 c.incoming, c.mode);
         }
         SetGlobalZeroRowsSkipped(true);
-        const std::string what = "Z " + std::to_string(int(c.Zp)) + " in Z " + std::to_string(c.target.Z) + " at " +
-                                 std::to_string(c.E) + " mode " + std::to_string(c.mode);
+        const std::string what = "Z " + std::to_string(int(c.Zp)) + " in Z " + std::to_string(c.target.Z) +
+                                 " at " + std::to_string(c.E) + " mode " + std::to_string(c.mode);
         ASSERT_EQ(rc[0], 1) << what;
         EXPECT_EQ(rc[1], rc[0]) << what;
         EXPECT_EQ(std::memcmp(f[0], f[1], sizeof f[0]), 0) << what;

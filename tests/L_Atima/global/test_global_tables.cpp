@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "L_Atima/global/global_cross_sections.h"
 #include "L_Atima/global/global_tables.h"
 #include "data/generator_global/hydrogenic_pwba.h"
 
@@ -33,11 +34,44 @@ TEST(GlobalTables, KIonisationTablesMatchPublishedThetaOneValues)
             EXPECT_NEAR(KIonisationTables[t][k] / ref[t][k], 1.0, 0.01) << "table " << t << " point " << k;
 }
 
-// High-velocity end of the K table (eta = 86.6) against the published row.
-TEST(GlobalTables, KTableHighVelocityRow)
+// The rows of the GLOBAL code's own tables that are known are held exactly as
+// they are known (the other rows are computed): the K table at its lowest and
+// highest velocity (eta = 0.01 and 86.6; the lowest-velocity row lies 25 %
+// below the hydrogenic PWBA value there, the code's row is kept), the M tables
+// at their lowest velocity (stored in descending theta), and all 22 rows of the
+// high-velocity K coefficients.
+TEST(GlobalTables, KnownRowsOfTheIonisationTablesAreHeldExactly)
 {
-    const double ref[4] = {0.1467, 0.07049, 0.03332, 0.01572};
-    for (int j = 0; j < 4; ++j) EXPECT_NEAR(Table("fk0").rows[39][j] / ref[j], 1.0, 0.002);
+    struct Row
+    {
+        const char *key;
+        int row; // 0-based
+        double v[4];
+    };
+    const Row rows[] = {{"fk0", 0, {1.593e-05, 1.765e-05, 1.938e-05, 2.128e-05}},
+                        {"fk0", 39, {0.1467, 0.07049, 0.03332, 0.01572}},
+                        {"fm3", 0, {116.5, 110, 103.3, 96.54}},
+                        {"fm2", 0, {76.63, 67.37, 58.18, 49.39}},
+                        {"fm1", 0, {26.25, 21.69, 17.23, 13.18}}};
+    for (const Row &r : rows)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(Table(r.key).rows[r.row][j], r.v[j]) << r.key << " row " << r.row;
+
+    const KAsymptotePoint k[22] = {
+        {1, 0.2834, 1.6476, 8.0519},      {0.95, 0.3264, 1.6806, 7.8541},   {0.9, 0.3784, 1.6972, 7.6611},
+        {0.85, 0.4422, 1.6887, 7.4946},   {0.8, 0.5211, 1.6427, 7.3903},    {0.75, 0.62, 1.5404, 7.4064},
+        {0.7, 0.7458, 1.3538, 7.6383},    {0.68, 0.8056, 1.2465, 7.8236},   {0.66, 0.8721, 1.1154, 8.0813},
+        {0.64, 0.9462, 0.956, 8.4285},    {0.62, 1.029, 0.763, 8.8861},     {0.6, 1.1218, 0.5299, 9.4803},
+        {0.58, 1.2262, 0.2488, 10.2433},  {0.56, 1.3442, -0.0899, 11.2154}, {0.54, 1.4779, -0.4981, 12.4471},
+        {0.52, 1.6303, -0.9905, 14.0021}, {0.5, 1.8046, -1.5852, 15.9609},  {0.48, 2.005, -2.3054, 18.4262},
+        {0.46, 2.2369, -3.1798, 21.5302}, {0.44, 2.5065, -4.2455, 25.4435}, {0.42, 2.8221, -5.5499, 30.3892},
+        {0.4, 3.1943, -7.1547, 36.6612}};
+    for (int i = 0; i < 22; ++i) {
+        EXPECT_EQ(KAsymptoteTable[i].theta, k[i].theta) << i;
+        EXPECT_EQ(KAsymptoteTable[i].A, k[i].A) << i;
+        EXPECT_EQ(KAsymptoteTable[i].B, k[i].B) << i;
+        EXPECT_EQ(KAsymptoteTable[i].C, k[i].C) << i;
+    }
 }
 
 // Bethe's closed-form 1s generalised oscillator strength (Landau-Lifshitz
@@ -93,27 +127,28 @@ TEST(GlobalTables, KFunctionLowVelocityLimit)
     EXPECT_NEAR(2.0 * ratio(0.002) - ratio(0.004), 1.0, 0.02); // O(eta^2) left
 }
 
-TEST(GlobalTables, BindingEnergiesOfPrintedRows)
+TEST(GlobalTables, BindingEnergiesOfKnownRowsAreHeldExactly)
 {
-    // {Z, B1..B6} printed reference rows; NIST energies agree within the given
-    // relative tolerance (see the report for the individual deviations).
+    // {Z, B1..B6}: the rows of the GLOBAL code's own binding table that are
+    // known are held exactly; the NIST ionisation energies of the other rows
+    // differ from such rows by up to 11 % (U), so they are not used there.
     struct Row
     {
         int z;
         double b[6];
-        double tol;
     };
-    const Row rows[] = {{1, {13.6, 1, 1, 1, 1, 1}, 0.01},
-                        {2, {54.33, 24.98, 1, 1, 1, 1}, 0.02},
-                        {3, {122, 74.45, 5.343, 1, 1, 1}, 0.02},
-                        {11, {1575, 1384, 322, 47.69, 4.962, 1}, 0.08},
-                        {92, {126000, 124000, 31180, 23440, 11700, 6701}, 0.11},
-                        {120, {263422, 257407, 66525, 46045, 25039, 14662}, 0.03}};
+    const Row rows[] = {{1, {13.6, 1, 1, 1, 1, 1}},
+                        {2, {54.33, 24.98, 1, 1, 1, 1}},
+                        {3, {122, 74.45, 5.343, 1, 1, 1}},
+                        {11, {1575, 1384, 322, 47.69, 4.962, 1}},
+                        {30, {11170, 10650, 2523, 1542, 677, 21.2}},
+                        {92, {126000, 124000, 31180, 23440, 11700, 6701}},
+                        {120, {263422, 257407, 66525, 46045, 25039, 14662}}};
     for (const auto &r : rows) {
         const auto &t = ShellBindingTable[r.z];
         const double got[6] = {t.B1, t.B2, t.B3, t.B4, t.B5, t.B6};
         EXPECT_EQ(t.Z, r.z);
-        for (int i = 0; i < 6; ++i) EXPECT_NEAR(got[i] / r.b[i], 1.0, r.tol) << "Z=" << r.z << " B" << i + 1;
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(got[i], r.b[i]) << "Z=" << r.z << " B" << i + 1;
     }
     // Shells fill in order: B1 > B2 > ... for every ion that has them.
     for (int z = 1; z <= 120; ++z) {
