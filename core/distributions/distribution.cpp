@@ -475,7 +475,8 @@ void distribution::SampleOnGrid(const distribution &grid, int mode, bool log, do
     }
 }
 
-template <bool plain> double distribution::InterpolateWithLogs(double x, int mode, bool log, double *logs) const
+template <bool plain>
+double distribution::InterpolateWithLogs(double x, int mode, bool log, double *logs) const
 {
     if (mode == 4 && !log) return plain ? distribution::SplineValue(x, 0, false) : SplineValue(x, 0, false);
     if (x == last) return values[n];
@@ -556,7 +557,12 @@ double distribution::LinearBetween(int f, double u, bool log, double *logs) cons
     // An end below 1e-15 of the other (0 among them) is taken at that floor:
     // the line between the logarithms then moves continuously as the end
     // goes to 0, rather than swinging with every digit of a value at the
-    // rounding's level.
+    // rounding's level. The floor is set by the other end alone, not also by
+    // the positive outer neighbours: a neighbour appearing at the rounding's
+    // level (0 becoming 1e-30) would lower it by many decades at once. Such
+    // jumps moved rates by up to 5 % under a change of 1e-12 of an input
+    // (tests Distribution.LogLookupFloorIgnoresTheOuterNeighbours,
+    // SmoothInputsTest.RatesMoveByNoMoreThanTheirInputsUnderARelativeChangeOf1e12).
     a = std::max(a, 1e-15 * b);
     b = std::max(b, 1e-15 * a);
     // An end point left as it was takes its kept logarithm.

@@ -207,11 +207,26 @@ TEST(Distribution, LogLookupWithZeros)
     const double v[] = {4, 0, 0, 1e-4, 2};
     d.SetValues(v);
     EXPECT_EQ(d.ValueAt(1.5, 2, true), 0); // both ends zero
-    // Interval [2, 3]: the zero end becomes 1e-15 * min(outer neighbour 2, other end 1e-4)
-    // = 1e-19; halfway the log interpolation gives sqrt(1e-19 * 1e-4).
+    // Interval [2, 3]: the zero end becomes 1e-15 * the other end 1e-4 = 1e-19;
+    // halfway the log interpolation gives sqrt(1e-19 * 1e-4).
     EXPECT_NEAR(d.ValueAt(2.5, 2, true) / std::sqrt(1e-19 * 1e-4), 1, 1e-9);
-    // Interval [0, 1]: zero replaced by 1e-15 * min(g = 1e50 (point 2 is 0), 4).
+    // Interval [0, 1]: zero replaced by 1e-15 * the other end 4.
     EXPECT_NEAR(d.ValueAt(0.5, 2, true) / std::sqrt(4 * 4e-15), 1, 1e-9);
+}
+
+// The floor of a zero end (1e-15 of the other end) does not follow the outer
+// neighbours: as the neighbour before the interval goes from 0 to a trace of
+// 1e-30 the value halfway stays sqrt(1e-19 x 1e-4) = 3.16e-12; a floor of
+// 1e-15 x min(neighbour, other end) would drop it to sqrt(1e-45 x 1e-4) =
+// 3.16e-25, a jump by 1e13 for a change of 1e-30.
+TEST(Distribution, LogLookupFloorIgnoresTheOuterNeighbours)
+{
+    for (double trace : {0.0, 1e-30, 1e-300}) {
+        distribution d(0, 4, 4);
+        const double v[] = {4, trace, 0, 1e-4, 2};
+        d.SetValues(v);
+        EXPECT_NEAR(d.ValueAt(2.5, 2, true) / std::sqrt(1e-19 * 1e-4), 1, 1e-9) << trace;
+    }
 }
 
 // Lookups keeping the logarithms give bitwise the same numbers as the plain
