@@ -240,6 +240,14 @@ bool DistributionSet::ResampleColumns(const int *list, int n)
     distribution2 &a = *columns[argument];
     distribution2 &intensity = *columns[ColumnIntensity];
     double lo, hi;
+    // The range leaves out at most a 1e-22 share of the intensity at each end
+    // rather than starting at the first and ending at the last point with any
+    // intensity: an end then moves continuously with the values. From the
+    // points with any intensity, a value at the rounding's level appearing or
+    // vanishing at an end moved the whole grid by a step, and a change of 1e-12
+    // in a beam energy moved rates by up to 5 % (tests
+    // SmoothInputsTest.RatesMoveByNoMoreThanTheirInputsUnderARelativeChangeOf1e12,
+    // DistributionSet.RegridSpansTheRangeOfNonZeroIntensity).
     SignificantXRange(a.x, intensity.values, a.n, RegridShare, lo, hi);
     if (lo >= hi) {
         lo = a.MinX();
@@ -248,15 +256,12 @@ bool DistributionSet::ResampleColumns(const int *list, int n)
     if (!(intensity.MaxValue() > 0.0)) return false;
     a.SetRange(lo, hi);
     distribution2 *resampled[SetColumnCount];
-    bool logs[SetColumnCount], smooth[SetColumnCount];
+    bool logs[SetColumnCount];
     for (int k = 0; k < n; ++k) {
         resampled[k] = columns[list[k]];
         logs[k] = list[k] == ColumnIntensity;
-        smooth[k] = !logs[k];
     }
-    // On fine grids the columns other than the intensity are taken at the
-    // coarse grid's points and along straight lines between them.
-    distribution2::ResampleColumnsOnto(resampled, logs, n, a, 2, false, true, smooth);
+    distribution2::ResampleColumnsOnto(resampled, logs, n, a, 2, false, true);
     a.SetValuesToAbscissae();
     if (argument != ColumnIntensity) intensity.ReplaceNegatives();
     return true;
@@ -354,7 +359,8 @@ void DistributionSet::EnergyFromMomentum(bool zeroNegative)
     // Celement::EnergyFromMomentum with the ion's mass found once.
     const IonKinematics ion(nucleus->IonMass(nucleus->q));
     ConvertColumns(*this, ColumnMomentum, ColumnEnergy, ColumnMomentumDown, ColumnMomentumUp,
-                   ColumnEnergyDown, ColumnEnergyUp, zeroNegative, [&ion](double p) { return ion.Energy(p); });
+                   ColumnEnergyDown, ColumnEnergyUp, zeroNegative,
+                   [&ion](double p) { return ion.Energy(p); });
 }
 
 bool DistributionSet::HasContent() const

@@ -234,16 +234,15 @@ TEST_F(DistributionSetKinematics, MomentumAndEnergyColumnsWithTheirSpreads)
     EXPECT_NEAR(set.Column(ColumnEnergyUp).values[0], 0.01, 1e-8);
 }
 
-// On grids of more than 64 intervals the columns other than the intensity are
-// regridded exactly at 65 points and along straight lines between them. The
-// momentum of the set above as a function of its energy is sqrt(2000 E), whose
-// second derivative is at most f'' = sqrt(2000)/4 E^-3/2 at the lowest energy: a
-// straight line over a step h misses it by at most h^2/8 f''. Against that
-// closed form the columns keep within the line's error over the coarse step
-// (1/64 of the range) plus that of the set's own grid, from which the coarse
-// points are read (steps below 1150 x 200 / 1000 / n MeV/u). The intensity
-// keeps every point, bit for bit as the full regrid gives it.
-TEST(DistributionSet, FineGridsRegridTheOtherColumnsOnTheCoarseGrid)
+// On grids of every size every column is regridded at every point of the new
+// grid. The momentum of the set above as a function of its energy is
+// sqrt(2000 E), whose second derivative is at most f'' = sqrt(2000)/4 E^-3/2 at
+// the lowest energy: a straight line over a step h misses it by at most
+// h^2/8 f''. Against that closed form the columns keep within the line's error
+// over the set's own grid, from which they are read (steps below
+// 1150 x 200 / 1000 / n MeV/u), on fine grids too. The intensity keeps every
+// point, bit for bit as the full regrid gives it.
+TEST(DistributionSet, FineGridsRegridEveryColumnAtEveryPoint)
 {
     const int saved = SecTargetPointCount;
     for (int n : {64, 256, 1024}) {
@@ -259,10 +258,10 @@ TEST(DistributionSet, FineGridsRegridTheOtherColumnsOnTheCoarseGrid)
         const distribution2 &e = set.Column(ColumnEnergy);
         distribution2 intensity(unregridded.Column(ColumnIntensity));
         intensity.ResampleOnto(e, 2, true, false, true);
-        const double lo = e.x[0], hi = e.x[n];
+        const double lo = e.x[0];
         const double curvature = std::sqrt(2000.0) / 4 * std::pow(lo, -1.5);
-        const double coarse = (hi - lo) / 64, own = 1150.0 * 200 / 1000 / n;
-        const double bound = (coarse * coarse + own * own) / 8 * curvature;
+        const double own = 1150.0 * 200 / 1000 / n;
+        const double bound = own * own / 8 * curvature;
         double worst = 0;
         for (int k = 0; k <= n; ++k) {
             EXPECT_EQ(set.Column(ColumnIntensity).values[k], intensity.values[k]) << n << " " << k;
