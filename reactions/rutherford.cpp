@@ -112,7 +112,7 @@ RutherfordServices RuthDistrServices = {IonEnergyAfter, CurrentAngularStraggling
 
 RuthDistr::RuthDistr(const Celement &ion, double e, const Compound &material, double thick, double maxAngleIn,
                      double stepFactor)
-    : Compound(material), projectile(std::make_unique<Celement>(ion)), energy(e), layerThickness(thick)
+    : Compound(material), projectile(std::make_unique<Celement>(ion)), energy(e), thickness(thick)
 {
     status = 1;
     limits[23] = stepFactor;
@@ -227,8 +227,13 @@ RuthDistr::RuthDistr(const Celement &ion, double e, const Compound &material, do
             double d = t.IntegratedRutherfordLab(w, v + 0.005, 360, false);
             if (d > 0 && previous > 0 && d > previous) {
                 // The tail only falls: a rise (table resolution) continues
-                // the decrease geometrically. The first counted window has
-                // no predecessor and is kept as it is.
+                // the decrease geometrically, D' / r with r = D'' / D'. Only a
+                // rise after a window with a value is replaced, and r is 1.5
+                // also when D'' is not positive: replacing the first window
+                // with a value (D' = 0 before it) would give 0 there and then
+                // at every window after it (no single scattering at all), and
+                // D'' = 0 would divide by 0. Test
+                // RutherfordTest.ScatteringDistributionSamplerReproducesRutherfordTail.
                 const double r = (j <= 1 || beforePrevious <= 0) ? 1.5 : beforePrevious / previous;
                 d = previous / r;
             }

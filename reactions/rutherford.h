@@ -40,7 +40,9 @@ public:
     std::unique_ptr<distribution> energyAtAngle[SlotCount];    // MeV/u after scattering to each angle
     double meanEnergy = 0;                                     // MeV/u in the middle of the layer
     double energy = 0;                                         // entrance MeV/u
-    double layerThickness = 0;                                 // as the energy-loss calls take it
+    // The layer thickness as the energy-loss calls take it (hides the
+    // material's own thickness table, which the scattering does not use).
+    double thickness = 0;
     int ingredientCount = 0;
     double maxAngle = 0, minAngle = 0;
     double gaussWidth = 0; // sigma * sqrt(2) of the multiple-scattering angle, degrees
