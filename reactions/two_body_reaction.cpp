@@ -194,6 +194,10 @@ void TwoBodyReaction::ComputeQ(bool removeNegative)
         } else {
             residue.SetExcitation(resLeft);
         }
+        // The centre-of-mass images take the new excitations too: SetEnergy
+        // takes the products' rest energies from them, and images left with
+        // the old excitations would spend the removed energy again (the
+        // kinematics of Q < 0 with qValue 0). Test TwoBodyTest.NegativeQValueRemoval.
         ejectileCM.SetExcitation(static_cast<double>(ejectile.excitation));
         residueCM.SetExcitation(static_cast<double>(residue.excitation));
     }
@@ -271,10 +275,10 @@ void TwoBodyReaction::SetCMAngle(double theta)
     }
     residue.angle = lab < 0 ? lab + 180.0L : lab;
 
-    ejectile.SetTotalEnergy(static_cast<double>((cos1 * betaCM * ejectileCM.beta + 1.0L) *
-                                                ejectileCM.totalEnergy * gammaCM));
-    residue.SetTotalEnergy(static_cast<double>((cos2 * betaCM * residueCM.beta + 1.0L) *
-                                               residueCM.totalEnergy * gammaCM));
+    ejectile.SetTotalEnergy(
+        static_cast<double>((cos1 * betaCM * ejectileCM.beta + 1.0L) * ejectileCM.totalEnergy * gammaCM));
+    residue.SetTotalEnergy(
+        static_cast<double>((cos2 * betaCM * residueCM.beta + 1.0L) * residueCM.totalEnergy * gammaCM));
 }
 
 double TwoBodyReaction::TotalRestEnergy() const
@@ -300,6 +304,9 @@ double TwoBodyReaction::FusionQValue() const
     const bool known = FusionCompoundIsKnown ? FusionCompoundIsKnown(compound.Z, compound.N)
                                              : compound.MassExcess() != -777.0;
     if (!known) return -777.0;
+    // Without a target the target's rest energy is left out as from the
+    // compound: adding it to a compound of the projectile alone would give
+    // the target's whole mass as the Q value. Test TwoBodyTest.NegativeQValueRemoval.
     return TotalRestEnergy() - AtomicMassUnitMeV * compound.IonMass(compound.Z);
 }
 

@@ -267,6 +267,17 @@ TEST_F(TwoBodyTest, NegativeQValueRemoval)
     EXPECT_EQ(keep.qValue, 0.0);
     EXPECT_EQ(double(keep.residue.excitation), 0.0);
     EXPECT_NEAR(double(keep.ejectile.excitation), 2.0, 1e-12);
+    // The centre-of-mass images carry the new excitations, so the products'
+    // lab momenta add up to the projectile's (at CM angle 60 degrees).
+    EXPECT_EQ(keep.ejectileCM.restEnergy, keep.ejectile.restEnergy);
+    EXPECT_EQ(keep.residueCM.restEnergy, keep.residue.restEnergy);
+    keep.SetEnergy(50);
+    keep.SetCMAngle(60);
+    const double pEj = double(keep.ejectile.momentum), pRes = double(keep.residue.momentum);
+    const double aEj = double(keep.ejectile.angle) * kPi / 180, aRes = double(keep.residue.angle) * kPi / 180;
+    const double pBeam = double(keep.projectile.momentum);
+    EXPECT_NEAR(pEj * std::cos(aEj) + pRes * std::cos(aRes), pBeam, 1e-9 * pBeam);
+    EXPECT_NEAR(pEj * std::sin(aEj), pRes * std::sin(aRes), 1e-9 * pBeam);
     // Only the residue pays when its excitation suffices.
     TwoBodyReaction part(50, c12, 4, pb, 0, c12, 3, pb, 6); // Q = 4 - 9 = -5
     part.ComputeQ(true);
@@ -280,6 +291,10 @@ TEST_F(TwoBodyTest, NegativeQValueRemoval)
     const Celement he(2, 2);
     TwoBodyReaction fus(10, he, 0, c12, 0, he, 0, c12, 0);
     EXPECT_NEAR(fus.FusionQValue(), 7.16191696, 1e-6);
+    // Without a target the compound is the projectile alone: Q is 0, not the
+    // target's rest energy.
+    TwoBodyReaction alone(10, he, 0, c12, 0, he, 0, c12, 0, true);
+    EXPECT_NEAR(alone.FusionQValue(), 0.0, 1e-6);
     // Compound without a mass: unknown.
     TwoBodyReaction none(10, Celement(28, 30), 0, pb, 0, Celement(28, 30), 0, pb, 0);
     EXPECT_EQ(none.FusionQValue(), -777.0);
