@@ -66,7 +66,9 @@ TShowCalc::TShowCalc(QWidget *parent, const Celement &shown, int mode)
     for (int index : orderedRows) rows.push_back(ResultTable[index]);
     if (noRows) {
         // The fragment just computed when it is this nucleus, else a zeroed
-        // row of the nucleus.
+        // row of the nucleus: the last fragment calculated may be any other
+        // nucleus, whose block transmissions (and, with charge states on,
+        // whose calculation) would be shown under this nucleus's name.
         if (WorkingRow && WorkingRow->IsSameNucleus(*nucleus))
             fragment.reset(new Ccalc(*WorkingRow));
         else

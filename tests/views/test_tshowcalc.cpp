@@ -231,6 +231,24 @@ TEST_F(NucleusPage, NucleusWithoutRowsHasZeroTransmission)
     }
 }
 
+// The last fragment calculated is another nucleus (40Ar) with a dipole
+// transmission of 0.5 %: a page of 42S, which has no rows, shows none of its
+// values, while a page of 40Ar takes them.
+TEST_F(NucleusPage, NucleusWithoutRowsNeverShowsTheValuesOfAnotherNucleusCalculatedLast)
+{
+    Ccalc *saved = WorkingRow;
+    Ccalc argon(18, 22);
+    argon.values[Ccalc::TotalTransmissionColumn] = 0.5;
+    argon.values[dipole->firstColumn] = 0.005;
+    WorkingRow = &argon;
+    const std::string sulphur = PageOf(16, 26, 0);
+    const std::string argonPage = PageOf(18, 22, 0);
+    WorkingRow = saved;
+    EXPECT_TRUE(Has(sulphur, "Transmission of this isotope is 0!"));
+    EXPECT_FALSE(Has(sulphur, "<td>D1</td><td>(%)</td><td>0.5</td></tr>"));
+    EXPECT_TRUE(Has(argonPage, "<td>D1</td><td>(%)</td><td>0.5</td></tr>"));
+}
+
 TEST_F(NucleusPage, ChargeStatesAndSecondaryReactionNotice)
 {
     OptionsRecord->ChargeStateMode = 1;
