@@ -214,7 +214,7 @@ void AppendTransmissionStatistics(QString &page, const std::vector<Ccalc *> &row
 
     page += "<table border=0 cellspacing=4>";
     if (mode == 0) {
-        const int stages = OptionsRecord->ChargeStateMode ? std::max(OptionsRecord->StageCount, 0) : 0;
+        const int stages = std::max(OptionsRecord->StageCount, 0);
         if (stages > 0) AppendChargeStates(page, rows, stages);
         if (first->folded)
             page += Row2Cells(int(rows.size())) +

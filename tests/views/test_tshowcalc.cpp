@@ -249,18 +249,26 @@ TEST_F(NucleusPage, NucleusWithoutRowsNeverShowsTheValuesOfAnotherNucleusCalcula
     EXPECT_TRUE(Has(argonPage, "<td>D1</td><td>(%)</td><td>0.5</td></tr>"));
 }
 
+// The charge of every stage is listed whether the charge-state mode is on
+// or off.
 TEST_F(NucleusPage, ChargeStatesAndSecondaryReactionNotice)
 {
-    OptionsRecord->ChargeStateMode = 1;
-    AssignBlockChargeStates();
-    ResultColumnsLayout->Rebuild();
     Ccalc *row = AddRow(16, 26, 0, 10, 0.5, 10);
     row->folded = true;
-    const std::string page = PageOf(16, 26, 0);
-    EXPECT_TRUE(Has(page, "<tr><td width=\"135\"><b>Q1</b> (D1)</td><td width=\"60\">   </td>"
-                          "<td width=\"70\">16  </td></tr>"));
-    EXPECT_TRUE(Has(page, "<tr><td colspan=\"3\"><b>Zero cross section has been changed due to secondary "
-                          "reactions!</b><br></td></tr>"));
+    for (const int chargeStateMode : {1, 0}) {
+        OptionsRecord->ChargeStateMode = chargeStateMode;
+        AssignBlockChargeStates();
+        ResultColumnsLayout->Rebuild();
+        row->ResizeStages();
+        row->SetAllCharges(16);
+        const std::string page = PageOf(16, 26, 0);
+        EXPECT_TRUE(Has(page, "<tr><td width=\"135\"><b>Q1</b> (D1)</td><td width=\"60\">   </td>"
+                              "<td width=\"70\">16  </td></tr>"))
+            << chargeStateMode;
+        EXPECT_TRUE(Has(page, "<tr><td colspan=\"3\"><b>Zero cross section has been changed due to secondary "
+                              "reactions!</b><br></td></tr>"))
+            << chargeStateMode;
+    }
 }
 
 TEST_F(NucleusPage, TitleLineAndRightPressCloses)
