@@ -32,8 +32,8 @@ TNavigation::TNavigation(QWidget *parent) : QGraphicsView(parent)
     fingerCursor = QCursor(QPixmap(":/cursor/finger.cur"), 0, 0);
     chartCursor = QCursor(QPixmap(":/cursor/wavo.cur"), 0, 0);
 
-    // The scene has no parent: the view's scene is released with the view.
-    auto *picture = new QGraphicsScene(this);
+    // The scene has no parent; the view's destructor releases it.
+    auto *picture = new QGraphicsScene();
     picture->setSceneRect(0, 0, PictureWidth, PictureHeight);
     QGraphicsPixmapItem *item = picture->addPixmap(QPixmap(":/scheme_big/navigation.jpg"));
     item->setPos(0, 0);
@@ -58,7 +58,12 @@ TNavigation::TNavigation(QWidget *parent) : QGraphicsView(parent)
     hot[11] = corners(22, 29, 86, 39);
 }
 
-TNavigation::~TNavigation() = default;
+TNavigation::~TNavigation()
+{
+    QGraphicsScene *picture = scene();
+    setScene(nullptr);
+    delete picture;
+}
 
 int TNavigation::HotAreaAt(QPoint p) const
 {

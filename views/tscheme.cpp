@@ -182,7 +182,10 @@ private:
         w.Rebase();
         block = b;
         colour = Colour(b);
-        // A block that this pass does not draw cannot be pointed at.
+        // A block that this pass does not draw cannot be pointed at: kept,
+        // its old box would lie under the blocks now drawn in its place, and
+        // being earlier in the chain it would take their hover and clicks
+        // (its dialog would open for a click on another block).
         if (!Measuring()) b->SchemeRect = BLOCK::SchemeBox();
         switch (b->kind) {
         case BLOCK::FaradayCup:
