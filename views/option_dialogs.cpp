@@ -1,5 +1,6 @@
 #include "views/option_dialogs.h"
 
+#include "core/gui_services.h"
 #include "core/state/options_record.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"
@@ -38,8 +39,23 @@ d_Option_size::~d_Option_size() = default;
 
 void d_Option_size::CmOk()
 {
-    const int size = form->leSize->text().trimmed().toInt();
-    AppFontSize = std::clamp(size, SmallestFontSize, LargestFontSize);
+    const QString text = form->leSize->text().trimmed();
+    const int size = text.toInt();
+    // The field takes two digits, but the preferences reader takes sizes up
+    // to LargestFontSize only (a larger font makes the main window wider
+    // than any screen): a larger size would be refused at the next start.
+    // It is named here instead, and the dialog stays open with the current
+    // size unchanged.
+    if (size > LargestFontSize) {
+        Gui().ShowMessage(MessageKind::Warning,
+                          QString("Main font size = \"%1\" is not a whole number from %2 to %3.")
+                              .arg(text)
+                              .arg(SmallestFontSize)
+                              .arg(LargestFontSize),
+                          QString());
+        return;
+    }
+    AppFontSize = std::max(size, SmallestFontSize);
     ChartFontSize = form->cbSize->currentIndex() - 3;
     accept();
 }

@@ -4,6 +4,7 @@
 #include "files/ini_settings.h"
 #include "files/option_file.h"
 #include "views/option_dialogs.h"
+#include "support/message_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST_F(OptionDialogs, FontSizeIsAtLeastThreeAndTheStepComesBack)
     {
         const char *typed;
         int size;
-    } cases[] = {{"", 3}, {"2", 3}, {"12", 12}, {"99", 32}};
+    } cases[] = {{"", 3}, {"2", 3}, {"12", 12}, {"32", 32}};
     for (const Case &c : cases) {
         AppFontSize = 8;
         ChartFontSize = 0;
@@ -78,6 +79,25 @@ TEST_F(OptionDialogs, FontSizeIsAtLeastThreeAndTheStepComesBack)
     Child<QLineEdit>(reopened, "leSize")->setText("20");
     QTest::mouseClick(Child<QPushButton>(reopened, "pbCancel"), Qt::LeftButton);
     EXPECT_EQ(AppFontSize, 32);
+}
+
+// The field takes two digits; a size the preferences file would not give
+// back at the next start is named, and the dialog stays open with the
+// current size.
+TEST_F(OptionDialogs, FontSizeAboveWhatThePreferencesReadBackIsNamedAndKept)
+{
+    MessageRecorder recorder;
+    AppFontSize = 8;
+    ChartFontSize = 0;
+    d_Option_size dialog(nullptr);
+    Child<QLineEdit>(dialog, "leSize")->setText("99");
+    Child<QComboBox>(dialog, "cbSize")->setCurrentIndex(0);
+    QTest::mouseClick(Child<QPushButton>(dialog, "pbOk"), Qt::LeftButton);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(AppFontSize, 8);
+    EXPECT_EQ(ChartFontSize, 0);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_EQ(recorder.messages[0], "Main font size = \"99\" is not a whole number from 3 to 32.|");
 }
 
 TEST_F(OptionDialogs, LocationRadioChoosesTheArrangement)
