@@ -93,14 +93,17 @@ void TMyPlot::WriteCurvesText(FILE *file) const
     for (const PlotCurve &c : curves)
         if (c.visible) header += "\t" + StripScriptMarkersText(c.legend);
     Put(file, header + "\n");
-    if (curves.empty() || !curves[0].curve || curves[0].curve->n <= 0) return;
+    if (curves.empty() || !curves[0].curve) return;
     const double a = std::min(axes.xLow, axes.xHigh), b = std::max(axes.xLow, axes.xHigh);
-    const int steps = 2 * curves[0].curve->n;
-    const double step = (b - a) / steps;
+    // A first curve without intervals gives the grid its lower end alone.
+    const int steps = std::max(0, 2 * curves[0].curve->n);
+    const double step = steps > 0 ? (b - a) / steps : 0;
     const int mode = drawMethod + 1;
     for (int k = 0; k <= steps; ++k) {
-        // A logarithmic axis holds decades: the grid is even in decades and
-        // the curves are read at the values themselves.
+        // A logarithmic axis holds decade exponents: the grid is even in
+        // decades, but x is written and the curves are read at the values
+        // themselves. Read at the exponents, a curve over 1..100 would give
+        // its values at 0..2, and the x column would not be the plot's x.
         const double at = axes.xLog ? std::pow(10.0, a + k * step) : a + k * step;
         QString line = QString::asprintf("%f", at);
         for (const PlotCurve &c : curves) {

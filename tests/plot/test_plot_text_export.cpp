@@ -158,8 +158,21 @@ TEST(PlotTextExport, CurvesOnCommonGrid)
     // The spline read at a grid node gives the node's value.
     EXPECT_NEAR(lines[101].split('\t')[1].toDouble(), 1.0, 1e-5);
 
-    // On a logarithmic x axis the grid is even in decades and both the x
-    // column and the curve's reading are values, not exponents.
+    // Without curves only the header is written.
+    plot.ClearData();
+    EXPECT_EQ(Written([&](FILE *f) { plot.WriteCurvesText(f); }), "x [mm]\n");
+    Dispose(graph);
+}
+
+// The axes of a logarithmic x axis hold decade exponents. Read at those,
+// a curve would be written with its values at 0 to 2 instead of at 1 to
+// 100: the grid is even in decades, and both the x column and the curve's
+// reading are values, not exponents.
+TEST(PlotTextExport, CommonGridOnALogarithmicAxisWritesAndReadsValuesNotExponents)
+{
+    QPointer<TGraph> graph = Window(1, 2);
+    TMyPlot &plot = *graph->plots[0];
+    plot.xTitle = "x [mm]";
     graph->SetupPlot(0, 0, 1000, 1000, 0, 0, 1, 100, 0, 100, false, false, true);
     const distribution line = Values(0, 200, {0, 200});
     SetCurves(plot, {&line}, {"line"}, {1.0}, 1);
@@ -173,9 +186,6 @@ TEST(PlotTextExport, CurvesOnCommonGrid)
         EXPECT_NEAR(fields[1].toDouble(), x, 1e-5 * x); // the line y = x
     }
 
-    // Without curves only the header is written.
-    plot.ClearData();
-    EXPECT_EQ(Written([&](FILE *f) { plot.WriteCurvesText(f); }), "x [mm]\n");
     Dispose(graph);
 }
 
