@@ -319,7 +319,9 @@ void TShowBlock::Refresh()
     }
     variant = plain;
 
-    // The switch follows the block, also when a dialog changed it.
+    // The switch follows the block, also when a dialog changed it: a stale
+    // box would show a disabled block as switched on, and a click on it
+    // would then leave the block off while the box shows it off too.
     if (enableCheck) {
         const QSignalBlocker quiet(enableCheck);
         enableCheck->setChecked(block->enabled);

@@ -220,7 +220,7 @@ TEST_F(BlockWidgets, SlitEdges)
     EXPECT_TRUE(none.SlitsTable()->isHidden());
 }
 
-TEST_F(BlockWidgets, ColourVariants)
+TEST_F(BlockWidgets, ColourVariantsAndTheEnableBoxFollowsTheBlockOnRefresh)
 {
     const auto background = [](int variant) {
         return QString("background-color: %1;").arg(BlockWidgetColors[size_t(variant)].darker(96).name());
@@ -251,7 +251,8 @@ TEST_F(BlockWidgets, ColourVariants)
     TShowBlock cupWidget(nullptr, cup, true);
     EXPECT_EQ(cupWidget.Variant(), 4);
 
-    // Disabled; enabling it through the check box recolours the widget.
+    // Disabled elsewhere: the refresh unticks the box, and enabling the
+    // block through it recolours the widget.
     dipole->enabled = false;
     selecting.Refresh();
     EXPECT_EQ(selecting.Variant(), 5);
