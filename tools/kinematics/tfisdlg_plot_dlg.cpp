@@ -152,9 +152,9 @@ TFisDlgPlotDlg::TFisDlgPlotDlg(QWidget *parent, TwoBodyMC *settingsIn, TwoBodyRe
         form->rB_PHIS_EXCITED->setEnabled(false);
         form->rB_PHIS_FINAL->setEnabled(false);
     }
-    fragmentChoice = settings->fragmentChoice;
-    form->rB_PHIS_EXCITED->setChecked(fragmentChoice == 0);
-    form->rB_PHIS_FINAL->setChecked(fragmentChoice == 1);
+    finalFragment = settings->fragmentChoice;
+    form->rB_PHIS_EXCITED->setChecked(finalFragment == 0);
+    form->rB_PHIS_FINAL->setChecked(finalFragment == 1);
     energyBroadening = angularBroadening = 0;
     form->label_ANG_FILE_BMP_REF->setVisible(angular != nullptr);
     form->label_ANG_ISO_BMP_REF->setVisible(angular == nullptr);
@@ -187,8 +187,8 @@ void TFisDlgPlotDlg::keyPressEvent(QKeyEvent *event)
 
 void TFisDlgPlotDlg::UpdateFragmentChoice()
 {
-    fragmentChoice = form->rB_PHIS_EXCITED->isChecked() ? 0 : 1;
-    const bool final = fragmentChoice == 1;
+    finalFragment = form->rB_PHIS_EXCITED->isChecked() ? 0 : 1;
+    const bool final = finalFragment == 1;
     const bool targetChoice = final && reaction->targetMaterial;
     form->rB_PHISDLG_TARGET_NO->setEnabled(targetChoice);
     form->rB_PHISDLG_TARGET_YES->setEnabled(targetChoice);
@@ -215,7 +215,7 @@ void TFisDlgPlotDlg::MakeStatic()
 {
     if (!initialized) return;
     form->cB_PHYS_TRANS_BOTH_FRAGMENTS->setVisible(form->cB_PHYS_PLOT_D->isChecked());
-    const bool final = fragmentChoice == 1;
+    const bool final = finalFragment == 1;
     form->label_PHISDLG_MESSAGE_INCLUSION->setVisible(useTarget == 1 && final);
     const bool straggling = useTarget == 0 && final;
     form->label_PHISDLG_MESSAGE->setVisible(straggling);
@@ -294,8 +294,8 @@ void TFisDlgPlotDlg::CmOk()
     settings->accShape = form->rB_FD_RECTANGLE->isChecked() ? 1 : 0;
     settings->useTarget = useTarget;
     settings->tkeSource = tkeSource;
-    settings->fragmentChoice = fragmentChoice;
-    if (fragmentChoice == 0) settings->useTarget = 0;
+    settings->fragmentChoice = finalFragment;
+    if (finalFragment == 0) settings->useTarget = 0;
     for (int i = 0; i < 10; ++i) settings->*NumericSettings[i].field = values[i];
     settings->energyBroadening = energyBroadening;
     settings->angularBroadening = angularBroadening;

@@ -85,7 +85,7 @@ private:
     // The record as it came, for Cancel outside a batch run.
     std::unique_ptr<TwoBodyMC> original;
     int originalState = 0;
-    int useTarget = 0, tkeSource = 0, fragmentChoice = 1;
+    int useTarget = 0, tkeSource = 0, finalFragment = 1;
     bool initialized = false;
     bool systematicsAvailable = false;
     int reactionKind = 0;
