@@ -35,6 +35,9 @@ private:
     // Writes the shown number ("-" when negative, then the display text).
     void UpdateDisplay();
 
+    // The entry state, pending operator, display text, negative flag,
+    // accumulator and angle mode of the calculator, held in the key engine
+    // so that the engine's arithmetic is tested without a window.
     PocketCalculator engine;
     Ui::MathCalc *form;
 };

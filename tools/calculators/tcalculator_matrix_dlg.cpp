@@ -264,7 +264,8 @@ void TCalculatorMatrixDlg::CmMatrCoefDiv()
 void TCalculatorMatrixDlg::CmLoad()
 {
     // A cancelled or failed load leaves A, B, the dimension and the undo
-    // copies as they were.
+    // copies as they were: taking the grid's at most 6 x 6 then would cut a
+    // larger matrix and lose its hidden part and B.
     if (grid->LoadFile(QString(), false) != 1) return;
     const int shown = grid->shownSize;
     if (shown != n) {

@@ -53,6 +53,9 @@ TErrorMeanDlg::TErrorMeanDlg(QWidget *parent) : QDialog(parent), form(new Ui::TE
     connect(form->rB_ERRORMEAN_RB_XDYD, &QRadioButton::clicked, this, &TErrorMeanDlg::CmRB);
     form->rB_ERRORMEAN_RB_XYD->setChecked(ErrorMeanFormat == 0);
     form->rB_ERRORMEAN_RB_XDYD->setChecked(ErrorMeanFormat == 1);
+    // Data files are looked for in the error-of-mean data folder ("data" in
+    // the working folder) that the program's folder table gives this
+    // calculator, not in the chart-data folder "wavocfg".
     if (loaded) MakeAbsolutePath(path, MeanDataFolder);
     ready = true;
     ReadDataFile();
@@ -89,6 +92,9 @@ void TErrorMeanDlg::ReadDataFile()
             ReadErrorMeanRows(file, ErrorMeanFormat, rows, &columns);
         }
         file.close();
+        // The results are cleared before a file is judged: a file without
+        // a usable row shows "--" rather than the previous file's results
+        // under the new file's name.
         FillDoubles(results, -777.0, WeightedMeanStatCount);
         if (!rows.empty() && columns > 1) {
             std::vector<double *> records = Records();
@@ -112,7 +118,8 @@ void TErrorMeanDlg::ShowResults()
         form->label_BLOCK_CALIBRATION_NAME_S->setText(FileNameOfPath(path, 1));
         form->label_BLOCK_CALIBRATION_COLUMN->setText(QString::number(columns));
         form->label_BLOCK_CALIBRATION_ROW->setText(QString::number(rows.size()));
-        // A value not computed (no rows) shows as "--".
+        // A value not computed (no rows, or weights summing to 0 or less)
+        // shows as "--": its -777 printed as a number would read as a mean.
         for (int i = 0; i < 8; ++i)
             labels[i]->setText(results[i] == -777.0 || !std::isfinite(results[i]) ? QString("--")
                                                                                   : numberZero(results[i], 'e', 3));

@@ -134,6 +134,8 @@ void TMonitorDlg::CmBatch()
     batchArrays.yields.assign(size_t(count), -777);
     batchArrays.efficiencies.assign(size_t(count), 0);
     const int read = ReadZNFile(input, batchArrays.codes.data(), batchArrays.yields.data(), count);
+    // A list that can no longer be read (gone since the dialog counted it)
+    // is said instead of running a batch of empty slots.
     if (read < 0) {
         QMessageBox::warning(nullptr, "Read ZN file", "File open error!\n" + input);
         batchArrays.codes.clear(), batchArrays.yields.clear(), batchArrays.efficiencies.clear();
@@ -239,6 +241,8 @@ void TMonitorDlg::CmBatch()
     if (tableOpen) {
         if (!table.flush()) writeFailed = true;
         table.close();
+        // A table cut short (a full disk) is said rather than left to pass
+        // for the whole batch.
         if (writeFailed)
             QMessageBox::warning(nullptr, "File write error!",
                                  "The table was not written whole:\n" + FileNameOfPath(ZNOutputFile, 1));
