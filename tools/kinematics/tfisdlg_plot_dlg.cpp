@@ -333,6 +333,8 @@ void TFisDlgPlotDlg::CmPlotTKE()
     graph->setWindowModality(Qt::ApplicationModal);
     graph->show();
     const QString name = HtmlName(nucleus);
+    // The title and the legends are rich text: "<d_n>" is written with
+    // entities, as the bare brackets would be taken for a tag and vanish.
     graph->SetTitleText(QString("TKE and &lt;d_n&gt; of fissioning nucleus: %1*").arg(name));
     graph->ShowProgress();
     StopFlag = 0;
