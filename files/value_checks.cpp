@@ -11,7 +11,8 @@ const NumberRange Rigidity{0, 1e7, true}, RigidityOrNone{0, 1e7};
 const NumberRange ElectricRigidity{0, 1e16};
 const NumberRange DeflectorField{-1e17, 1e17};
 const NumberRange EnergyThreshold{0, 1e6};
-const NumberRange EvaporationRadius{-20, 20}; // the top of Ranges::Energy
+// The evaporation window's dR cell takes up to 100 fm: a value it writes reads back.
+const NumberRange EvaporationRadius{-20, 100};
 const NumberRange Degrees{-360, 360}, Milliradians{-1e4, 1e4};
 const NumberRange Offset{-1e4, 1e4};
 const NumberRange Tesla{-100, 100}, KiloGauss{-1e6, 1e6}, Gauss{-1e6, 1e6};

@@ -1,7 +1,6 @@
 #include "dialogs/mechanisms/tapf_dlg.h"
 
 #include "core/distributions/run_control.h"
-#include "files/setting_ranges.h"
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/element_tables.h"
@@ -28,6 +27,7 @@
 #include "ui_tapf_dlg.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QHeaderView>
@@ -117,9 +117,7 @@ bool ChooseIsotope(Celement &chosen)
 
 // Limits of the edits that hold numbers, as the validators and the checks of
 // OK know them.
-// The radius term within what a project keeps.
-const double RadiusTop = Ranges::EvaporationRadius.high;
-constexpr double DeltaTop = 100, BreakupTop = 100, BetaTop = 1000;
+constexpr double RadiusTop = 100, DeltaTop = 100, BreakupTop = 100, BetaTop = 1000;
 
 } // namespace
 
@@ -622,6 +620,13 @@ void TApfDlg::keyPressEvent(QKeyEvent *event)
     d_CN0_base_Dlg::keyPressEvent(event);
 }
 
+void TApfDlg::closeEvent(QCloseEvent *event)
+{
+    // The close button cancels: the values of opening come back.
+    event->ignore();
+    CmCancel();
+}
+
 void TApfDlg::resizeEvent(QResizeEvent *event)
 {
     d_CN0_base_Dlg::resizeEvent(event);
@@ -672,6 +677,8 @@ void TApfDlg::CmStatesPlot()
 
 void TApfDlg::CmChannelsPlot()
 {
+    // Without a switched-on channel there is no curve and no range to take:
+    // say so instead of opening an empty window.
     if (std::none_of(std::begin(ChannelSwitches), std::end(ChannelSwitches), [](int16_t s) { return s != 0; })) {
         QMessageBox::information(this, "Probability & Width plots",
                                  "No decay channel is switched on: there is no width to plot.");

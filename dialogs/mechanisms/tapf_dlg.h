@@ -19,6 +19,7 @@
 #include <QPointer>
 
 class QCheckBox;
+class QCloseEvent;
 class QKeyEvent;
 class QLineEdit;
 class QRadioButton;
@@ -79,6 +80,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // The settings Cancel puts back.

@@ -41,6 +41,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDoubleValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -508,6 +509,16 @@ TEST_F(ApfDialogTest, AutoAndManualModesEnableTheirControls)
     auto d = Open(1);
     EXPECT_TRUE(Enabled(d.get(), "edit_APF_CORRECTION_RADIUS"));
     EXPECT_EQ(Edit(d.get(), "edit_APF_CORRECTION_RADIUS")->text(), "2.5");
+    // dR takes 0 to 100 fm.
+    const auto *radius =
+        qobject_cast<const QDoubleValidator *>(Edit(d.get(), "edit_APF_CORRECTION_RADIUS")->validator());
+    ASSERT_NE(radius, nullptr);
+    EXPECT_EQ(radius->bottom(), 0);
+    EXPECT_EQ(radius->top(), 100);
+    EXPECT_EQ(radius->decimals(), 4);
+    Edit(d.get(), "edit_APF_CORRECTION_RADIUS")->setText("100");
+    EXPECT_EQ(R_Evaporation, 100);
+    Edit(d.get(), "edit_APF_CORRECTION_RADIUS")->setText("2.5");
     EXPECT_FALSE(Enabled(d.get(), "pB_APF_AUTO_SET"));
     Click(d.get(), "rB_APF_RB_AUTO");
     EXPECT_EQ(Mode_Apf_manual, 0);
