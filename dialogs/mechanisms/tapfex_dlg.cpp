@@ -201,6 +201,10 @@ void TApfExDlg::ValidFriction()
     RefreshA();
 }
 
+// The model parameters below are taken through their file ranges: a number
+// beyond the range (the validator lets it stand while it is typed) leaves
+// the value as it was, since the option file would not read it back; text
+// that is no number reads as 0.
 void TApfExDlg::ValidFac()
 {
     if (!ready) return;

@@ -326,6 +326,26 @@ TEST_F(ApfExDialogTest, LiveEditsFollowAndCancelPutsThemBack)
     }
 }
 
+// A number beyond the range the option file reads a parameter with leaves
+// the parameter as it was (it would not read back); an emptied cell reads 0.
+TEST_F(ApfExDialogTest, ANumberBeyondItsFileRangeLeavesTheParameterAndAnEmptyCellReadsZero)
+{
+    auto d = Open();
+    Click(d.get(), "rB_EE_RB_A");
+    const double sigma = ExcitationOptions.Ev_A_SigmaCoef, factor = ExcitationOptions.G_FactorCoef1;
+    Edit(d.get(), "edit_EE_A_SIGMA_COEF")->setText("150");
+    Edit(d.get(), "edit_APFEX_FACTOR_COEF1")->setText("-150");
+    EXPECT_EQ(ExcitationOptions.Ev_A_SigmaCoef, sigma);
+    EXPECT_EQ(ExcitationOptions.G_FactorCoef1, factor);
+    Edit(d.get(), "edit_EE_A_SIGMA_COEF")->setText("");
+    Edit(d.get(), "edit_APFEX_FACTOR_COEF1")->setText("");
+    EXPECT_EQ(ExcitationOptions.Ev_A_SigmaCoef, 0);
+    EXPECT_EQ(ExcitationOptions.G_FactorCoef1, 0);
+    Click(d.get(), "pbCancel");
+    EXPECT_EQ(ExcitationOptions.Ev_A_SigmaCoef, sigma);
+    EXPECT_EQ(ExcitationOptions.G_FactorCoef1, factor);
+}
+
 TEST_F(ApfExDialogTest, EachModelOpensOnlyItsOwnParameters)
 {
     auto d = Open();
