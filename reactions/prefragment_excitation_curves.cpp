@@ -253,7 +253,8 @@ void ComputePrefragmentMassCurves(PrefragmentModel &model, const Celement &nucle
 }
 
 void ComputePrefragmentChargeCurves(PrefragmentModel &model, const ExcitationWorkingValues &values,
-                                    PrefragmentChargeCurves &out, const std::function<void(int)> &progress)
+                                    PrefragmentChargeCurves &out, const std::function<void(int)> &progress,
+                                    const std::function<void()> &chargesDone)
 {
     const ReactionPartners p = Partners();
     out = PrefragmentChargeCurves();
@@ -334,6 +335,7 @@ void ComputePrefragmentChargeCurves(PrefragmentModel &model, const ExcitationWor
             Keep(L, out.widthPerNucleonMin, out.widthPerNucleonMax);
         }
     }
+    if (chargesDone) chargesDone();
     Report(progress, 30);
 
     for (int m = 0; m < ExcitationModelCount; ++m) {

@@ -113,6 +113,9 @@ struct PrefragmentChargeCurves
            massWidthPerNucleonMax = -1e50;
 };
 
-// progress as ComputePrefragmentMassCurves.
+// progress as ComputePrefragmentMassCurves, from 30 on. chargesDone is
+// called once the curves against the charge are complete, before those
+// against the mass (the plot window is opened there).
 void ComputePrefragmentChargeCurves(PrefragmentModel &model, const ExcitationWorkingValues &values,
-                                    PrefragmentChargeCurves &out, const std::function<void(int)> &progress = {});
+                                    PrefragmentChargeCurves &out, const std::function<void(int)> &progress = {},
+                                    const std::function<void()> &chargesDone = {});

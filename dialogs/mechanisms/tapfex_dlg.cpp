@@ -533,14 +533,24 @@ void TApfExDlg::CmPlotZ()
 {
     PrefragmentModel *model = MainPrefragmentModel;
     if (!model || !Projectile) return;
-    auto *graph = new TGraph(nullptr, 1, 1);
-    lastPlot = graph;
-    graph->show();
-    graph->SetTitleText(PlotTitle());
-    graph->ShowProgress();
-    graph->SetProgress(10);
+    // The curves against the charge first; the window opens before those
+    // against the mass, whose progress it shows.
+    TGraph *graph = nullptr;
     PrefragmentChargeCurves c;
-    ComputePrefragmentChargeCurves(*model, working, c, [graph](int p) { graph->SetProgress(p); });
+    ComputePrefragmentChargeCurves(
+        *model, working, c,
+        [&graph](int p) {
+            if (graph) graph->SetProgress(p);
+        },
+        [&] {
+            graph = new TGraph(nullptr, 1, 1);
+            lastPlot = graph;
+            graph->show();
+            graph->SetTitleText(PlotTitle());
+            graph->ShowProgress();
+            for (int p : {10, 20, 30}) graph->SetProgress(p);
+        });
+    if (!graph) return;
     graph->HideProgress();
 
     const double Ap = c.Ap, Zp = c.Zp;

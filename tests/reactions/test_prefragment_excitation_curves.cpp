@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -181,7 +182,21 @@ TEST_F(ExcitationCurvesTest, ChargeCurvesOfCalciumFortyEight)
     // of mass A is 10 (48 - A) / A.
     values.polynomial.energyByRemoved = {0, 10, 0};
     values.polynomial.sigmaByRemoved = {0, 0, 0};
-    ComputePrefragmentChargeCurves(*model, values, c);
+    // The curves against the charge are complete before those against the
+    // mass are made (the plot window opens in between), and the progress
+    // reported after that runs from 30 to 100.
+    std::vector<int> steps;
+    double sumWhenDone = -1, massMeanWhenDone = -1;
+    ComputePrefragmentChargeCurves(
+        *model, values, c, [&](int p) { steps.push_back(p); },
+        [&] {
+            EXPECT_TRUE(steps.empty());
+            sumWhenDone = c.sums[2].values[11];
+            massMeanWhenDone = c.massMeanPerNucleon[2].values[39];
+        });
+    EXPECT_EQ(steps, std::vector<int>({30, 50, 75, 100, 100}));
+    EXPECT_EQ(sumWhenDone, c.sums[2].values[11]);
+    EXPECT_EQ(massMeanWhenDone, 0);
     EXPECT_NEAR(c.massMeanPerNucleon[2].values[39], 10.0 * 8 / 40, 1e-6);
     EXPECT_NEAR(c.massWidthPerNucleon[2].values[39], 0, 1e-4);
     for (int Z = 1; Z <= 20; ++Z) EXPECT_NEAR(c.widthPerNucleon[2].values[Z - 1], 0, 1e-4);
