@@ -323,6 +323,8 @@ void TFissionBarrierDlg::CmPlot()
     if (!graph) return; // closed while it computed
     graph->HideProgress();
     if (!chart.anyValue) {
+        // No point has a value, so there is no range to draw: the window
+        // goes and a message says why.
         delete graph.data();
         QMessageBox::information(this, "Fission barrier", "The chosen area holds no fission-barrier values.",
                                  QMessageBox::Ok);
@@ -371,12 +373,15 @@ void TFissionBarrierDlg::CmPlotL()
 {
     if (!ready) return;
     const Celement &n = WorkingNucleus();
-    BarrierSpinCurves c;
-    ComputeBarrierSpinCurves(n.A, n.Z, n.GetName(10), table.fitVanishL, table.rldmVanishL, c);
+    const QByteArray name = n.GetName(10);
     auto *graph = new TGraph(nullptr, 1, 1);
     lastPlot = graph;
     graph->show();
-    graph->SetTitleText(c.title);
+    graph->SetTitleText(QString::asprintf("%s fission barrier properties", name.constData()));
+    graph->ShowProgress();
+    BarrierSpinCurves c;
+    ComputeBarrierSpinCurves(n.A, n.Z, name.constData(), table.fitVanishL, table.rldmVanishL, c);
+    graph->HideProgress();
     graph->CreatePlots(2, false);
     const double ones[2] = {1, 1};
     const char *legends[2] = {BarrierModelTexts[0], BarrierModelTexts[1]};

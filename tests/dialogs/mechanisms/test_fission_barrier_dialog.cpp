@@ -631,28 +631,6 @@ TEST_F(FissionBarrierDialogTest, ChartPlotThroughItsChooser)
     DataSetPlotDifference[1] = 0;
 }
 
-TEST_F(FissionBarrierDialogTest, AngularMomentumPlot)
-{
-    OptionsRecord->FissionBarrierFactor = 2;
-    auto d = Open(92, 146);
-    d->Form()->pB_FISBAR_L_PLOT->click();
-    TGraph *graph = d->LastPlot();
-    ASSERT_NE(graph, nullptr);
-    ASSERT_EQ(graph->plots.size(), 2u);
-    const BarrierModelTable &t = d->Table();
-    const int n = int(std::max(t.fitVanishL, t.rldmVanishL) + 10.5);
-    for (const TMyPlot *p : graph->plots) {
-        ASSERT_EQ(p->curves.size(), 2u);
-        EXPECT_EQ(p->curves[0].legend, HtmlToMarkedText(BarrierModelTexts[0]));
-    }
-    EXPECT_EQ(graph->plots[0]->note, HtmlToMarkedText("Fission Barrier"));
-    EXPECT_EQ(graph->plots[1]->note, HtmlToMarkedText("Yrast Line"));
-    EXPECT_EQ(graph->plots[0]->yTitle, HtmlToMarkedText("Fission Barrier, MeV"));
-    EXPECT_TRUE(graph->infoLines[1].startsWith("Barfac=2.00;"));
-    EXPECT_TRUE(graph->infoLines[2].contains(QString("L=%1 (BarFit)").arg(int(t.fitVanishL))));
-    EXPECT_EQ(graph->plots[0]->curves[0].curve->n, n);
-}
-
 // Records which gauges were shown and hidden, and the bar's values.
 class GaugeWatch : public QObject
 {
@@ -669,6 +647,33 @@ public:
         return false;
     }
 };
+
+// The window opens with its gauge before the curves are computed.
+TEST_F(FissionBarrierDialogTest, AngularMomentumPlot)
+{
+    OptionsRecord->FissionBarrierFactor = 2;
+    auto d = Open(92, 146);
+    GaugeWatch watch;
+    d->Form()->pB_FISBAR_L_PLOT->click();
+    TGraph *graph = d->LastPlot();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(watch.shown.contains(&graph->gauge));
+    EXPECT_TRUE(watch.hidden.contains(&graph->gauge));
+    EXPECT_FALSE(graph->progressActive);
+    ASSERT_EQ(graph->plots.size(), 2u);
+    const BarrierModelTable &t = d->Table();
+    const int n = int(std::max(t.fitVanishL, t.rldmVanishL) + 10.5);
+    for (const TMyPlot *p : graph->plots) {
+        ASSERT_EQ(p->curves.size(), 2u);
+        EXPECT_EQ(p->curves[0].legend, HtmlToMarkedText(BarrierModelTexts[0]));
+    }
+    EXPECT_EQ(graph->plots[0]->note, HtmlToMarkedText("Fission Barrier"));
+    EXPECT_EQ(graph->plots[1]->note, HtmlToMarkedText("Yrast Line"));
+    EXPECT_EQ(graph->plots[0]->yTitle, HtmlToMarkedText("Fission Barrier, MeV"));
+    EXPECT_TRUE(graph->infoLines[1].startsWith("Barfac=2.00;"));
+    EXPECT_TRUE(graph->infoLines[2].contains(QString("L=%1 (BarFit)").arg(int(t.fitVanishL))));
+    EXPECT_EQ(graph->plots[0]->curves[0].curve->n, n);
+}
 
 TEST_F(FissionBarrierDialogTest, ChartPlotShowsItsGaugeWhileTheRowsAreComputed)
 {
