@@ -63,7 +63,9 @@ void ComputeBarrierChart(const BarrierChartChoice &c, BarrierChart &out, const s
         range.kindX = R;
         range.kindY = X;
         range.FitToKnownNuclides(rowValues[size_t(r)], 0, false);
-        if (range.end <= range.first) continue; // no known nucleus in this row
+        // A row without a known nucleus has no point to draw: it gets no
+        // curve and no legend (its span would be -298 .. -299).
+        if (range.end <= range.first) continue;
         BarrierChartRow row;
         row.value = rowValues[size_t(r)];
         row.first = range.first;
@@ -78,6 +80,7 @@ void ComputeBarrierChart(const BarrierChartChoice &c, BarrierChart &out, const s
         row.curve = distribution(row.first, row.end, row.end - row.first, " ", "MeV");
         for (int p = row.first; p <= row.end; ++p) {
             double v = -777;
+            // The span ends one past the last known nucleus: that point has no value.
             const int key = p < row.end ? AxisPairToNuclideKey(R, X, row.value, p) : -777;
             if (key != -777) {
                 const int Z = key / 1000, A = Z + key % 1000;

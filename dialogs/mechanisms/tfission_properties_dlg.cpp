@@ -9,16 +9,13 @@
 #include "plot/tgraph.h"
 #include "reactions/fission_model_checks.h"
 #include "views/main_window_link.h"
-#include "widgets/dialog_keys.h"
 #include "widgets/number_edits.h"
 #include "widgets/platform.h"
 
 #include "ui_tfission_properties_dlg.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -187,7 +184,9 @@ void TFissionPropertiesDlg::ApplySettings()
         changed = changed || Differs(o.Fis_f, f);
         o.Fis_f = f;
     }
-    // The validators stop a minus sign but not every number above their top.
+    // The validators stop a minus sign but not every number above their top:
+    // such a number is named and the value in force stays, since the option
+    // file and the project read these values within the cells' range only.
     struct Cell
     {
         QLineEdit *edit;
@@ -272,17 +271,4 @@ void TFissionPropertiesDlg::CM_FisCS_Suppression()
         emit sendRedrawSetup();
         emit sendClearCalculation();
     }
-}
-
-void TFissionPropertiesDlg::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
-    CmCancel();
-}
-
-void TFissionPropertiesDlg::keyPressEvent(QKeyEvent *event)
-{
-    if (!RouteDialogKey(
-            event, [this] { CmOk(); }, [this] { CmCancel(); }))
-        QDialog::keyPressEvent(event);
 }

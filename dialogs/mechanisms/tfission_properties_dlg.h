@@ -7,8 +7,9 @@
 // two shell valleys of the mass split.
 //
 // The shell cells are live: each keystroke writes every valid shell value
-// into the options record, so the potential plot shows them as typed; Cancel,
-// Esc and the close button put back the shells found at opening. The other
+// into the options record, so the potential plot shows them as typed; the
+// Cancel button puts back the shells found at opening (Esc and the close
+// button only reject: the live shells stay). The other
 // settings are written at OK. OK refuses invalid shell cells (nothing
 // written); an f outside 0 < f <= 0.2 keeps the stored f and the dialog
 // open, but the other settings are written.
@@ -19,8 +20,6 @@
 #include <QDialog>
 #include <QPointer>
 
-class QCloseEvent;
-class QKeyEvent;
 class QLineEdit;
 class TGraph;
 namespace Ui {
@@ -52,10 +51,6 @@ public slots:
     void CmPutOriginal2();
     void CM_FisCS_Suppression();
     void CmEEmode();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void ApplySettings();

@@ -515,7 +515,9 @@ TEST_F(PropertiesTest, ShellsAloneOrMakeDefaultAloneTellNothing)
 
 // Cancel, Esc and the close button all put back the four fields of both
 // shells found at opening.
-TEST_F(PropertiesTest, CancelEscAndCloseRestoreTheShells)
+// Only the Cancel button puts the shells of opening back; Esc and the close
+// button reject the dialog and the live shells stay.
+TEST_F(PropertiesTest, OnlyCancelRestoresTheShellsEscAndCloseKeepThem)
 {
     enum Way { CancelButton, Escape, CloseButton };
     for (Way way : {CancelButton, Escape, CloseButton}) {
@@ -541,8 +543,13 @@ TEST_F(PropertiesTest, CancelEscAndCloseRestoreTheShells)
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.result(), QDialog::Rejected);
         const FissionShell a = OptionsRecord->FissionShell0, b = OptionsRecord->FissionShell1;
-        EXPECT_TRUE(a.Equal({83, -2.65, 0.7, 0.65, 0})) << a.N << " " << a.dU << " " << a.C << " " << a.cpol;
-        EXPECT_TRUE(b.Equal({90, -3.8, 0.15, 0.55, 0})) << b.N << " " << b.dU << " " << b.C << " " << b.cpol;
+        if (way == CancelButton) {
+            EXPECT_TRUE(a.Equal({83, -2.65, 0.7, 0.65, 0})) << a.N << " " << a.dU << " " << a.C << " " << a.cpol;
+            EXPECT_TRUE(b.Equal({90, -3.8, 0.15, 0.55, 0})) << b.N << " " << b.dU << " " << b.C << " " << b.cpol;
+        } else {
+            EXPECT_TRUE(a.Equal({82, -2.5, 1.4, 0.1, 0})) << a.N << " " << a.dU << " " << a.C << " " << a.cpol;
+            EXPECT_TRUE(b.Equal({90, -5.5, 0.16, 0.55, 0})) << b.N << " " << b.dU << " " << b.C << " " << b.cpol;
+        }
     }
 }
 
