@@ -8,7 +8,6 @@
 #include "transmission/mc_input_rays.h"
 #include "transmission/mc_isotope_list.h"
 #include "transmission/result_table.h"
-#include "widgets/dialog_keys.h"
 #include "widgets/list_windows.h"
 #include "widgets/platform.h"
 
@@ -16,7 +15,6 @@
 #include "ui_tmcinputrays_dlg.h"
 
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -164,11 +162,6 @@ void TMCinputRaysDlg::CmCancel()
     const int counted = InputRaysFile.isEmpty() ? -1 : CountInputRays(Resolved(InputRaysFile));
     InputRaysCount = counted < 0 ? 0 : counted;
     reject();
-}
-
-void TMCinputRaysDlg::keyPressEvent(QKeyEvent *event)
-{
-    if (!RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------------------

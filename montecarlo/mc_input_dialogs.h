@@ -36,7 +36,6 @@ public slots:
 protected:
     // The file-open dialog; an empty name when cancelled.
     virtual QString AskOpenFile(const QString &start);
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Count();

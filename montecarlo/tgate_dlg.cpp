@@ -217,8 +217,10 @@ bool TGateDlg::TakeSettings()
                                 this);
         return false;
     }
-    // A window limit that is no finite number is refused by name; the
-    // gate keeps its window.
+    // A window limit that is no finite number is refused by name and the
+    // gate keeps its window, rather than reading it as 0 (which would move
+    // the window silently): every value typed into a dialog is checked
+    // where it enters.
     double v[2];
     const QLineEdit *edits[2] = {form->edit_MCGATE_V1, form->edit_MCGATE_V2};
     for (int i = 0; i < 2; ++i) {

@@ -106,7 +106,9 @@ IsotopeListReading ReadIsotopeListFile(const QString &path)
         return r;
     }
     // The lines are counted first: a file without one usable isotope (empty,
-    // another encoding, every line out of range) leaves the list as it is.
+    // another encoding, every line out of range) leaves the list as it is,
+    // rather than emptying it and passing for a file read (the list would
+    // be lost and the failure reported as success).
     ReadIsotopeLines(file, r, false);
     if (r.good + r.trouble == 0) {
         r.result = 0;

@@ -17,7 +17,8 @@ extern QString MCIsotopeListFile;
 // parts, each handled as a line of its own.
 constexpr int IsotopeListLineSize = 1000;
 // Reaction codes a list line may carry: those of the result table the list
-// is saved from (0 "ProjFrag" .. 8 "ISOL", 9 to 11 the production blocks).
+// is saved from (0 "ProjFrag" .. 8 "ISOL", 9 to 11 the production blocks),
+// not only 0..8, so that every list this program writes reads back whole.
 constexpr int IsotopeListReactions = ReactionCodeCount;
 
 // What a reading found.

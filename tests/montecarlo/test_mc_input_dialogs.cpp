@@ -191,7 +191,7 @@ TEST_F(McInputDialogTest, RaysDialogOpenViewOkAndReopen)
     ExpectRaysShown(&again, "rays.inrays", "2", "1", "5", true);
 }
 
-TEST_F(McInputDialogTest, RaysDialogClearCancelAndMissingFile)
+TEST_F(McInputDialogTest, RaysDialogClearCancelEscAndMissingFile)
 {
     InputRaysFile = dir.filePath("rays.inrays");
     AddToResultSnapshot(Ccalc(6, 6)); // an isotope list that Cancel keeps
@@ -207,7 +207,7 @@ TEST_F(McInputDialogTest, RaysDialogClearCancelAndMissingFile)
     }
     {
         // Cancel counts the stored file again (a relative name in the
-        // working folder); Esc runs it too.
+        // working folder); Esc, like the title bar, rejects without it.
         TMCinputRaysDlg d;
         InputRaysCount = 0;
         InputRaysFile = "rays.inrays";
@@ -217,8 +217,10 @@ TEST_F(McInputDialogTest, RaysDialogClearCancelAndMissingFile)
         EXPECT_EQ(ResultSnapshotLast, 0);
         TMCinputRaysDlg e;
         InputRaysCount = 7;
+        e.show();
         QTest::keyClick(&e, Qt::Key_Escape);
-        EXPECT_EQ(InputRaysCount, 2);
+        EXPECT_EQ(e.result(), QDialog::Rejected);
+        EXPECT_EQ(InputRaysCount, 7);
     }
     // A stored file that is gone: -1 on opening, absent; Cancel makes 0.
     InputRaysFile = dir.filePath("gone.inrays");
