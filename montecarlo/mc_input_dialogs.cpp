@@ -157,8 +157,10 @@ void TMCinputRaysDlg::CmOk()
 
 void TMCinputRaysDlg::CmCancel()
 {
-    // The stored file is counted again (a relative name against the working
-    // folder, as on opening); the isotope list is not touched.
+    // The stored file is counted again, a relative name against the working
+    // folder as on opening (counted as it stands it would be looked for in
+    // the process's folder and the count would be wrong); the isotope list
+    // is not touched.
     const int counted = InputRaysFile.isEmpty() ? -1 : CountInputRays(Resolved(InputRaysFile));
     InputRaysCount = counted < 0 ? 0 : counted;
     reject();

@@ -191,7 +191,7 @@ TEST_F(McInputDialogTest, RaysDialogOpenViewOkAndReopen)
     ExpectRaysShown(&again, "rays.inrays", "2", "1", "5", true);
 }
 
-TEST_F(McInputDialogTest, RaysDialogClearCancelEscAndMissingFile)
+TEST_F(McInputDialogTest, RaysDialogClearCancelRecountingInTheWorkingFolderEscAndMissingFile)
 {
     InputRaysFile = dir.filePath("rays.inrays");
     AddToResultSnapshot(Ccalc(6, 6)); // an isotope list that Cancel keeps
