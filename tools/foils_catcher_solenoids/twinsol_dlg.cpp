@@ -70,6 +70,16 @@ template <class Viewer, class... Args> Viewer *NewMatrixViewer(const MATRIX &m, 
     return viewer;
 }
 
+// The beam view keeps the beam vector it was given (it brings it to the
+// matrix's units): it gets its own copy as well, freed with it.
+TMatrixSingleBeamDlg *NewBeamMatrixViewer(const MATRIX &m, const BEAM &beam, const QString &title)
+{
+    auto *sigmas = new BEAM(beam);
+    auto *viewer = NewMatrixViewer<TMatrixSingleBeamDlg>(m, *sigmas, 0, title);
+    QObject::connect(viewer, &QObject::destroyed, [sigmas] { delete sigmas; });
+    return viewer;
+}
+
 } // namespace
 
 TwinsolDlg::TwinsolDlg(QWidget *parent) : QDialog(parent), form(new Ui::TwinsolDlg)
@@ -712,16 +722,13 @@ void TwinsolDlg::MakeBeam()
 
 void TwinsolDlg::CmMatrix()
 {
-    NewMatrixViewer<TMatrixSingleBeamDlg>(system->MatrixUpTo(-1), *system->Beams[0], 0, "Twinsol global matrix")
-        ->open();
+    NewBeamMatrixViewer(system->MatrixUpTo(-1), *system->Beams[0], "Twinsol global matrix")->open();
 }
 
 void TwinsolDlg::CmMatrixCurrent()
 {
     if (!calculated || trackingPosition > system->MaxDistance) return;
-    NewMatrixViewer<TMatrixSingleBeamDlg>(system->MatrixUpTo(trackingPosition), *system->Beams[0], 0,
-                                          "Twinsol global matrix")
-        ->open();
+    NewBeamMatrixViewer(system->MatrixUpTo(trackingPosition), *system->Beams[0], "Twinsol global matrix")->open();
 }
 
 void TwinsolDlg::CmMatrix1()
@@ -741,7 +748,7 @@ void TwinsolDlg::ShowSolenoidMatrix(int i)
 {
     const OPTICAL_MATRIX &m = system->SolenoidMatrix(i);
     if (i == 0)
-        NewMatrixViewer<TMatrixSingleBeamDlg>(m, *system->Beams[0], 0, "Solenoid block matrix")->show();
+        NewBeamMatrixViewer(m, *system->Beams[0], "Solenoid block matrix")->show();
     else
         NewMatrixViewer<TMatrixSingleDlg>(m, "Solenoid block matrix")->show();
 }

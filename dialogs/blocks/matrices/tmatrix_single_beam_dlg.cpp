@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-TMatrixSingleBeamDlg::TMatrixSingleBeamDlg(QWidget *parent, MATRIX &m, const BEAM &b, int editable,
+TMatrixSingleBeamDlg::TMatrixSingleBeamDlg(QWidget *parent, MATRIX &m, BEAM &b, int editable,
                                            const QString &title)
-    : MatrixViewDialog(parent), grid(NewOpticGrid(m)), matrix(m), beam(new BEAM(b)), envelope(new BEAM),
+    : MatrixViewDialog(parent), grid(NewOpticGrid(m)), matrix(m), beam(&b), envelope(new BEAM),
       units(m.Unit == 1 ? 1 : 0), form(new Ui::TMatrixSingleBeamDlg)
 {
     form->setupUi(this);
@@ -34,7 +34,6 @@ TMatrixSingleBeamDlg::TMatrixSingleBeamDlg(QWidget *parent, MATRIX &m, const BEA
 
 TMatrixSingleBeamDlg::~TMatrixSingleBeamDlg()
 {
-    delete beam;
     delete envelope;
     delete form;
 }
@@ -42,14 +41,15 @@ TMatrixSingleBeamDlg::~TMatrixSingleBeamDlg()
 void TMatrixSingleBeamDlg::CmRBdim()
 {
     units = UnitsFromButtons(form->rb_mm, grid);
-    beam->ChangeUnits(units, 1, 0);
     envelope->ChangeUnits(units, 1, 0);
     ShowEnvelope();
 }
 
 void TMatrixSingleBeamDlg::matCellChangedSlot()
 {
-    envelope->SetQuadraticProduct(*grid->matrix, *beam);
+    BEAM shown(*beam);
+    shown.ChangeUnits(units, 1, 0);
+    envelope->SetQuadraticProduct(*grid->matrix, shown);
     envelope->Unit = units;
     ShowEnvelope();
 }

@@ -1,8 +1,9 @@
 // A 6 x 6 optical matrix beside the beam envelope it makes of a beam vector
 // (half-widths x, theta, y, phi, l, delta): envelope(i) is the square root of
-// the sum over k of (M(i, k) b(k))^2. The dialog works on a copy of the beam
-// vector, so the caller's stays in its units. OK hands the grid's matrix back
-// in the units shown.
+// the sum over k of (M(i, k) b(k))^2. The caller's beam vector is brought to
+// the matrix's units when the dialog opens and stays so; a switch of the
+// units shown converts the envelope only. OK hands the grid's matrix back in
+// the units shown.
 #pragma once
 
 #include "dialogs/blocks/matrices/matrix_view_dialog.h"
@@ -21,7 +22,7 @@ class TMatrixSingleBeamDlg : public MatrixViewDialog
 {
     Q_OBJECT
 public:
-    TMatrixSingleBeamDlg(QWidget *parent, MATRIX &matrix, const BEAM &beam, int editable,
+    TMatrixSingleBeamDlg(QWidget *parent, MATRIX &matrix, BEAM &beam, int editable,
                          const QString &title = QString());
     ~TMatrixSingleBeamDlg() override;
 
@@ -39,7 +40,7 @@ private:
 
     OpticMatrixBaseWidget *grid;
     MATRIX &matrix;
-    BEAM *beam;     // owned copy of the caller's, in the grid's units
+    BEAM *beam;     // the caller's, not owned
     BEAM *envelope; // owned
     int units;
     QLabel *beamLabels[6] = {};

@@ -310,9 +310,35 @@ TEST(MatrixViews, BeamViewShowsTheEnvelopeInBothUnits)
     EXPECT_EQ(labels(), "1 2 3 4 5 6");
     Named<QRadioButton>(d, "rb_cm")->click();
     EXPECT_EQ(labels(), "0.1 2 0.3 4 0.5 6");
-    EXPECT_EQ(beam.Unit, 0); // the caller's vector stays in its units
+    EXPECT_EQ(beam.Unit, 0); // a unit switch leaves the caller's vector
     EXPECT_EQ(beam[0], 1);
     EXPECT_TRUE(d.Grid()->Cell(1)->isReadOnly());
+}
+
+TEST(MatrixViews, BeamViewBringsTheCallersBeamToTheMatrixUnits)
+{
+    // A matrix in cm: the caller's vector (1, 2, 3, 4, 5, 6) in mm becomes
+    // (0.1, 2, 0.3, 4, 0.5, 6) in cm and stays so; the envelope through the
+    // identity is that vector.
+    OPTICAL_MATRIX identity;
+    identity.Unit = 1;
+    BEAM beam(1, 2, 3, 4, 5, 6);
+    {
+        TMatrixSingleBeamDlg d(nullptr, identity, beam, 0, QString());
+        EXPECT_EQ(beam.Unit, 1);
+        EXPECT_DOUBLE_EQ(beam[0], 0.1);
+        EXPECT_DOUBLE_EQ(beam[1], 2);
+        EXPECT_DOUBLE_EQ(beam[4], 0.5);
+        EXPECT_EQ(Named<QLabel>(d, "beam1")->text(), "0.1");
+        // Showing mm converts the envelope, not the caller's vector.
+        Named<QRadioButton>(d, "rb_mm")->click();
+        EXPECT_EQ(Named<QLabel>(d, "beam1")->text(), "1");
+        EXPECT_EQ(Named<QLabel>(d, "beam3")->text(), "3");
+        EXPECT_EQ(beam.Unit, 1);
+        EXPECT_DOUBLE_EQ(beam[0], 0.1);
+    }
+    EXPECT_EQ(beam.Unit, 1);
+    EXPECT_DOUBLE_EQ(beam[2], 0.3);
 }
 
 TEST(MatrixViews, SingleViewHandsBackInTheUnitsShownOrNothing)
