@@ -63,8 +63,10 @@ TBrhoBaseDlg::TBrhoBaseDlg(QWidget *parent, BLOCK_D *block, int kind)
     const int decimals[3] = {5, 5, 3};
     for (int i = 0; i < rowCount; ++i) {
         rows[i].spin->setDecimals(decimals[i]);
-        // The rigidity within what a project keeps.
-        rows[i].spin->setRange(i == 0 ? SmallestBrho : 0, i == 0 ? Ranges::Rigidity.high : 100000);
+        // The rigidity row starts at the least rigidity a project keeps
+        // instead of 0: a project refuses a dipole without rigidity, so a 0
+        // stored here would make the saved project unreadable.
+        rows[i].spin->setRange(i == 0 ? SmallestBrho : 0, 100000);
         rows[i].spin->setSingleStep(0.1);
         connect(rows[i].spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 &TBlockBaseDlg::CmValueSelection);
@@ -187,6 +189,8 @@ void TBrhoBaseDlg::RecalculateRows(int row)
         rows[i].spin->setValue(rows[i].value);
     }
     ScheduleTweakRefresh();
+    // The block keeps a rigidity a project reads back: a field of 0 would
+    // give it none, which a project refuses.
     dipole->SetBrho(std::clamp(rows[0].value, SmallestBrho, Ranges::Rigidity.high));
     ready = true;
 }
@@ -197,6 +201,8 @@ void TBrhoBaseDlg::ValidRadius()
     bool number = false;
     double radius = edit_Radius->text().toDouble(&number);
     if (!number || !std::isfinite(radius)) radius = 0;
+    // A radius beyond the longest length a project keeps is refused like a
+    // too small one: stored, it would make the saved project unreadable.
     if (radius < 0.001 || radius > Ranges::Length.high) {
         cellError = true;
         ShowArcLength(-1);
@@ -214,7 +220,9 @@ void TBrhoBaseDlg::ValidAngle()
     if (!ready) return;
     bool number = false;
     const double angle = edit_Angle->text().toDouble(&number);
-    // An angle beyond a full turn is not taken: the block keeps its angle.
+    // An angle beyond a full turn either way is not taken and the block
+    // keeps its angle: a project refuses such an angle, so storing it would
+    // make the saved project unreadable.
     if (number && !Ranges::Degrees.Holds(angle)) return;
     dipole->Angle = number ? angle : 0;
     ShowArcLength(0);
@@ -248,6 +256,11 @@ void TBrhoBaseDlg::CmCancel()
     dipole->SetBrho(savedBrho);
     CheckDipoleLength();
     TBlockBaseDlg::CmCancel();
+}
+
+void TBrhoBaseDlg::RB2()
+{
+    TBlockBaseDlg::RB2();
 }
 
 void TBrhoBaseDlg::CmHelp()

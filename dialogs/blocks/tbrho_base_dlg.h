@@ -29,6 +29,7 @@ public slots:
     void CmOk() override;
     void CmCancel() override;
     void CmHelp() override;
+    void RB2() override;
     void ValidRadius();
     void ValidAngle();
 

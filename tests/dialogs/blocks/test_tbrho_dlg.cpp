@@ -133,7 +133,7 @@ TEST_F(DipoleEditor, RigidityAndFieldFollowEachOtherThroughTheRadius)
     EXPECT_TRUE(boxes.Take().isEmpty());
 }
 
-TEST_F(DipoleEditor, TheCurrentFollowsTheCalibrationTable)
+TEST_F(DipoleEditor, TheCurrentFollowsTheTableAndReopeningOnTheCurrentKeepsTheMagnet)
 {
     BLOCK_D *d = Dipole("D1", 2, 2);
     Calibrate(d, "magnet.cal", ThreePoints);
@@ -230,6 +230,30 @@ TEST_F(DipoleEditor, ATinyRadiusFreezesTheRowsAndBlocksOk)
     EXPECT_DOUBLE_EQ(d->Rigidity, 8);
     Click(dialog, "pbOk");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// A project refuses a dipole angle beyond a full turn, a radius beyond its
+// longest length and a rigidity of 0: the editor never stores one, so the
+// project it saves stays readable.
+TEST_F(DipoleEditor, ValuesAProjectRefusesAreNeverStored)
+{
+    BLOCK_D *d = Dipole("D1", 6);
+    TBrhoDlg dialog(nullptr, d);
+    Get<QLineEdit>(dialog, "edit_Angle")->setText("400");
+    EXPECT_DOUBLE_EQ(d->Angle, 45);
+    Get<QLineEdit>(dialog, "edit_Angle")->setText("-360");
+    EXPECT_DOUBLE_EQ(d->Angle, -360);
+    Get<QLineEdit>(dialog, "edit_Radius")->setText("2e6");
+    EXPECT_TRUE(Get<QLabel>(dialog, "label_ERROR")->isVisibleTo(&dialog));
+    EXPECT_DOUBLE_EQ(d->Radius, 3);
+    Get<QLineEdit>(dialog, "edit_Radius")->setText("3");
+    // The rigidity row keeps its least value above 0; with B chosen, a field
+    // of 0 leaves the block that least rigidity.
+    EXPECT_DOUBLE_EQ(Spin(dialog, 0)->minimum(), 1e-5);
+    EXPECT_DOUBLE_EQ(Spin(dialog, 0)->maximum(), 100000);
+    Selector(dialog, 1)->click();
+    Spin(dialog, 1)->setValue(0);
+    EXPECT_DOUBLE_EQ(d->Rigidity, 1e-5);
 }
 
 TEST_F(DipoleEditor, TheArcLengthAndItsWarning)
