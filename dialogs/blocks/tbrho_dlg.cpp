@@ -4,9 +4,10 @@
 
 #include <QGridLayout>
 
-TBrhoDlg::TBrhoDlg(QWidget *parent, BLOCK_D *block) : TBrhoBaseDlg(parent, block, 1)
+TBrhoDlg::TBrhoDlg(QWidget *parent, BLOCK_D *block) : TBrhoBaseDlg(parent, block, 1), layoutForm(new Layout)
 {
     if (objectName().isEmpty()) setObjectName("TBrhoDlg");
+    resize(598, 429);
     auto *gridLayout = new QGridLayout(this);
     gridLayout->setObjectName("gridLayout");
     gridLayout->setSizeConstraint(QLayout::SetMinimumSize);
@@ -19,17 +20,39 @@ TBrhoDlg::TBrhoDlg(QWidget *parent, BLOCK_D *block) : TBrhoBaseDlg(parent, block
     base->setMinimumSize(580, 411);
     gridLayout->addWidget(base, 0, 0);
     gridLayout->setColumnStretch(0, 3);
-    widget_dipole_base = base;
+    layoutForm->gridLayout = gridLayout;
+    layoutForm->widget_dipole_base = base;
     // The dipole panel lies over the placeholder, the common panel on top.
     StackDipolePanel(base);
     gridLayout->activate();
     setWindowTitle(QString::fromLocal8Bit(block->name));
     panelShift = 3;
-    resize(598, 429);
+}
+
+TBrhoDlg::~TBrhoDlg()
+{
+    delete layoutForm;
+}
+
+void TBrhoDlg::ShowMatrixMode() {}
+
+void TBrhoDlg::CmOk()
+{
+    TBrhoBaseDlg::CmOk();
+}
+
+void TBrhoDlg::CmCancel()
+{
+    TBrhoBaseDlg::CmCancel();
+}
+
+void TBrhoDlg::CmHelp()
+{
+    TBrhoBaseDlg::CmHelp();
 }
 
 void TBrhoDlg::resizeEvent(QResizeEvent *event)
 {
     TBrhoBaseDlg::resizeEvent(event);
-    widget_dipole->setGeometry(widget_dipole_base->geometry());
+    widget_dipole->setGeometry(layoutForm->widget_dipole_base->geometry());
 }

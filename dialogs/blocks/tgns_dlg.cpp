@@ -102,8 +102,9 @@ TGNSDlg::TGNSDlg(QWidget *parent, BLOCK_GFS *block)
 
     ready = true;
     gasReady = true;
-    // The gas is computed from the block's own pressure, not from the text
-    // shown (three significant digits).
+    // The gas is computed from the block's own pressure instead of applying
+    // the pressure cell once: the cell shows three significant digits, so
+    // applying it would round a stored pressure on a mere opening and OK.
     ApplyGasMode();
     layout()->activate();
     adjustSize();
@@ -224,7 +225,9 @@ void TGNSDlg::CmCalcDensity()
     separator->SetPressure(pressure);
     edit_GNSpresureEdit->setText(numberZero(separator->Pressure, 'g', 3));
     ready = true;
-    // The block keeps the calculator's pressure as it was given there.
+    // The block keeps the calculator's pressure as it was given there,
+    // instead of applying the cell again: the cell shows three significant
+    // digits and would round it.
     CmAutoCalculate();
 }
 
@@ -244,7 +247,9 @@ void TGNSDlg::CmCancel()
     g->DensityAt760 = savedDensity;
     g->GasMode = savedGasMode;
     // The gas (its density at the pressure, its thickness) and the mean
-    // charge exactly as at opening.
+    // charge exactly as at opening, put back rather than recomputed. A gas
+    // chosen meanwhile goes back too: a Cancel that kept it would leave the
+    // block filled with a gas the user dropped.
     g->Gas() = savedGas;
     g->SettingMeanCharge = savedSettingMean;
     g->LastMeanCharge = savedLastMean;

@@ -246,7 +246,7 @@ TEST_F(GasEditor, WithChargeStatesOffTheMeanChargeIsUsed)
 
 // Cancel gives back the gas too: a gas chosen in the editor is part of
 // what the user cancels.
-TEST_F(GasEditor, CancelLeavesTheBlockAsItWas)
+TEST_F(GasEditor, CancelLeavesTheBlockAsItWasItsChosenGasIncluded)
 {
     OptionsRecord->ChargeStateMode = 1;
     gfs->LengthFromArc = 1;
@@ -295,7 +295,7 @@ TEST_F(GasEditor, CancelLeavesTheBlockAsItWas)
     EXPECT_EQ(g.ingredients[0].Z, 2);
 }
 
-TEST_F(GasEditor, OkKeepsTheStoredPressureAndWritesTheCoefficient)
+TEST_F(GasEditor, OpeningAndOkKeepTheStoredPressureUnroundedAndOkWritesTheCoefficient)
 {
     gfs->SetPressure(12.3456);
     {
