@@ -66,7 +66,10 @@ int DipoleGeometry::Calculate(int mode)
             // midplane field goes as 1/(r (r - rho + rho/c)),
             // E/E0 = 1 - (1 + c) x + (1 + c + c^2) x^2 (x in units of rho),
             // which gives the second-order shape coefficients below; they pass
-            // into the cylindrical (c = 0) and spherical (c = 1) values.
+            // into the cylindrical (c = 0) and spherical (c = 1) values. The
+            // often quoted 2 (c - 1) and (5 c + 2) / 2 do not (c = 1 would give
+            // 0 and 3.5 for a sphere's -1 and -0.5) and their maps disagree
+            // with rays traced through the field.
             const double c = elRadius / torRadius;
             n = c;
             coef2x = (-7 + 5 * c - c * c) / 3;

@@ -212,7 +212,9 @@ void TBlockOptionDlg::keyPressEvent(QKeyEvent *event)
     if (!RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
 }
 
-// The close button is a Cancel: the name comes back.
+// The close button (and Esc, above) is a Cancel: the name comes back.
+// Otherwise a name applied while the dialog was open (the automatic one is
+// applied at once) would stay on a block whose edit the user dropped.
 void TBlockOptionDlg::closeEvent(QCloseEvent *event)
 {
     event->ignore();

@@ -144,7 +144,11 @@ void TD6Dlg::ShowMatrixMode()
     const bool wasReady = ready;
     ready = false;
     edit_Radius->setText(std::fabs(d6->Radius) > 10000 ? QString("inf") : numberZero(d6->Radius, 'f', 2, 10));
-    // The block keeps its exact angle; the cell shows it to three decimals.
+    // The cell is written while the dialog is not ready, so the block keeps
+    // the exact angle of its inclination and the cell only shows it to three
+    // decimals: taking the shown text back would bend the block by a rounded
+    // angle that no longer fits the radius, arc and matrix computed from the
+    // inclination.
     edit_Angle->setText(numberZero(d6->Angle, 'f', 3, 5));
     ShowArcLength(0);
     ready = wasReady;

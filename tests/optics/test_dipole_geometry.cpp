@@ -204,6 +204,29 @@ TEST(SectorElement, ElectrostaticShapes)
     EXPECT_NEAR(g.length, Pi / 6 * 1e-5, 1e-18);
 }
 
+// The toroidal shape passes into the cylinder (c = R / torRadius -> 0) and
+// the sphere (c = 1): its coefficients are those shapes' there, where the
+// formulas 2 (c - 1) and (5 c + 2) / 2 would give -2, 1 and 0, 3.5. (Its
+// maps against traced rays: DeflectorTest.SecondOrderOfEveryShapeAgainstTracedRays.)
+TEST(SectorElement, ToroidalCoefficientsPassIntoTheCylinderAndTheSphere)
+{
+    struct Case
+    {
+        double torRadius, n, J, I;
+    } cases[] = {{1e14, 0, -7.0 / 3, 0}, {1, 1, -1, -0.5}};
+    for (const Case &c : cases) {
+        DipoleGeometry g;
+        g.elRadius = 1;
+        g.angle = 30;
+        g.bendType = 2;
+        g.torRadius = c.torRadius;
+        g.Calculate(3);
+        EXPECT_NEAR(g.n, c.n, 1e-12);
+        EXPECT_NEAR(g.coef2x, c.J, 1e-12);
+        EXPECT_NEAR(g.coef2y, c.I, 1e-12);
+    }
+}
+
 TEST(SectorElement, UnknownModeChangesOnlyModeAndFlags)
 {
     DipoleGeometry g;

@@ -399,7 +399,7 @@ void FittedSecondOrder(const IdealDeflector &f, double T[4][6][6])
 // toroidal fields: rho/R_t = 0.5 in both bending planes, 3 (the bending
 // plane defocuses) and -0.5 (a negative toroidal radius: the other plane
 // defocuses).
-TEST_F(DeflectorTest, SecondOrderAgainstTracedRays)
+TEST_F(DeflectorTest, SecondOrderOfEveryShapeAgainstTracedRays)
 {
     struct Case
     {

@@ -175,7 +175,7 @@ TEST_F(GeneralSettings, AValueBeyondItsBoundIsNamedAndNothingIsStored)
     dialog.reject();
 }
 
-TEST_F(GeneralSettings, TheAutomaticNameComesAtOnceAndCancelGivesTheOldOneBack)
+TEST_F(GeneralSettings, TheAutomaticNameComesAtOnceAndCancelEscOrCloseGiveTheOldOneBack)
 {
     Optic(BLOCK::Dipole);
     BLOCK_Optic *dipole = Optic(BLOCK::Dipole, "Q-bend");

@@ -96,7 +96,7 @@ protected:
     static void Type(QWidget &d, const char *name, const QString &text) { Get<QLineEdit>(d, name)->setText(text); }
 };
 
-TEST_F(CompensatingEditor, GeometryCellsAndTheScanRange)
+TEST_F(CompensatingEditor, GeometryCellsTheScanRangeAndTheUnroundedBendingAngle)
 {
     Make();
     TD6Dlg dialog(nullptr, d6);
