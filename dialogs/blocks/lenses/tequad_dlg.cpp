@@ -37,7 +37,9 @@ TEQuadDlg::TEQuadDlg(QWidget *parent, BLOCK_Drift *block)
     setWindowTitle(QString("E-quadrupole: %1").arg(QString::fromLocal8Bit(block->name)));
     for (QLineEdit *e : {ui->edit_QUAD_L_BLOCK, ui->edit_QUAD_R, ui->edit_QUAD_LEFF, ui->edit_QUAD_BRHO_SET})
         SetNumberValidator(e, 0, 1000);
-    // The voltage within what a project keeps (kV).
+    // The voltage within what a project keeps (kV), narrower than the other
+    // cells: a voltage the project reader refuses would make the saved
+    // project unreadable.
     SetNumberValidator(ui->edit_QUAD_B, Ranges::Voltage);
     for (QLineEdit *e : {ui->edit_QUAD_BOUNDL, ui->edit_QUAD_BOUNDU})
         SetNumberValidator(e, -1000000, 1000000);
@@ -247,7 +249,9 @@ void TEQuadDlg::CmCancel()
     block->CorrespondErho = savedErho;
     block->UpdateMode = savedUpdateMode;
     // The length read above, and every read of the cells in update mode 2,
-    // recomputed the matrix from the values being cancelled.
+    // recomputed the matrix from the values being cancelled: unless a matrix
+    // was accepted here, the opening matrix goes back, or the block would
+    // keep a matrix that fits none of its restored values.
     if (!matrixAccepted) savedMaps.PutBack(block->Maps);
     block->Maps.ChangeUnits(0);
     block->FieldFit = savedFit;

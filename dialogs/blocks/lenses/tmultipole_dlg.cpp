@@ -39,7 +39,8 @@ TMultipoleDlg::TMultipoleDlg(QWidget *parent, BLOCK_Drift *block)
     setWindowTitle(QString("Multipole: %1").arg(QString::fromLocal8Bit(block->name)));
 
     SetNumberValidator(ui->edit_QUAD_LEFF, 0, 1000);
-    // The fields within what a project keeps (kG).
+    // The fields within what a project keeps (kG): a field the project
+    // reader refuses would make the saved project unreadable.
     for (QLineEdit *e : {ui->edit_QUAD_B, ui->edit_SEXT_B})
         SetNumberValidator(e, Ranges::KiloGauss);
     for (QLineEdit *e : {ui->edit_QUAD_BOUNDL, ui->edit_QUAD_BOUNDU, ui->edit_QUAD_BOUNDL_S, ui->edit_QUAD_BOUNDU_S})
@@ -331,7 +332,9 @@ void TMultipoleDlg::CmCancel()
     block->CorrespondBrho = savedBrho;
     block->UpdateMode = savedUpdateMode;
     // The length read above, and every read of the cells in update mode 2,
-    // recomputed the matrix from the values being cancelled.
+    // recomputed the matrix from the values being cancelled: unless a matrix
+    // was computed or accepted here, the opening matrix goes back, or the
+    // block would keep a matrix that fits none of its restored values.
     if (!matrixChanged) savedMaps.PutBack(block->Maps);
     block->Maps.ChangeUnits(0);
     block->FieldFit = savedFieldFit;

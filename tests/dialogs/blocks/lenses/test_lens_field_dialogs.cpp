@@ -475,7 +475,7 @@ TEST_F(LensDialogTest, ElectrostaticQuadrupoleRescalesTheVoltage)
     EXPECT_NEAR(q->Voltage, e / 0.01, 1e-6 * e);
 }
 
-TEST_F(LensDialogTest, ElectrostaticQuadrupoleKeysAndCancel)
+TEST_F(LensDialogTest, ElectrostaticQuadrupoleKeysAndCancelGivesBackTheOpeningMatrix)
 {
     BLOCK_Drift *q = Lens(BLOCK_Drift::ElectrostaticQuad);
     q->length = 0.8;
