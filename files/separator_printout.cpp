@@ -226,7 +226,10 @@ void ReadSegments(const PrintoutLines &lines, SeparatorPrintout &p, ColumnGuard 
     ReadValue(b, After(lines.Line(i), "Seg 1:"), lines, i);
     p.segmentBrho[0] = b;
     for (int k = 1; k < 4 && i + k < static_cast<int>(lines.parts.size()); ++k) {
-        // Only a segment line: another line's column 6 is no rigidity.
+        // Only a segment line ("Seg ") gives a rigidity, not just any line
+        // after "Seg 1: ": in a printout of fewer segments the next line's
+        // seventh character on is some other value, which would be applied
+        // as this segment's rigidity.
         const char *column = std::strstr(lines.Line(i + k), "Seg ") ? AtColumn(lines, i + k, 6) : nullptr;
         if (!column) continue;
         if (guard.Crosses(lines, i + k, column)) return;

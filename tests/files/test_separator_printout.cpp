@@ -214,6 +214,18 @@ TEST_F(PrintoutTest, KeywordsAreFoundOnlyWithinTheirLines)
     EXPECT_EQ(printout.titles[0].size(), 499);
 }
 
+// A printout that gives fewer than four segments: the lines after "Seg 1: "
+// that are no segment lines give no rigidity (their seventh character on is
+// some other value, which would be applied to the dipoles of that segment).
+TEST_F(PrintoutTest, LinesAfterSegmentOneThatAreNoSegmentLinesGiveNoRigidity)
+{
+    ASSERT_EQ(Read("a\nSeg 1: 3.1\nSeg 2: 3.2\nZ013TL: Be 150.0\nAB1234 5.5\n"), PrintoutReadResult::Read);
+    EXPECT_DOUBLE_EQ(printout.segmentBrho[0], 3.1);
+    EXPECT_DOUBLE_EQ(printout.segmentBrho[1], 3.2);
+    EXPECT_EQ(printout.segmentBrho[2], -777);
+    EXPECT_EQ(printout.segmentBrho[3], -777);
+}
+
 TEST_F(PrintoutTest, MultipoleKeys)
 {
     EXPECT_EQ(PrintoutQuadKey("Q123QA"), "Z123QA");
