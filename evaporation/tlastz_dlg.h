@@ -26,11 +26,16 @@ class LastZQuestion : public QDialog
 {
     Q_OBJECT
 public:
-    // An answer given during construction is returned without showing.
+    // An answer given during construction is returned without showing: a
+    // plain exec would show a question that has already been answered and
+    // wait for an answer nobody can give (the timer acts only before one).
     int exec() override;
     bool IsReady() const { return Ready; }
 
 public slots:
+    // Escape and the title bar: rejected without the stop flag, as a plain
+    // reject; it also ends the question, so that a timer firing later
+    // answers nothing.
     void reject() override;
 
 protected:
