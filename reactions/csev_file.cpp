@@ -68,7 +68,11 @@ bool ParseCsevRow(const char *line, CsevRow &row, CsevShape shape, QString *refu
         p = nullptr;
     }
     // Text must follow each of the first six columns; the window lies in
-    // 0..1000 MeV, its low end not above its high end.
+    // 0..1000 MeV, its low end not above its high end. A row whose upper end
+    // is missing (a blank after the lower end) is refused and named, not
+    // taken with the missing-value mark -777 MeV as its upper end: such a
+    // window would give the cascade no energies and the mean excitation a
+    // wrong value (every value from a file is checked where it enters).
     if (!p || ReadNumberToken(p, row.exLow, Ranges::Excitation) != TokenNumber::Read || !p ||
         ReadNumberToken(p, row.exHigh, Ranges::Excitation) != TokenNumber::Read)
         return refuse("the excitation window is not two numbers from 0 to 1000 MeV");

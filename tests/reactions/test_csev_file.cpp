@@ -119,13 +119,16 @@ TEST_F(CsevReadersTest, StatisticsOfAHandMadeFile)
 // Rows whose values are no numbers in their ranges, and reversed windows,
 // are refused by both readers and named in one warning of the file: before,
 // two rows of 1e308 mb gave a total of inf and NaN means, and a reversed or
-// negative window was taken.
+// negative window (or one whose missing upper end read -777 MeV) was taken.
 TEST_F(CsevReadersTest, RowsOutOfTheirRangesAreRefusedAndNamed)
 {
     const char *refused[] = {
         "26 30 1e308 0 1 10 20\n", "26 30 nan 0 1 10 20\n",  "26 30 1.5 inf 1 10 20\n",
         "26 30 1.5 0 1 20 10\n",   "26 30 1.5 0 1 -5 10\n",  "26 30 1.5 0 1 10 2000\n",
         "26 30 1.5 0 1 10 n/a\n",  "1e300 30 1.5 0 1 10 20\n", "26 30.5 1.5 0 1 10 20\n",
+        // A blank after the lower end and no upper end: not a window up to
+        // the missing-value mark -777 MeV.
+        "26 30 1.5 0 1 10 \n",
     };
     for (const char *line : refused) {
         SCOPED_TRACE(line);
