@@ -80,7 +80,7 @@ TEvapCalcFileDlg::TEvapCalcFileDlg(QWidget *parent, CsevStatistics *stats)
     connect(form->pB_OPT_VIEW_FILE, &QPushButton::clicked, this, &TEvapCalcFileDlg::CmView);
     connect(form->pB_OPT_PLOT_CS, &QPushButton::clicked, this, &TEvapCalcFileDlg::CmPlot);
     form->cB_EVAVCALC_REANME_CB->setChecked(CsevAutoRename == 1);
-    ready = true;
+    Ready = true;
     CmLoad();
 }
 
@@ -91,19 +91,19 @@ TEvapCalcFileDlg::~TEvapCalcFileDlg()
 
 void TEvapCalcFileDlg::UpdateDisplay()
 {
-    if (!ready) return;
-    for (QPushButton *b : {form->pB_OPT_VIEW_FILE, form->pB_OPT_PLOT_CS, form->pbOk}) b->setEnabled(loaded);
+    if (!Ready) return;
+    for (QPushButton *b : {form->pB_OPT_VIEW_FILE, form->pB_OPT_PLOT_CS, form->pbOk}) b->setEnabled(Loaded);
     const CsevStatistics none;
     const CsevStatistics &s = statistics ? *statistics : none;
     form->label_OPTIONS_NUMBER_CS->setText(QString::number(s.Count));
     form->label_OPTIONS_SUM_CS->setText(numberZero(s.TotalCS, 'g', 4));
-    form->label_OPTIONS_START->setText(loaded ? FileNameOfPath(CsevFileName, 1) : QString(" "));
+    form->label_OPTIONS_START->setText(Loaded ? FileNameOfPath(CsevFileName, 1) : QString(" "));
 }
 
 void TEvapCalcFileDlg::CmLoad()
 {
     CsevStatistics scratch;
-    loaded = ReadCsevStatistics(ResolvedCsevFile(), statistics ? *statistics : scratch);
+    Loaded = ReadCsevStatistics(ResolvedCsevFile(), statistics ? *statistics : scratch);
     UpdateDisplay();
 }
 

@@ -28,7 +28,7 @@ public:
     TEvapCalcFileDlg(QWidget *parent, CsevStatistics *statistics);
     ~TEvapCalcFileDlg() override;
 
-    bool Loaded() const { return loaded; }
+    bool IsLoaded() const { return Loaded; }
     void UpdateDisplay();
 
 public slots:
@@ -43,8 +43,8 @@ protected:
     virtual QString AskFile(const QString &start);
 
 private:
-    bool ready = false;
-    bool loaded = false;
+    bool Ready = false;
+    bool Loaded = false;
     CsevStatistics *statistics;
     Ui::TEvapCalcFileDlg *form;
 };

@@ -66,7 +66,7 @@ TEST_F(CsevDialogTest, TheFileDialogShowsTheStatisticsOfItsFile)
     EXPECT_EQ(d.windowTitle(), "File with initial settings for the Evaporation calculator (CSEV)");
     // The relative default name was read from the working folder and is stored absolute.
     EXPECT_EQ(CsevFileName, dir.filePath("evapfile.csev"));
-    EXPECT_TRUE(d.Loaded());
+    EXPECT_TRUE(d.IsLoaded());
     EXPECT_EQ(Text(&d, "label_OPTIONS_NUMBER_CS"), "2");
     EXPECT_EQ(Text(&d, "label_OPTIONS_SUM_CS"), "8");
     EXPECT_EQ(Text(&d, "label_OPTIONS_START"), "evapfile.csev");
@@ -76,13 +76,13 @@ TEST_F(CsevDialogTest, TheFileDialogShowsTheStatisticsOfItsFile)
     // Comments only: loaded, nothing counted, the buttons on.
     WriteText(dir.filePath("evapfile.csev"), "! nothing\n");
     d.CmLoad();
-    EXPECT_TRUE(d.Loaded());
+    EXPECT_TRUE(d.IsLoaded());
     EXPECT_EQ(Text(&d, "label_OPTIONS_NUMBER_CS"), "0");
     EXPECT_TRUE(Child<QPushButton>(&d, "pbOk")->isEnabled());
     // A missing file: a blank name, the three buttons off, Browse on.
     QFile::remove(dir.filePath("evapfile.csev"));
     d.CmLoad();
-    EXPECT_FALSE(d.Loaded());
+    EXPECT_FALSE(d.IsLoaded());
     EXPECT_EQ(Text(&d, "label_OPTIONS_START"), " ");
     for (const char *b : {"pB_OPT_VIEW_FILE", "pB_OPT_PLOT_CS", "pbOk"}) EXPECT_FALSE(Child<QPushButton>(&d, b)->isEnabled()) << b;
     EXPECT_TRUE(Child<QPushButton>(&d, "pB_OPTION_BROWSE")->isEnabled());
