@@ -34,7 +34,8 @@ QString FluxLine(const FoilLifetimeModel &m, int structure, const char *head, co
     return line;
 }
 
-// Unset extremes (+-1e50) give the fallback range.
+// Unset extremes (+-1e50: no point entered the range) give the fallback
+// range, so that the plot window never gets an inverted range.
 void RangeOr(double &low, double &high, double fallbackLow, double fallbackHigh)
 {
     if (!(low <= high)) {
@@ -127,6 +128,8 @@ void TFoilLifeTimeDlg::CmPlotSublimation()
 
 void TFoilLifeTimeDlg::CmPlotRadiation()
 {
+    // The curves are made on a copy of the model: the K1 of each reference
+    // ion never reaches the dialog's model, which keeps the beam's K1.
     const FoilLifetimeModel m(model);
     const FoilSettingsRecord s = FoilSettings;
     QPointer<TGraph> graph = OpenPlot("Influence of radiation damages");

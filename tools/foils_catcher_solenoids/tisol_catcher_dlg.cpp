@@ -394,7 +394,9 @@ void TIsolCatcherDlg::CmPlot()
     lastPlot = nullptr;
     const IsolCatcherSetup &s = *setup;
     // The production rate of modes 0 and 1 comes from the excitation
-    // function when the cross sections are taken from a file.
+    // function when the cross sections are taken from a file: without one
+    // loaded the run would have no rate to draw from, so it is not started
+    // and the user is told what to choose.
     if (s.CrossSectionSwitch == 1 && s.Place != 2 && !s.ExcitationFunction) {
         QMessageBox::warning(this, "CATCHER utility",
                              "The cross sections are to come from an excitation function file, and none is "
