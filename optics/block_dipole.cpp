@@ -212,7 +212,8 @@ void BLOCK_D::CalcDipoleMatrix(int order)
     // Body after the entrance edge, then the exit edge after both. The exit
     // edge's quadratic terms act on the coordinates that reach it, which the
     // entrance edge and the body have both transformed: its argument map is
-    // M, not the body alone.
+    // M, not the body alone (the body alone drops the entrance face's focusing
+    // from every exit-edge term: wrong second order for a rotated entrance face).
     B.ComposeSecondOrder(TB, M, TM, E, E, TE, second);
     X.ComposeSecondOrder(TX, Maps.Own, Maps.OwnSecond, M, M, TM, second);
     if (!second)

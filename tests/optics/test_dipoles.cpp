@@ -257,7 +257,7 @@ TEST_F(DipoleTest, EachPlaneKeepsPhaseSpaceArea)
     }
 }
 
-TEST_F(DipoleTest, PoleFaceCurvatureSecondOrder)
+TEST_F(DipoleTest, PoleFaceCurvatureActsOnTheCoordinatesReachingTheEdge)
 {
     // A curved pole face adds, at second order, only the terms
     // a = (h/2)(1/R) sec^3(beta): (theta; x x) += a, (theta; y y) -= a,

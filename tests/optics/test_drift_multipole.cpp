@@ -124,7 +124,9 @@ TEST_F(DriftTest, MultipoleTypes)
     EXPECT_EQ(q->MultipoleType(), 0);
 }
 
-TEST_F(DriftTest, ThickQuadrupoleFromFieldApertureAndRigidity)
+// The quadrupole is made with an effective length of 0: the matrix takes the
+// effective length of its mode (0: the length) first, not the stale 0 of a drift.
+TEST_F(DriftTest, ThickQuadrupoleWithTheEffectiveLengthOfItsMode)
 {
     // k = B / (a Brho) = 0.5 T / (0.05 m * 1 Tm) = 10 m^-2; Leff = 0.5 m,
     // psi = Leff sqrt(k) = 0.5 sqrt(10). Focusing in x for B > 0:
