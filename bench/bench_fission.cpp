@@ -1,6 +1,6 @@
 // Coulomb fission of 238U at 1 GeV/u on 1 g/cm2 of lead: the
-// electromagnetic-fission distribution (one cascade per point, 32 intervals
-// up to 70 MeV) and the fragment table of the fissile 238U with post-scission
+// electromagnetic-fission distribution (one cascade per point, 12 intervals
+// up to 70 MeV as Coulomb fission takes it; 32 and 128 for comparison) and the fragment table of the fissile 238U with post-scission
 // evaporation of every fragment (8 and 16 cascade intervals). AME2016 masses
 // and the installed decay-mode chart.
 #include "bench/installed_environment.h"
