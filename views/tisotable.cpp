@@ -106,11 +106,16 @@ void TIsoTable::Rebuild()
 
 void TIsoTable::RepaintAllItems()
 {
-    // The cells and their texts keep no cached pictures (painting them
-    // afresh is cheaper than rebuilding thousands of caches), so one update
-    // of the whole scene makes every cell in view paint again and read the
-    // results and options anew.
-    scene->update();
+    // Every item paints again and reads the results and options anew; an
+    // item that keeps a cached picture has it dropped first. (The cells keep
+    // none: painting them afresh is cheaper than rebuilding thousands of
+    // caches.)
+    for (QGraphicsItem *item : scene->items(Qt::DescendingOrder)) {
+        const QGraphicsItem::CacheMode mode = item->cacheMode();
+        item->setCacheMode(QGraphicsItem::NoCache);
+        item->update();
+        item->setCacheMode(mode);
+    }
 }
 
 void TIsoTable::locateAff()
