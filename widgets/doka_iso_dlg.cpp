@@ -13,6 +13,8 @@ TDOKAisoDlg::TDOKAisoDlg(QWidget *parent, double *d, int *e)
     form->setupUi(this);
     daysEdit = form->edit_DDOKA_DAYS;
     eventsEdit = form->edit_DDOKA_EVENTS;
+    // Title bar and close button only; Qt::Dialog keeps the window type, which the hints alone would
+    // replace by a plain widget (a parented one would then be drawn inside its parent).
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     daysEdit->setValidator(new QDoubleValidator(0, 1e10, 4, daysEdit));
