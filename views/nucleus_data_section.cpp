@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -47,12 +48,16 @@ QString Cells(const QString &label, const QString &a, const QString &b)
 void AppendFormulaMasses(QString &page, const Celement &nucleus)
 {
     page += " Information for this isotope is absent in the AME2016 database!<BR>";
+    // The display names of the chosen table and liquid-drop variant.
     const MassTableSet *t = MassTables;
+    const int variant = t ? std::clamp(t->variant, 0, 2) : 0;
     if (t && !t->formulaFlag) {
-        const QString table = t->baseTable == 0 ? QString("AME2016") : QFileInfo(MassExcessFile).fileName();
-        page += QString(" Database(%1) + LDM #%2").arg(table).arg(t->variant);
+        const int table = std::clamp(t->baseTable, 0, 1);
+        page += QString(" Database(%1) + LDM #%2")
+                    .arg(QString::fromLatin1(MassSourceNames[table]))
+                    .arg(t->variant);
     } else {
-        page += QString(" LDM #%1").arg(t ? t->variant : 0);
+        page += QString(" LDM #%1").arg(QString::fromLatin1(LdmVariantNames[variant]));
     }
     page += " is used to get masses<BR>";
     page += "<table border=0 cellspacing=5><tr>";

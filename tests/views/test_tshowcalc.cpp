@@ -312,6 +312,12 @@ TEST_F(NucleusPage, MissingNucleusGetsFormulaMasses)
 {
     const std::string page = PageOf(16, 80, 1);
     EXPECT_TRUE(Has(page, " Information for this isotope is absent in the AME2016 database!<BR>"));
+    // The chosen table and liquid-drop variant by their display names.
+    EXPECT_TRUE(Has(page, " Database(0 - AME2016 (database)) + LDM #2 is used to get masses<BR>"));
+    masses->formulaFlag = 1;
+    EXPECT_TRUE(Has(PageOf(16, 80, 1),
+                    " LDM #2 - Myers-Swiatecki formula with shell corrections is used to get masses<BR>"));
+    masses->formulaFlag = 0;
     for (const char *label : {"ME", "BE", "BE/A", "S1n", "S2n", "S1p", "S2p", "Qa", "BetaM", "BetaP"})
         EXPECT_TRUE(Has(page, std::string("<tr><td>") + label + "</td><td>")) << label;
 }
