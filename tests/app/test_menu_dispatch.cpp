@@ -250,6 +250,9 @@ struct Row
 
 const char *const Later = "later";
 const char *const None = "none";
+// A recent-files entry never filled: the list's own slot writes its trace
+// line with the entry's bare number and opens nothing.
+const char *const RecentEntry = "recent entry";
 const char *const Elsewhere = "elsewhere";
 
 // A separator picture: the viewer's size line, then the viewer.
@@ -286,16 +289,16 @@ const Row Rows[] = {
     {"actionReactMake", Elsewhere},
     {"actionReactView", Elsewhere},
     {"actionReactPrint", Elsewhere},
-    {"action1", None},
-    {"action2", None},
-    {"action3", None},
-    {"action4", None},
-    {"action5", None},
-    {"action6", None},
-    {"action7", None},
-    {"action8", None},
-    {"action9", None},
-    {"action10", None},
+    {"action1", RecentEntry},
+    {"action2", RecentEntry},
+    {"action3", RecentEntry},
+    {"action4", RecentEntry},
+    {"action5", RecentEntry},
+    {"action6", RecentEntry},
+    {"action7", RecentEntry},
+    {"action8", RecentEntry},
+    {"action9", RecentEntry},
+    {"action10", RecentEntry},
     {"actionExit", Elsewhere},
     // Options
     {"action_Preferences", "TOptDlg (modal)"},
@@ -599,6 +602,12 @@ TEST_F(MenuDispatchTest, EveryEntryReachesItsCommand)
             EXPECT_EQ(Trigger(row.action).join("|").toStdString(), "");
             continue;
         }
+        if (record == RecentEntry) {
+            EXPECT_FALSE(HasSlot(row.action));
+            const QString number = QString(row.action).mid(int(strlen("action")));
+            EXPECT_EQ(Trigger(row.action).join("|"), QString("recent files \"\" \"%1\"").arg(number));
+            continue;
+        }
         EXPECT_TRUE(HasSlot(row.action));
         window->fileDialogs.clear();
         if (ResultTableLast < 0) AppendToResultTable(new Ccalc(*SettingFragment));
@@ -645,7 +654,7 @@ TEST_F(MenuDispatchTest, EveryWindowOpensWithItsTextsWhole)
     QStringList clipped, seen;
     for (const Row &row : Rows) {
         const QString record = row.record;
-        if (record == Elsewhere || record == Later || record == None) continue;
+        if (record == Elsewhere || record == Later || record == None || record == RecentEntry) continue;
         if (ResultTableLast < 0) AppendToResultTable(new Ccalc(*SettingFragment));
         Trigger(row.action, nullptr, [&](QWidget *w) {
             seen << w->metaObject()->className();
