@@ -59,6 +59,13 @@ inline void ExpectPanelFollowsResizes(QDialog &d, int shift)
 
     d.show();
     QTest::qWait(150);
+    // Under load the layout may still be settling the opening size: wait
+    // until it has held for a few rounds of events before taking it.
+    for (int round = 0, still = 0; round < 100 && still < 3; ++round) {
+        const QSize was = d.size();
+        QTest::qWait(10);
+        still = d.size() == was ? still + 1 : 0;
+    }
     ExpectPanelInPlace(d, "opened");
     const QSize opened = d.size();
     for (QSize grown : {QSize(250, 180), QSize(60, 20), QSize(500, 300)}) {
