@@ -54,8 +54,10 @@ QStringList DataSetPlotEntries(int mode)
                 << "Database: 1 - User's ME file (" + QFileInfo(MassExcessFile).completeBaseName() + ")"
                 << "Calculation: 0 - Liquid Drop Model (regular)"
                 << "Calculation: 1 - W. D. Myers, W. J. Swiatecki, Nucl. Phys. 81 (1966) 1"
-                // The shell-corrected formula is named with its author's initials.
-                << "Calculation: 2 - LDM#1 + shell corrections (O.T.)";
+                // No initials: the author of these shell corrections is not
+                // known from a source we can cite, and a guessed name would
+                // credit the wrong person.
+                << "Calculation: 2 - LDM#1 + shell corrections";
         break;
     case 1:
         for (int m = 0; m < FissionBarrierModelCount; ++m) entries << BarrierModelTexts[m];

@@ -178,7 +178,7 @@ TEST_F(DataSetDialogTest, EachModeHasItsTextsAndLists)
     }
     EXPECT_EQ(DataSetPlotEntries(0)[1], "Database: 1 - User's ME file (user_masses)");
     EXPECT_EQ(DataSetPlotEntries(0)[2], "Calculation: 0 - Liquid Drop Model (regular)");
-    EXPECT_EQ(DataSetPlotEntries(0)[4], "Calculation: 2 - LDM#1 + shell corrections (O.T.)");
+    EXPECT_EQ(DataSetPlotEntries(0)[4], "Calculation: 2 - LDM#1 + shell corrections");
     EXPECT_TRUE(DataSetPlotEntries(4)[4].startsWith("qMax of all above"));
     MassExcessFile = "AME2016.wme";
 }
