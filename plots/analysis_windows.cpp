@@ -454,6 +454,15 @@ TGraph *ShowTransmissionCharacteristics(const TransmissionChoice &c)
     StopFlag = 0;
     if (!graph) return nullptr;
     graph->HideProgress();
+    // Differs on purpose from a plain empty plot: when no calculated nucleus
+    // lies in the chosen rows the frame would be empty and say nothing, so the
+    // window is closed and a message says why (the maintainers' decision).
+    if (!plot.anyValue) {
+        delete graph.data();
+        Gui().ShowTitledMessage(MessageKind::Information, "Transmission characteristics",
+                                "No calculated nucleus lies in the chosen area.", nullptr);
+        return nullptr;
+    }
     graph->CreatePlots(1, true);
     TMyPlot *target = graph->plots[0];
     const int R = c.rowKind, X = c.columnKind;

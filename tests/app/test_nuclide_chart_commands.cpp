@@ -93,40 +93,46 @@ TEST_F(NuclideChartCommandsOnSharedWindow, PropertyAndHalfLifeChartsOfLead)
     }
 }
 
-// "Transmission characteristics": Cancel opens nothing; OK draws the chosen
-// column of the window's result table, with the plot options as before.
-TEST_F(NuclideChartCommands, TransmissionCharacteristicsCommand)
+// Nothing to draw gives a message instead of an empty frame: an empty result
+// table says so before the dialog; an area holding no calculated nucleus
+// (lead, where only the setting fragment's sulphur is calculated) after it.
+TEST_F(NuclideChartCommands, TransmissionCharacteristicsWithNothingToDrawGiveAMessageInsteadOfAnEmptyFrame)
 {
-    // Nothing calculated, and then an area without the calculated nucleus
-    // (lead): each gives its window with the title and information lines and
-    // no curve, and no message.
-    auto leadOnly = [](TPlotCStransDlg *d) {
+    ClearResultTable();
+    {
+        gui_test::DialogScript<TPlotCStransDlg> script({});
+        gui.messages.clear();
+        window->PlotTransmissionCharacteristics();
+        EXPECT_EQ(script.Shown(), 0u);
+        EXPECT_EQ(OnlyGraph(), nullptr);
+        ASSERT_EQ(gui.messages.size(), 1);
+        EXPECT_TRUE(gui.messages[0].contains("No nucleus has been calculated")) << gui.messages[0].toStdString();
+    }
+    *CurrentFragment = *SettingFragment;
+    window->tableCallTransmissionNoshow();
+    ASSERT_GE(ResultTableLast, 0);
+    gui_test::DialogScript<TPlotCStransDlg> script({[](TPlotCStransDlg *d) {
         Find<QRadioButton>(d, "rB_PLOT_CS_RB1")->click();
         Find<QRadioButton>(d, "rB_PLOT_CS_RB_ONEDIM")->click();
         Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MIN")->setText("82");
         Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MAX")->setText("82");
         Find<QPushButton>(d, "pbOk")->click();
-    };
-    for (const bool calculated : {false, true}) {
-        SCOPED_TRACE(calculated ? "lead outside the calculated nuclei" : "empty result table");
-        ClearResultTable();
-        if (calculated) {
-            *CurrentFragment = *SettingFragment;
-            window->tableCallTransmissionNoshow();
-            ASSERT_GE(ResultTableLast, 0);
-        }
-        gui_test::DialogScript<TPlotCStransDlg> script({leadOnly});
-        gui.messages.clear();
-        window->PlotTransmissionCharacteristics();
-        EXPECT_EQ(script.Shown(), 1u);
-        EXPECT_TRUE(gui.messages.isEmpty());
-        TGraph *graph = OnlyGraph();
-        ASSERT_NE(graph, nullptr);
-        EXPECT_TRUE(graph->windowTitle().startsWith("[")) << graph->windowTitle().toStdString();
-        EXPECT_FALSE(graph->infoLines[0].isEmpty());
-        ASSERT_EQ(graph->plots.size(), 1u);
-        delete graph;
-    }
+    }});
+    gui.messages.clear();
+    window->PlotTransmissionCharacteristics();
+    EXPECT_EQ(script.Shown(), 1u);
+    EXPECT_EQ(OnlyGraph(), nullptr);
+    ASSERT_EQ(gui.messages.size(), 1);
+    EXPECT_TRUE(gui.messages[0].contains("No calculated nucleus lies in the chosen area"));
+}
+
+// "Transmission characteristics": Cancel opens nothing; OK draws the chosen
+// column of the window's result table, with the plot options as before.
+TEST_F(NuclideChartCommands, TransmissionCharacteristicsCommand)
+{
+    *CurrentFragment = *SettingFragment;
+    window->tableCallTransmissionNoshow();
+    ASSERT_GE(ResultTableLast, 0);
     {
         gui_test::DialogScript<TPlotCStransDlg> script(
             {[](TPlotCStransDlg *d) { Find<QPushButton>(d, "pbCancel")->click(); }});
