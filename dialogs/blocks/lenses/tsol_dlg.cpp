@@ -87,12 +87,14 @@ TSolDlg::TSolDlg(QWidget *parent, BLOCK_Sol *block)
     SetNumberCell(form->edit_SOL_MAconst, 0, 1000, 6);
     SetNumberCell(form->edit_BRHO_STEP, 0, 50, 4);
 
-    rows[0] = {form->rB_BW_B, form->sb_BW_B, 0};
-    rows[1] = {form->rB_BW_I, form->sb_BW_I, 0};
-    // The field (T) and the current (A) within what a project keeps.
+    rows[0] = {form->rB_BW_B, form->sb_BW_B, form->label_BW_B, 0, true};
+    rows[1] = {form->rB_BW_I, form->sb_BW_I, form->label_BW_I, 0, true};
+    // The field (T) and the current (A) within what a project keeps: the
+    // field row stops at the largest field a project reads back (a saved
+    // project holding more would be refused), narrower than the current's.
     form->sb_BW_B->setRange(0, o_solenoid::MostField);
     form->sb_BW_I->setRange(0, 1000000);
-    for (Row &r : rows) {
+    for (ValueRow &r : rows) {
         r.spin->setDecimals(3);
         r.spin->setSingleStep(0.1);
         connect(r.spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
@@ -260,7 +262,8 @@ void TSolDlg::RefreshTweakSteps()
 {
     if (!ready) return;
     ready = false;
-    for (Row &r : rows) r.spin->setSingleStep(r.value * TweakPercent / 100);
+    for (ValueRow &r : rows)
+        if (r.active) r.spin->setSingleStep(r.value * TweakPercent / 100);
     ready = true;
 }
 

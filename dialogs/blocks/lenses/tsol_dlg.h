@@ -100,12 +100,17 @@ private:
     void UpdateDerivedLabels();
     void ShowBeamParameters();
 
-    struct Row
+    // A value row: its radio button, spin box and unit label, its value and
+    // whether it takes part (both rows do).
+    struct ValueRow
     {
         QRadioButton *selector;
         QDoubleSpinBox *spin;
+        QLabel *unitLabel;
         double value;
+        bool active;
     } rows[2];
+    int rowCount = 2;
     BLOCK_Sol *block;
     bool ready = false;
     bool tweakError = false;

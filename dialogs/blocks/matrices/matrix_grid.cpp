@@ -342,7 +342,10 @@ void MatrixBaseWidget::slot_ea(int index)
     if (!editTracking || index < 0 || index >= 36) return;
     const int i = index / 6, j = index % 6;
     if (i >= shownRows || j >= shownCols) return;
-    // A text that is no number yet (empty, a lone sign) leaves the element.
+    // A text that is no number yet (empty, a lone sign) leaves the element
+    // rather than zeroing it: the dialog's OK then names the cell, and the
+    // element keeps its value (a value from a dialog is checked where it
+    // enters).
     double v = 0;
     if (CellNumber(cells[index]->text(), v)) (*matrix)(i, j) = v;
     CellChanged();

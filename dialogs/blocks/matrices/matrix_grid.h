@@ -47,8 +47,12 @@ public:
     int SetMatrix(const MATRIX *matrix);
     // An n x n zero matrix (mm).
     void Resize(int n);
-    // Cells the user changed go into the grid's matrix; with a target, the
-    // shown part of the grid's matrix and its unit flag are copied into it.
+    // Cells the user changed go into the grid's matrix (a changed text that
+    // is no number leaves its element); with a target, the shown part of the
+    // grid's matrix and its unit flag are copied into it. An unchanged cell
+    // is not read back: its text holds four decimals, and reading it would
+    // round the matrix at every read (a unit switch there and back would not
+    // give the matrix back).
     void GetMatrix(MATRIX *target = nullptr);
     // Writes the matrix into the cells; full also sets which cells can be
     // edited (the shown ones).
