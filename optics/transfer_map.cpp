@@ -122,7 +122,8 @@ int BLOCK_Optic::ReloadMatrixFile()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
 
     // A listing with a faulty term line changes nothing: the maps before the
-    // read come back.
+    // read come back. Left half-read, the block would carry a map made of
+    // part of the listing and part of the identity, and transport with it.
     const OPTICAL_MATRIX own(Maps.Own);
     OPTICAL_MATRIX second[6];
     for (int i = 0; i < 6; ++i) second[i] = Maps.OwnSecond[i];

@@ -296,7 +296,8 @@ void TMatrixGlobal2Dlg::CmLoadDrelk()
         QMessageBox::warning(this, "Can't open a DRELK file to read!", FileNameOfPath(name, 1));
         return;
     }
-    // The listing is the block's own map: the local grid is the edited one.
+    // The listing is the block's own map: the local grid becomes the edited
+    // one, or the global grid's recomputation would overwrite what was read.
     if (view != 0) {
         Check(form->rb_local, ready);
         ApplyView();
@@ -311,6 +312,9 @@ void TMatrixGlobal2Dlg::CmLoadDrelk()
     local->matrix->Assign(first);
     local->matrix->ChangeUnits(units, 1, 0);
 
+    // A listing without terms, or with a faulty term line, is read all the
+    // same but not offered as a link; a message names the file and the line,
+    // as every value read from a file that is refused is named.
     if (counts.Lines == 0 || counts.Status != 1) {
         QMessageBox::information(
             this, "DRELK file",

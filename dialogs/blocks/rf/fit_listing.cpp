@@ -50,7 +50,9 @@ QString FitListingText(const QString &blockName, const MATRIX &R, const OPTICAL_
                        const BEAM &beam, int unit, int mode, QString *title)
 {
     const bool aberrations = mode == FitListingAberrations;
-    // Copies: the blocks and the beam stay in the units the optics works in.
+    // Copies: the block's maps and the optimisation beam stay in the units
+    // the optics works in (mm); converted in place, the beam would be saved
+    // in cm under the project file's mm labels.
     OPTICAL_MATRIX M(R);
     M.ChangeUnits(unit, 1, 0);
     BEAM b(beam);

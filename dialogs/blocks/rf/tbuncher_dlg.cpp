@@ -72,7 +72,9 @@ TBuncherDlg::TBuncherDlg(QWidget *parent, BLOCK_Buncher *block)
         lengthCells[i] = findChild<QLineEdit *>(lengthNames[i]);
         SetRfCellValidator(lengthCells[i], 0, 100);
     }
-    // The phase and the transit-time factor within what a project keeps.
+    // The phase and the transit-time factor within what a project keeps: a
+    // value the project reader refuses would make the saved project
+    // unreadable.
     SetRfCellValidator(form->edit_RF_PHASE, 0, Ranges::Degrees.high);
     SetRfCellValidator(form->edit_RF_Manually, 0, 1000);
     SetRfCellValidator(form->edit_Buncher_TTF_Man, Ranges::Fraction.low, Ranges::Fraction.high);

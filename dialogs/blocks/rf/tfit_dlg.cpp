@@ -10,7 +10,6 @@
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "views/main_window_link.h"
-#include "widgets/dialog_keys.h"
 #include "widgets/image_viewer.h"
 #include "widgets/small_widgets.h"
 #include "widgets/list_windows.h"
@@ -23,7 +22,6 @@
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,6 +144,10 @@ QWidget *TFitDlg::ElementWidget(int index) const
     return nullptr;
 }
 
+// The optimisation beam in the dialog's units, on a copy. The global beam
+// itself stays in mm: the project file writes it as it stands under mm
+// labels, and the beam plots read it as mm, so converting it in place to cm
+// would save and plot a beam ten times too narrow.
 BEAM TFitDlg::SigmaInUnits() const
 {
     BEAM b(BeamSigmaVector);
@@ -157,11 +159,6 @@ void TFitDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     grid->setGeometry(form->widget_matrix_base->geometry());
-}
-
-void TFitDlg::keyPressEvent(QKeyEvent *event)
-{
-    if (!RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
 }
 
 void TFitDlg::CmOk()

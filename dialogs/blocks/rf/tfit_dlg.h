@@ -15,7 +15,6 @@
 class BLOCK;
 class BLOCK_Fit;
 class OpticMatrixBaseWidget;
-class QKeyEvent;
 class QLabel;
 class QRadioButton;
 class QResizeEvent;
@@ -65,7 +64,6 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void ShowConstraint();

@@ -90,6 +90,9 @@ TKickerDlg::TKickerDlg(QWidget *parent, BLOCK_Kicker *block)
 
     SetRfCellValidator(form->edit_BAFF, 0, 1000);
     for (QLineEdit *e : {form->edit_RF_LA, form->edit_RF_L, form->edit_RF_LB}) SetRfCellValidator(e, 0, 100);
+    // The phase shift up to a full turn, not 1000 degrees: a project refuses
+    // a phase beyond 360, so a larger one stored here would make the saved
+    // project unreadable.
     SetRfCellValidator(form->edit_RF_PHASE, 0, Ranges::Degrees.high);
     SetRfCellValidator(form->edit_RF_Manually, 0, 1000);
 

@@ -154,7 +154,7 @@ TEST_F(FitDlgTest, TheAberrationIsTheElementTimesTwoHalfWidths)
     EXPECT_EQ(Find<QLabel>(dialog, "label_2aber")->text(), "+6.00e+00");
 }
 
-TEST_F(FitDlgTest, CentimetresToMillimetresScaleThePositionsOnly)
+TEST_F(FitDlgTest, CentimetresToMillimetresScaleThePositionsOnlyAndTheSavedBeamStaysInMillimetres)
 {
     // The block's map in cm: the dialog opens in cm.
     fit->Maps.Cumulative.ChangeUnits(1, 1, 0);
@@ -176,7 +176,8 @@ TEST_F(FitDlgTest, CentimetresToMillimetresScaleThePositionsOnly)
         EXPECT_EQ(Find<QLabel>(dialog, d)->text(), "[mm]") << d;
     EXPECT_EQ(Find<QLabel>(dialog, "label_dim2")->text(), "[mrad]");
     EXPECT_EQ(Find<QLabel>(dialog, "label_dim6")->text(), "[%]");
-    // The optimisation beam and the block's maps are left as they were.
+    // The optimisation beam and the block's maps are left as they were: the
+    // project file writes the beam as it stands under mm labels.
     EXPECT_EQ(BeamSigmaVector.Unit, 0);
     EXPECT_EQ(BeamSigmaVector[0], 1);
     EXPECT_EQ(fit->Maps.Cumulative.Unit, 1);

@@ -188,7 +188,7 @@ void FixedArrival(BLOCK *, double &E, double &T)
     T = 40;
 }
 
-TEST_F(KickerDialog, TuningRulesAndCancel)
+TEST_F(KickerDialog, TuningRulesKeepTheTunedPhaseToFourDecimalsAndCancel)
 {
     KickerSettingService = FixedArrival;
     kicker->TuningMode = 1;
