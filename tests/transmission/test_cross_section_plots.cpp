@@ -201,7 +201,7 @@ TEST_F(CrossSectionPlotTest, SummaryTypes)
     }
 }
 
-TEST_F(CrossSectionPlotTest, TwoDimensionalCellsAndAGrowingContainer)
+TEST_F(CrossSectionPlotTest, TwoDimensionalCellsOfTheOneChosenModelAndAGrowingContainer)
 {
     CrossSectionPlotRequest r = Row(48, 2);
     r.rows.last = 50;
@@ -291,13 +291,22 @@ TEST_F(CrossSectionPlotTest, InformationLineZero)
     EXPECT_EQ(ComputeCrossSectionPlot(r, source).rowCount, 0);
 }
 
-TEST_F(CrossSectionPlotTest, StopInTheMainLoopKeepsWhatWasComputed)
+// A stop inside a model other than the all-methods abrasion-ablation one ends
+// the loop with what was computed; abrasion-ablation stays switched on and
+// the user's last Z comes back (the plot's 130 holds only while it computes).
+TEST_F(CrossSectionPlotTest, AStopOutsideAbrasionAblationEndsTheLoopAndKeepsTheUsersSettings)
 {
     CrossSectionPlotRequest r = Row(48, 2);
     r.rows.last = 52;
+    OptionsRecord->AA_show = 1;
+    const int savedLastZ = LastZToCalculate;
+    LastZToCalculate = 100;
     StandIn source;
     source.stopAt = 30;
     const CrossSectionPlot plot = ComputeCrossSectionPlot(r, source);
+    EXPECT_EQ(OptionsRecord->AA_show, 1);
+    EXPECT_EQ(LastZToCalculate, 100);
+    LastZToCalculate = savedLastZ;
     EXPECT_TRUE(plot.stopped);
     EXPECT_EQ(CalculationState, 0);
     EXPECT_EQ(source.calls, 31);

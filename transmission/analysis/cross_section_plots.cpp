@@ -46,6 +46,9 @@ std::vector<double> PlotCellList::Column(int field) const
 // ---- sources ----
 
 namespace {
+// The list comparison's "W.average" value: the sum over the enabled classes,
+// the same sum the plotted curve holds (a sum over all three classes would
+// compare the file with a curve that is not shown).
 double ClassSum(int A, int Z, bool initial)
 {
     if (!CrossSectionDispatcher) return -777;
@@ -309,8 +312,14 @@ CrossSectionPlot ComputeCrossSectionPlot(const CrossSectionPlotRequest &request,
                             value = -777;
                         } else {
                             value = ModelValue(source, nucleus, mech, method, familyClass[f], request.initial);
+                            // A stop inside the abrasion-ablation model of an all-methods
+                            // fragmentation plot leaves that model out; the others go on.
+                            // Differs on purpose from swallowing a stop in every model
+                            // call: Esc would then never end a one-model or fusion plot,
+                            // and it would switch abrasion-ablation off (AA_show) for good
+                            // although that model was not running. Elsewhere a stop ends
+                            // the loop below with what was computed.
                             if (StopFlag && aaGuardable && method == 0) {
-                                // The abrasion-ablation model is left out; the others go on.
                                 StopFlag = 0;
                                 if (OptionsRecord) OptionsRecord->AA_show = 0;
                                 value = -777;
@@ -327,6 +336,9 @@ CrossSectionPlot ComputeCrossSectionPlot(const CrossSectionPlotRequest &request,
                             csMin = std::min(csMin, value);
                             runMin = std::min(runMin, double(v));
                             runMax = std::max(runMax, double(v));
+                            // The map shows the first plotted method: a map of one chosen
+                            // model other than abrasion-ablation holds that model's cells
+                            // (keyed to method 0 it would stay empty).
                             if (request.twoDimensional && mi == 0) {
                                 plot.cells.Add(row, v, 0.5, 0.5, value);
                                 rowMin = std::min(rowMin, double(row));
@@ -613,7 +625,9 @@ CrossSectionPlot ComputeCrossSectionPlot(const CrossSectionPlotRequest &request,
         plot.info[1] = line1;
         plot.info[2] = line2;
     }
-    // The user's last Z is put back (the plot's 130 holds only while it computes).
+    // The user's last Z is put back after every plot, not only during a fit:
+    // the 130 serves the plot's own calculation, and left in force it would
+    // silently replace the user's setting for every later rate calculation.
     LastZToCalculate = savedLastZ;
     return plot;
 }
