@@ -169,7 +169,11 @@ int distribution2::FoldVariable(double *newX, int mode)
 
 int distribution2::SmearOnto(distribution &target, double sigma) const
 {
-    // Points marked -777 carry no value: they add nothing and do not widen the range.
+    // Points marked -777 carry no value (the marker Regularize drops): they add
+    // nothing to the total and do not widen the range. Counted as values, a
+    // marker would leave the histogram's integral 777 short (negative for
+    // small totals) and stretch the range to its abscissa. Test
+    // SmearOnto.MarkersTakeNoPartAndNarrowWidthsShareLinearly.
     const auto counts = [](double v) { return v != 0.0 && v != -777.0; };
     double total = 0, lo = 0, hi = 0;
     bool found = false;
@@ -185,7 +189,10 @@ int distribution2::SmearOnto(distribution &target, double sigma) const
     const double s = std::fabs(sigma);
     const double m = std::max(0.1, (hi - lo + 6.0 * s) / target.n);
     target.SetRange(lo - 3.0 * s - m, hi + 3.0 * s + m);
-    target.Clear(); // the histogram starts empty on its new grid
+    // The histogram starts empty on its new grid: the target's former values,
+    // kept by SetRange, would otherwise be added to it at abscissae that no
+    // longer are theirs. Test SmearOnto.CloudInCellAndGaussianBlurOntoAnEmptiedTarget.
+    target.Clear();
     const double x0 = target.first, h = target.step;
     const bool cloudInCell = s <= 0.0 || s < std::fabs(step);
     distribution gauss(0, 1, 32);

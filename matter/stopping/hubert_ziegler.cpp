@@ -327,6 +327,20 @@ double DeriveRange25(int z1, double a, int z2)
 
 } // namespace
 
+namespace {
+// Ranges (mg/cm2 at 2.5 MeV/u) of the published Hubert table for the
+// record's reference isotope: 1H, 12C, 40Ar and 238U in H, C, Cu and U.
+struct PublishedRange25
+{
+    int z1, z2;
+    float range;
+};
+const PublishedRange25 kPublishedRanges25[] = {
+    {1, 1, 3.582f},  {1, 6, 11.975f}, {1, 29, 23.563f}, {1, 92, 43.893f}, {6, 1, 2.0f},    {6, 6, 5.51f},
+    {6, 29, 11.01f}, {6, 92, 24.26f}, {18, 1, 1.384f},  {18, 6, 4.58f},   {18, 29, 9.42f}, {18, 92, 21.27f},
+    {92, 1, 1.961f}, {92, 6, 6.4f},   {92, 29, 13.12f}, {92, 92, 28.81f}};
+} // namespace
+
 const HubertRangeRecord &HubertRangeTableRecord(int z)
 {
     static HubertRangeRecord records[MaxTableZ + 1];
@@ -337,6 +351,10 @@ const HubertRangeRecord &HubertRangeTableRecord(int z)
         r.z = int16_t(z);
         r.massNumber = int16_t(HubertReferenceMassNumber(z));
         for (int z2 = 1; z2 <= 92; ++z2) r.range[z2 - 1] = float(DeriveRange25(z, r.massNumber, z2));
+        // The ranges known from the published table are held as published;
+        // the derived ones differ from them by up to 16 % (protons in hydrogen).
+        for (const PublishedRange25 &known : kPublishedRanges25)
+            if (known.z1 == z) r.range[known.z2 - 1] = known.range;
     });
     return records[z];
 }

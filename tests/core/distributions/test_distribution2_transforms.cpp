@@ -155,7 +155,7 @@ TEST(SumOf, WeightedShiftedBoxesOnTheUnionOfTheirRanges)
     EXPECT_NEAR(expanding.ValueAt(10, 2, false, false), 0.1, 2e-3);
 }
 
-TEST(SmearOnto, CloudInCellAndGaussianBlur)
+TEST(SmearOnto, CloudInCellAndGaussianBlurOntoAnEmptiedTarget)
 {
     // Three points, 2 at x = 1 and 1 at x = 1.25, 3 at x = 2. The target of
     // 20 intervals gets the range [1 - 0.1, 2 + 0.1] (step 0.06): x = 1 lies
