@@ -22,6 +22,18 @@ constexpr double TwoElectronMass = 1021998.12; // eV
 constexpr double ElectronMass = 510999.06;     // eV
 constexpr double FineStructure = 0.007297353079644819;
 
+// Atomic densities (1e22 atoms/cm3) the model's own table is known to hold;
+// the other elements take the Ziegler element table's (C 11.3 and Cu 8.453
+// there).
+double ModelAtomicDensity(int z)
+{
+    static const double known[][2] = {{1, 4.271},  {6, 11.364}, {14, 4.977},
+                                      {29, 8.483}, {79, 5.904}, {92, 4.818}};
+    for (const auto &k : known)
+        if (int(k[0]) == z) return k[1];
+    return ZieglerElementValue(z, 6) / 1e22;
+}
+
 struct Tables
 {
     Atima12TargetRow Atima12TargetTable[RowCount];
@@ -32,11 +44,12 @@ struct Tables
         for (int z = 1; z <= RowCount; ++z) {
             const int zt = std::min(z, 92);
             Atima12TargetRow &r = Atima12TargetTable[z - 1];
-            r.atomicDensity = ZieglerElementValue(zt, 6) / 1e22;
+            r.atomicDensity = ModelAtomicDensity(zt);
             r.fermiVelocity = AtimaFermiVelocity[zt - 1];
             r.screening = AtimaScreeningFactor[zt - 1];
             r.meanIonisation = z == 6 ? 78.0 : MeanExcitationTable[zt];
-            std::copy(AtimaProtonCoefficients[zt - 1], AtimaProtonCoefficients[zt - 1] + 8, Atima12ProtonTable[z - 1]);
+            std::copy(AtimaProtonCoefficients[zt - 1], AtimaProtonCoefficients[zt - 1] + 8,
+                      Atima12ProtonTable[z - 1]);
             // The library stores X0, X1, Cbar, a, m, delta0; this module's order is x0, x1, a, C, m, delta0.
             const double *d = AtimaDensityEffectTable[std::min(z, 97) - 1];
             const double row[6] = {d[0], d[1], d[3], d[2], d[4], d[5]};

@@ -11,11 +11,13 @@ TEST(Atima12, TableRows)
     struct Row
     {
         int z;
-        double vf, screening, i;
-    } rows[] = {{1, 1.0309, 1.0, 19.2},   {6, 1.0, 1.03, 78.0},      {14, 0.97411, 0.88, 173.0},
-                {29, 1.0661, 0.9, 322.0}, {79, 1.2879, 1.14, 790.0}, {92, 1.0257, 1.16, 890.0}};
+        double density, vf, screening, i;
+    } rows[] = {{1, 4.271, 1.0309, 1.0, 19.2},     {6, 11.364, 1.0, 1.03, 78.0},
+                {14, 4.977, 0.97411, 0.88, 173.0}, {29, 8.483, 1.0661, 0.9, 322.0},
+                {79, 5.904, 1.2879, 1.14, 790.0},  {92, 4.818, 1.0257, 1.16, 890.0}};
     for (const Row &r : rows) {
         const Atima12TargetRow &t = Atima12TargetData(r.z);
+        EXPECT_DOUBLE_EQ(t.atomicDensity, r.density) << r.z;
         EXPECT_DOUBLE_EQ(t.fermiVelocity, r.vf) << r.z;
         EXPECT_DOUBLE_EQ(t.screening, r.screening) << r.z;
         EXPECT_DOUBLE_EQ(t.meanIonisation, r.i) << r.z;
@@ -24,10 +26,27 @@ TEST(Atima12, TableRows)
     EXPECT_DOUBLE_EQ(Atima12TargetData(150).meanIonisation, 890.0);
     EXPECT_DOUBLE_EQ(Atima12TargetData(100).fermiVelocity, 1.0257);
     const double hydrogen[8] = {0.0091827, 0.0053496, 0.69741, 0.48493, 316.07, 1.0143, 9329.3, 0.053989};
-    for (int k = 0; k < 8; ++k) EXPECT_DOUBLE_EQ(Atima12ProtonCoefficients(1)[k], hydrogen[k]);
-    // Density effect of carbon: x0, x1, a, C, m, delta0.
+    const double carbonP[8] = {3.2579, 0.0049148, 2.7156, 0.36473, 2092.2, 1.0291, 2643.6, 0.018237};
+    const double uraniumP[8] = {2.7589, 0.0039806, 3.2092, 0.66122, 2505.4, 0.82863, 2065.1, 0.022816};
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_DOUBLE_EQ(Atima12ProtonCoefficients(1)[k], hydrogen[k]);
+        EXPECT_DOUBLE_EQ(Atima12ProtonCoefficients(6)[k], carbonP[k]);
+        EXPECT_DOUBLE_EQ(Atima12ProtonCoefficients(92)[k], uraniumP[k]);
+    }
+    // Density effect of hydrogen gas and carbon: x0, x1, a, C, m, delta0.
+    const double hydrogenD[6] = {1.8639, 3.2718, 0.14092, 9.5835, 5.7273, 0};
     const double carbon[6] = {-0.0178, 2.3415, 0.26142, 2.868, 2.8697, 0.12};
-    for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(Atima12DensityParameters(6)[k], carbon[k]);
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_DOUBLE_EQ(Atima12DensityParameters(1)[k], hydrogenD[k]);
+        EXPECT_DOUBLE_EQ(Atima12DensityParameters(6)[k], carbon[k]);
+    }
+    // Every listed radiation length (mg/cm2) is used as listed.
+    const double radiation[][2] = {{1, 61280},  {2, 94000},  {3, 82760},  {4, 65190},  {6, 42700},
+                                   {7, 37990},  {8, 34240},  {10, 28940}, {13, 24010}, {14, 21820},
+                                   {18, 19550}, {26, 13840}, {29, 12860}, {50, 8820},  {54, 8480},
+                                   {74, 6760},  {82, 6370},  {92, 6000}};
+    for (const auto &r : radiation)
+        EXPECT_DOUBLE_EQ(Atima12RadiationLength(int(r[0]), 2 * r[0]), r[1]) << r[0];
 }
 
 TEST(Atima12, StoppingIsContinuousAtTheBlendEdges)
