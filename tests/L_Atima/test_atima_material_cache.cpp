@@ -1,8 +1,11 @@
 // Materials, the material data base and the 60-slot result cache.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "L_Atima/atima14/atima_data_cache.h"
 #include "L_Atima/atima14/atima_material.h"
+#include "L_Atima/atima14/atima_material_table.h"
 #include "L_Atima/atima14/atima_tables.h"
 #include "atima_test_support.h"
 
@@ -62,6 +65,77 @@ TEST(AtimaMaterial, DataBase)
     EXPECT_NEAR(uc.M, 12.0107 + 238.029, 1e-12);
     // Every compound key exists.
     for (int n = 201; n <= 344; ++n) EXPECT_FALSE(AtimaMaterialByNumber(n).elements.empty()) << n;
+}
+
+// Every element density of the data base and every compound row given with the
+// model, value by value: density and the (A, Z, stn) triples in order (A = 0:
+// the standard atomic weight).
+TEST(AtimaMaterial, DataBaseRowsAsGivenWithTheModel)
+{
+    const double densities[99] = {
+        0,          8.3748e-05,  0.000166322, 0.534, 1.848, 2.37,       2,     0.0011652, 0.00133151,
+        0.00158029, 0.000838505, 0.971,       1.74,  2.699, 2.33,       2.2,   2,         0.00299473,
+        0.00166201, 0.862,       1.55,        2.989, 4.54,  6.11,       7.18,  7.44,      7.874,
+        8.9,        8.902,       8.96,        7.133, 5.904, 5.323,      5.73,  4.5,       3.1028,
+        0.00347832, 1.532,       2.54,        4.469, 6.506, 8.57,       10.22, 11.5,      12.41,
+        12.41,      12.02,       10.5,        8.65,  7.31,  7.31,       6.691, 6.24,      4.93,
+        0.00548536, 1.873,       3.5,         6.154, 6.657, 6.71,       6.9,   7.22,      7.46,
+        5.243,      7.9004,      8.229,       8.55,  8.795, 9.066,      9.321, 6.73,      9.84,
+        13.31,      16.654,      19.3,        21.02, 22.57, 22.42,      21.45, 19.32,     13.546,
+        11.72,      11.35,       9.747,       9.32,  9.32,  0.00900662, 1,     5,         10.07,
+        11.72,      15.37,       18.95,       20.25, 19.84, 13.67,      13.51, 14,        10};
+    for (int z = 1; z <= 98; ++z) EXPECT_EQ(AtimaMaterialByNumber(z).density, densities[z]) << z;
+
+    struct Triple
+    {
+        double A;
+        int Z;
+        double stn;
+    };
+    struct Row
+    {
+        int key;
+        double density;
+        std::vector<Triple> elements;
+    };
+    const Row rows[] = {
+        {201, 1.032, {{0, 1, 10}, {0, 6, 9}}},
+        {202, 0.001205, {{0, 7, 0.755267}, {0, 8, 0.231781}, {0, 18, 0.012827}, {0, 6, 0.000124}}},
+        {203, 0.94, {{0, 6, 1}, {0, 1, 2}}},
+        {204, 0.0708, {{0, 1, 1}}},
+        {205, 0.162, {{2.0141, 1, 1}}},
+        {206, 1, {{0, 1, 2}, {0, 8, 1}}},
+        {207, 3.52, {{0, 6, 1}}},
+        {228,
+         0.92,
+         {{0, 1, 0.119477},
+          {0, 6, 0.63724},
+          {0, 7, 0.00797},
+          {0, 8, 0.232333},
+          {0, 11, 0.0005},
+          {0, 12, 2e-05},
+          {0, 15, 0.00016},
+          {0, 16, 0.00073},
+          {0, 17, 0.00119},
+          {0, 19, 0.00032},
+          {0, 20, 2e-05},
+          {0, 26, 2e-05},
+          {0, 30, 2e-05}}},
+        {319, 11.46, {{0, 8, 2}, {0, 94, 1}}},
+        {338, 11.28, {{0, 6, 2}, {0, 92, 1}}},
+        {339, 13.63, {{0, 6, 1}, {0, 92, 1}}},
+        {340, 10.97, {{0, 8, 2}, {0, 92, 1}}},
+        {344, 1.18, {{0, 6, 21}, {0, 1, 24}, {0, 8, 4}}}};
+    for (const Row &r : rows) {
+        const AtimaCompoundRow &c = AtimaCompoundTable[r.key - 201];
+        EXPECT_EQ(c.density, r.density) << r.key;
+        ASSERT_EQ(c.count, int(r.elements.size())) << r.key;
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_EQ(c.elements[i].A, r.elements[i].A) << r.key << " " << i;
+            EXPECT_EQ(c.elements[i].Z, r.elements[i].Z) << r.key << " " << i;
+            EXPECT_EQ(c.elements[i].stn, r.elements[i].stn) << r.key << " " << i;
+        }
+    }
 }
 
 class AtimaCacheTest : public ::testing::Test
