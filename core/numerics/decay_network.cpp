@@ -10,8 +10,9 @@ const int DecayModeTypes[19][2] = {{0, -1}, {1, -1}, {2, -1}, {4, -1}, {2, 4},  
                                    {6, 4},  {7, -1}, {7, 2},  {7, 6},  {8, -1}, {8, 2},  {8, 4},
                                    {8, 6},  {0, -1}, {9, -1}, {4, 5},  {2, 3}};
 
-const char *const DecayKindNames[DecayTypeCount] = {"Unbound ", "Stable  ", "Beta +  ", "Beta + p", "Beta -  ",
-                                                    "Beta - n", "Alpha   ", "Proton  ", "SFission", "Unknown "};
+const char *const DecayKindNames[DecayTypeCount] = {"Unbound ", "Stable  ", "Beta +  ", "Beta + p",
+                                                    "Beta -  ", "Beta - n", "Alpha   ", "Proton  ",
+                                                    "SFission", "Unknown "};
 
 DecayNetworkDataSources DecayNetworkData;
 DecayNetwork *FullDecayNetwork = nullptr;
@@ -112,7 +113,11 @@ int DecayNetwork::SelectNuclides(const int16_t *keyList)
     for (const int16_t *k = keyList; *k > 0; ++k) {
         const int Z = DecayKeyToZ(*k), N = DecayKeyToN(*k);
         if (Z < 1 || Z > 100) continue;
-        if (indexTable[Z * 200 + N] >= 0) continue; // listed twice: one node
+        // A nucleus listed twice gets one node (test
+        // DecayNetworkTest.NodesBranchesAndKeyListsANucleusListedTwiceOnce): a second node of the same key
+        // would take over the index table, and the first one's population,
+        // still fed by its parents, would be counted beside it.
+        if (indexTable[Z * 200 + N] >= 0) continue;
         if (DecayNetworkData.decayModeCode(Z, N) > 0 && !add(Z, N)) return -1;
     }
     return nodeCount;

@@ -168,7 +168,7 @@ TEST_F(DecayNetworkTest, HalfLifeWindowClampsAndWritesBack)
     EXPECT_DOUBLE_EQ(net.lambdaMax, std::log(2.0));
 }
 
-TEST_F(DecayNetworkTest, NodesBranchesAndKeyLists)
+TEST_F(DecayNetworkTest, NodesBranchesAndKeyListsANucleusListedTwiceOnce)
 {
     // (20, 20) beta+ & beta- with stored branchings; edge half-lives.
     Chart[20 * 200 + 20] = {4, 5.0, 1.3};
@@ -208,6 +208,11 @@ TEST_F(DecayNetworkTest, NodesBranchesAndKeyLists)
     net.Clear();
     EXPECT_EQ(net.Build(list), 2);
     EXPECT_EQ(net.NodeIndex(30, 30), 1);
+    // A nucleus listed twice gets one node.
+    const int16_t twice[] = {DecayKey(20, 20), DecayKey(30, 30), DecayKey(20, 20), 0};
+    net.Clear();
+    EXPECT_EQ(net.Build(twice), 2);
+    EXPECT_EQ(net.NodeIndex(20, 20), 0);
 
     // Four parents of one nucleus: the three lowest indexes are linked.
     Chart.clear();
