@@ -1071,6 +1071,13 @@ double distribution2::InterpolateBlendIn(double at, int i, int mode, bool log, b
     return clamp && r < 0.0 ? 0.0 : r;
 }
 
+// A zero end is taken at 1e-15 of the smaller of the other end and the
+// positive outer neighbours. A positive end below that floor is raised to it
+// as well, not only an end of exactly 0: the value then moves continuously as
+// an end goes to 0, where one taken as it was (1e-25 against the floor 1e-18)
+// jumps by a factor 3000 when the end reaches 0 and moved rates by percents
+// under input changes of 1e-12. Test
+// Distribution2.LogLookupMovesContinuouslyAsAnEndGoesToZero.
 void distribution2::RaiseToLogFloor(int i, double &a, double &b) const
 {
     // The floor lies at most 1e-15 of the other end: most intervals need not look further.
