@@ -341,7 +341,7 @@ const PublishedRange25 kPublishedRanges25[] = {
     {92, 1, 1.961f}, {92, 6, 6.4f},   {92, 29, 13.12f}, {92, 92, 28.81f}};
 } // namespace
 
-const HubertRangeRecord &HubertRangeTableRecord(int z)
+const HubertRangeRecord &HubertRangeTable(int z)
 {
     static HubertRangeRecord records[MaxTableZ + 1];
     static std::once_flag done[MaxTableZ + 1];
@@ -362,5 +362,5 @@ const HubertRangeRecord &HubertRangeTableRecord(int z)
 double HubertRange25(int z1, int z2)
 {
     if (z1 < 1 || z2 < 1) return 0.0;
-    return HubertRangeTableRecord(std::min(z1, MaxTableZ)).range[std::min(z2, 92) - 1];
+    return HubertRangeTable(std::min(z1, MaxTableZ)).range[std::min(z2, 92) - 1];
 }

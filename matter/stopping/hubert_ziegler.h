@@ -41,10 +41,11 @@ struct HubertRangeRecord
     float range[92] = {}; // mg/cm2 in the elements Z2 = 1..92
 };
 
-// The record of projectile z (limited to 1..130). The ranges are derived once per record, on first use,
+// The 2.5 MeV/u range table, read record by record: the record of projectile z (limited to 1..130). The
+// ranges are derived once per record, on first use,
 // by integrating this program's Ziegler stopping (method 1, solid targets) from zero to 2.5 MeV/u for
 // the record's mass number.
-const HubertRangeRecord &HubertRangeTableRecord(int z);
+const HubertRangeRecord &HubertRangeTable(int z);
 
 // ---- Hubert (method 0) --------------------------------------------------------------------------------
 

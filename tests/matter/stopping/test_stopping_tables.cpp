@@ -211,15 +211,15 @@ TEST(HubertRangeTable, PrintedRangesHeldTheOthersFromIntegratedZieglerStopping)
                            {92, {1.961, 6.4, 13.12, 28.81}}};
     const int targets[] = {1, 6, 29, 92};
     for (const Rec &rec : printed) {
-        const HubertRangeRecord &r = HubertRangeTableRecord(rec.z1);
+        const HubertRangeRecord &r = HubertRangeTable(rec.z1);
         EXPECT_EQ(r.z, rec.z1);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(r.range[targets[i] - 1], float(rec.r[i])) << rec.z1 << " in " << targets[i];
             EXPECT_EQ(HubertRange25(rec.z1, targets[i]), r.range[targets[i] - 1]);
         }
     }
-    EXPECT_NEAR(HubertRangeTableRecord(6).range[6], 5.51 * 1.1, 0.2 * 5.51); // 12C in N, derived
-    EXPECT_NEAR(HubertRangeTableRecord(6).range[27], 11.01, 0.2 * 11.01);    // 12C in Ni, derived
+    EXPECT_NEAR(HubertRangeTable(6).range[6], 5.51 * 1.1, 0.2 * 5.51); // 12C in N, derived
+    EXPECT_NEAR(HubertRangeTable(6).range[27], 11.01, 0.2 * 11.01);    // 12C in Ni, derived
     EXPECT_EQ(sizeof(HubertRangeRecord), 372u);
     EXPECT_EQ(HubertRange25(140, 6), HubertRange25(130, 6));
     EXPECT_EQ(HubertRange25(6, 100), HubertRange25(6, 92));
