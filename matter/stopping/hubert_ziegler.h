@@ -42,9 +42,9 @@ struct HubertRangeRecord
 };
 
 // The 2.5 MeV/u range table, read record by record: the record of projectile z (limited to 1..130). The
-// ranges are derived once per record, on first use,
-// by integrating this program's Ziegler stopping (method 1, solid targets) from zero to 2.5 MeV/u for
-// the record's mass number.
+// ranges are derived once per record, on first use, by integrating this program's Ziegler stopping
+// (method 1, solid targets) from zero to 2.5 MeV/u for the record's mass number; the published values
+// at hand are held as published.
 const HubertRangeRecord &HubertRangeTable(int z);
 
 // ---- Hubert (method 0) --------------------------------------------------------------------------------
