@@ -34,11 +34,13 @@ signals:
     void sendMatrixEnvelope();
     void sendBeamSigmaPlot1();
 
-public slots:
+public:
     // Esc and the title bar's close button: the main window hears of the
     // acceptance, aperture, slit, shape and fit-flag edits it has not heard
-    // of yet.
+    // of yet (a virtual of the base, not a slot of this dialog).
     void reject() override;
+
+public slots:
     void CmOk();
     void CmCancel();
     void CmHelp();
