@@ -504,6 +504,41 @@ TEST_F(MechanismDialogTest, OddStoredValuesAndTypedTextsAreWrittenAsTheyStand)
     EXPECT_EQ(OptionsRecord->ZmQ_AfterReaction, 0);
 }
 
+// A straggling coefficient beyond 0..100 (the range the option file reads it
+// with; the validator lets it stand while typed) and an emptied upper
+// boundary (it would go in as 0 MeV/u) are named; nothing is written and the
+// dialog stays open.
+TEST_F(MechanismDialogTest, StragglingCoefficientBeyondItsRangeOrEmptiedUpperBoundaryIsNamedAndKeepsTheDialogOpen)
+{
+    struct Case
+    {
+        const char *edit, *text, *message;
+    };
+    const Case cases[] = {
+        {"edit_PRODUCTION_MF_SLOPE", "150", "Straggling coefficient: \"150\""},
+        {"edit_PRODUCTION_MF_FREE", "250", "Straggling coefficient: \"250\""},
+        {"edit_PM_GLOBAL_UB_EDIT", "", "Upper boundary of \"mixed\" region: \"\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edit);
+        CoefStraggK1 = 0.5;
+        OptionsRecord->UB_Global = 70;
+        TMechanismDlg d(nullptr);
+        Type(&d, "edit_PRODUCTION_MF_SLOPE", "0.3");
+        Type(&d, c.edit, c.text);
+        const BoxSeen box = Ok(d);
+        EXPECT_TRUE(box.shown);
+        EXPECT_EQ(box.title, "\"WAVO++\" -  Attention!");
+        EXPECT_TRUE(box.text.startsWith(c.message)) << box.text.toStdString();
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_EQ(CoefStraggK1, 0.5);
+        EXPECT_EQ(OptionsRecord->UB_Global, 70);
+        EXPECT_TRUE(window->calls.isEmpty());
+        d.reject();
+        window->calls.clear();
+    }
+}
+
 TEST_F(MechanismDialogTest, ElectronsAfterTheReactionAreLimitedByTheBeam)
 {
     delete Projectile;
