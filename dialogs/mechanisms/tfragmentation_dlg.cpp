@@ -675,7 +675,9 @@ void TFragmentationDlg::CmGenerateFile()
 void TFragmentationDlg::CmOk()
 {
     if (!constructed) return;
-    // Every edit holds a number within its range before anything is taken.
+    // Every edit holds a number within its range before anything is taken:
+    // an emptied cell would go in as 0 unnoticed, and the files read these
+    // values within the same ranges.
     for (QLineEdit *edit :
          {form->edit_MECHANISM_V, form->edit_MECHANISM_VELOCITY_SHIFT, form->edit_MECHANISM_BINDING_ENERGY,
           form->edit_MOM_MORRISSEY_K, form->edit_MOM_MORRISSEY_K_HALF, form->edit_MOM_ASYM_EDIT,

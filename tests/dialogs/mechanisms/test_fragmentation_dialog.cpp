@@ -247,6 +247,31 @@ TEST_F(FragmentationDialogTest, AsymmetryOutOfRangeWarnsAndCancelRestoresItExact
     EXPECT_TRUE(window->calls.isEmpty());
 }
 
+// An emptied or out-of-range cell leaves the value in force while typed and
+// OK names it and stays open (a value read as 0 would be taken unnoticed).
+TEST_F(FragmentationDialogTest, AnEmptiedOrOutOfRangeCellKeepsItsValueAndOkNamesIt)
+{
+    Options(1, 0);
+    Sigma0 = 90;
+    EPAX_p_Un = 1.65;
+    TFragmentationDlg d(nullptr);
+    BoxAnswers boxes;
+    Edit(&d, "edit_MECHANISM_S0")->setText("");
+    EXPECT_EQ(Sigma0, 90);
+    d.CmOk();
+    ASSERT_EQ(boxes.seen.size(), 1);
+    EXPECT_EQ(boxes.seen[0], "\"WAVO++\" -  Attention!|Sigma0 (Goldhaber): \"\" is not a number from 0 to 1000!");
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    Edit(&d, "edit_MECHANISM_S0")->setText("90");
+    Edit(&d, "edit_FRAG_EDIT_UN")->setText("1500");
+    d.CmOk();
+    ASSERT_EQ(boxes.seen.size(), 2);
+    EXPECT_TRUE(boxes.seen[1].startsWith("\"WAVO++\" -  Attention!|Un: \"1500\"")) << boxes.seen[1].toStdString();
+    EXPECT_EQ(EPAX_p_Un, 1.65);
+    EXPECT_TRUE(window->calls.isEmpty());
+    d.CmCancel();
+}
+
 TEST_F(FragmentationDialogTest, EscAndTheCloseButtonLeaveEveryLiveEditInForce)
 {
     for (int way = 0; way < 2; ++way) {

@@ -333,7 +333,7 @@ TEST_F(MomentumWidthDialogTest, CancelEscAndTheCloseButtonRestoreEverything)
     d.CmCancel();
 }
 
-TEST_F(MomentumWidthDialogTest, OkTellsTheMainWindowAndTheFragmentationDialogTakesSigma)
+TEST_F(MomentumWidthDialogTest, OkTellsTheMainWindowAndTheFragmentationDialogTakesSigmaUnrounded)
 {
     for (bool makeDefault : {false, true}) {
         OptionsChangedFlags[0] = 0;
