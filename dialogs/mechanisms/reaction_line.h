@@ -6,7 +6,7 @@
 #include <QString>
 
 // beamFormat takes the beam's name and energy ("%s (%.1f MeV/u) + "); the
-// target's label follows (a blank for a target of thickness 0 when
-// blankThinTarget), then arrow and the settings fragment's name. Parts whose
-// object is missing are left out.
-QString MechanismReactionLine(const char *beamFormat, bool blankThinTarget, const char *arrow);
+// target's label follows (a blank for a target of thickness 0), then arrow
+// and the settings fragment's name. Parts whose object is missing are left
+// out.
+QString MechanismReactionLine(const char *beamFormat, const char *arrow);

@@ -103,7 +103,7 @@ TConvolutionDlg::TConvolutionDlg(QWidget *parent)
     connect(form->pbHelp, &QPushButton::clicked, this, &TConvolutionDlg::CmHelp);
     ConnectToMainWindow(this, SIGNAL(sendClearCalculation()), SLOT(ClearCalculation()));
 
-    form->label_MECHANISM_REACTION->setText(MechanismReactionLine("%s (%.1f MeV/u) + ", false, " &rarr; "));
+    form->label_MECHANISM_REACTION->setText(MechanismReactionLine("%s (%.1f MeV/u) + ", " &rarr; "));
     if (!OptionsRecord || !Projectile || !SettingFragment) { // nothing to show before the project exists
         form->gB_CON_GB2->setEnabled(false);
         form->pbOk->setEnabled(false);

@@ -185,7 +185,7 @@ TFragmentationDlg::TFragmentationDlg(QWidget *parent)
     ConnectToMainWindow(this, SIGNAL(sendClearCalculation()), SLOT(ClearCalculation()));
     ConnectToMainWindow(this, SIGNAL(sendNewSettings()), SLOT(CmNewSettings()));
 
-    form->label_FRAGMENTATION_REACTION->setText(MechanismReactionLine("%s (%.1f MeV/u) + ", true, " -> "));
+    form->label_FRAGMENTATION_REACTION->setText(MechanismReactionLine("%s (%.1f MeV/u) + ", " -> "));
 
     settingIsBeam = SettingFragment && SettingFragment->GetBeamFlag();
     if (!OptionsRecord) { // nothing to edit before the options exist

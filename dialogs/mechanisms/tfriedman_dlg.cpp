@@ -64,7 +64,7 @@ TFriedmanDlg::TFriedmanDlg(QWidget *parent)
     for (QRadioButton *r : radios) connect(r, &QRadioButton::clicked, this, &TFriedmanDlg::RB);
     ConnectToMainWindow(this, SIGNAL(sendClearCalculation()), SLOT(ClearCalculation()));
 
-    form->label_MECHANISM_REACTION->setText(MechanismReactionLine("%s(%.1f MeV/u) + ", true, " -> "));
+    form->label_MECHANISM_REACTION->setText(MechanismReactionLine("%s(%.1f MeV/u) + ", " -> "));
     if (!OptionsRecord) { // nothing to edit before the options exist
         form->groupBox_2->setEnabled(false);
         form->pbOk->setEnabled(false);

@@ -206,7 +206,7 @@ TMechanismDlg::TMechanismDlg(QWidget *parent)
     for (QString *name : {&savedMassFile, &savedIsomerFile, &savedUserDBFile}) MakeAbsolutePath(*name, configFolder);
 
     // The reaction line: beam (energy) + target -> settings fragment.
-    form->label_MECHANISM_REACTION->setText(MechanismReactionLine("%s (%.1f MeV/u) + ", false, " -> "));
+    form->label_MECHANISM_REACTION->setText(MechanismReactionLine("%s (%.1f MeV/u) + ", " -> "));
 
     for (int i = 0; i < 7; ++i) pictures[i].load(SchemePictures[i]);
 

@@ -14,6 +14,7 @@
 #include "core/state/options_record.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "dialogs/mechanisms/tcharge_states_suppression_dlg.h"
+#include "dialogs/mechanisms/tconvolution_dlg.h"
 #include "dialogs/mechanisms/tmechanism_dlg.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"
@@ -232,6 +233,29 @@ TEST_F(MechanismDialogTest, IsolDisablesEveryBoxAndOkEmptiesTargetAndStripper)
     EXPECT_EQ(TargetBlock->material->Thickness(targetUnit), 0);
     EXPECT_EQ(StripperBlock->material->Thickness(stripperUnit), 0);
     EXPECT_EQ(TargetBlock->material->Unit(), targetUnit);
+}
+
+// The reaction line names the target's formula, a blank for a target of
+// thickness 0; the convolution dialog's line follows the same rule.
+TEST_F(MechanismDialogTest, ReactionLineShowsABlankForATargetOfThicknessZero)
+{
+    TargetBlock->material->SetThickness(500, 0);
+    const QString formula = TargetBlock->material->Label(0, true);
+    {
+        TMechanismDlg d(nullptr);
+        EXPECT_TRUE(Child<QLabel>(&d, "label_MECHANISM_REACTION")->text().contains(" + " + formula + " -> "));
+        d.reject();
+    }
+    TargetBlock->material->SetThickness(0, 0);
+    TMechanismDlg d(nullptr);
+    const QString line = Child<QLabel>(&d, "label_MECHANISM_REACTION")->text();
+    EXPECT_TRUE(line.contains("MeV/u) +   -> ")) << line.toStdString();
+    EXPECT_FALSE(line.contains(formula)) << line.toStdString();
+    d.reject();
+    TConvolutionDlg convolution(nullptr);
+    const QString convolutionLine = convolution.findChild<QLabel *>("label_MECHANISM_REACTION")->text();
+    EXPECT_TRUE(convolutionLine.contains("MeV/u) +   &rarr; ")) << convolutionLine.toStdString();
+    convolution.reject();
 }
 
 TEST_F(MechanismDialogTest, ProductionInABlockChecksNoRadioUntilOneIsPicked)
