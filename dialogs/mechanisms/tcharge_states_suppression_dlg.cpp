@@ -34,7 +34,8 @@ TChargeStatesSuppressionDlg::TChargeStatesSuppressionDlg(QWidget *parent)
     cells[3] = form->edit_CHARGE_SUP_TB;
     makeDefault = form->cbDefault;
     for (int i = 0; i < 4; ++i) {
-        auto *validator = new QDoubleValidator(Range.low, Range.high, 4, cells[i]);
+        // Typing takes 0 to 10; OK holds each value to 0 < x < 1.
+        auto *validator = new QDoubleValidator(0, 10, 4, cells[i]);
         validator->setLocale(QLocale::c());
         cells[i]->setValidator(validator);
         cells[i]->setText(numberZero(*Values[i], 'e', 3));

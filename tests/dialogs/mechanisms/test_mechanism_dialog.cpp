@@ -26,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleValidator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -735,6 +736,13 @@ TEST_F(SuppressionDialogTest, CellsShowTheValuesInExponentForm)
     EXPECT_EQ(Cell(&d, "edit_CHARGE_SUP_TF")->text(), "1.000e-05");
     EXPECT_EQ(Cell(&d, "edit_CHARGE_SUP_IB")->text(), "1.000e-12");
     EXPECT_EQ(Cell(&d, "edit_CHARGE_SUP_TB")->text(), "1.000e-15");
+    for (const char *name : {"edit_CHARGE_SUP_IF", "edit_CHARGE_SUP_TF", "edit_CHARGE_SUP_IB", "edit_CHARGE_SUP_TB"}) {
+        const auto *v = qobject_cast<const QDoubleValidator *>(Cell(&d, name)->validator());
+        ASSERT_NE(v, nullptr) << name;
+        EXPECT_EQ(v->bottom(), 0) << name;
+        EXPECT_EQ(v->top(), 10) << name;
+        EXPECT_EQ(v->decimals(), 4) << name;
+    }
 }
 
 TEST_F(SuppressionDialogTest, ValuesOutsideZeroToOneAreRefusedAndNothingIsWritten)
