@@ -427,6 +427,10 @@ AtimaLayerResult AtimaFlatLayerResult(double Ap, double Zp, double T, double At,
                                       double density)
 {
     // The entry's own effective-charge model and output switches; both 0.
+    // They go into a copy of the default settings, not into the default
+    // record itself: written there, model 0 (the projectile's charge) would
+    // stay in force for every later stopping power of method 4, which passes
+    // the default record (test AtimaEnergyTables.FlatEntriesLeaveTheDefaultSettingsAlone).
     static const uint8_t kChargeModel = 0, kOutput = 0;
     AtimaConfig cfg = AtimaDefaultConfig;
     cfg.bytes[0] = kChargeModel;

@@ -231,7 +231,7 @@ TEST(AtimaEnergyTables, Magnification)
     EXPECT_EQ(stop.first, 0.0);
 }
 
-TEST(AtimaEnergyTables, FlatEntries)
+TEST(AtimaEnergyTables, FlatEntriesLeaveTheDefaultSettingsAlone)
 {
     const AtimaConfig before = AtimaDefaultConfig;
     // One-element target (Z <= 200) and data-base material (Z > 200).
