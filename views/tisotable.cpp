@@ -146,7 +146,6 @@ int TIsoTable::PickNucleusAt(QPoint p, Creglage &nucleus)
 
 bool TIsoTable::PickFromChart()
 {
-    if (pickState == 1) return false; // one pick at a time
     activateWindow();
     setFocus(Qt::OtherFocusReason);
     pickState = 1;
