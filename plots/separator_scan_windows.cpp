@@ -115,10 +115,10 @@ void OptimumTargetWindows::Show()
     if (rate) rate->ShowGraph(1);
     if (transmission) {
         transmission->ShowGraph(1);
-        if (rate) {
-            const QRect r = rate->geometry();
-            transmission->setGeometry(r.x() - 30, r.y() - 50, transmission->width(), transmission->height());
-        }
+        // 30 px left of and 50 px above the place it was shown at (the rate
+        // window's place), so that neither hides the other.
+        const QRect r = transmission->geometry();
+        transmission->setGeometry(r.x() - 30, r.y() - 50, r.width(), r.height());
     }
 }
 

@@ -285,6 +285,7 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
         } else {
             host.Tune();
             if (!lastSelecting || static_cast<BLOCK_Optic *>(lastSelecting)->GetBrho() <= 1e-5) {
+                LastZToCalculate = SettingFragment->Z;
                 dead = true;
                 plot.deadFrom = j;
                 continue;
@@ -297,6 +298,7 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
             ClearResultTable();
             host.Transmit();
         }
+        LastZToCalculate = SettingFragment->Z;
         if (first) Put(plot.rigidities[0], j, static_cast<BLOCK_Optic *>(first)->GetBrho());
         if (lastSelecting) Put(plot.rigidities[1], j, static_cast<BLOCK_Optic *>(lastSelecting)->GetBrho());
         if (ResultTableLast < 0) continue;
@@ -356,7 +358,6 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
         Put(plot.transmissions[3], j, 100 * ys);
         Put(plot.transmissions[4], j, unstopped);
         Put(plot.transmissions[5], j, 100 * react);
-        LastZToCalculate = SettingFragment->Z;
     }
     plot.stopped = stopped;
 
@@ -468,6 +469,7 @@ int OptimumTargetStep(ScanHost &host, const OptimumTargetChoice &choice, int mod
     int answer = 0;
     if (chargeOpt != 0) {
         OptionsRecord->ChargeStateMode = chargeMode.Saved();
+        WaitProcessingEvents(200); // the windows are drawn before the long search
         const double best = host.SearchChargeStates(*CurrentFragment);
         if (best > 0) {
             answer = host.ChargeResult(before, *CurrentFragment, best, OptimumTargetResult, batch ? -777 : 0);
