@@ -363,6 +363,11 @@ void TOptDlg::CmOk()
             emit sendActivateIsoTable();
     }
 
+    // "Make default" stands for the whole option file: every group is written
+    // now. The change mark of the preferences' own groups would have the
+    // periodic writer rewrite "Distribution" and "Display" only, and the
+    // primary-beam scattering switch set here (group "Mechanism") would not
+    // reach the file.
     if (form->cbDefault->isChecked()) WriteDefaultOptions();
     WriteIniSettings();
     accept();
