@@ -49,6 +49,9 @@ public slots:
     void CmCB_Block();
     void CmOptimize();
     void CmRBparam();
+
+public:
+    // The base's matrix dialogs, then the flags and the refresh.
     void CmOptic() override;
     void CmDipoleTransport() override;
 

@@ -36,6 +36,8 @@ public slots:
     void RBBending();
     void CmHelpMatrix();
     void CmCoefFromDrelk();
+
+public:
     void CmGeneral() override;
     void CmDipoleTransport() override;
     void RBmethod() override;

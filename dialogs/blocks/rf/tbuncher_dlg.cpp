@@ -450,3 +450,8 @@ void TBuncherDlg::CmCancel()
 }
 
 void TBuncherDlg::CmHelp() { OpenWebSitePage("9_4/buncher/9_4_87_buncher.pdf"); }
+
+void TBuncherDlg::RB2()
+{
+    TRfDeviceDlg::RB2();
+}

@@ -53,6 +53,7 @@ public slots:
     void CmSlits() override;
     void CmOptimizaton();
     void tuneBuncher();
+    void RB2() override;
 
 protected:
     void ShowMatrixMode() override;

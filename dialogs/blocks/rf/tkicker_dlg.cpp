@@ -566,3 +566,8 @@ void TKickerDlg::CmCancel()
 }
 
 void TKickerDlg::CmHelp() { OpenWebSitePage("7_9/wavo++_7_6.pdf"); }
+
+void TKickerDlg::RB2()
+{
+    TRfDeviceDlg::RB2();
+}

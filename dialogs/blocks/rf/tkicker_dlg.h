@@ -87,6 +87,9 @@ public slots:
     void CmShowAutoSlits();
     void CmPlotRF();
     void tuneKicker();
+    void RB2() override;
+
+public:
     void RBmethod() override;
 
 protected:
