@@ -263,7 +263,7 @@ private:
     {
         Begin();
         const bool small = std::fabs(d.Angle) < 1;
-        const double theta = small ? (d.Angle < 0 ? -1.0 : 1.0) : d.Angle;
+        const double theta = small ? 1.0 : d.Angle;
         const double r = small ? S : d.Radius * S;
         const double h = std::min(S, 0.8 * r);
         const double T = std::max(0.0, (d.GetLength(false) - d.CalcArcLength()) * S);

@@ -196,10 +196,12 @@ TEST_F(SchemeView, BendsByAngle)
     EXPECT_LT(Centre(a).y(), Centre(TargetBlock).y() - 3);
     // A bend below one degree is drawn as a small one-degree bend: the
     // beam stays on its line.
-    dipole->Angle = 0.5;
-    Render(*view);
-    const QPointF run = Centre(b) - Centre(TargetBlock);
-    EXPECT_LT(std::fabs(run.y()), 0.02 * run.x()); // about one degree
+    for (const double small : {0.5, -0.5}) {
+        dipole->Angle = small;
+        Render(*view);
+        const QPointF run = Centre(b) - Centre(TargetBlock);
+        EXPECT_LT(std::fabs(run.y()), 0.02 * run.x()) << small; // about one degree
+    }
 }
 
 TEST_F(SchemeView, ATooLongChainEndsAtTheSmallestScaleAndOverflows)
