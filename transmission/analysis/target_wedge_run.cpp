@@ -147,6 +147,11 @@ bool RunTargetWedge(TargetWedgeHost &host, const TargetWedgeSetup &s, bool secon
     }
     BLOCK *keep = TargetWedgeKeptBlock(s.keepBlock);
 
+    // The log is created now, so that a name that cannot be written is told
+    // before the run; the run goes on without it.
+    const bool logOpen = TargetWedgeLogWritable(logPath);
+    if (!logOpen) host.LogCreationFailed(logPath);
+
     MaterialGuard targetGuard(TargetBlock);
     WedgeState w1(wedge1), w2(wedge2);
     FragmentGuard settingGuard(SettingFragment);
@@ -188,11 +193,6 @@ bool RunTargetWedge(TargetWedgeHost &host, const TargetWedgeSetup &s, bool secon
             cache.Calculate(nullptr, *TargetBlock->material, 1, count, &high, &low);
         }
     }
-
-    // The log is created now, so that a name that cannot be written is told
-    // before the run; the run goes on without it.
-    const bool logOpen = TargetWedgeLogWritable(logPath);
-    if (!logOpen) host.LogCreationFailed(logPath);
 
     QElapsedTimer clock;
     clock.start();
