@@ -332,6 +332,9 @@ BatchRunOutcome RunBatchBeams(const QList<BatchBeamRecord> &beams, const BatchRu
     if (!Projectile || !TargetBlock || !TargetBlock->material || !StripperBlock || !SettingFragment ||
         !CurrentFragment || !OptionsRecord)
         return outcome;
+    // The log "batch_log.txt" lies inside the results folder, joined with the
+    // system's separator: the folder name followed by "\batch_log.txt" would
+    // make, outside Windows, a file named with a backslash beside the folder.
     QFile log(QDir(BatchResultsFolder).filePath("batch_log.txt"));
     if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         !WriteAll(log, QByteArray(BatchHeaderLine) + BatchUnitsLine)) {

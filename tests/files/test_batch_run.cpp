@@ -141,7 +141,7 @@ protected:
     QString Path(const QString &name) const { return QDir(dir.path()).filePath(name); }
 };
 
-TEST_F(BatchRunTest, SingleRunWalksTheRectangleDownwardsAndWritesEveryRow)
+TEST_F(BatchRunTest, SingleRunWalksTheRectangleDownwardsAndWritesEveryRowAndTheLogInsideTheResultsFolder)
 {
     // The corners in either order give the same walk: Z 20 down to 1, each Z
     // from N 24 down to 0, nuclei without a decay mode skipped.
