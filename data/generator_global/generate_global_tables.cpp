@@ -179,15 +179,21 @@ int main(int argc, char **argv)
       << Table("fl2", fl2, klEta, lTheta, false) << Table("fm1", fm1, kMEta, mTheta, true)
       << Table("fm2", fm2, kMEta, mTheta, true) << Table("fm3", fm3, kMEta, mTheta, true) << "};\n\n";
 
-    // --- K ionisation at theta = 1
-    const int G[23] = {10, 12, 14, 16, 18, 20, 24, 28, 32, 36, 40, 45,
-                       50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100};
+    // --- K ionisation at theta = 1: the GLOBAL code's own tables (Benka and
+    // Kropf's values), held as they are; the last point of the third table
+    // (eta = 100) has none and is not used.
+    static const double kKnownK[3][22] = {
+        {0.04118, 0.06292, 0.0876, 0.1142, 0.142,  0.1703, 0.2262, 0.2794, 0.3282, 0.3722, 0.4113,
+         0.4535,  0.4888,  0.5182, 0.5422, 0.5617, 0.5773, 0.5895, 0.5988, 0.6058, 0.6107, 0.6138},
+        {0.6154, 0.6112, 0.5965, 0.5767, 0.5549, 0.5325, 0.4908, 0.4526, 0.419,  0.3895, 0.3638,
+         0.3359, 0.3119, 0.2912, 0.2731, 0.2572, 0.2431, 0.2305, 0.2193, 0.2091, 0.1998, 0.1914},
+        {0.1837,  0.1585,  0.1396,  0.1249, 0.1132,  0.1035,  0.08869, 0.0777,  0.06923, 0.06251, 0.05704,
+         0.05147, 0.04694, 0.04317, 0.04,   0.03728, 0.03492, 0.03286, 0.03104, 0.02942, 0.02797, 0.02666}};
     o << "const double KIonisationTables[3][23] = {\n";
-    for (double scale : {100.0, 10.0, 1.0}) {
+    for (int t = 0; t < 3; ++t) {
         o << "    {";
         for (int k = 0; k < 23; ++k) {
-            // the last point of the third table (eta = 100) is not used
-            const double v = (scale == 1.0 && k == 22) ? 0.0 : fk.AtEta(G[k] / scale, 1.0);
+            const double v = k == 22 ? (t == 2 ? 0.0 : (t == 0 ? 0.6154 : 0.1837)) : kKnownK[t][k];
             o << Fmt(v) << (k < 22 ? ", " : "");
         }
         o << "},\n";

@@ -18,9 +18,10 @@ const IonisationTable &Table(const char *key)
     return IonisationTables[0];
 }
 
-// KCM-type K-shell function at theta = 1 (Benka and Kropf, ADNDT 22 (1978) 219
-// values as quoted for eta 0.1..95): the table built here must agree to 1 %.
-TEST(GlobalTables, KIonisationTablesMatchPublishedThetaOneValues)
+// K-shell function at theta = 1 (Benka and Kropf, ADNDT 22 (1978) 219 values
+// as the GLOBAL code quotes them for eta 0.1..95): the tables hold them
+// exactly.
+TEST(GlobalTables, KIonisationTablesHoldThePublishedThetaOneValues)
 {
     const double ref[3][22] = {
         {0.04118, 0.06292, 0.0876, 0.1142, 0.142,  0.1703, 0.2262, 0.2794, 0.3282, 0.3722, 0.4113,
@@ -31,7 +32,11 @@ TEST(GlobalTables, KIonisationTablesMatchPublishedThetaOneValues)
          0.05147, 0.04694, 0.04317, 0.04,   0.03728, 0.03492, 0.03286, 0.03104, 0.02942, 0.02797, 0.02666}};
     for (int t = 0; t < 3; ++t)
         for (int k = 0; k < 22; ++k)
-            EXPECT_NEAR(KIonisationTables[t][k] / ref[t][k], 1.0, 0.01) << "table " << t << " point " << k;
+            EXPECT_EQ(KIonisationTables[t][k], ref[t][k]) << "table " << t << " point " << k;
+    // The 23rd points of the first two tables (eta 1 and 10) repeat the first
+    // points of the next tables.
+    EXPECT_EQ(KIonisationTables[0][22], 0.6154);
+    EXPECT_EQ(KIonisationTables[1][22], 0.1837);
 }
 
 // The rows of the GLOBAL code's own tables that are known are held exactly as
