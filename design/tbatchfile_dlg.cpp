@@ -194,6 +194,9 @@ void TBatchFileDlg::CmCancel()
     done(0);
 }
 
+// Overridden (besides the destructor) because the batch run waits for the
+// dialog's answer: Esc answers like Cancel (-1) and Enter like OK, so that
+// no key leaves the run waiting with the answer 0.
 void TBatchFileDlg::keyPressEvent(QKeyEvent *event)
 {
     if (!RouteDialogKey(
