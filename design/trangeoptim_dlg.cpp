@@ -112,6 +112,8 @@ TRangeOptimDlg::TRangeOptimDlg(QWidget *parent) : QDialog(parent, Qt::WindowFlag
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    // Freed when closed rather than hidden: every menu call makes a new
+    // window, and hidden ones would pile up for the program's life.
     setAttribute(Qt::WA_DeleteOnClose);
     for (QLineEdit *e : {ui->edit_RO_EDIT_MIN, ui->edit_RO_EDIT_MAX}) {
         auto *v = new QDoubleValidator(0, 1000000, 4, e);
@@ -225,6 +227,9 @@ void TRangeOptimDlg::RefreshChain()
     UpdateTuningState();
 }
 
+// The window is modeless: blocks may be removed or added while it stays
+// open, so its lists are refilled whenever it becomes active again (kept
+// block pointers of a removed block would otherwise be used by a scan).
 bool TRangeOptimDlg::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate) RefreshChain();
@@ -416,6 +421,9 @@ namespace {
 constexpr double MaxRangeSteps = 100000;
 } // namespace
 
+// A text that is no number (or lies outside its limits) is named in a
+// warning and the setting keeps its value, where a plain reading would take
+// it as 0: every value typed into a dialog is checked where it enters.
 bool TRangeOptimDlg::ReadInputs()
 {
     RangeOptimSettings &s = RangeOptimiserSettings();

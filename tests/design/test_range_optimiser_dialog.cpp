@@ -234,7 +234,7 @@ TEST_F(RangeOptimiserDialogTest, DefaultsAndModeSwitch)
 }
 
 // Quit keeps the typed inputs for the next window; closing otherwise does not.
-TEST_F(RangeOptimiserDialogTest, QuitStoresTheInputs)
+TEST_F(RangeOptimiserDialogTest, QuitStoresTheInputsFreesTheWindowAndANonNumberIsNamedAndKept)
 {
     {
         QPointer<TRangeOptimDlg> dlg = new TRangeOptimDlg(nullptr);
