@@ -539,7 +539,9 @@ void TRangeOptimDlg::Calculate(int button)
         else
             Optimize1DStopped();
     }
-    // The rows scanned keep the transmissions of the degrader as it is again.
+    // The rows scanned are transported once more with the degrader as it is
+    // again: left as the scan's last point wrote them, the result table would
+    // show transmissions of a degrader that no longer exists (wrong results).
     if (scannedRows > 0) RetransportRows(scannedRows);
     scanning = false;
     // Choices made while the scan ran.

@@ -154,7 +154,7 @@ TEST_F(IsomerReopenTest, EveryPathRebuildsTheListFromTheTableNowOpen)
     EXPECT_EQ(IsomerListLast, 0);
 }
 
-TEST_F(IsomerReopenTest, TheBoxesAreTitledWithTheSettingsFileName)
+TEST_F(IsomerReopenTest, TheSettingsFileIsOpenedAndTitlesTheBoxes)
 {
     IsomerDatabaseFile = dir.filePath("sub/iso_2020.dbf");
     EXPECT_EQ(ReopenIsomerDatabase(), 2);
