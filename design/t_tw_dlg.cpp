@@ -126,7 +126,9 @@ T_TW_Dlg::T_TW_Dlg(QWidget *parent, bool keepLocked_) : QDialog(parent), form(ne
             &T_TW_Dlg::CmCombo);
     connect(form->rB_TW, &QRadioButton::clicked, this, &T_TW_Dlg::CmRB);
     connect(form->rB_WW, &QRadioButton::clicked, this, &T_TW_Dlg::CmRB);
-    // The scaling choice reaches the record whenever it is made.
+    // The scaling choice reaches the record whenever it is made (and at OK):
+    // read only on a mode click, a choice made after the last one would be
+    // lost without a word.
     connect(form->rB_TW_RB_CALC, &QRadioButton::clicked, this, &T_TW_Dlg::ReadScalingChoice);
     connect(form->rB_TW_RB_SCALE, &QRadioButton::clicked, this, &T_TW_Dlg::ReadScalingChoice);
 
