@@ -46,7 +46,7 @@ void FillBlockTableRow(QTableWidget *table, int row, BLOCK *block, const QString
     table->item(row, 0)->setIcon(icon);
 }
 
-int TopSelectedRow(const QTableWidget *table, int bounds[4])
+int TopSelectedRow(const QTableWidget *table, int *top, int *left, int *bottom, int *right)
 {
     int b[4] = {1000, 1000, -1, -1};
     for (const QTableWidgetSelectionRange &r : table->selectedRanges()) {
@@ -55,6 +55,8 @@ int TopSelectedRow(const QTableWidget *table, int bounds[4])
         b[2] = std::max(b[2], r.bottomRow());
         b[3] = std::max(b[3], r.rightColumn());
     }
-    if (bounds) std::copy(b, b + 4, bounds);
+    int *const out[4] = {top, left, bottom, right};
+    for (int i = 0; i < 4; ++i)
+        if (out[i]) *out[i] = b[i];
     return b[0];
 }

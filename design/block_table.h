@@ -16,5 +16,8 @@ void SetUpBlockTable(QTableWidget *table, bool singleSelection, bool rowNumbers)
 // centredFrom on centred) and take the block's state colour.
 void FillBlockTableRow(QTableWidget *table, int row, BLOCK *block, const QStringList &texts, int centredFrom);
 // Topmost row of the table's selection, 1000 when nothing is selected; the
-// bounds (top, left, bottom, right) when asked for.
-int TopSelectedRow(const QTableWidget *table, int bounds[4] = nullptr);
+// bounds over all selected ranges (smallest top row and left column, largest
+// bottom row and right column; 1000, 1000, -1, -1 without a selection) into
+// those asked for.
+int TopSelectedRow(const QTableWidget *table, int *top = nullptr, int *left = nullptr, int *bottom = nullptr,
+                   int *right = nullptr);

@@ -301,7 +301,7 @@ void SetupQuad_dlg::ShowSelectedBlock(int skip)
 void SetupQuad_dlg::slotSelection()
 {
     if (!ready) return;
-    currentRow = TopSelectedRow(form->table, selectionBounds);
+    currentRow = TopSelectedRow(form->table, &selectionTop, &selectionLeft, &selectionBottom, &selectionRight);
     ShowSelectedBlock(-1);
 }
 

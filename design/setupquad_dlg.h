@@ -93,7 +93,8 @@ private:
     bool modified = false;
     bool unannounced = false; // edits made since the main window last renewed the blocks
     int currentRow = 0;
-    int selectionBounds[4] = {0, 0, -1, -1};
+    // Bounds of the table's selection (1000, 1000, -1, -1 when nothing is selected).
+    int selectionTop = 0, selectionLeft = 0, selectionBottom = -1, selectionRight = -1;
     QLineEdit *slitEdits[10] = {};
     QLineEdit *typing = nullptr; // the edit whose text is being stored
 };

@@ -217,7 +217,7 @@ void TSpectrometerDlg::SelectCurrentRow()
 void TSpectrometerDlg::slotSelection()
 {
     if (!ready) return;
-    selectedRow = TopSelectedRow(form->table, selectionBounds);
+    selectedRow = TopSelectedRow(form->table, &selectionTop, &selectionLeft, &selectionBottom, &selectionRight);
     ShowSelectedBlock();
 }
 
@@ -423,7 +423,7 @@ void TSpectrometerDlg::on_table_doubleClicked(const QModelIndex &index)
 void TSpectrometerDlg::CmArray()
 {
     if (!ready) return;
-    TSetupArrayDlg array(nullptr, selectionBounds[0], selectionBounds[2]);
+    TSetupArrayDlg array(nullptr, selectionTop, selectionBottom);
     array.exec();
     FillTable();
 }

@@ -80,6 +80,7 @@ private:
     bool ready = false;
     bool insertBefore = true;
     int selectedRow = 0;
-    int selectionBounds[4] = {0, 0, -1, -1}; // top, left, bottom, right
+    // Bounds of the table's selection (1000, 1000, -1, -1 when nothing is selected).
+    int selectionTop = 0, selectionLeft = 0, selectionBottom = -1, selectionRight = -1;
     int blockCount = 0;
 };
