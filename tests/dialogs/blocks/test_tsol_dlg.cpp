@@ -13,6 +13,7 @@
 #include "optics/block_drift.h"
 #include "optics/block_sol.h"
 #include "plot/tgraph.h"
+#include "widgets/small_widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,18 @@ TEST_F(SolenoidDialogTest, FieldAndCurrentFollowEachOtherThroughTheCoil)
 // refuses a field beyond o_solenoid::MostField): a current that asks more
 // gives that field and the current that belongs to it, so OK never stores
 // a setting the project could not read back.
+// The value rows read a number typed with the locale's decimal comma.
+TEST_F(SolenoidDialogTest, TheValueRowsTakeANumberTypedWithADecimalComma)
+{
+    TSolDlg d(nullptr, sol);
+    for (const char *name : {"sb_BW_B", "sb_BW_I"}) {
+        auto *spin = qobject_cast<DoubleSpinBox *>(Child<QDoubleSpinBox>(&d, name));
+        ASSERT_NE(spin, nullptr) << name;
+        spin->setLocale(QLocale(QLocale::German));
+        EXPECT_DOUBLE_EQ(spin->valueFromText("1,5"), 1.5) << name;
+    }
+}
+
 TEST_F(SolenoidDialogTest, ACurrentBeyondTheKeptFieldTakesTheFieldAtItsEnd)
 {
     sol->Coil.Mode = 1;

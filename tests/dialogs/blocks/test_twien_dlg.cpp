@@ -10,6 +10,7 @@
 #include "dialogs/blocks/lenses/twien_dlg.h"
 #include "dialogs/blocks/matrices/twien_matrix_dlg.h"
 #include "optics/block_wien.h"
+#include "widgets/small_widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,18 @@ protected:
 };
 
 } // namespace
+
+// The value rows read a number typed with the locale's decimal comma.
+TEST_F(WienDialogTest, TheValueRowsTakeANumberTypedWithADecimalComma)
+{
+    TWienDlg d(nullptr, wien);
+    for (const char *name : {"sB_BW_BRE", "sB_BW_BLU", "sB_BW_DISP"}) {
+        auto *spin = qobject_cast<DoubleSpinBox *>(Child<QDoubleSpinBox>(&d, name));
+        ASSERT_NE(spin, nullptr) << name;
+        spin->setLocale(QLocale(QLocale::German));
+        EXPECT_DOUBLE_EQ(spin->valueFromText("1,5"), 1.5) << name;
+    }
+}
 
 TEST_F(WienDialogTest, ShowsLengthsVelocityAndRigidityOfTheFields)
 {
