@@ -56,8 +56,12 @@ void MainWindow::RunAAMatrixFit()
         gauge.SetValue(done);
         return !gauge.CheckCancel();
     };
-    gauge.Start();
-    clock.start();
+    // The gauge starts once both files are created: a file that cannot be
+    // created ends the command before anything is shown.
+    scan.started = [&gauge, &clock] {
+        gauge.Start();
+        clock.start();
+    };
     const AAMatrixScan::Result result = scan.Run(table, summary, LastZToCalculate);
     gauge.Stop(false);
     if (result == AAMatrixScan::FileError) {

@@ -131,6 +131,7 @@ AAMatrixScan::Result AAMatrixScan::Run(const QString &tablePath, const QString &
         if (table) std::fclose(table);
         return FileError;
     }
+    if (started) started();
     bool written = Write(table, AAMatrixTableHeader);
     bool stopped = false;
     {

@@ -77,6 +77,8 @@ public:
     // Called before every node from the second on with the number of nodes
     // done so far; false stops the scan there (the stop flag is raised).
     std::function<bool(int done)> progress;
+    // Called once both files are created, before the first node.
+    std::function<void()> started;
 
     // Creates both files (FileError, both closed and nothing computed, when
     // either cannot be), then scans with UnattendedRunFlag set and the

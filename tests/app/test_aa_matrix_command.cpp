@@ -141,7 +141,7 @@ TEST_F(AAMatrixCommandTest, CancelInTheGaugeShowsNoMap)
     EXPECT_EQ(StopFlag, 0);
 }
 
-TEST_F(AAMatrixCommandTest, SummaryThatCannotBeCreated)
+TEST_F(AAMatrixCommandTest, ASummaryThatCannotBeCreatedEndsBeforeTheGaugeIsShown)
 {
     // The command names the files after the project when it has one: a
     // folder takes the summary's name.
