@@ -567,6 +567,8 @@ void TApfDlg::CmOk()
     EvaporationVelocity = form->rB_APF_VELOCITY_RB_DISTRIB->isChecked() ? 0 : 1;
     AvoidUnboundCS = form->cB_APF_CB_AVOID_UNBOUND_CS->isChecked() ? 1 : 0;
 
+    // A cell without a number in its range has left the value in force (an
+    // emptied cell would otherwise go in as 0): OK names it and goes on.
     const QStringList bad = BadEdits();
     if (!bad.isEmpty()) QMessageBox::warning(this, Title(mode), bad.join("\n"));
     if (NPevaporation == 16)

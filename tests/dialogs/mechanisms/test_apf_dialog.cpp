@@ -634,6 +634,38 @@ TEST_F(ApfDialogTest, CancelEscAndCloseRestoreEverySavedValueButSubWindowChanges
     }
 }
 
+// A number cell emptied or typed beyond its range keeps the value in force
+// (an emptied cell would otherwise go in as 0); OK names it and still closes.
+TEST_F(ApfDialogTest, OkNamesACellWithoutANumberInItsRangeAndTheValueInForceStays)
+{
+    auto d = Open(1);
+    const double delta = DeltaOddEvenEvap, beta = OptionsRecord->DissipationBeta;
+    Edit(d.get(), "edit_EVAP_DELTA_EVAP")->setText("");
+    Edit(d.get(), "edit_APF_DISSIPATION_BETA")->setText("5000");
+    EXPECT_EQ(DeltaOddEvenEvap, delta);
+    EXPECT_EQ(OptionsRecord->DissipationBeta, beta);
+    QStringList boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                boxes << box->text();
+                box->accept();
+            }
+    });
+    answer.start(5);
+    Click(d.get(), "pbOk");
+    answer.stop();
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes[0].contains("The odd-even delta of evaporation (MeV) must be a number from 0 to 100"))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("The dissipation coefficient beta must be a number from 0 to 1000"))
+        << boxes[0].toStdString();
+    EXPECT_EQ(DeltaOddEvenEvap, delta);
+    EXPECT_EQ(OptionsRecord->DissipationBeta, beta);
+    EXPECT_EQ(Outcome(*d), QDialog::Accepted);
+}
+
 TEST_F(ApfDialogTest, OkWarnsStoresAndTellsTheMainWindow)
 {
     MainWindowRecorder window;
