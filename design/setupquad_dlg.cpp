@@ -29,6 +29,7 @@
 #include <QModelIndex>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalMapper>
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
@@ -76,10 +77,13 @@ SetupQuad_dlg::SetupQuad_dlg(QWidget *parent) : QDialog(parent), form(new Ui::Se
     const char *names[10] = {"edit_QUAD_XS_MIN", "edit_QUAD_XS_MAX", "edit_QUAD_YS_MIN", "edit_QUAD_YS_MAX",
                              "edit_QUAD_XL_MIN", "edit_QUAD_XL_MAX", "edit_QUAD_YL_MIN", "edit_QUAD_YL_MAX",
                              "edit_QUAD_X_ACC",  "edit_QUAD_Y_ACC"};
+    slitMapper = new QSignalMapper(this);
     for (int i = 0; i < 10; ++i) {
         slitEdits[i] = findChild<QLineEdit *>(names[i]);
-        connect(slitEdits[i], &QLineEdit::textChanged, this, [this, i] { CmSlitsChanged(i); });
+        connect(slitEdits[i], &QLineEdit::textChanged, slitMapper, QOverload<>::of(&QSignalMapper::map));
+        slitMapper->setMapping(slitEdits[i], i);
     }
+    connect(slitMapper, &QSignalMapper::mappedInt, this, &SetupQuad_dlg::CmSlitsChanged);
     connect(form->pbOk, &QPushButton::clicked, this, &SetupQuad_dlg::CmOk);
     connect(form->pbHelp, &QPushButton::clicked, this, &SetupQuad_dlg::CmHelp);
     connect(form->table, &QTableWidget::itemSelectionChanged, this, &SetupQuad_dlg::slotSelection);

@@ -11,6 +11,7 @@
 class BLOCK;
 class QLineEdit;
 class QModelIndex;
+class QSignalMapper;
 
 namespace Ui {
 class SetupQuad_dlg;
@@ -96,5 +97,6 @@ private:
     // Bounds of the table's selection (1000, 1000, -1, -1 when nothing is selected).
     int selectionTop = 0, selectionLeft = 0, selectionBottom = -1, selectionRight = -1;
     QLineEdit *slitEdits[10] = {};
+    QSignalMapper *slitMapper = nullptr; // textChanged of slitEdits[i] as CmSlitsChanged(i)
     QLineEdit *typing = nullptr; // the edit whose text is being stored
 };
