@@ -618,8 +618,17 @@ void MainWindow::refresh_bmpLab()
         label->setPixmap(
             QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
-    if (OptionsChangedFlags[0] != 0 || OptionsChangedFlags[1] != 0)
-        WriteOptionsFile(files.OptionFileName.isEmpty() ? nullptr : &files.OptionFileName, false);
+    if (OptionsChangedFlags[0] != 0 || OptionsChangedFlags[1] != 0) {
+        // The marked groups go to the option file the current project names.
+        // Until a project names one (or while it names none, "?"), they go to
+        // the option file loaded from the menu or at start-up rather than
+        // nowhere, so that a dialog's "Make default" is not lost.
+        const bool projectNamesOne = !CurrentOptionsFileName.isEmpty() && !CurrentOptionsFileName.startsWith('?');
+        if (projectNamesOne || files.OptionFileName.isEmpty())
+            WriteOptionsFile(nullptr, false);
+        else
+            WriteOptionsFile(&files.OptionFileName, false);
+    }
     if (SummaryRefreshPending) RefreshBeamTable();
 }
 

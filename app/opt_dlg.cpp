@@ -279,21 +279,6 @@ void TOptDlg::CmCancel()
 // OK
 // ---------------------------------------------------------------------------
 
-void TOptDlg::WriteDefaultOptions()
-{
-    QString file;
-    if (auto *window = qobject_cast<MainWindow *>(GetMainWindow())) file = window->files.OptionFileName;
-    if (file.isEmpty()) {
-        // No option file of the main window: the current one, if any.
-        if (!WriteOptionsFile(nullptr, true))
-            QMessageBox::information(this, "Writing Error!", CurrentOptionsFileName, QMessageBox::Ok);
-        return;
-    }
-    MakeAbsolutePath(file, OptionsFolder);
-    if (!WriteOptionsFile(&file, true))
-        QMessageBox::information(this, "Writing Error!", file, QMessageBox::Ok);
-}
-
 void TOptDlg::CmOk()
 {
     if (!OptionsRecord) {
@@ -363,12 +348,16 @@ void TOptDlg::CmOk()
             emit sendActivateIsoTable();
     }
 
-    // "Make default" stands for the whole option file: every group is written
-    // now. The change mark of the preferences' own groups would have the
-    // periodic writer rewrite "Distribution" and "Display" only, and the
-    // primary-beam scattering switch set here (group "Mechanism") would not
-    // reach the file.
-    if (form->cbDefault->isChecked()) WriteDefaultOptions();
+    // "Make default" marks the whole option file as changed; the main window's
+    // periodic check writes it into the current option file. Every group is
+    // marked, not bit 0 alone: that bit answers only "Distribution" and
+    // "Display", and the primary-beam scattering switch set here lives in
+    // "Mechanism", so it would never reach the file.
+    if (form->cbDefault->isChecked()) {
+        for (unsigned group = 0; group < 31; ++group) MarkOptionsChanged(group);
+        MarkExtraOptionsChanged(0);
+        MarkExtraOptionsChanged(1);
+    }
     WriteIniSettings();
     accept();
 }

@@ -67,8 +67,6 @@ private:
     // The file chosen in folder (the current folder when it is missing), or
     // an empty text when the file dialog was cancelled.
     QString AskFile(const QString &folder, const QString &filter);
-    // Writes every option group into the main window's option file.
-    void WriteDefaultOptions();
 
     int chargeStateMode = 0;
     int workInRoot = 0;

@@ -217,6 +217,38 @@ TEST_F(MainWindowTest, TimerWaitsForCalculationsAndWritesMarkedOptionGroups)
     window->close();
 }
 
+// The marked groups go to the option file the current project names, not to
+// the one loaded from the menu; without a project name they go to the loaded
+// one rather than nowhere.
+TEST_F(MainWindowTest, TimerWritesMarkedGroupsIntoTheProjectsOptionFileElseTheLoadedOne)
+{
+    auto window = Start();
+    const QString loaded = window->files.OptionFileName;
+    ASSERT_FALSE(loaded.isEmpty());
+    const QString saved = CurrentOptionsFileName;
+    const QString project = OptionsFolder + "/project_named.wopt";
+    QFile::remove(loaded);
+    QFile::remove(project);
+
+    CurrentOptionsFileName = project;
+    MarkOptionsChanged(0);
+    window->refresh_bmpLab();
+    EXPECT_TRUE(QFileInfo::exists(project));
+    EXPECT_FALSE(QFileInfo::exists(loaded));
+
+    QFile::remove(project);
+    for (const QString name : {QString(), QString("???")}) {
+        CurrentOptionsFileName = name;
+        MarkOptionsChanged(0);
+        window->refresh_bmpLab();
+        EXPECT_TRUE(QFileInfo::exists(loaded)) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(project));
+        QFile::remove(loaded);
+    }
+    CurrentOptionsFileName = saved;
+    window->close();
+}
+
 TEST_F(MainWindowTest, ViewsOverTheChartAreArrangedOncePerLocation)
 {
     auto window = Start();

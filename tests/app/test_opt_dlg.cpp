@@ -572,7 +572,9 @@ TEST_F(PreferencesTest, CancelCloseAndEscLeaveEverything)
     }
 }
 
-TEST_F(PreferencesTest, MakeDefaultWritesEveryOptionGroup)
+// Every group is marked, not only the preferences' own: the scattering switch
+// lives in "Mechanism" and would otherwise never reach the file.
+TEST_F(PreferencesTest, MakeDefaultMarksEveryOptionGroupForThePeriodicWrite)
 {
     const QString file = OptionFile();
     ASSERT_FALSE(file.isEmpty());
@@ -600,6 +602,12 @@ TEST_F(PreferencesTest, MakeDefaultWritesEveryOptionGroup)
     W<QComboBox>("cmb_OPT_CALC1")->setCurrentIndex(4);
     Click("cbDefault");
     Ok();
+    // Marked only: the main window's periodic check writes the file.
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(OptionsChangedFlags[0], 0x7fffffffu);
+    EXPECT_EQ(OptionsChangedFlags[1], 3u);
+    window->refresh_bmpLab();
+    EXPECT_EQ(OptionsChangedFlags[0], 0u);
     ASSERT_TRUE(QFile::exists(file));
     const QStringList groups = QSettings(file, QSettings::IniFormat).childGroups();
     for (const char *group : {"Distribution", "Display", "Resolution", "Plots", "Evaporation", "Mechanism",
@@ -745,6 +753,7 @@ TEST_F(PreferencesTest, EveryValueTheWindowLetsInComesBackFromItsFiles)
         Apply(*dialog, s);
         Click("cbDefault");
         Ok();
+        window->refresh_bmpLab(); // the periodic write of the marked groups
         const QByteArray ini = Contents(IniFilePath), options = Contents(file);
         ASSERT_FALSE(ini.isEmpty());
         ASSERT_FALSE(options.isEmpty());
