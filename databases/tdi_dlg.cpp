@@ -31,7 +31,10 @@ namespace {
 const char *const FieldCodes[IsomerFieldCount] = {"EG", "IT", "T12", "LE",     "JPI", "IG",
                                                   "MG", "MR", "CC",  "SOURCE", "NAME"};
 constexpr int SourceEntry = 9, NameEntry = 10;
-// The key holds the gamma energy in its last four digits.
+// The key holds the gamma energy in its last four digits. An energy of 10000
+// keV or more (or below 0) would spill into the Z digits and file the record
+// under another nucleus, lost to every search of its own: Save refuses it
+// with a message instead of writing a wrong key.
 constexpr long KeyEnergyLimit = 10000;
 
 bool TableOpen()
@@ -120,7 +123,7 @@ TDIDlg::~TDIDlg()
 
 QString TDIDlg::StructureFilePath()
 {
-    return WorkDir + "wavocfg/wavo_isomer.lst";
+    return RootFolder + "wavocfg/wavo_isomer.lst";
 }
 
 void TDIDlg::ValidNucleus(bool mismatch)
@@ -181,6 +184,8 @@ void TDIDlg::EnableCommands()
     const bool open = TableOpen(), writable = TableWritable();
     form->pB_DB_SAVE->setEnabled(count >= 1 && writable);
     form->pB_DB_DELETE->setEnabled(count >= 1 && writable);
+    // Add Record stays enabled for a writable table (and a nucleus the cells
+    // take): the add command would otherwise be unreachable from the dialog.
     form->pB_DB_ADD_RECORD->setEnabled(writable && statusCode != -1);
     form->pB_DB_STRUCTURE->setEnabled(open);
     form->pB_DB_LEFT->setEnabled(open);
@@ -277,7 +282,8 @@ void TDIDlg::CmAddRecord()
     QString fields[IsomerRecordFields];
     NewIsomerRecord(working->A, working->Z, fields);
     // The new record is filled in the buffer before it is appended, so that a
-    // refused write leaves the table as it was.
+    // refused write leaves the table as it was (appending the shown record
+    // first would leave a duplicate of it in the table).
     t.BlankRecord();
     for (int i = 0; i < IsomerRecordFields; ++i) t.SetField(i + 1, fields[i].toUtf8().constData());
     if (t.AppendRecord() != DBaseOk) {
@@ -319,10 +325,8 @@ void TDIDlg::CmStruct()
     if (!TableOpen()) return;
     const QString path = StructureFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (IsomerDataBase->DumpStructure(path) != 1) {
-        Warning(this, "Show Structure", QString("The structure listing could not be written:\n%1").arg(path));
-        return;
-    }
+    // A listing that cannot be written opens no window.
+    if (IsomerDataBase->DumpStructure(path) != 1) return;
     auto *window = new TListWinFile(nullptr, path);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setModal(false);

@@ -36,13 +36,16 @@ public:
     QLineEdit *ErrorEditor(int k) const { return errors[k]; }
     // The last structure listing shown (none before, or once closed).
     TListWinFile *StructureWindow() const { return structureWindow.data(); }
-    // The listing's file: "wavocfg/wavo_isomer.lst" under the working folder.
+    // The listing's file: "wavocfg/wavo_isomer.lst" under the program's root
+    // folder.
     static QString StructureFilePath();
 
     void ValidNucleus(bool mismatch) override;
+    // The base's OK (reached by its keypad-Enter handling), then accept; an
+    // override of the base's slot, not a slot of its own.
+    void CmOk() override;
 
 public slots:
-    void CmOk() override;
     void CmCancel() override;
     void CmHelp();
     void CmStruct();

@@ -68,7 +68,9 @@ protected:
     {
         ASSERT_TRUE(map.loaded);
         savedWorkDir = WorkDir;
+        savedRootFolder = RootFolder;
         WorkDir = dir.path() + "/";
+        RootFolder = dir.path() + "/";
         savedFragment = CurrentFragment;
         CurrentFragment = &fragment;
         tablePath = dir.filePath("isomer.dbf");
@@ -80,6 +82,7 @@ protected:
         EmptyIsomerList();
         CurrentFragment = savedFragment;
         WorkDir = savedWorkDir;
+        RootFolder = savedRootFolder;
     }
     // The editor on the current fragment, shown.
     TDIDlg *Open(bool readOnly = false)
@@ -95,7 +98,7 @@ protected:
 
     InstalledDecayModeMap map;
     QTemporaryDir dir;
-    QString tablePath, savedWorkDir;
+    QString tablePath, savedWorkDir, savedRootFolder;
     Creglage fragment{72, 106}; // 178Hf
     Creglage *savedFragment = nullptr;
     IsomerTableScope table;
@@ -288,7 +291,7 @@ TEST_F(IsomerEditor, BrowsesTheNucleusAndTheTable)
     d->close();
 }
 
-TEST_F(IsomerEditor, SavesUnderTheKeyOfTheEnergy)
+TEST_F(IsomerEditor, SavesUnderTheKeyOfTheEnergyAndRefusesOneTheKeyCannotHold)
 {
     QPointer<TDIDlg> d = Open();
     BoxReplies replies;
@@ -596,9 +599,10 @@ TEST_F(IsomerEditor, ReadOnlyTableOffersNothingThatWrites)
     d->close();
 }
 
-TEST_F(IsomerEditor, ShowsTheStructureUnderTheWorkingFolder)
+TEST_F(IsomerEditor, ShowsTheStructureUnderTheRootFolder)
 {
     QPointer<TDIDlg> d = Open();
+    WorkDir = dir.filePath("elsewhere") + "/"; // not where the listing goes
     Button(d, "pB_DB_STRUCTURE")->click();
     const QString listing = dir.filePath("wavocfg/wavo_isomer.lst");
     ASSERT_EQ(TDIDlg::StructureFilePath(), listing);
@@ -610,16 +614,15 @@ TEST_F(IsomerEditor, ShowsTheStructureUnderTheWorkingFolder)
     EXPECT_FALSE(d->StructureWindow()->isModal());
     delete d->StructureWindow();
 
-    // A listing that cannot be written says so and opens no window.
+    // A listing that cannot be written opens no window and shows no box.
     QDir(dir.path()).mkdir("blocked");
     QFile file(dir.filePath("blocked/wavocfg"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // a file where the folder should be
     file.close();
-    WorkDir = dir.filePath("blocked") + "/";
+    RootFolder = dir.filePath("blocked") + "/";
     BoxReplies replies;
     Button(d, "pB_DB_STRUCTURE")->click();
-    ASSERT_EQ(replies.boxes.size(), 1);
-    EXPECT_TRUE(replies.boxes[0].startsWith("Show Structure|The structure listing could not be written"));
+    EXPECT_TRUE(replies.boxes.isEmpty()) << replies.boxes.join(";").toStdString();
     EXPECT_EQ(d->StructureWindow(), nullptr);
     d->close();
 }
