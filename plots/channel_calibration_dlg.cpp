@@ -55,7 +55,9 @@ TChannelCalibrationDlg::TChannelCalibrationDlg(QWidget *parent, PhysValue *calib
     connect(ui->edit_CHANBR_EDIT_BCH, &QLineEdit::textChanged, this, &TChannelCalibrationDlg::ValidPV);
     connect(ui->edit_CHANBR_EDIT_AV, &QLineEdit::textChanged, this, &TChannelCalibrationDlg::ValidCH);
     connect(ui->edit_CHANBR_EDIT_BV, &QLineEdit::textChanged, this, &TChannelCalibrationDlg::ValidCH);
-    // The dimension as a project keeps it: at most its longest, no ';'.
+    // The name goes into the project file, whose reader splits entries at ';'
+    // and refuses a name longer than its longest unit name: the edit takes no
+    // ';' and no more, so a name typed here comes back from a saved project.
     ui->edit_CHANBR_EDIT_PHYSVALUE->setMaxLength(Ranges::LongestUnitName);
     ui->edit_CHANBR_EDIT_PHYSVALUE->setValidator(
         new QRegularExpressionValidator(QRegularExpression("[^;]*"), ui->edit_CHANBR_EDIT_PHYSVALUE));

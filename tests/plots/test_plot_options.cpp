@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -215,7 +216,28 @@ TEST(ChannelCalibration, FormatsShowingWithoutRecomputingAndCancel)
     EXPECT_EQ(caller.factor, 0.00001);
 }
 
-TEST(CalibrationPoints, TwoPointsGiveTheLineAndAreRemembered)
+// The name is written to the project file, whose reader splits its entries at
+// ';', trims the name and refuses one longer than its longest unit name: what
+// is typed here must come back from a saved project.
+TEST(ChannelCalibration, TheNameIsKeptAsAProjectGivesItBack)
+{
+    PhysValue caller("E");
+    caller.SetInverse(1, 0); // the channel mode: the name can be edited
+    TChannelCalibrationDlg d(nullptr, &caller, "E");
+    QLineEdit *e = d.Form()->edit_CHANBR_EDIT_PHYSVALUE;
+    ASSERT_FALSE(e->isReadOnly());
+    e->clear();
+    QTest::keyClicks(e, " dE;dx ");
+    EXPECT_EQ(e->text(), " dEdx ");
+    EXPECT_EQ(d.Working().name, "dEdx");
+    EXPECT_EQ(d.Form()->label_CHANBR_STATIC_PV->text(), "dEdx");
+    e->setText(QString(60, 'x'));
+    EXPECT_EQ(d.Working().name, QString(40, 'x'));
+    d.Form()->pbOk->click();
+    EXPECT_EQ(caller.name, QString(40, 'x'));
+}
+
+TEST(CalibrationPoints, TwoPointsGiveTheLineAreRememberedAndALineNoProjectKeepsIsRefused)
 {
     CalibrationPoints = CalibrationPointsRecord();
     PhysValue c("MeV");
