@@ -72,6 +72,9 @@ std::vector<BLOCK *> TOplotDlg::OpticalList()
     return list;
 }
 
+// The gate combo lists the blocks the plots' yield-gate lookup counts (the
+// enabled blocks after the stripper, fitting-constraint blocks left out), so
+// the stored position names the very block chosen here.
 std::vector<BLOCK *> TOplotDlg::GateList()
 {
     std::vector<BLOCK *> list;
@@ -319,7 +322,10 @@ void TOplotDlg::CmOk()
     StoreBlock(form->cmb_OPLOT_CB_Y, detectors, Reference(PlotDetectorSettings::YDetector));
 
     // A cell the user did not change writes the stored value back (not its
-    // rounded text); a changed one is read as typed.
+    // rounded text); a changed one is read as typed. Reading the shown text
+    // would change values by a mere open and OK: the threshold shown with one
+    // significant digit would turn 1.5e-10 into 2e-10, a resolution of
+    // 0.0004 mm shown with three decimals into 0.
     o.N_distributions = CellValue(form->edit_OPLOT_ND, o.N_distributions);
     p.Threshold2D = CellValue(form->edit_OPLOT_THRESHOLD, p.Threshold2D);
     TofRfShift = CellValue(form->edit_OPLOT_SHIFT_TOF, TofRfShift);

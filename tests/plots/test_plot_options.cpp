@@ -303,7 +303,7 @@ TEST(CalibrationPoints, TwoPointsGiveTheLineAreRememberedAndALineNoProjectKeepsI
 
 // ---- plot options dialog ----
 
-TEST_F(PlotOptionsTest, ListsFollowTheChainAndOkStoresTheChoices)
+TEST_F(PlotOptionsTest, ListsFollowTheChainTheGateListIsThePlotsOneAndOkStoresTheChoices)
 {
     Set(PlotDetectorSettings::TkeDetector, "M9"); // names no listed block
     TOplotDlg d(nullptr);
@@ -312,6 +312,8 @@ TEST_F(PlotOptionsTest, ListsFollowTheChainAndOkStoresTheChoices)
     // The optical list takes every enabled optical block, the fitting
     // constraint too.
     EXPECT_EQ(Items(f->cmb_OPT_BRHOPLOT), (QStringList{"Fit", "D one", "D two"}));
+    // The gate list is the one the plots' lookup counts: without the fitting
+    // constraint.
     EXPECT_EQ(Items(f->cmb_OPLOT_CONDITION_BLOCK), (QStringList{"M one", "D one", "M three", "D two", "Cup"}));
     EXPECT_EQ(Items(f->cmb_OPLOT_CB_START), (QStringList{"Target", "M one", "M three", "Cup"}));
     EXPECT_EQ(Items(f->cmb_OPLOT_CB_DE), (QStringList{"M one", "M three", "Cup"}));
@@ -360,7 +362,7 @@ TEST_F(PlotOptionsTest, WithoutBlocksAfterTheStripperTheGateNamesNone)
     EXPECT_EQ(PlotOptions->UseCondition, 1);
 }
 
-TEST_F(PlotOptionsTest, SwitchesUnitsAndUntouchedNumbers)
+TEST_F(PlotOptionsTest, SwitchesUnitsUntouchedNumbersKeepTheStoredValueAndTheRfFractionIsAtLeastOne)
 {
     PlotOptions->Threshold2D = 1.5e-10;
     ResolutionSettings->XspaceResolution = 0.0004;
