@@ -235,6 +235,9 @@ void TCSfileDlg::CmLoad()
         QMessageBox::warning(this, "File is absent!", shown, QMessageBox::Ok);
     } else {
         if (list->comment) comment = CutUtf8(QString::fromUtf8(list->comment), CommentCapacity);
+        // A file that opens but holds no readable row still counts as loaded,
+        // but it is said: without a word such a file (empty, or not a
+        // cross-section file at all) would look like one loaded whole.
         if (result > 0 && taken == 0)
             QMessageBox::warning(this, "Nothing loaded",
                                  QString("%1\nholds no cross section that could be read.").arg(shown),

@@ -173,7 +173,7 @@ public:
     // The fragment of the rigidity scan, from the setting fragment, with the
     // rigidity range kept here between calls and the caller's six area
     // settings (see TCNscanDlg): 1 on OK, else 0.
-    int ChooseScanNucleus(int *scanSettings);
+    int ChooseBrhoScanNucleus(int *scanSettings);
     double BrhoScanMin() const;
     double BrhoScanMax() const;
     // The result rows the plot commands are to plot: with the all-fragments

@@ -133,7 +133,7 @@ double MainWindow::BrhoScanMax() const
     return BrhoScanRange.max;
 }
 
-int MainWindow::ChooseScanNucleus(int *scanSettings)
+int MainWindow::ChooseBrhoScanNucleus(int *scanSettings)
 {
     if (!CurrentFragment || !SettingFragment) return 0;
     *CurrentFragment = *SettingFragment;

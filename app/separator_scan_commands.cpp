@@ -115,7 +115,7 @@ public:
             BrhoScanRange.area[3] = Projectile->N;
             BrhoScanRange.areaSet = true;
         }
-        return window.ChooseScanNucleus(BrhoScanRange.area) == 1;
+        return window.ChooseBrhoScanNucleus(BrhoScanRange.area) == 1;
     }
     void BeamChosenForBrhoScan() override
     {

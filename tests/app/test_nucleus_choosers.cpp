@@ -349,7 +349,7 @@ TEST_F(ChooserTest, ChoosersFromTheSettingFragmentAndTheirChargeResetAfterAPick)
          [&] {
              scan = std::make_unique<DialogScript<TCNscanDlg>>(
                  std::vector<std::function<void(TCNscanDlg *)>>{pick, cancel});
-             return window->ChooseScanNucleus(settings);
+             return window->ChooseBrhoScanNucleus(settings);
          },
          [&] { return scan->Shown(); }, false},
     };
@@ -387,7 +387,7 @@ TEST_F(ChooserTest, RigidityScanKeepsItsRangeBetweenCallsAndWritesTheAreaOnOkOnl
         d->findChild<QCheckBox *>("cB_SCAN_PRIMARY_CB")->setChecked(true);
         d->CmOk();
     }});
-    EXPECT_EQ(window->ChooseScanNucleus(settings), 1);
+    EXPECT_EQ(window->ChooseBrhoScanNucleus(settings), 1);
     EXPECT_EQ(shownMin, 1.0); // the range at program start
     EXPECT_EQ(shownMax, 5.0);
     EXPECT_FALSE(cornersOffered); // background switch off
@@ -407,7 +407,7 @@ TEST_F(ChooserTest, RigidityScanKeepsItsRangeBetweenCallsAndWritesTheAreaOnOkOnl
         cornersOffered = d->findChild<QPushButton *>("pB_SCAN_BUT1")->isEnabled();
         d->CmOk();
     }});
-    EXPECT_EQ(window->ChooseScanNucleus(settings), 1);
+    EXPECT_EQ(window->ChooseBrhoScanNucleus(settings), 1);
     EXPECT_TRUE(cornersOffered);
     EXPECT_EQ(settings[4], 1);
     EXPECT_EQ(PreviousAreaLowest->Z, 82);
@@ -427,7 +427,7 @@ TEST_F(ChooserTest, RigidityScanKeepsItsRangeBetweenCallsAndWritesTheAreaOnOkOnl
         d->findChild<QCheckBox *>("cB_SCAN_PRIMARY_CB")->setChecked(false);
         d->CmCancel();
     }});
-    EXPECT_EQ(window->ChooseScanNucleus(settings), 0);
+    EXPECT_EQ(window->ChooseBrhoScanNucleus(settings), 0);
     EXPECT_EQ(shownMin, 2.5);
     EXPECT_TRUE(seen.text.contains("Brho min"));
     EXPECT_EQ(window->BrhoScanMin(), 2.5);
