@@ -928,7 +928,8 @@ void MainWindow::MarkBeamTableReload()
 }
 
 // The version check of the Help menu: a parentless dialog, shown at once,
-// deleted when the user closes it.
+// deleted when the user closes it rather than hidden: each use builds a new
+// one, so hidden ones would pile up in memory until the program ends.
 void MainWindow::on_actionCheck_for_new_version_triggered()
 {
     auto *dialog = new TNewVersionDlg(nullptr, false);

@@ -247,6 +247,8 @@ TNewVersionDlg *RunNewVersionReminderCheck(const QString &loadedOptionFile)
         WriteOptionsFile(nullptr, false);
     }
     auto *dialog = new TNewVersionDlg(nullptr, true);
+    // Freed when it closes (by itself or by the user) rather than hidden and
+    // kept: nothing reaches a closed reminder again.
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     return dialog;

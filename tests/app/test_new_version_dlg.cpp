@@ -562,7 +562,7 @@ TEST_F(StartupReminderTest, NoDialogWhenNotDueOrNever)
 using HelpMenuVersionCheck = StartedWindowTest;
 using HelpMenuVersionCheckOnSharedWindow = StartedWindowTest;
 
-TEST_F(HelpMenuVersionCheckOnSharedWindow, OpensAParentlessDialogThatSendsNothingByItself)
+TEST_F(HelpMenuVersionCheckOnSharedWindow, OpensAParentlessDialogThatSendsNothingByItselfAndIsFreedOnQuit)
 {
     QAction *action = window->findChild<QAction *>("actionCheck_for_new_version");
     ASSERT_NE(action, nullptr);
