@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(DoubleSpinBox, ReadsTheLocaleDecimalCommaAndShowsAPoint)
+TEST(DoubleSpinBox, ReadsTheShownPointFormFirstThenTheLocaleDecimalComma)
 {
     DoubleSpinBox box;
     box.setLocale(QLocale(QLocale::German, QLocale::Germany));
