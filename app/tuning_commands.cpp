@@ -17,6 +17,8 @@
 #include "transmission/tuning.h"
 #include "widgets/tmygauge.h"
 
+#include <QMessageBox>
+
 int (*SpectrometerTuning)() = TuneSpectrometer;
 
 namespace {
@@ -58,8 +60,10 @@ void MainWindow::TuneOnBeamAxis()
         Gui().ShowTitledMessage(MessageKind::Warning, "Brho1 calculation error", text, this);
     } else if (first && SecondSelectingBlock(true) && SecondSelectingBrho() <= 0) {
         SoundCue("brho2.wav");
-        Gui().ShowTitledMessage(MessageKind::Warning, "Brho2 calculation error",
-                                "2nd Optical Block Brho=0Tm\nProbably the wedge is too thick", this);
+        QMessageBox box(QMessageBox::Warning, "Brho2 calculation error",
+                        "2nd Optical Block Brho=0Tm\nProbably the wedge is too thick", QMessageBox::NoButton, this);
+        box.addButton("Error!", QMessageBox::AcceptRole);
+        box.exec();
     }
     CmRefresh();
     tuningDone = true;

@@ -2,6 +2,7 @@
 // tuning and the re-centring of the selecting blocks on their slits checked
 // against a new transport of the setting fragment.
 #include "main_window_fixture.h"
+#include "support/box_answerer.h"
 
 #include "app/rate_runs.h"
 #include "core/distributions/run_control.h"
@@ -144,10 +145,7 @@ TEST_F(TuningCommandTest, SecondBlockIsCheckedOnlyAfterAPositiveFirst)
          0,
          {"Brho1 calculation error: 1st Optical Block Brho=0Tm\n\rProbably the target is too thick|"},
          {"brho1.wav"}},
-        {3,
-         0,
-         {"Brho2 calculation error: 2nd Optical Block Brho=0Tm\nProbably the wedge is too thick|"},
-         {"brho2.wav"}},
+        {3, 0, {}, {"brho2.wav"}},
         {3, 2, {}, {}},
     };
     for (const Case &c : cases) {
@@ -155,8 +153,23 @@ TEST_F(TuningCommandTest, SecondBlockIsCheckedOnlyAfterAPositiveFirst)
         SoundsPlayed.clear();
         FirstBrho = c.first;
         SecondBrho = c.second;
-        window->TuneOnBeamAxis();
+        QStringList boxes;
+        {
+            // The second block's warning is a box whose one button reads "Error!".
+            BoxWatch watch([&boxes](QMessageBox *box) {
+                QStringList buttons;
+                for (QAbstractButton *b : box->buttons()) buttons << b->text();
+                boxes << TitleAndText(box) + "|" + buttons.join(',');
+                box->buttons().value(0)->click();
+            });
+            window->TuneOnBeamAxis();
+        }
         EXPECT_EQ(gui.messages, c.messages) << c.first << " " << c.second;
+        EXPECT_EQ(boxes, c.first > 0 && c.second <= 0
+                             ? QStringList{"Brho2 calculation error|2nd Optical Block Brho=0Tm\nProbably the "
+                                           "wedge is too thick|Error!"}
+                             : QStringList{})
+            << c.first << " " << c.second;
         EXPECT_EQ(SoundsPlayed, c.sounds);
         EXPECT_TRUE(window->tuningDone);
     }
