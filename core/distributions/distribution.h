@@ -147,6 +147,19 @@ public:
     void FillEMExcitation(double beamEnergy, double Emax);
     void SignificantRange(double &a, double &b) const;
     void TrimToSignificant(int mode, bool log);
+    // Replaces the values by a polynomial of degree 1 or 2 (linear axes; the
+    // points' own abscissae on a distribution2, else the grid's)
+    // fitted to the inner points 1..n-1 and extrapolated to the two end
+    // points. fitted (n+1 entries) receives the fitted values, coefficients
+    // (3 entries; the third 0 for degree 1) c0, c1, c2, the deviations the
+    // relative RMS in per cent and the absolute RMS; residuals (may be null)
+    // receive value minus fit at every point. A straight line flatter than
+    // |c1/c0| = 1e-6 is tilted to exactly that slope (a slope of exactly 0
+    // becomes +1e-6 c0). Returns the fit's code (1, or -1 with too few points:
+    // nothing changed).
+    int PolynomialFit(double *fitted, int degree, double *coefficients, double &relDeviation,
+                      double &absDeviation, double *residuals);
+
     double TrimZeros();
 
     // ---- value arithmetic ----

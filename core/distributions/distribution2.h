@@ -171,17 +171,6 @@ public:
     // rising, -1 falling, 0 mixed).
     int FitCorrelation(const double *values, double *fitted, bool linear, int fitMode = 3,
                        bool keepLevel = true) const;
-    // Replaces the values by a polynomial of degree 1 or 2 (linear axes)
-    // fitted to the inner points 1..n-1 and extrapolated to the two end
-    // points. fitted (n+1 entries) receives the fitted values, coefficients
-    // (3 entries; the third 0 for degree 1) c0, c1, c2, the deviations the
-    // relative RMS in per cent and the absolute RMS; residuals (may be null)
-    // receive value minus fit at every point. A straight line flatter than
-    // |c1/c0| = 1e-6 is tilted to exactly that slope (a slope of exactly 0
-    // becomes +1e-6 c0). Returns the fit's code (1, or -1 with too few points:
-    // nothing changed).
-    int PolynomialFit(double *fitted, int degree, double *coefficients, double &relDeviation,
-                      double &absDeviation, double *residuals);
 
     // ---- transformations (distribution2_transforms.cpp) ----
     using distribution::SumOf;

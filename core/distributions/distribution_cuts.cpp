@@ -121,11 +121,15 @@ int distribution2::FitCorrelation(const double *y, double *fitted, bool linear, 
     return direction;
 }
 
-int distribution2::PolynomialFit(double *fitted, int degree, double *coefficients, double &relDeviation,
-                                 double &absDeviation, double *residuals)
+int distribution::PolynomialFit(double *fitted, int degree, double *coefficients, double &relDeviation,
+                                double &absDeviation, double *residuals)
 {
     coefficients[2] = 0;
     if (n < 2) return -1;
+    std::vector<double> grid(n + 1);
+    const auto *own = dynamic_cast<const distribution2 *>(this);
+    for (int i = 0; i <= n; ++i) grid[i] = own ? own->x[i] : Abscissa(i);
+    const double *x = grid.data();
     const int code = PolynomialLeastSquares(x + 1, values + 1, fitted + 1, coefficients, n - 1, degree, 0,
                                             relDeviation, absDeviation);
     if (code != 1) return code;
