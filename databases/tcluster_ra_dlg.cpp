@@ -133,6 +133,10 @@ void TClusterRADlg::NucleusChanged()
         SetResultLabel(form->label_PRA_T10, "unbound", "background: red");
     } else {
         const OptionsRecordType &o = RadioactivitySettings();
+        // The width function takes the daughter first and the emitted particle
+        // second; its light-particle floor of the decay energy (0.1 MeV for
+        // Z = 1, 0.2 MeV for Z = 2) belongs to the emitted cluster. The
+        // barrier itself is symmetric in the two nuclei.
         ClusterEmissionWidths(daughter->A, daughter->Z, cluster->A, cluster->Z, 0, o.ClusterEmissionRadius,
                               qValue);
         const double width = PartialWidthTable[0];
