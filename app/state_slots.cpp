@@ -76,12 +76,12 @@ void MainWindow::ClearCalculation()
 
     const int n = ReactionMaterialIndex(nullptr);
     if (n > 4) {
-        LimitReactionMaterials();
+        const int kept = LimitReactionMaterials();
         Gui().ShowTitledMessage(
             MessageKind::Warning, "\"WAVO++\" -  Attention!",
             "Number of secondary targets\nexceeds the maximum (3)!\nWAVO++ has corrected that", this);
         CheckEffectiveLengthsAndReport();
-        ReactionMaterialCountSeen = n;
+        ReactionMaterialCountSeen = kept;
         CmRenewBlocks();
         return;
     }

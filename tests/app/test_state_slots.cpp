@@ -79,7 +79,11 @@ TEST_F(StateSlotsTest, AtMostThreeProductionBlocksAndOneRenewalPerChange)
     }
     gui.messages.clear();
     foils.push_back(ProductionFoil());
+    const int beforeLimit = window->BlockRenewalCount();
     window->ClearCalculation();
+    // The count kept after the cut is stored: one renewal, whose own clearing
+    // finds nothing changed.
+    EXPECT_EQ(window->BlockRenewalCount(), beforeLimit + 1);
     ASSERT_EQ(gui.messages.size(), 1);
     EXPECT_EQ(gui.messages[0], "\"WAVO++\" -  Attention!: Number of secondary targets\nexceeds the maximum "
                                "(3)!\nWAVO++ has corrected that|");
