@@ -156,6 +156,9 @@ void TMyGauge::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+// A close request from the window system (the gauge shows no close button)
+// asks the Cancel question instead of hiding the gauge: hidden, the gauge of
+// a running calculation could no longer be cancelled.
 void TMyGauge::closeEvent(QCloseEvent *event)
 {
     event->ignore();
