@@ -138,6 +138,8 @@ void AllocateGlobalRecords()
     OptionsRecord->StageCount = 0;
     OptionsRecord->HML = 7;
     OptionsRecord->AA_fast = 0;
+    OptionsRecord->FissionShell0.SetDefaults();
+    OptionsRecord->FissionShell1.SetDefaults();
 
     // The record's initialisers are what an option file without the keys
     // gives; before any option file is read the defect is 1 micron and the

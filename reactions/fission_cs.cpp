@@ -85,8 +85,8 @@ void FissionCSTable::CopyFrom(const FissionCSTable &other)
 FissionCompare::FissionCompare() : AF_FissileNucleus(92, 146, 0, 0, 0)
 {
     SetClassDefaults(*this, 0, nullptr);
-    shells[0].SetDefaults(0);
-    shells[1].SetDefaults(1);
+    shells[0].SetDefaults();
+    shells[1].SetDefaults();
     aaOptions.SetDefaults();
     Store(nullptr, true);
 }

@@ -12,15 +12,10 @@ struct FissionShell
     double cpol;
     double width;
 
-    // The defaults of shell channel 0 or 1 (any other channel: 1), the values
-    // the options record starts with and every option file stores.
-    void SetDefaults(int channel)
-    {
-        if (channel == 0)
-            *this = {83, -2.65, 0.7, 0.65, 0.63};
-        else
-            *this = {90, -3.8, 0.15, 0.55, 0.97};
-    }
+    // The record's defaults, the values the options record starts with
+    // before any option file is read (an option file without the keys gives
+    // each channel its own values, see OptionsRecordType).
+    void SetDefaults() { *this = {82, -2.5, 1.4, 0.65, 1.0}; }
     // N, dU, C and cpol of the other record; the width stays.
     void Copy(const FissionShell &from)
     {

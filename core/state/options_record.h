@@ -168,7 +168,8 @@ struct OptionsRecordType
     double HalflifeThresholdStable = 1e14;  // preference from the ini file (seconds)
     double DecayBranchRatio = 5.0;          // preference from the ini file
     // The two fission shell channels: shell neutron number N (int32), depth dU,
-    // C, cpol, width (doubles); the values of FissionShell::SetDefaults.
+    // C, cpol, width (doubles); the values an option file without the keys
+    // gives (the global record starts from FissionShell::SetDefaults).
     FissionShell FissionShell0 = {83, -2.65, 0.7, 0.65, 0.63};
     FissionShell FissionShell1 = {90, -3.8, 0.15, 0.55, 0.97};
     int32_t EquilibriumMode = 0;          // charge states: 0 equilibrium, 1 non-equilibrium

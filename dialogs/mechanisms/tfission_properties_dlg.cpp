@@ -56,8 +56,8 @@ TFissionPropertiesDlg::TFissionPropertiesDlg(QWidget *parent)
     : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
       form(new Ui::TFissionPropertiesDlg)
 {
-    backup[0].SetDefaults(0);
-    backup[1].SetDefaults(1);
+    backup[0].SetDefaults();
+    backup[1].SetDefaults();
     InitAppResources();
     form->setupUi(this);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));

@@ -44,7 +44,14 @@ TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
     EXPECT_DOUBLE_EQ(ResolutionSettings->MateriaDefectValueMicron, 1.0);
     EXPECT_DOUBLE_EQ(ResolutionSettings->XspaceResolution, 0.2);
     EXPECT_DOUBLE_EQ(ResolutionSettings->MateriaDefectValueProcent, 0.1);
-    EXPECT_EQ(OptionsRecord->FissionShell0.N, 83);
+    // Both fission shell channels start from the shell record's defaults.
+    for (const FissionShell *shell : {&OptionsRecord->FissionShell0, &OptionsRecord->FissionShell1}) {
+        EXPECT_EQ(shell->N, 82);
+        EXPECT_DOUBLE_EQ(shell->dU, -2.5);
+        EXPECT_DOUBLE_EQ(shell->C, 1.4);
+        EXPECT_DOUBLE_EQ(shell->cpol, 0.65);
+        EXPECT_DOUBLE_EQ(shell->width, 1.0);
+    }
     EXPECT_EQ(DistributionPointCount, 64);
     ASSERT_NE(DataFitSettings, nullptr);
     ASSERT_NE(TargetWedgeSettings, nullptr);

@@ -1017,7 +1017,10 @@ double VariableValue(const SettingKey &key)
 //   a threshold of 1e-5, an option file without the keys gives 32, none and
 //   1e-7;
 // - the excitation polynomial starts from the model's 13.3 and 9.6 MeV per
-//   removed nucleon, an option file without the keys gives 27 and 18.
+//   removed nucleon, an option file without the keys gives 27 and 18;
+// - both fission shell channels start from the shell record's defaults (82,
+//   -2.5, 1.4, 0.65, 1.0), an option file without the keys gives each
+//   channel its own values.
 struct StartUpException
 {
     const char *group;
@@ -1030,7 +1033,11 @@ const StartUpException StartUpExceptions[] = {
     {"GammaDetector", "gate", 20.0},            {"GammaDetector", "GammaPerFragment", 1.0},
     {"SecTarget", "NPforST", 16.0},             {"SecTarget", "tertiary", 1.0},
     {"SecTarget", "threshold", 1e-5},        {"Excitation", "EnergyCoef_CB1", 13.3},
-    {"Excitation", "SigmaCoef_CB1", 9.6},
+    {"Excitation", "SigmaCoef_CB1", 9.6},      {"Fission", "N0", 82},
+    {"Fission", "dU0", -2.5},                  {"Fission", "C0", 1.4},
+    {"Fission", "width0", 1.0},                {"Fission", "N1", 82},
+    {"Fission", "dU1", -2.5},                  {"Fission", "C1", 1.4},
+    {"Fission", "cpol1", 0.65},                {"Fission", "width1", 1.0},
 };
 
 const StartUpException *FindStartUpException(const char *group, const char *key)

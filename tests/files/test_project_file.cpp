@@ -1806,19 +1806,18 @@ TEST_F(ProjectFileTest, TheKeyTablesFollowARecordThatStandsInForAnother)
     EXPECT_DOUBLE_EQ(own->energy, 345.5);
 }
 
-// The fission shell channels start at the option table's values (83, -2.65,
-// 0.7, 0.65, 0.63 and 90, -3.8, 0.15, 0.55, 0.97), which the project file's
-// comments name as the defaults, and a project carries them through.
-TEST_F(ProjectFileTest, FissionShellDefaultsAndTheirTripThroughAProject)
+// The fission shell channels in force after an option file without their
+// keys (83, -2.65, 0.7, 0.65, 0.63 and 90, -3.8, 0.15, 0.55, 0.97) are
+// written under the key comments of the project format, which keep their
+// texts whatever the values, and a project carries them through.
+TEST_F(ProjectFileTest, FissionShellChannelsTripThroughAProjectUnderTheirKeyComments)
 {
     // Shell potential of the light fragment N = 82 of N = 146 by hand:
     // channel 0 at N = 83 gives -2.65 + 0.7/2 (82 - 83)^2 = -2.300 MeV, at
     // 146 - 83 = 63 a positive term; channel 1 at 90 gives -3.8 + 0.15/2 (82 -
     // 90)^2 = +1.0 and at 56 more still: positive terms are left out.
     EXPECT_NEAR(ShellPotential(82, 146), -2.300, 1e-12);
-    FissionShell fresh[2];
-    fresh[0].SetDefaults(0);
-    fresh[1].SetDefaults(1);
+    const FissionShell fresh[2] = {{83, -2.65, 0.7, 0.65, 0.63}, {90, -3.8, 0.15, 0.55, 0.97}};
     EXPECT_TRUE(fresh[0].Equal(OptionsRecord->FissionShell0));
     EXPECT_TRUE(fresh[1].Equal(OptionsRecord->FissionShell1));
     EXPECT_EQ(fresh[0].width, OptionsRecord->FissionShell0.width);
@@ -1830,9 +1829,9 @@ TEST_F(ProjectFileTest, FissionShellDefaultsAndTheirTripThroughAProject)
         const char *key;
         double value;
         const char *comment;
-    } lines[] = {{"N0", 83, "default 83"},       {"dU0", -2.65, "default -2.65"}, {"C0", 0.7, "default 0.7"},
+    } lines[] = {{"N0", 83, "default 82"},       {"dU0", -2.65, "default -2.5"}, {"C0", 0.7, "default 1.4"},
                  {"cpol0", 0.65, "default 0.65"}, {"width0", 0.63, "default 0.63"}, {"N1", 90, "default 90"},
-                 {"dU1", -3.8, "default -3.8"},  {"C1", 0.15, "default 0.15"},   {"cpol1", 0.55, "default 0.55"},
+                 {"dU1", -3.8, "default -5.5"},  {"C1", 0.15, "default 0.16"},   {"cpol1", 0.55, "default 0.55"},
                  {"width1", 0.97, "default 0.97"}};
     for (const auto &l : lines) {
         const QByteArray line = KeyLineOf(text, "fission", l.key);

@@ -80,13 +80,16 @@ TEST(ElectromagneticExcitationTest, ResonanceIndicesAndZeroEnergies)
 
 TEST(FissionShellTest, CopyAndEqualLeaveTheWidthOut)
 {
-    FissionShell a{}, b{};
-    a.SetDefaults(0);
-    b.SetDefaults(1);
+    FissionShell a{}, b{90, -3.8, 0.15, 0.55, 0.97};
+    a.SetDefaults();
+    EXPECT_EQ(a.N, 82);
+    EXPECT_EQ(a.dU, -2.5);
+    EXPECT_EQ(a.C, 1.4);
+    EXPECT_EQ(a.cpol, 0.65);
     EXPECT_FALSE(a.Equal(b));
     a.Copy(b);
     EXPECT_TRUE(a.Equal(b));
-    EXPECT_EQ(a.width, 0.63); // not copied
+    EXPECT_EQ(a.width, 1.0); // not copied
     b.width = 3;
     EXPECT_TRUE(a.Equal(b)); // nor compared
     for (int field = 0; field < 4; ++field) {
