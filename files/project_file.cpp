@@ -70,6 +70,8 @@ bool WriteProfileBody(QIODevice &file, const DegraderProfile &profile)
     return Put(file, in.readAll());
 }
 
+int WriteAttachedCrossSections(QIODevice &file);
+
 int WriteKeySections(QIODevice &file, int mode, int blockPart)
 {
     int result = 1;
@@ -79,15 +81,8 @@ int WriteKeySections(QIODevice &file, int mode, int blockPart)
         if (section.role == 0 && ConfigurationMode == 1) continue;
         if (!Put(file, "[" + section.name.toLatin1() + "]\n")) result = -1;
         if (int(s) == CrossSectionsSectionIndex) {
-            CrossSectionList *l = UserCrossSections;
-            if (l && l->AttachedInside)
-                for (int i = 0; i < l->count; ++i) {
-                    const Ccross *c = l->entries[size_t(i)];
-                    char buffer[512];
-                    std::snprintf(buffer, sizeof buffer, "%-5d %s  = %g %g %d\n", i + 1, c->GetName(0),
-                                  c->crossSection, c->error, c->reactionCode);
-                    if (!Put(file, buffer)) result = -1;
-                }
+            if (UserCrossSections && UserCrossSections->AttachedInside && WriteAttachedCrossSections(file) < 0)
+                result = -1;
             Put(file, "\n");
             continue;
         }
@@ -111,7 +106,25 @@ int WriteKeySections(QIODevice &file, int mode, int blockPart)
     return result;
 }
 
+// The body of the "cross sections" section: one line per entry of the user
+// cross-section list. 1, or -17 when a line could not be written.
 int WriteAttachedCrossSections(QIODevice &file)
+{
+    int result = 1;
+    CrossSectionList *l = UserCrossSections;
+    for (int i = 0; l && i < l->count; ++i) {
+        const Ccross *c = l->entries[size_t(i)];
+        char buffer[512];
+        std::snprintf(buffer, sizeof buffer, "%-5d %s  = %g %g %d\n", i + 1, c->GetName(0), c->crossSection,
+                      c->error, c->reactionCode);
+        if (!Put(file, buffer)) result = -17;
+    }
+    return result;
+}
+
+// The "[DiffCS%04d]" sections of the entries that carry a differential cross
+// section.
+int WriteUserCrossSections(QIODevice &file)
 {
     int result = 1;
     CrossSectionList *l = UserCrossSections;
@@ -194,11 +207,12 @@ int WriteProjectFile(QIODevice &file, const QString &path, int mode)
     ConfigurationMode = mode;
     KeyAccessWord = "Write";
     int failed = 0;
+    SortResultTable();
 
     CrossSectionList *l = UserCrossSections;
     // A list kept in its own file is saved there; when that fails (no name
     // included) it is written inside this project, so nothing is lost.
-    if (l && !l->AttachedInside && mode == 0 && l->Save() < 0) l->AttachedInside = 1;
+    if (l && !l->AttachedInside && l->Save() < 0) l->AttachedInside = 1;
     UserDiffCSCount = 0;
     for (int i = 0; l && i < l->count; ++i)
         if (l->entries[size_t(i)]->diffCS) ++UserDiffCSCount;
@@ -234,7 +248,7 @@ int WriteProjectFile(QIODevice &file, const QString &path, int mode)
 
     if (UserDiffCSCount > 0) {
         if (!Put(file, "\n" + Banner("Useer Diff CS"))) failed = 1;
-        if (WriteAttachedCrossSections(file) < 0) failed = 1;
+        if (WriteUserCrossSections(file) < 0) failed = 1;
     }
     if (ResultTableLast >= 0) {
         if (!Put(file, "\n" + Banner("Calculations") + "\n[Calculations]\n")) failed = 1;

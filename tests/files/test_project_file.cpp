@@ -168,6 +168,27 @@ TEST_F(ProjectFileTest, ResultRowsAreWrittenAndReadBack)
     EXPECT_DOUBLE_EQ(ResultRateSum, 2.5e-3);
 }
 
+// Writing a project puts the result table in its standard order first
+// (decreasing Z, then N): the rows stand so in the file and in the table.
+TEST_F(ProjectFileTest, ResultRowsAreWrittenInTheTablesStandardOrder)
+{
+    const int nuclei[][2] = {{16, 26}, {50, 82}, {16, 28}, {20, 28}};
+    for (const auto &zn : nuclei) {
+        Ccalc *row = new Ccalc(zn[0], zn[1]);
+        row->EnsureResults();
+        row->values[0] = 1e-3;
+        ASSERT_GE(AppendToResultTable(row), 0);
+    }
+    const QList<QByteArray> rows = SectionLines(Write(), "Calculations");
+    ASSERT_EQ(rows.size(), 4);
+    const char *const expected[] = {"132Sn", "48Ca", "44S", "42S"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(rows[i].startsWith(expected[i])) << i << " " << rows[i].constData();
+        EXPECT_EQ(ResultTable[i]->Z, (i == 0 ? 50 : i == 1 ? 20 : 16));
+    }
+    EXPECT_EQ(ResultTable[2]->N, 28);
+}
+
 // Every kind of value written and read back: each case sets a value, names
 // the value text the writer must give, spoils the value, and checks that
 // reading the written file restores it.
