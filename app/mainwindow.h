@@ -114,6 +114,19 @@ public:
 
     FileCommands files;
 
+    // The project file commands of the File menu, carried out by files.
+    void OpenProjectFile() { files.OpenProjectFile(); }
+    void OpenProjectFromCommandLine(const QString &path) { files.OpenProjectFromCommandLine(path); }
+    bool AskProjectFileName() { return files.AskProjectFileName(); }
+    void SaveProjectFile() { files.SaveProjectFile(); }
+    QuestionAnswer AskSaveChanges() { return files.AskSaveChanges(); }
+    void CheckReferencedFile(const QString &folder, const QString &name, int kind)
+    {
+        files.CheckReferencedFile(folder, name, kind);
+    }
+    const QString &ProjectNameOrNoname() { return files.ProjectNameOrNoname(); }
+    void CmFileView(const QString &name, bool project = false) { files.CmFileView(name, project); }
+
     // The results report of kind 0 to 3 beside the project: Make writes it
     // (true when written), View writes and shows it, Print does what View does
     // (the viewer offers the printing).
