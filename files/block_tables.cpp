@@ -238,7 +238,8 @@ std::vector<KeyEntry> WienKeys(BLOCK_Wien *w)
 
 // The keys of the RF and the electrodes the kicker and the buncher share,
 // inserted into keys at `at`; field, voltage and gap go through the block.
-// The gap is written to the four decimals its cell takes.
+// The buncher's gap (metres) is written to the four decimals its cell takes:
+// three would bring 0.0125 m back as 0.013 m.
 void InsertRfKeys(std::vector<KeyEntry> &keys, size_t at, RfElectrodes *e, int32_t *frequencyMode,
                   double *ownFrequency, const char *gapFormat, const char *gapUnit)
 {

@@ -116,7 +116,9 @@ bool FileCommands::OpenProjectFile()
         notAProject();
         return false;
     }
-    // An old file is refused before anything of the current set-up is touched.
+    // An old file is refused before anything of the current set-up is
+    // touched: clearing the result table first would throw away the user's
+    // results for a file that is then not read.
     if (version.major <= 5) {
         Gui().ShowTitledMessage(
             MessageKind::Critical, "Old format!",
@@ -193,6 +195,9 @@ bool FileCommands::OpenProjectFile()
     return true;
 }
 
+// Open and the recent-files entry offer to save a modified project first,
+// like every other command that replaces the set-up: opening without asking
+// would lose the unsaved changes without a word.
 void FileCommands::OpenFromDialog()
 {
     if (AskSaveChanges() == QuestionAnswer::Cancel) return;
@@ -213,6 +218,8 @@ void FileCommands::OpenExample()
     OpenProjectAt(QDir(WorkDir).filePath("files/examples/s42_on_beryllium.wpp"));
 }
 
+// The project keeps no name of its own until the file is read: a refused
+// file must not become the target of the next Save (OpenProjectAt).
 void FileCommands::OpenProjectFromCommandLine(const QString &path)
 {
     OpenedFromCommandLine = true;
@@ -289,6 +296,7 @@ void FileCommands::CheckReferencedFile(const QString &folder, const QString &nam
     QString path = name;
     if (MakeAbsolutePath(path, folder) == -3) path = folder + "/";
     QFile file(path);
+    // A folder opens for reading too: an empty name would pass as present.
     if (file.open(QIODevice::ReadOnly) && !QFileInfo(path).isDir()) return;
     const QString word = kind == 0 ? "Configuration" : "Option";
     Gui().ShowTitledMessage(
@@ -329,7 +337,9 @@ QString ResultsFileNameFor(const QString &projectFileName)
 {
     const int slash = std::max(projectFileName.lastIndexOf('/'), projectFileName.lastIndexOf('\\'));
     const int dot = projectFileName.lastIndexOf('.');
-    // A '.' in a folder name or leading the file name is no extension.
+    // A '.' in a folder name or leading the file name is no extension:
+    // cutting there would put the report beside the folder ("my.dir/run"
+    // gave "my.res" one folder up), not beside the project.
     if (dot > slash + 1) return projectFileName.left(dot + 1) + "res";
     return projectFileName + ".res";
 }
@@ -439,6 +449,7 @@ void FileCommands::SaveOptionsFile()
                                             "WAVO++ Option (*.wopt);;All files (*.*)");
     if (name.isEmpty()) return;
     OptionFileName = name;
+    // A write that failed is said: silence would pass it off as saved.
     if (!WriteOptionsFile(&OptionFileName, true))
         Gui().ShowTitledMessage(MessageKind::Information, "Writing Error!", OptionFileName, nullptr);
     Shell.RefreshBeamTable();

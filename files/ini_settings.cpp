@@ -47,8 +47,9 @@ int32_t ChartFontSize = 0;
 
 namespace {
 // The ranges of the preferences: every value the dialogs that set them can
-// give, and no more. A value outside is refused with the usual message and
-// the preference keeps its value (at start-up its default).
+// give, and no more. A value outside, or one that is no number (rather than
+// reading as 0), is refused with the usual message and the preference keeps
+// its value (at start-up its default).
 namespace Prefs {
 using Ranges::OneOf3;
 using Ranges::OneOf4;
@@ -262,6 +263,10 @@ int32_t ReadWorkInRoot(const QString &rootIni, bool report)
         return 0;
     }
     const QVariant *stored = ini.Find("Version/WorkInROOT");
+    // Without the switch the work stays in the Documents folder: the probe of
+    // the first start leaves an empty root ini file behind, and taking the
+    // root then would move the user's work to the program's folder on the
+    // next start.
     if (!stored) return 0;
     const QString text = stored->toString();
     bool number = false;

@@ -780,7 +780,11 @@ KeyTable RadiationResidueKeys()
             Key(QStringLiteral("plot2D"), o.plot2D, f.plot2D, OneOf3),
             Key(QStringLiteral("Conservation"), o.Conservation, f.Conservation, OneOf2)};
 }
-// Files of older versions hold the radiation-residue options only in this group.
+// The radiation-residue options are read from "RadiationResidues" and
+// written there too: written under the older "RadiationRes", which the reader
+// does not take when the newer group exists, every save would be lost at the
+// next read. Files of older versions hold them only in "RadiationRes", which
+// is still read.
 constexpr const char *OldRadiationResidueGroup = "RadiationRes";
 constexpr const char *RadiationResidueGroup = "RadiationResidues";
 
@@ -1020,7 +1024,8 @@ void ReadOptions(IniDocument &s, const QString &file)
     if (!StageOneRecordsExist()) return;
     const FileValueScope checks(file);
     // A file without any option group (empty, unreadable or no option file)
-    // changes nothing; one without some of them (cut short) is read, and the
+    // changes nothing: taking it would silently reset every option the user
+    // set to its default, for a file that is no option file at all. One without some of them (cut short) is read, and the
     // options of the groups it lacks take their defaults: both are said. (No
     // file at all gives every option its default, as on a first start.)
     // A group or key given twice would be read as one, the later value

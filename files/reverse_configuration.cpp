@@ -57,7 +57,9 @@ int FileCommands::ReverseBlock(BLOCK *block, int mode)
         d->Angle = -d->Angle;
         std::swap(d->EntranceCurvature, d->ExitCurvature);
         std::swap(d->EntranceAngle, d->ExitAngle);
-        // The fringe-field corrections belong to their pole faces.
+        // The fringe-field corrections belong to their pole faces and go with
+        // the exchanged angles: left in place, a face's correction would be
+        // applied at the other face.
         std::swap(d->EntranceFringe, d->ExitFringe);
         if (d->ConstructionMode != 1) return 0;
         d->CalcMatrix(false);

@@ -191,7 +191,9 @@ void ChargeStateRun(Ccalc &f)
     ConstructChargeStateSetRecord(stats, 0);
     stats.lastStage = -1;
     ProgressGauge *gauge = QuietCalculation ? nullptr : Gui().NewProgressGauge();
-    // The bar runs to 3 Z: it is moved in steps of 3 per charge.
+    // The bar runs to 3 Z: it is moved in steps of 3 per charge, and a bar
+    // ending at Z would ignore every value above Z and stall a third of the
+    // way.
     if (gauge)
         gauge->Start(QString("%1 charge states transmission").arg(QString::fromLatin1(f.GetName())), " ", 0,
                      3 * Z, 0, -300);

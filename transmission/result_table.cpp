@@ -66,6 +66,8 @@ bool Matches(Ccalc &row, Creglage &nucleus, int mode, int reaction)
     }
 }
 
+// A full table is said once per filling: refused rows without a word would
+// let totals and plots pass for complete when fragments are missing.
 void ReportFullTable()
 {
     if (FullTableReported) return;

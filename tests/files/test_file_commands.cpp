@@ -243,7 +243,7 @@ protected:
 
 // Refused files change nothing: neither the result table nor the user cross
 // sections (an old file is refused before they are cleared).
-TEST_F(FileCommandsTest, OpenRefusesFilesThatAreNoProjectOrTooOld)
+TEST_F(FileCommandsTest, FilesThatAreNoProjectOrTooOldAreRefusedBeforeTheResultsAreCleared)
 {
     AddRow(50, 82, 0);
     UserCrossSections->Set(Celement(50, 82, 0), 2.5, 0.1, 0);
@@ -714,7 +714,7 @@ TEST_F(FileCommandsTest, CommentsAndViewers)
 
 // The report lies beside the project; only the file name's own '.' starts
 // an extension (a project "run" in "my.dir" keeps its folder).
-TEST(ResultsFileName, NamedAfterTheProject)
+TEST(ResultsFileName, NamedAfterTheProjectBesideItAlsoInAFolderWithADot)
 {
     const struct
     {
@@ -1396,6 +1396,24 @@ TEST_F(ReverseTest, TheChainIsTurnedAroundAndRestoredByASecondTurn)
     commands.ProjectFileName = Path("files/b.wpp");
     commands.ReverseConfiguration(1);
     EXPECT_EQ(shell.dialogs.last(), "Save As|" + Path("files/b_Creverse.wpp"));
+}
+
+// A turned dipole's entrance face is its old exit face: the fringe-field
+// correction goes with its face, as the face angles and curvatures do (left
+// in place it would be applied at the other face).
+TEST_F(ReverseTest, AReversedDipoleTakesItsFringeCorrectionsWithItsPoleFaces)
+{
+    BuildChain();
+    d1->EntranceFringe = 1;
+    d1->ExitFringe = 0;
+    commands.NoName = false;
+    commands.ProjectFileName = Path("files/b.wpp");
+    shell.saveAnswers = QStringList{Path("files/b_Wreverse.wpp")};
+    commands.ReverseConfiguration(0);
+    EXPECT_EQ(d1->EntranceFringe, 0);
+    EXPECT_EQ(d1->ExitFringe, 1);
+    EXPECT_DOUBLE_EQ(d1->EntranceAngle, -3);
+    EXPECT_DOUBLE_EQ(d1->ExitAngle, 5);
 }
 
 // A cancelled Save As leaves the turned set-up in memory under the proposed

@@ -15,6 +15,7 @@
 #include "files/ini_settings.h"
 #include "matter/stopping/straggling.h"
 #include "optics/block.h"
+#include "optics/block_dipole.h"
 #include "optics/block_optic.h"
 #include "optics/block_wedge.h"
 #include "optics/result_columns.h"
@@ -232,6 +233,28 @@ TEST(GlobalState, ReleaseAfterAStartUpStoppedAtLevelSix)
     EXPECT_EQ(NavigationReferenceNucleus, nullptr);
     ReleaseGlobalRecords();
     EXPECT_EQ(PlotOptions, nullptr);
+    InitLevel = 0;
+}
+
+// The two dipoles of the default chain are static magnetic elements: the
+// first-order map of each plane keeps the phase-space area (Liouville's
+// theorem), R11 R22 - R12 R21 = R33 R44 - R34 R43 = 1. With R34 = 0 this
+// fixes R44 = 1/R33 (-0.2347 for R33 -4.26, -2.315 for R33 -0.432; the
+// rounded -0.273 and -2.4 would give 1.163 and 1.037). The horizontal
+// planes hold to 0.6 % as given (1.0054 and 0.9962).
+TEST(GlobalState, TheDefaultDipolesKeepThePhaseSpaceAreaOfEachPlane)
+{
+    InitLevel = 0;
+    AllocateGlobalRecords();
+    for (int ordinal : {1, 2}) {
+        SCOPED_TRACE(ordinal);
+        auto *d = dynamic_cast<BLOCK_D *>(BLOCK::FindOfKind(BLOCK::Dipole, ordinal));
+        ASSERT_NE(d, nullptr);
+        const OPTICAL_MATRIX &R = d->Maps.Own;
+        EXPECT_NEAR(R(0, 0) * R(1, 1) - R(0, 1) * R(1, 0), 1.0, 0.006);
+        EXPECT_NEAR(R(2, 2) * R(3, 3) - R(2, 3) * R(3, 2), 1.0, 0.001);
+    }
+    ReleaseGlobalRecords();
     InitLevel = 0;
 }
 

@@ -600,7 +600,7 @@ TEST_F(OptionFileTest, AKeyOrGroupGivenTwiceRefusesTheFile)
 
 // No file gives every option its default; an empty one changes nothing
 // (before, it gave every default without a word) and says so.
-TEST_F(OptionFileTest, MissingAndEmptyFilesGiveEveryDefault)
+TEST_F(OptionFileTest, AMissingFileGivesEveryDefaultAnEmptyOneChangesNothing)
 {
     for (const char *source : {"empty.wopt", "missing.wopt"}) {
         const bool empty = QString(source) == "empty.wopt";

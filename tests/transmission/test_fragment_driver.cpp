@@ -300,7 +300,7 @@ TEST_F(FragmentDriverTest, StopAndCancelEndTheEnumerationKeepingStoredRows)
     ReleaseChargeStateSetRecord(stats);
 }
 
-TEST_F(FragmentDriverTest, TheGaugeRunsOverThreeTimesZ)
+TEST_F(FragmentDriverTest, TheGaugeRunsOverThreeTimesZSoThatItsStepsOfThreeFit)
 {
     TwoStages();
     GaugeGui gaugeGui;
