@@ -415,6 +415,22 @@ void MainWindow::PostShowStartUp()
 // Shut-down
 // ---------------------------------------------------------------------------
 
+namespace {
+// The option groups marked as changed go to the option file the current
+// project names. Until a project names one (or while it names none, "?"),
+// they go to the option file loaded from the menu or at start-up rather than
+// nowhere, so that a dialog's "Make default" is not lost.
+void WriteMarkedOptionGroups(QString &loadedOptionFile)
+{
+    if (OptionsChangedFlags[0] == 0 && OptionsChangedFlags[1] == 0) return;
+    const bool projectNamesOne = !CurrentOptionsFileName.isEmpty() && !CurrentOptionsFileName.startsWith('?');
+    if (projectNamesOne || loadedOptionFile.isEmpty())
+        WriteOptionsFile(nullptr, false);
+    else
+        WriteOptionsFile(&loadedOptionFile, false);
+}
+} // namespace
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (cleanedUp) {
@@ -483,6 +499,9 @@ void MainWindow::CleanUp()
     schemeView = nullptr;
     delete recentFiles;
     recentFiles = nullptr;
+    // Groups marked since the last periodic write (a "Make default" just
+    // before Exit) would otherwise be lost with the program.
+    if (OptionsRecord) WriteMarkedOptionGroups(files.OptionFileName);
     WriteIniSettings();
     ReleaseCrossSectionDispatcher();
     ReleaseGlobalObjects();
@@ -618,17 +637,7 @@ void MainWindow::refresh_bmpLab()
         label->setPixmap(
             QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
-    if (OptionsChangedFlags[0] != 0 || OptionsChangedFlags[1] != 0) {
-        // The marked groups go to the option file the current project names.
-        // Until a project names one (or while it names none, "?"), they go to
-        // the option file loaded from the menu or at start-up rather than
-        // nowhere, so that a dialog's "Make default" is not lost.
-        const bool projectNamesOne = !CurrentOptionsFileName.isEmpty() && !CurrentOptionsFileName.startsWith('?');
-        if (projectNamesOne || files.OptionFileName.isEmpty())
-            WriteOptionsFile(nullptr, false);
-        else
-            WriteOptionsFile(&files.OptionFileName, false);
-    }
+    WriteMarkedOptionGroups(files.OptionFileName);
     if (SummaryRefreshPending) RefreshBeamTable();
 }
 

@@ -220,6 +220,23 @@ TEST_F(MainWindowTest, TimerWaitsForCalculationsAndWritesMarkedOptionGroups)
 // The marked groups go to the option file the current project names, not to
 // the one loaded from the menu; without a project name they go to the loaded
 // one rather than nowhere.
+// Groups marked just before the program ends (a "Make default" followed by
+// Exit within the periodic write's ten seconds) are written at the clean-up.
+TEST_F(MainWindowTest, MarkedOptionGroupsAreWrittenWhenTheWindowCloses)
+{
+    auto window = Start();
+    const QString saved = CurrentOptionsFileName;
+    const QString project = OptionsFolder + "/project_at_exit.wopt";
+    QFile::remove(project);
+    CurrentOptionsFileName = project;
+    MarkOptionsChanged(0);
+    window->close();
+    EXPECT_TRUE(QFileInfo::exists(project));
+    EXPECT_EQ(OptionsChangedFlags[0], 0u);
+    QFile::remove(project);
+    CurrentOptionsFileName = saved;
+}
+
 TEST_F(MainWindowTest, TimerWritesMarkedGroupsIntoTheProjectsOptionFileElseTheLoadedOne)
 {
     auto window = Start();
