@@ -233,7 +233,7 @@ void SortResultTable()
             if (a->stageCharges[k] != b->stageCharges[k]) return a->stageCharges[k] > b->stageCharges[k];
         return a->GetReaction() > b->GetReaction();
     };
-    std::stable_sort(ResultTable, ResultTable + ResultTableLast + 1, before);
+    std::stable_sort(ResultTable, ResultTable + (ResultTableLast + 1), before);
     RebuildIndex();
 }
 
