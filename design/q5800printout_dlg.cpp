@@ -205,9 +205,10 @@ void Q5800printoutDlg::CmLoad()
     QString message;
     switch (ReadSeparatorPrintout(PrintoutFilePath, printout, &message)) {
     case PrintoutReadResult::NotOpened:
+        // The dialog forgets the file, and nothing else changes.
         loaded = false;
         fileSelected = false;
-        break;
+        return;
     case PrintoutReadResult::Refused:
         // The values read before stay, and so does the state of the dialog.
         Gui().ShowMessage(MessageKind::Warning, message, QString());

@@ -42,6 +42,8 @@ BassPlotData MakeBassPlot(const FusionReaction &reaction)
 {
     BassPlotData d;
     if (!reaction.projectile || !reaction.target) return d;
+    // A reaction with a missing mass has the Q marker -777: the Bass curves
+    // are drawn with Q = 0 rather than with the marker taken as a Q value.
     const double Q = reaction.Q == -777 ? 0 : reaction.Q;
     double sigma[3] = {0, 0, 0};
     double unusedBarrier = 0, unusedPosition = 0;

@@ -160,6 +160,11 @@ QString BatchTableRow(int code, double yield, double efficiency, const TwoFragme
                              p.Ex3, p.Ex4, p.Index3, p.Index4, p.TKE);
 }
 
+// The time left after i of count nuclei: the mean time per nucleus so far
+// times the nuclei left, elapsed (count - i) / i. The form
+// elapsed (count - i + 1) / count scales the elapsed time by the share left
+// of the whole list, which says almost nothing left when much is (after one
+// nucleus of a hundred it gives the elapsed time itself).
 QString BatchRemainingText(double elapsedSeconds, int count, int i)
 {
     long long left = 0;

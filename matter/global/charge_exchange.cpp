@@ -128,6 +128,12 @@ double RadiativeCaptureStobbe(double Zp, double E)
            std::pow(k2 / (k2 + 1), 2);
 }
 
+// The speed of an electron whose kinetic energy is its binding energy eps:
+// sqrt(eps^2 + 2 m eps) / (eps + m). The form with a constant 522.24 keV^2 in
+// place of 2 m eps (that is 2 m times 0.511 keV, whatever the shell) gives
+// every electron at least 0.045 c, and gold 77 quasi-free electrons at
+// 500 MeV/u instead of 51; hydrogen's 1s electron must move at alpha
+// (test EquilibriumThickness.SimpleCrossSections).
 double BoundElectronBeta(double eps)
 {
     const double m = 510.99891; // keV

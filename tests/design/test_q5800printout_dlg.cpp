@@ -261,11 +261,15 @@ TEST_F(PrintoutDialogTest, ARefusedPrintoutIsReportedAndTheValuesStay)
     EXPECT_TRUE(recorder.messages[0].startsWith("Printout line 2:")) << recorder.messages[0].toStdString();
     EXPECT_TRUE(d->loaded);
     EXPECT_EQ(Value(d, 2), "140");
-    // A file that has gone: the dialog forgets the file, without a message.
+    // A file that has gone: the dialog forgets the file, without a message
+    // and without any other change to what it shows.
+    const bool shown = Child<QFrame>(d, "frame3")->isVisible();
     QFile::remove(dir.filePath("run42.txt"));
     QTest::mouseClick(Child<QPushButton>(d, "pB_Q5800PT_Load"), Qt::LeftButton);
     EXPECT_FALSE(d->fileSelected);
-    EXPECT_FALSE(Child<QFrame>(d, "frame3")->isVisible());
+    EXPECT_FALSE(d->loaded);
+    EXPECT_EQ(Child<QFrame>(d, "frame3")->isVisible(), shown);
+    EXPECT_EQ(Value(d, 2), "140");
     EXPECT_EQ(recorder.messages.size(), 1);
     d->close();
 }

@@ -364,6 +364,9 @@ TEST_F(ReactionCharacteristicsTest, EnergyWindowRowsEqualTheirFormulasByHand)
         SCOPED_TRACE(row.cell->objectName().toStdString());
         EXPECT_NEAR(Number(row.cell), row.value, row.tolerance + 1e-3 * std::abs(row.value) * 1e-2);
     }
+    // The critical angular momentum's formula text gives the value of its row
+    // (Lcg above subtracts one half).
+    EXPECT_EQ(Label(f, "label_57")->text(), "k  (Rt+Rp) sqrt(1-2a/(Rt+Rp))-0.5");
     // Bass total reaction cross section 10 pi R_B^2 (1 - V_B / E_cm), R_B =
     // Rbp + Rbt + 3.2, V_B = 1.438 Zp Zt / R_B - Rbp Rbt / (Rbp + Rbt).
     const double RB = BassR(48) + BassR(208) + 3.2;

@@ -59,9 +59,14 @@ QString Num(double x, char format, int precision) { return numberZero(x, format,
 TPhysCalculDlg::TPhysCalculDlg(QWidget *parent)
     : d_CN1_base_Dlg(parent, StartIon(), StartMode(), "Physical calculator"), form(new Ui::TPhysCalculDlg)
 {
+    // Every menu use makes a new calculator: one only hidden on closing would
+    // stay in memory for the rest of the run, so closing frees it.
     setAttribute(Qt::WA_DeleteOnClose);
     cellsOn = false;
     ready = false;
+    // At least one charge: with as many electrons as protons left on the ion
+    // (a light ion and a large Z - q setting) the rigidities and the energy
+    // per charge would divide by zero.
     const int electrons = OptionsRecord ? OptionsRecord->ZmQ_AfterReaction : 0;
     SetChargeCell(std::max(working->Z - electrons, 1));
     lossMaterial = std::make_unique<Compound>(14, 0.0, 0);

@@ -129,6 +129,9 @@ void TParticipant_Dlg::CmCancel()
 T_RCE_Dlg::T_RCE_Dlg(QWidget *parent, SharedFusionReaction calculator_)
     : QDialog(parent), calculator(std::move(calculator_)), form(new Ui::T_RCE_Dlg)
 {
+    // The form's formula for the critical angular momentum (label_57) ends in
+    // "-0.5", the half the calculator subtracts beside it: a formula reading
+    // "-0.2" would not give the value shown in its own row.
     form->setupUi(this);
     SetUpUtilityWindow(this);
     connect(form->pbCancel, &QPushButton::clicked, this, &T_RCE_Dlg::CmCancel);

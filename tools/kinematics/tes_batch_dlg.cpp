@@ -93,7 +93,8 @@ void TES_BatchDlg::UpdateView()
 
 void TES_BatchDlg::CmBrowse()
 {
-    // Without a list yet, in the folder the lists are kept in.
+    // Without a list yet, in the folder the lists are kept in (an empty start
+    // would open the dialog in whatever folder the process runs from).
     const QString start = ZNInputFile.isEmpty() ? CrossSectionsFolder : ZNInputFile;
     const QString chosen = QFileDialog::getOpenFileName(this, "Open", start, ListFilter);
     if (chosen.isEmpty()) return;
