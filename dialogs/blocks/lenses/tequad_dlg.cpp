@@ -51,10 +51,6 @@ TEQuadDlg::TEQuadDlg(QWidget *parent, BLOCK_Drift *block)
         connect(e, &QLineEdit::textChanged, this, &TEQuadDlg::ValidValue);
     connect(ui->cB_QUAD_FITUSE, &QCheckBox::clicked, this, &TEQuadDlg::ValidFit);
     connect(ui->cB_QUAD_USEGATE, &QCheckBox::clicked, this, &TEQuadDlg::ValidFit);
-    for (QRadioButton *r : updateButtons)
-        connect(r, &QRadioButton::clicked, this, [this] {
-            if (ready) UpdateControls();
-        });
     connect(ui->pB_QUAD_CALCULATE_OM, &QPushButton::clicked, this, &TEQuadDlg::CmCalcMatr);
     connect(ui->pB_QUAD_EDIT_OM, &QPushButton::clicked, this, &TEQuadDlg::CmEditMatrix);
     connect(ui->pB_QUAD_CALCULATE_B, &QPushButton::clicked, this, &TEQuadDlg::CmCalcU);
