@@ -420,6 +420,9 @@ void TMatrixGlobal2Dlg::CmGlobal()
         optic->Maps.Own.Assign(*local->matrix);
         RecalcBlockOptics();
         BLOCK *last = nullptr;
+        // The chain's optics end at the first Faraday cup (RecalcBlockOptics
+        // stops there): a block behind it keeps a cumulative matrix of an
+        // earlier set-up, so the walk stops there too.
         for (BLOCK *b = BLOCK::NextEnabled(block); b; b = BLOCK::NextEnabled(b)) {
             if (b->kind == BLOCK::FaradayCup) break;
             if (b->IsOptical() && b->MatrixFeature()) last = b;
@@ -446,6 +449,8 @@ void TMatrixGlobal2Dlg::CmOk()
     ApplyView();
     if (optic) {
         optic->Maps.SetSecondOrder(second);
+        // A block whose matrix the dialog only shows computes its own from its
+        // settings, in the units that calculation uses: it takes nothing back.
         if (!readOnly) optic->Maps.Own.Assign(*local->matrix);
     }
     RecalcBlockOptics();
