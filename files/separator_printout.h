@@ -16,6 +16,10 @@
 #include <QString>
 #include <cstdint>
 
+// The values a printout gives, as the printout dialog shows and applies them.
+// They form a record of the reader's own rather than fields of the dialog:
+// the reader belongs to the engine (it is tested and fuzzed without any
+// window), and the dialog keeps one such record.
 struct SeparatorPrintout
 {
     SeparatorPrintout();
