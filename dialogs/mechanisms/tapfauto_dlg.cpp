@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
@@ -80,6 +81,23 @@ void TApfAutoDlg::ValidEff()
 
 void TApfAutoDlg::CmOk()
 {
+    // A coefficient cell left holding a number beyond the cells' range has not
+    // been taken (the option file could not read it back): OK names it, the
+    // value in force stays, and the window closes as usual.
+    const NumberRange &r = Ranges::TunnellingCoefficient;
+    QStringList beyond;
+    const std::pair<const QLineEdit *, const char *> cells[] = {
+        {form->edit_B_EFF_A0, "a0"}, {form->edit_B_EFF_A1, "a1"}, {form->edit_B_EFF_A2, "a2"}};
+    for (const auto &cell : cells) {
+        bool number = false;
+        const double x = cell.first->text().trimmed().toDouble(&number);
+        if (number && !r.Holds(x))
+            beyond << QString("%1 (fm) must be a number from %2 to %3: the value in force is kept.")
+                          .arg(cell.second)
+                          .arg(r.low)
+                          .arg(r.high);
+    }
+    if (!beyond.isEmpty()) QMessageBox::warning(this, windowTitle(), beyond.join("\n"));
     accept();
     // The masks let through one to three digits: 0..999, empty 0.
     Auto_A_Bound = form->edit_B_EFF_UNBOUND->text().trimmed().toInt();

@@ -275,7 +275,16 @@ TEST_F(ApfDialogTest, AutoWindowTakesACoefficientOnlyWithinItsCellsRange)
         EXPECT_EQ(a0->text(), QString(beyond));
         EXPECT_TRUE(Ranges::TunnellingCoefficient.Holds(tun_a0)) << tun_a0;
     }
-    d.reject();
+    // OK names the cell left beyond the range; the value in force stays.
+    const double kept = tun_a0;
+    gui_test::BoxSeen seen;
+    {
+        auto box = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+        d.Form()->pbOk->click();
+    }
+    EXPECT_EQ(seen.text, "a0 (fm) must be a number from -100 to 100: the value in force is kept.");
+    EXPECT_EQ(tun_a0, kept);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
 TEST_F(ApfDialogTest, AutoWindowOkWritesMassLimitsAndMarksOnlyWithMakeDefault)
