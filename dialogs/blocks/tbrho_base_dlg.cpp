@@ -245,6 +245,15 @@ void TBrhoBaseDlg::CheckDipoleLength()
 
 void TBrhoBaseDlg::CmOk()
 {
+    // An angle cell left beyond a full turn has not been taken (ValidAngle):
+    // OK names it, the block keeps its angle, and the window closes as usual.
+    bool number = false;
+    const double angle = edit_Angle->text().toDouble(&number);
+    if (number && !Ranges::Degrees.Holds(angle))
+        QMessageBox::warning(this, "Check cells!",
+                             QString("Angle must be a number from %1 to %2: the value in force is kept.")
+                                 .arg(Ranges::Degrees.low)
+                                 .arg(Ranges::Degrees.high));
     CheckDipoleLength();
     TBlockBaseDlg::CmOk();
 }

@@ -254,6 +254,14 @@ TEST_F(DipoleEditor, ValuesAProjectRefusesAreNeverStored)
     Selector(dialog, 1)->click();
     Spin(dialog, 1)->setValue(0);
     EXPECT_DOUBLE_EQ(d->Rigidity, 1e-5);
+    // An angle left beyond a full turn is named at OK; the block keeps its own.
+    Get<QLineEdit>(dialog, "edit_Angle")->setText("30");
+    Get<QLineEdit>(dialog, "edit_Angle")->setText("400");
+    Click(dialog, "pbOk");
+    EXPECT_EQ(boxes.Take(),
+              QStringList{"Check cells!|Angle must be a number from -360 to 360: the value in force is kept."});
+    EXPECT_DOUBLE_EQ(d->Angle, 30);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST_F(DipoleEditor, TheArcLengthAndItsWarning)
