@@ -62,3 +62,13 @@ void TakeEditNumber(const QLineEdit *edit, const NumberRange &range, double &val
     const double x = EditNumber(edit);
     if (range.Holds(x)) value = x;
 }
+
+QString EditBeyondRange(const QLineEdit *edit, const NumberRange &range, const QString &name)
+{
+    double v = 0;
+    if (!Read(edit, &v) || range.Holds(v)) return QString();
+    return QString("%1 must be a number from %2 to %3: the value in force is kept.")
+        .arg(name)
+        .arg(range.low)
+        .arg(range.high);
+}

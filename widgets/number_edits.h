@@ -3,6 +3,7 @@
 #pragma once
 
 class QLineEdit;
+class QString;
 struct NumberRange;
 
 // A C-locale double validator from bottom to top with at most decimals
@@ -23,3 +24,8 @@ bool EditNumberInRange(const QLineEdit *edit, double low, double high, double *v
 // beyond the range, which a validator lets stand while it is typed, leaves
 // value as it was. The ranges are those the files read the values with.
 void TakeEditNumber(const QLineEdit *edit, const NumberRange &range, double &value);
+
+// What OK says of a cell TakeEditNumber has not taken: "<name> must be a
+// number from <low> to <high>: the value in force is kept." when the edit
+// holds a finite number beyond the range, else an empty text.
+QString EditBeyondRange(const QLineEdit *edit, const NumberRange &range, const QString &name);

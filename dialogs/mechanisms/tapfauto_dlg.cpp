@@ -87,15 +87,10 @@ void TApfAutoDlg::CmOk()
     const NumberRange &r = Ranges::TunnellingCoefficient;
     QStringList beyond;
     const std::pair<const QLineEdit *, const char *> cells[] = {
-        {form->edit_B_EFF_A0, "a0"}, {form->edit_B_EFF_A1, "a1"}, {form->edit_B_EFF_A2, "a2"}};
+        {form->edit_B_EFF_A0, "a0 (fm)"}, {form->edit_B_EFF_A1, "a1 (fm)"}, {form->edit_B_EFF_A2, "a2 (fm)"}};
     for (const auto &cell : cells) {
-        bool number = false;
-        const double x = cell.first->text().trimmed().toDouble(&number);
-        if (number && !r.Holds(x))
-            beyond << QString("%1 (fm) must be a number from %2 to %3: the value in force is kept.")
-                          .arg(cell.second)
-                          .arg(r.low)
-                          .arg(r.high);
+        const QString text = EditBeyondRange(cell.first, r, cell.second);
+        if (!text.isEmpty()) beyond << text;
     }
     if (!beyond.isEmpty()) QMessageBox::warning(this, windowTitle(), beyond.join("\n"));
     accept();

@@ -5,6 +5,7 @@
 // light to have prefragments open their plots without a fault.
 #include "app/gui_test_support.h"
 #include "support/calcium_beam_fixture.h"
+#include "support/box_answerer.h"
 #include "support/form_entries.h"
 #include "support/url_recorder.h"
 
@@ -337,6 +338,20 @@ TEST_F(ApfExDialogTest, ANumberBeyondItsFileRangeLeavesTheParameterAndAnEmptyCel
     Edit(d.get(), "edit_APFEX_FACTOR_COEF1")->setText("-150");
     EXPECT_EQ(ExcitationOptions.Ev_A_SigmaCoef, sigma);
     EXPECT_EQ(ExcitationOptions.G_FactorCoef1, factor);
+    // OK names both cells left beyond their ranges; the values stay.
+    {
+        BoxAnswers boxes;
+        Click(d.get(), "pbOk");
+        // (the nucleus panel's own check may follow with a box of its own)
+        EXPECT_EQ(boxes.Take().value(0), d->windowTitle() + "|" +
+                                             "The distortion factor's c1 must be a number from -100 to 100: the "
+                                             "value in force is kept.\nThe width coefficient of model A must be a "
+                                             "number from 0 to 100: the value in force is kept.");
+        EXPECT_EQ(ExcitationOptions.Ev_A_SigmaCoef, sigma);
+        EXPECT_EQ(ExcitationOptions.G_FactorCoef1, factor);
+    }
+    d = Open();
+    Click(d.get(), "rB_EE_RB_A");
     Edit(d.get(), "edit_EE_A_SIGMA_COEF")->setText("");
     Edit(d.get(), "edit_APFEX_FACTOR_COEF1")->setText("");
     EXPECT_EQ(ExcitationOptions.Ev_A_SigmaCoef, 0);
