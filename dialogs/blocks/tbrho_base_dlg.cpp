@@ -4,6 +4,7 @@
 #include "core/distributions/text_tokens.h"
 #include "files/setting_ranges.h"
 #include "optics/block_dipole.h"
+#include "widgets/number_edits.h"
 
 #include "ui_tbrho_base_dlg.h"
 
@@ -247,13 +248,8 @@ void TBrhoBaseDlg::CmOk()
 {
     // An angle cell left beyond a full turn has not been taken (ValidAngle):
     // OK names it, the block keeps its angle, and the window closes as usual.
-    bool number = false;
-    const double angle = edit_Angle->text().toDouble(&number);
-    if (number && !Ranges::Degrees.Holds(angle))
-        QMessageBox::warning(this, "Check cells!",
-                             QString("Angle must be a number from %1 to %2: the value in force is kept.")
-                                 .arg(Ranges::Degrees.low)
-                                 .arg(Ranges::Degrees.high));
+    const QString beyond = EditBeyondRange(edit_Angle, Ranges::Degrees, "Angle");
+    if (!beyond.isEmpty()) QMessageBox::warning(this, "Check cells!", beyond);
     CheckDipoleLength();
     TBlockBaseDlg::CmOk();
 }
