@@ -6,6 +6,7 @@
 #include "app/recent_files.h"
 #include "app/speed_ball_window.h"
 #include "app/startup.h"
+#include "core/distributions/paths.h"
 #include "core/distributions/random.h"
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
@@ -420,14 +421,22 @@ namespace {
 // project names. Until a project names one (or while it names none, "?"),
 // they go to the option file loaded from the menu or at start-up rather than
 // nowhere, so that a dialog's "Make default" is not lost.
-void WriteMarkedOptionGroups(QString &loadedOptionFile)
+// A write that fails is said, naming the file ("Writing Error!"): the marks
+// are spent by the attempt, so the changes would otherwise be lost unseen.
+void WriteMarkedOptionGroups(QString &loadedOptionFile, QObject *parent)
 {
     if (OptionsChangedFlags[0] == 0 && OptionsChangedFlags[1] == 0) return;
     const bool projectNamesOne = !CurrentOptionsFileName.isEmpty() && !CurrentOptionsFileName.startsWith('?');
-    if (projectNamesOne || loadedOptionFile.isEmpty())
-        WriteOptionsFile(nullptr, false);
-    else
-        WriteOptionsFile(&loadedOptionFile, false);
+    QString file = loadedOptionFile;
+    bool written = false;
+    if (projectNamesOne || loadedOptionFile.isEmpty()) {
+        file = CurrentOptionsFileName;
+        MakeAbsolutePath(file, OptionsFolder);
+        written = WriteOptionsFile(nullptr, false);
+    } else {
+        written = WriteOptionsFile(&loadedOptionFile, false);
+    }
+    if (!written) Gui().ShowTitledMessage(MessageKind::Information, "Writing Error!", file, parent);
 }
 } // namespace
 
@@ -501,7 +510,7 @@ void MainWindow::CleanUp()
     recentFiles = nullptr;
     // Groups marked since the last periodic write (a "Make default" just
     // before Exit) would otherwise be lost with the program.
-    if (OptionsRecord) WriteMarkedOptionGroups(files.OptionFileName);
+    if (OptionsRecord) WriteMarkedOptionGroups(files.OptionFileName, this);
     WriteIniSettings();
     ReleaseCrossSectionDispatcher();
     ReleaseGlobalObjects();
@@ -637,7 +646,7 @@ void MainWindow::refresh_bmpLab()
         label->setPixmap(
             QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
-    WriteMarkedOptionGroups(files.OptionFileName);
+    WriteMarkedOptionGroups(files.OptionFileName, this);
     if (SummaryRefreshPending) RefreshBeamTable();
 }
 

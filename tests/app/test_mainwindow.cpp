@@ -237,6 +237,27 @@ TEST_F(MainWindowTest, MarkedOptionGroupsAreWrittenWhenTheWindowCloses)
     CurrentOptionsFileName = saved;
 }
 
+// A marked group that cannot be written is said with the file's name (a
+// file standing where the path needs a folder fails for root too).
+TEST_F(MainWindowTest, AnOptionFileThatCannotBeWrittenIsSaid)
+{
+    auto window = Start();
+    const QString saved = CurrentOptionsFileName;
+    QFile blocker(OptionsFolder + "/not_a_folder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    CurrentOptionsFileName = OptionsFolder + "/not_a_folder/options.wopt";
+    gui.messages.clear();
+    MarkOptionsChanged(0);
+    window->refresh_bmpLab();
+    EXPECT_EQ(gui.messages, QStringList{"Writing Error!: " + CurrentOptionsFileName + "|"});
+    EXPECT_EQ(OptionsChangedFlags[0], 0u);
+    gui.messages.clear();
+    QFile::remove(OptionsFolder + "/not_a_folder");
+    CurrentOptionsFileName = saved;
+    window->close();
+}
+
 TEST_F(MainWindowTest, TimerWritesMarkedGroupsIntoTheProjectsOptionFileElseTheLoadedOne)
 {
     auto window = Start();
