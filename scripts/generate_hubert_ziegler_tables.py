@@ -29,12 +29,6 @@ GAS_DENSITY = ["9e-05", "1.79e-04", "1.25e-03", "1.43e-03", "9.01e-04", "1.78e-0
 # The one published gas-phase row at hand: protons in H2 gas (SRIM-95 gas file, first row).
 H2_PROTON_ROW = ["1", "9e-05", "5.37e19", "0.0153", "0.00532", "0.678", "0.647", "353", "1.03", "2040", "0.062"]
 
-# Linear high-energy correction of the Hubert helium fits: (Z2, slope per MeV/u, intercept). Only these
-# five pairs of the 36-element list are available; other targets interpolate between them.
-HUBERT_HIGH_ENERGY = [(4, "0.000255371677", "0.948742092"), (6, "0.00024922681", "0.960157335"),
-                      (29, "0.000221771479", "0.960942566"), (79, "0.00021208571", "0.951571226"),
-                      (92, "0.000218969886", "0.959143162")]
-
 
 def data_lines(name):
     with open(os.path.join(SRC, name)) as f:
@@ -91,6 +85,12 @@ def gas_table(elements):
     return rows
 
 
+# Linear high-energy correction of the Hubert helium fits: (Z2, slope per MeV/u, intercept) of the 36
+# targets, five published and 31 derived (scripts/derive_hubert_high_energy_pairs.py writes the file).
+def high_energy_pairs():
+    return [(int(t[0]), t[1], t[2]) for t in data_lines("hubert_high_energy_pairs.dat")]
+
+
 def helium_table():
     rows = [["0"] * 4 for _ in range(104)]
     for tok in data_lines("ziegler1977_helium_stopping_coefficients.dat"):
@@ -124,6 +124,7 @@ def main():
         write_rows(out, gas_table(elements))
         out.write("};\n\n")
         out.write("const int ZieglerGasList[8] = {" + ", ".join(str(z) for z in GAS_LIST) + "};\n")
+    HUBERT_HIGH_ENERGY = high_energy_pairs()
     with open(os.path.join(OUT, "hubert_tables.cpp"), "w") as out:
         out.write(HEADER)
         out.write('#include "matter/stopping/hubert_ziegler.h"\n\n')

@@ -155,7 +155,9 @@ TEST(StoppingAgainstMstar, HeliumAndCarbonInWater)
         double m1;
         double zieglerTol[3], hubertTol[3];
     };
-    const Case cases[] = {{"Z02_A04_Helium.txt", 2, 4.0026, {0.07, 0.07, 0.02}, {0.07, 0.025, 0.02}},
+    // Hubert's helium above 10 MeV/u: 2.03 % high at 312.5 MeV/u, where the Bragg sum of gaseous H and O
+    // lies above liquid water (NIST PSTAR water shows the same 2 %); bound 2.1 %.
+    const Case cases[] = {{"Z02_A04_Helium.txt", 2, 4.0026, {0.07, 0.07, 0.02}, {0.07, 0.025, 0.021}},
                           {"Z06_A12_Carbon.txt", 6, 12.0, {0.11, 0.04, 0.01}, {0.11, 0.04, 0.015}}};
     for (const Case &c : cases) {
         const auto table = ReadTable(std::string("water_mstar_3_12/") + c.file, 1);
@@ -388,15 +390,16 @@ TEST(Hubert, HighEnergyCorrectionAbove150MeV)
     };
     EXPECT_NEAR(HubertHeliumStopping(200.0, 29, m2), fit(200.0) * 1.005296862, 1e-9 * fit(200.0));
     EXPECT_DOUBLE_EQ(HubertHeliumStopping(150.0, 29, m2), fit(150.0)); // only above 150
-    // Silver (47) lies between copper (29) and gold (79): t = 18/50 = 0.36,
-    // slope = 0.000221771479 + 0.36 (0.00021208571 - 0.000221771479) = 0.000218284602,
-    // intercept = 0.960942566 + 0.36 (0.951571226 - 0.960942566) = 0.957568884.
-    const double m47 = ZieglerElementValue(47, 4);
-    const double *b = HubertHeliumTable[47];
+    // Cadmium (48) is not listed; it lies between silver (47) and tin (50) (pairs of
+    // data/sources/stopping/hubert_ziegler/hubert_high_energy_pairs.dat): t = 1/3,
+    // slope = 0.000220065345 + (0.000232013454 - 0.000220065345) / 3 = 0.000224048048,
+    // intercept = 0.954342452 + (0.959196503 - 0.954342452) / 3 = 0.955960469.
+    const double m48 = ZieglerElementValue(48, 4);
+    const double *b = HubertHeliumTable[48];
     const double x = std::log(1.0 / 800.0);
-    const double fit47 = std::exp(b[0] + b[1] * x + b[2] * x * x + b[3] * x * x * x) * 0.6022 / m47;
-    EXPECT_NEAR(HubertHeliumStopping(200.0, 47, m47), fit47 * (0.000218284602 * 200 + 0.957568884),
-                1e-9 * fit47);
+    const double fit48 = std::exp(b[0] + b[1] * x + b[2] * x * x + b[3] * x * x * x) * 0.6022 / m48;
+    EXPECT_NEAR(HubertHeliumStopping(200.0, 48, m48), fit48 * (0.000224048048 * 200 + 0.955960469),
+                1e-9 * fit48);
     // Outside the listed range the nearest pair is used: hydrogen takes beryllium's, Z2 = 95 uranium's.
     const double x1 = std::log(1.0 / 1200.0);
     const double *h = HubertHeliumTable[1];
@@ -407,6 +410,43 @@ TEST(Hubert, HighEnergyCorrectionAbove150MeV)
     EXPECT_DOUBLE_EQ(HubertHeliumStopping(300.0, 95, 238.0), HubertHeliumStopping(300.0, 92, 238.0));
     // Beyond the fit rows (Z2 > 100) the last fit row is used instead of an all-zero row.
     EXPECT_DOUBLE_EQ(HubertHeliumStopping(10.0, 102, 238.0), HubertHeliumStopping(10.0, 92, 238.0));
+}
+
+TEST(Hubert, HighEnergyCorrectionAgainstPstar)
+{
+    // Above 150 MeV/u a fully stripped 4He loses 4 times what a proton of the same velocity loses (Bethe;
+    // the Barkas and Bloch terms are below 0.5 % there). NIST PSTAR (ICRU 49),
+    // data/sources/stopping/nist_pstar/<element>.txt, at the proton energy E x 1.00727647 (proton mass in
+    // u). The published pairs (Be, Cu, Au, U) bring the fit within 2 % of it; the derived pairs of the
+    // other listed targets must do as well (largest deviation seen 2.0 %, Al at 1500 MeV/u; bound 2.5 %).
+    // Without any correction the fit is about 1 % low at 200 MeV/u and
+    // 15 % low at 1000 MeV/u.
+    const struct
+    {
+        const char *file;
+        int z2;
+    } targets[] = {{"Beryllium", 4}, {"Aluminum", 13},  {"Silicon", 14}, {"Titanium", 22},
+                   {"Iron", 26},      {"Copper", 29},    {"Germanium", 32}, {"Molybdenum", 42},
+                   {"Silver", 47},    {"Tin", 50},       {"Gadolinium", 64}, {"Gold", 79},
+                   {"Lead", 82},      {"Uranium", 92}};
+    for (const auto &t : targets) {
+        const auto table = ReadTable(std::string("nist_pstar/") + t.file + ".txt", 3);
+        ASSERT_GT(table.size(), 100u) << t.file;
+        auto pstar = [&](double tp) {
+            for (size_t i = 1; i < table.size(); ++i) {
+                if (table[i].e < tp) continue;
+                const double f = std::log(tp / table[i - 1].e) / std::log(table[i].e / table[i - 1].e);
+                return std::exp(std::log(table[i - 1].value) +
+                                f * std::log(table[i].value / table[i - 1].value));
+            }
+            return 0.0;
+        };
+        const double m2 = ZieglerElementValue(t.z2, 4);
+        for (double e : {200.0, 300.0, 500.0, 700.0, 1000.0, 1500.0}) {
+            const double ref = 4.0 * pstar(e * 1.00727647) / 1000.0; // MeV per mg/cm2
+            EXPECT_NEAR(HubertHeliumStopping(e, t.z2, m2), ref, 0.025 * ref) << t.file << " " << e;
+        }
+    }
 }
 
 // ---- Non-physical input ----------------------------------------------------------------------------------

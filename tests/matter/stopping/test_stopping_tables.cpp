@@ -2,6 +2,7 @@
 // the published data files they were generated from, and the lookup functions.
 
 #include "matter/stopping/hubert_ziegler.h"
+#include "tests/support/stopping_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -160,21 +161,35 @@ TEST(HubertHeliumTable, PrintedRowsAndLayout)
 
 TEST(HubertHighEnergyTable, PrintedPairs)
 {
+    // The 36 targets in order; the five printed pairs stand as printed, the others as the data file
+    // data/sources/stopping/hubert_ziegler/hubert_high_energy_pairs.dat holds them.
+    const int targets[36] = {4,  6,  12, 13, 14, 20, 22, 24, 26, 28, 29, 32, 34, 38, 40, 42, 45, 47,
+                             50, 52, 56, 57, 59, 62, 64, 67, 69, 71, 73, 75, 77, 79, 82, 83, 90, 92};
     struct Pair
     {
-        int z;
+        int index;
         double slope, intercept;
     };
-    const Pair printed[] = {{4, 0.000255371677, 0.948742092},
-                            {6, 0.00024922681, 0.960157335},
-                            {29, 0.000221771479, 0.960942566},
-                            {79, 0.00021208571, 0.951571226},
-                            {92, 0.000218969886, 0.959143162}};
-    ASSERT_EQ(HubertHighEnergyCount, 5);
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(HubertHighEnergyElements[i], printed[i].z);
-        EXPECT_EQ(HubertHighEnergyTable[i][0], printed[i].slope);
-        EXPECT_EQ(HubertHighEnergyTable[i][1], printed[i].intercept);
+    const Pair printed[] = {{0, 0.000255371677, 0.948742092},
+                            {1, 0.00024922681, 0.960157335},
+                            {10, 0.000221771479, 0.960942566},
+                            {31, 0.00021208571, 0.951571226},
+                            {35, 0.000218969886, 0.959143162}};
+    ASSERT_EQ(HubertHighEnergyCount, 36);
+    for (int i = 0; i < 36; ++i) EXPECT_EQ(HubertHighEnergyElements[i], targets[i]) << i;
+    for (const Pair &p : printed) {
+        EXPECT_EQ(HubertHighEnergyTable[p.index][0], p.slope) << p.index;
+        EXPECT_EQ(HubertHighEnergyTable[p.index][1], p.intercept) << p.index;
+    }
+    const auto rows = ReadNumberRows(StoppingDataPath("hubert_ziegler/hubert_high_energy_pairs.dat"));
+    ASSERT_EQ(rows.size(), 36u);
+    for (int i = 0; i < 36; ++i) {
+        ASSERT_EQ(rows[i].size(), 3u) << i;
+        EXPECT_EQ(rows[i][0], targets[i]) << i;
+        EXPECT_EQ(HubertHighEnergyTable[i][0], rows[i][1]) << i;
+        EXPECT_EQ(HubertHighEnergyTable[i][1], rows[i][2]) << i;
+        // A correction that leaves the fit within a few per cent of 1 at the 150 MeV/u join.
+        EXPECT_NEAR(rows[i][1] * 150 + rows[i][2], 1.0, 0.03) << i;
     }
 }
 
