@@ -14,6 +14,7 @@
 #include "transmission/isomer_list.h"
 #include "transmission/result_table.h"
 
+#include "tests/support/box_answerer.h"
 #include "tests/support/graph_windows.h"
 #include "tests/support/url_recorder.h"
 
@@ -214,6 +215,46 @@ TEST_F(GammaDialogTest, EnergyCellsReachTheModel)
     EXPECT_EQ(GammaDetector.delay, 3.5);
     EXPECT_EQ(GammaDetector.gate, 12);
     EXPECT_EQ(GammaDetector.gammaPerFragment, 0.25);
+}
+
+// A number typed beyond a cell's range (a validator lets it stand while it
+// is typed) leaves the model's value as it was; OK names each such cell, the
+// values in force stay, and OK goes on as usual.
+TEST_F(GammaDialogTest, OkNamesTheCellsLeftBeyondTheirRanges)
+{
+    GammaForm *f = Open();
+    f->cB_GD_CHECKA->click();
+    const GammaDetectorEfficiency before = GammaDetector;
+    f->edit_GD_E_DISTANCE->setText("2000000");
+    f->edit_GD_2->setText("-3000000");
+    f->edit_GD_START->setText("20000000000");
+    f->edit_GAMDET_REFER->setText("0.5"); // in range: taken
+    EXPECT_EQ(GammaDetector.distance, before.distance);
+    EXPECT_EQ(GammaDetector.coef[1], before.coef[1]);
+    EXPECT_EQ(GammaDetector.delay, before.delay);
+    EXPECT_EQ(GammaDetector.gammaPerFragment, 0.5);
+    // The derived cell (GEOM) is not judged, whatever it shows.
+    EXPECT_TRUE(f->edit_GD_E_GEOM->isReadOnly());
+    BoxAnswers boxes;
+    f->pbOk->click();
+    EXPECT_EQ(boxes.Take(),
+              QStringList{"Gamma detection|"
+                          "The distance to the detector (cm) must be a number from 0 to 1e+06: the value in force "
+                          "is kept.\n"
+                          "The coefficient b must be a number from -1e+06 to 1e+06: the value in force is kept.\n"
+                          "The delay (microsec) must be a number from 0 to 1e+10: the value in force is kept."});
+    EXPECT_EQ(GammaDetector.distance, before.distance);
+    EXPECT_EQ(GammaDetector.coef[1], before.coef[1]);
+    EXPECT_EQ(GammaDetector.delay, before.delay);
+    EXPECT_EQ(GammaDetector.gammaPerFragment, 0.5);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(IsomerListLast, -1);
+
+    // Cells in their ranges: OK says nothing.
+    delete dialog.data();
+    f = Open();
+    f->pbOk->click();
+    EXPECT_TRUE(boxes.Take().isEmpty());
 }
 
 TEST_F(GammaDialogTest, CancelRestoresEveryFieldAndOkRebuildsTheIsomers)

@@ -145,6 +145,37 @@ TEST_F(SpectrometerWindowTest, CalibrationGuardsItsDivisionsAndCancelRestoresThe
     EXPECT_EQ(distance, 2.4);
 }
 
+// A calibration value typed beyond 0 to 1000 (a validator lets it stand
+// while it is typed) is not taken; OK names the cell, the calibration in
+// force stays and the metres still go back to the caller.
+TEST_F(SpectrometerWindowTest, CalibrationOkNamesTheCellsLeftBeyondTheirRange)
+{
+    double distance = 2.4;
+    TMSP_det_Dlg dialog(nullptr, &distance);
+    Ui::TMSP_det_Dlg &f = *dialog.Ui();
+    f.edit_MSP_DET_X2->setText("5000");
+    f.edit_MSP_DET_B->setText("-3");
+    f.edit_MSP_DET_A->setText("0.2"); // in range: taken
+    EXPECT_EQ(MSP144Settings.det_x2, 1000);
+    EXPECT_EQ(MSP144Settings.det_b, 2.23);
+    EXPECT_EQ(MSP144Settings.det_a, 0.2);
+    f.edit_MSP_DET_M->setText("2.3");
+    BoxAnswers boxes;
+    f.pbOk->click();
+    EXPECT_EQ(boxes.Take(), QStringList{"MSP144 focal detector|"
+                                        "B (m) must be a number from 0 to 1000: the value in force is kept.\n"
+                                        "X2 (chan) must be a number from 0 to 1000: the value in force is kept."});
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(MSP144Settings.det_x2, 1000);
+    EXPECT_EQ(MSP144Settings.det_b, 2.23);
+    EXPECT_EQ(distance, 2.3);
+
+    // In range: OK says nothing.
+    TMSP_det_Dlg again(nullptr, &distance);
+    again.Ui()->pbOk->click();
+    EXPECT_TRUE(boxes.Take().isEmpty());
+}
+
 TEST_F(SpectrometerWindowTest, CalibrationEscAndTitleBarCloseOnlyClose)
 {
     // Only the Cancel button puts the calibration of the opening back; Esc and

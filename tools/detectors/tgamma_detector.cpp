@@ -19,9 +19,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -196,6 +198,35 @@ void TGammaDetector::ValidGate()
 
 void TGammaDetector::CmOk()
 {
+    // A number typed beyond a cell's range has not reached the model (see
+    // ValidEff, ValidCoef, ValidGate): OK names such cells, the values in
+    // force stay, and the window closes as usual. The derived geometry cell
+    // holds what the model computed and is not judged.
+    const struct
+    {
+        const QLineEdit *edit;
+        const NumberRange &range;
+        const char *name;
+    } cells[] = {
+        {form->edit_GD_E_AREA, Ranges::GammaDetectorAmount, "The detector surface area (cm2)"},
+        {form->edit_GD_E_DISTANCE, Ranges::GammaDetectorAmount, "The distance to the detector (cm)"},
+        {form->edit_GD_E_GEOM, Ranges::GammaDetectorAmount, "The geometrical efficiency (%)"},
+        {form->edit_GD_1, Ranges::Coefficient, "The coefficient a"},
+        {form->edit_GD_2, Ranges::Coefficient, "The coefficient b"},
+        {form->edit_GD_3, Ranges::Coefficient, "The coefficient c"},
+        {form->edit_GD_4, Ranges::Coefficient, "The coefficient d"},
+        {form->edit_GD_5, Ranges::Coefficient, "The coefficient e"},
+        {form->edit_GAMDET_ENERGY_CELL, Ranges::GammaDetectorAmount, "The energy of the total efficiency (keV)"},
+        {form->edit_GD_START, Ranges::GammaDetectorTime, "The delay (microsec)"},
+        {form->edit_GAMDET_REFER, Ranges::GammaDetectorAmount, "The gammas per implanted fragment"},
+    };
+    QStringList beyond;
+    for (const auto &cell : cells) {
+        if (cell.edit->isReadOnly()) continue;
+        const QString text = EditBeyondRange(cell.edit, cell.range, cell.name);
+        if (!text.isEmpty()) beyond << text;
+    }
+    if (!beyond.isEmpty()) QMessageBox::warning(this, windowTitle(), beyond.join("\n"));
     QDialog::accept();
     if (form->cbDefault->isChecked()) MarkOptionsChanged(GammaDetectorOptionsBit);
     RebuildIsomerList();
