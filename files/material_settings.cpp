@@ -85,18 +85,32 @@ template <class Settings> void ReadMaterial(Settings &settings, const char *grou
     const int n = number > Compound::SlotCount ? Compound::SlotCount : number;
     bool densityGiven = false;
     double density = 0;
+    // The thickness, density and tilt angle are checked as the project files
+    // check a material's: a refused one is reported, naming the key and the
+    // text, and the material keeps its own (as for a missing field). A tilt
+    // of 90 degrees would make the path through the layer endless.
+    const auto taken = [group](double x, const NumberRange &range, const char *what, const char *field) {
+        const QByteArray text = QByteArray(field, int(std::strcspn(field, ",;"))).trimmed();
+        return CheckNumber(x, range, QString::asprintf("%s/detector (%s)", group, what), QString::fromLatin1(text));
+    };
+    static const NumberRange densities{0, Ranges::Density.high}; // 0 or less stands for none: 1 g/cm3
     // State and thickness go together; reading stops at the first field
     // without its comma.
     const char *state = NextField(p);
     const char *thickness = state ? NextField(state) : nullptr;
     if (thickness) {
-        material.SetThickness(LeadingReal(thickness), LeadingInt(state) & 7);
+        const double t = LeadingReal(thickness);
+        if (taken(t, Ranges::Thickness, "thickness", thickness)) material.SetThickness(t, LeadingInt(state) & 7);
         if (const char *rho = NextField(thickness)) {
-            density = LeadingReal(rho);
-            densityGiven = true;
-            material.SetDensity(density);
+            const double d = LeadingReal(rho);
+            if (taken(d, densities, "density", rho)) {
+                density = d;
+                densityGiven = true;
+                material.SetDensity(density);
+            }
             if (const char *angle = NextField(rho)) {
-                material.SetAngle(LeadingReal(angle));
+                const double a = LeadingReal(angle);
+                if (taken(a, Ranges::TiltAngle, "angle", angle)) material.SetAngle(a);
                 if (const char *gas = NextField(angle)) material.SetGas(LeadingInt(gas) != 0);
             }
         }

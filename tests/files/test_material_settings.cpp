@@ -194,3 +194,62 @@ TEST_F(MaterialSettingsTest, IngredientMassOutsideTheAtomicMassesIsRefused)
         }
     }
 }
+
+// A thickness, density or tilt angle beyond what a material can have is
+// refused as the project files refuse it: one message naming the key and
+// the text, and the material goes on as without that field (a tilt of 90
+// degrees would make the path through the layer endless). Values in range
+// are taken, a density of 0 standing for none (1 g/cm3).
+TEST_F(MaterialSettingsTest, ThicknessDensityAndAngleBeyondTheirRangesAreRefused)
+{
+    const struct
+    {
+        const char *line, *key, *text;
+        double thickness, density, angle;
+    } cases[] = {
+        {"1,0,-5,2.7,30,0", "g/detector (thickness)", "-5", 10, 2.7, 30},
+        {"1,0,100,-2,30,0", "g/detector (density)", "-2", 100, -1, 30},
+        {"1,0,100,150,30,0", "g/detector (density)", "150", 100, -1, 30},
+        {"1,0,100,2.7,90,0", "g/detector (angle)", "90", 100, 2.7, 5},
+        {"1,0,100,2.7,-95.5,0", "g/detector (angle)", "-95.5", 100, 2.7, 5},
+        {"1,0,100,2.7,30,0", nullptr, nullptr, 100, 2.7, 30},
+        {"1,0,100,0,-30,0", nullptr, nullptr, 100, 1, -30},
+    };
+    // Without a density field the ingredients' change gives the density
+    // (-1 below stands for it).
+    const auto fresh = [] {
+        Compound m(26, 10, 0); // iron, 10 um
+        m.SetDensity(8);
+        m.SetAngle(5);
+        return m;
+    };
+    double withoutDensity = 0;
+    {
+        path = tmp.filePath("none.ini");
+        WriteText("[g]\ndetector=\"1,0,100\"\ningradient1=\"26,1,55.845\"\n");
+        Compound m = fresh();
+        QSettings s(path, QSettings::IniFormat);
+        ReadMaterialSettings(s, "g", m);
+        withoutDensity = m.density;
+    }
+    for (const auto &c : cases) {
+        path = tmp.filePath(QString("t_%1.ini").arg(&c - cases));
+        WriteText(QByteArray("[g]\ndetector=\"") + c.line + "  ; Number,State,Thickness,density,angle,SolidGas\"\n" +
+                  "ingradient1=\"26,1,55.845   ; Z,Atoms,Mass\"\n");
+        Compound m = fresh();
+        MessageRecorder recorder;
+        QSettings s(path, QSettings::IniFormat);
+        ReadMaterialSettings(s, "g", m);
+        EXPECT_DOUBLE_EQ(m.Thickness(0), c.thickness) << c.line;
+        EXPECT_DOUBLE_EQ(m.density, c.density < 0 ? withoutDensity : c.density) << c.line;
+        EXPECT_DOUBLE_EQ(m.angle, c.angle) << c.line;
+        if (c.key) {
+            ASSERT_EQ(recorder.messages.size(), 1) << c.line;
+            EXPECT_TRUE(recorder.messages[0].contains(c.key)) << recorder.messages[0].toStdString();
+            EXPECT_TRUE(recorder.messages[0].contains(QString("\"%1\"").arg(c.text)))
+                << recorder.messages[0].toStdString();
+        } else {
+            EXPECT_TRUE(recorder.messages.isEmpty()) << c.line;
+        }
+    }
+}
