@@ -6,6 +6,7 @@
 #include "../transmission/transport_fixture.h"
 #include "support/decay_test_chart.h"
 #include "support/message_recorder.h"
+#include "support/nucleus_panel_place.h"
 #include "support/url_recorder.h"
 
 #include "core/numerics/decay_network.h"
@@ -413,6 +414,16 @@ TEST_F(RadiationCalculatorTest, QuitAndCloseMarkTheSettingsForTheOptionFileAndFr
         EXPECT_TRUE(w.isNull());
     }
     OptionsChangedFlags[1] = 0;
+}
+
+// The nucleus panel follows widget_cn when the window is shown and resized
+// (also after a mode change has made the window adjust its size).
+TEST_F(RadiationCalculatorTest, TheNucleusPanelStaysOnItsPlaceWhenTheWindowIsResized)
+{
+    TRadiationCalculatorDlg *w = Open();
+    EXPECT_EQ(nucleus_cells::PanelOverPlaceholder(w), "");
+    w->Form()->rB_Radiation_Mode_2->click();
+    EXPECT_EQ(nucleus_cells::PanelOverPlaceholder(w), "");
 }
 
 TEST_F(RadiationCalculatorTest, HelpOpensTheCalculatorsDocument)

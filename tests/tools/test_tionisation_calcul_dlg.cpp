@@ -7,6 +7,7 @@
 #include "core/distributions/text_tokens.h"
 #include "core/nucleardata/ionisation_energy.h"
 #include "tests/support/ionisation_table_fixture.h"
+#include "tests/support/nucleus_panel_place.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -147,6 +148,15 @@ TEST_F(IonMassWindowTest, BeyondTheTableTheRowsStayAndTheMassesCarryNoBinding)
     EXPECT_EQ(Label(w, "label_IZ_AMU1")->text(), numberZero(ion.IonMass(0), 'f', 5));
     EXPECT_EQ(Label(w, "label_IZ_AMU3")->text(), numberZero(ion.IonMass(112), 'f', 5));
     EXPECT_EQ(Label(w, "label_IZ_BE1")->text(), "0");
+}
+
+// The nucleus panel lies over widget_cn, shown and resized, and above it: a
+// placeholder stacked over the panel would take the clicks meant for its cells.
+TEST_F(IonMassWindowTest, TheNucleusPanelLiesAboveItsPlaceAndTakesTheClicks)
+{
+    UseFragment(26, 30);
+    TIonisationCalculDlg w(nullptr);
+    EXPECT_EQ(nucleus_cells::PanelOverPlaceholder(&w), "");
 }
 
 TEST_F(IonMassWindowTest, ExitReleasesTheWindowAndLeavesTheFragment)

@@ -15,6 +15,7 @@
 #include "optics/block_matter.h"
 #include "optics/block_optic.h"
 #include "tests/support/fusion_hand_case.h"
+#include "tests/support/nucleus_panel_place.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -255,6 +256,15 @@ TEST_F(PhysCalculatorTest, QuitRemembersTheRigidityAndRangeMaterialEnterDoesNot)
     }
     EXPECT_DOUBLE_EQ(CalculatorBrho, 3.25);
     EXPECT_GT(CalculatorRangeMaterial->density, 19);
+}
+
+// The window's own layout decides where widget_cn lies; the nucleus panel
+// must follow it when the window is shown and on every resize, and stay
+// clickable above it.
+TEST_F(PhysCalculatorTest, TheNucleusPanelStaysOnItsPlaceWhenTheWindowIsResized)
+{
+    TPhysCalculDlg w(nullptr);
+    EXPECT_EQ(nucleus_cells::PanelOverPlaceholder(&w), "");
 }
 
 // Behind target and stripper: a dipole, then the blocks the test adds.

@@ -57,6 +57,9 @@ TIonisationCalculDlg::TIonisationCalculDlg(QWidget *parent)
     form->setupUi(this);
     setWindowTitle(title);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // The placeholder goes under the nucleus panel, not the panel under the
+    // placeholder: an empty widget lying on top would take every click meant
+    // for the panel's cells and buttons, and the element could not be changed.
     PlaceBaseFrameOver(form->widget_cn);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     form->label_7->setPixmap(QPixmap(":/radiation/atom.png"));
