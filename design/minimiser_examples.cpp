@@ -427,6 +427,9 @@ int RunMinimizerExample(std::FILE *log, int problem, int jacobian, int box, int 
     const std::size_t count = std::size_t(LM_DIF_WORKSZ(m, n) + m * m);
     auto *work = static_cast<double *>(MinimiserExampleAllocate(count * sizeof(double)));
     if (!work) {
+        // An example run that cannot have its work area says so in its report
+        // and fails as a minimiser call does (-1): ending the whole program
+        // here would take the user's unsaved project with it.
         std::fprintf(log, "memory allocation request failed: the minimiser's work area of %zu doubles\n",
                      count);
         return -1;
