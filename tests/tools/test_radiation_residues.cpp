@@ -7,6 +7,7 @@
 #include "core/state/options_record.h"
 #include "files/global_state.h"
 #include "files/option_file.h"
+#include "tests/support/message_recorder.h"
 #include "tools/calculators/radiation_results.h"
 #include "tools/calculators/tradiation_settings_dlg.h"
 
@@ -72,19 +73,18 @@ TEST_F(RadiationSettingsTest, OkClampsTheNumbersAsTheUserExpects)
         double OptionsRecordType::*field;
         double expected;
     };
-    // Tolerances outside their ranges take the nearest bound; no number is the
-    // lower bound.
+    // Tolerances outside their ranges take the nearest bound.
     const Case cases[] = {
-        {"edit_RADOPT_OPT2", "", &OptionsRecordType::AbsErr, 1e-20},
+        {"edit_RADOPT_OPT2", "1e-30", &OptionsRecordType::AbsErr, 1e-20},
         {"edit_RADOPT_OPT2", "5000", &OptionsRecordType::AbsErr, 1e3},
         {"edit_RADOPT_OPT2", "1e-5", &OptionsRecordType::AbsErr, 1e-5},
         {"edit_RADOPT_OPT3", "5", &OptionsRecordType::RelErr, 0.1},
         {"edit_RADOPT_OPT3", "0", &OptionsRecordType::RelErr, 1e-10},
-        {"edit_RADOPT_OPT4", "abc", &OptionsRecordType::Y_threshold, 1e-50},
+        {"edit_RADOPT_OPT4", "0", &OptionsRecordType::Y_threshold, 1e-50},
         {"edit_RADOPT_OPT4", "1e9", &OptionsRecordType::Y_threshold, 1e3},
         // Half-life bounds are stored as typed.
         {"edit_RADOPT_T12MIN", "1e30", &OptionsRecordType::T12min, 1e30},
-        {"edit_RADOPT_T12MAX", "x", &OptionsRecordType::T12max, 0},
+        {"edit_RADOPT_T12MAX", "0", &OptionsRecordType::T12max, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.edit) + " \"" + c.text + "\"");
@@ -96,7 +96,7 @@ TEST_F(RadiationSettingsTest, OkClampsTheNumbersAsTheUserExpects)
     }
     TRadiationSettingsDlg dlg(nullptr);
     dlg.Form()->edit_RADOPT_OPT0->setText("1");
-    dlg.Form()->edit_RADOPT_OPT1->setText("no");
+    dlg.Form()->edit_RADOPT_OPT1->setText("-3");
     dlg.Form()->edit_RADOPT_OPT5->setText("0");
     dlg.Form()->rB_RR_N2Z->setChecked(true);
     dlg.Form()->rB_RAD_PLOT1->setChecked(true);
@@ -111,6 +111,53 @@ TEST_F(RadiationSettingsTest, OkClampsTheNumbersAsTheUserExpects)
     EXPECT_EQ(OptionsRecord->model, 2);
     EXPECT_EQ(OptionsRecord->Conservation, 0);
     EXPECT_EQ(OptionsChangedFlags[1], 0u) << "no mark without \"Make default\"";
+}
+
+// A cell whose text is no number is not read as 0 (an empty T1/2 max would
+// make every nucleus stable): OK names it, stores nothing, and the dialog
+// stays open with the settings in force.
+TEST_F(RadiationSettingsTest, TextThatIsNoNumberIsNamedAndTheSettingsInForceStay)
+{
+    struct Case
+    {
+        const char *edit, *text, *named;
+    };
+    const Case cases[] = {
+        {"edit_RADOPT_OPT0", "", "N_Implant: \"\" is not a number."},
+        {"edit_RADOPT_OPT1", "1e3", "N_Decay: \"1e3\" is not a number."},
+        {"edit_RADOPT_OPT2", "", "AbsError: \"\" is not a number."},
+        {"edit_RADOPT_OPT3", "-", "RelError: \"-\" is not a number."},
+        {"edit_RADOPT_OPT4", "abc", "Y_thrshld: \"abc\" is not a number."},
+        {"edit_RADOPT_T12MIN", "1e", "T1/2 min: \"1e\" is not a number."},
+        {"edit_RADOPT_T12MAX", "", "T1/2 max: \"\" is not a number."},
+        {"edit_RADOPT_OPT5", "x", "Maximum number of one-dimensional distributions: \"x\" is not a number."},
+    };
+    const OptionsRecordType &o = *OptionsRecord;
+    const int points[3] = {o.Nimplant, o.Nfinal, o.NdistPlot}, model = o.model;
+    const double numbers[5] = {o.AbsErr, o.RelErr, o.Y_threshold, o.T12min, o.T12max};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " \"" + c.text + "\"");
+        MessageRecorder messages;
+        TRadiationSettingsDlg dlg(nullptr);
+        dlg.Form()->edit_RADOPT_OPT3->setText("0.05"); // a good change beside it is not taken either
+        dlg.Form()->rB_RADOPT_1->setChecked(true);
+        dlg.Form()->cbDefault->setChecked(true);
+        dlg.findChild<QLineEdit *>(c.edit)->setText(c.text);
+        dlg.Form()->pbOk->click();
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        ASSERT_EQ(messages.titled.size(), 1);
+        EXPECT_EQ(messages.titled[0], dlg.windowTitle() + "|" + c.named + "\nThe settings in force are kept.");
+        EXPECT_EQ(o.Nimplant, points[0]);
+        EXPECT_EQ(o.Nfinal, points[1]);
+        EXPECT_EQ(o.NdistPlot, points[2]);
+        EXPECT_EQ(o.AbsErr, numbers[0]);
+        EXPECT_EQ(o.RelErr, numbers[1]);
+        EXPECT_EQ(o.Y_threshold, numbers[2]);
+        EXPECT_EQ(o.T12min, numbers[3]);
+        EXPECT_EQ(o.T12max, numbers[4]);
+        EXPECT_EQ(o.model, model);
+        EXPECT_EQ(OptionsChangedFlags[1], 0u);
+    }
 }
 
 TEST_F(RadiationSettingsTest, AStoredHalfLifeBoundIsClampedOnlyByTheNextCalculation)

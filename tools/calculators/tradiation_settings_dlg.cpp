@@ -1,5 +1,6 @@
 #include "tools/calculators/tradiation_settings_dlg.h"
 
+#include "core/gui_services.h"
 #include "core/numerics/implantation_engine.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <cmath>
 #include <initializer_list>
 
@@ -39,27 +41,54 @@ void Check(std::initializer_list<QRadioButton *> buttons, int index)
 }
 
 // The number of a cell held to the range the option file reads it with: a
-// number above low is kept up to high; anything else (also no number)
-// becomes low.
+// number above low is kept up to high, one at or below low becomes low. The
+// cell holds a number (Unreadable is empty).
 double Clamped(const QLineEdit *edit, const NumberRange &range)
 {
-    bool ok = false;
-    const double v = edit->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || !(v > range.low)) return range.low;
+    const double v = edit->text().trimmed().toDouble();
+    if (!(v > range.low)) return range.low;
     return v > range.high ? range.high : v;
 }
 
 int AtLeast(const QLineEdit *edit, int low)
 {
-    const int v = edit->text().trimmed().toInt(); // no integer reads as 0
+    const int v = edit->text().trimmed().toInt();
     return v < low ? low : v;
 }
 
-double NumberOrZero(const QLineEdit *edit)
+// The cells whose text is no number (integer cells: no integer), named as
+// the window labels them. Such a text is not read as 0: an empty tolerance
+// would become the smallest one, an empty half-life bound would count every
+// nucleus as stable, and an empty number of points would end as 2, all
+// without a word; the values in force stay instead.
+QStringList Unreadable(const Ui::TRadiationSettingsDlg *form)
 {
-    bool ok = false;
-    const double v = edit->text().trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    const struct
+    {
+        const QLineEdit *edit;
+        const char *name;
+        bool integer;
+    } cells[] = {{form->edit_RADOPT_OPT0, "N_Implant", true},
+                 {form->edit_RADOPT_OPT1, "N_Decay", true},
+                 {form->edit_RADOPT_OPT2, "AbsError", false},
+                 {form->edit_RADOPT_OPT3, "RelError", false},
+                 {form->edit_RADOPT_OPT4, "Y_thrshld", false},
+                 {form->edit_RADOPT_T12MIN, "T1/2 min", false},
+                 {form->edit_RADOPT_T12MAX, "T1/2 max", false},
+                 {form->edit_RADOPT_OPT5, "Maximum number of one-dimensional distributions", true}};
+    QStringList refused;
+    for (const auto &cell : cells) {
+        const QString text = cell.edit->text().trimmed();
+        bool ok = false;
+        if (cell.integer) {
+            text.toInt(&ok);
+        } else {
+            const double v = text.toDouble(&ok);
+            ok = ok && std::isfinite(v);
+        }
+        if (!ok) refused << QString("%1: \"%2\" is not a number.").arg(cell.name, text);
+    }
+    return refused;
 }
 } // namespace
 
@@ -106,6 +135,12 @@ TRadiationSettingsDlg::~TRadiationSettingsDlg()
 
 void TRadiationSettingsDlg::CmOk()
 {
+    const QStringList refused = Unreadable(form);
+    if (!refused.isEmpty()) {
+        Gui().ShowTitledMessage(MessageKind::Warning, windowTitle(),
+                                refused.join("\n") + "\nThe settings in force are kept.", this);
+        return; // the dialog stays open for the cells to be corrected
+    }
     OptionsRecordType &o = *OptionsRecord;
     const int model = CheckedIndex(
         {form->rB_RADOPT_0, form->rB_RADOPT_1, form->rB_RADOPT_2, form->rB_RADOPT_3, form->rB_RADOPT_4});
@@ -122,8 +157,8 @@ void TRadiationSettingsDlg::CmOk()
     o.NdistPlot = AtLeast(form->edit_RADOPT_OPT5, int(Ranges::PlottedDistributions.low));
     // The decay network clamps and orders the half-life window before each
     // calculation.
-    o.T12min = NumberOrZero(form->edit_RADOPT_T12MIN);
-    o.T12max = NumberOrZero(form->edit_RADOPT_T12MAX);
+    o.T12min = form->edit_RADOPT_T12MIN->text().trimmed().toDouble();
+    o.T12max = form->edit_RADOPT_T12MAX->text().trimmed().toDouble();
     o.Conservation = form->cB_RR_LAW->isChecked() ? 1 : 0;
     if (form->cbDefault->isChecked()) MarkExtraOptionsChanged(1);
     accept();
