@@ -528,7 +528,10 @@ double MCparticle::MatterPassage(const Creglage &ion, Compound &material, double
         const int r = StepIn(layer, t, fine, countTime, speed);
         if (r < 0) return r;
         if (reactions && !SurvivesIn(layer, t / cosine, E0)) {
-            // The reaction happens at a uniform point of the sub-step.
+            // The reaction happens at a uniform point of the sub-step. The
+            // whole state goes back to that point (x and y with the depth,
+            // the time with the length), so the place of the reaction lies
+            // on the ion's path, also in a passage that counts no length.
             const double f = RandomUniform();
             length = L0 + f * (length - L0);
             tof = T0 + f * (tof - T0);
@@ -543,6 +546,12 @@ double MCparticle::MatterPassage(const Creglage &ion, Compound &material, double
             // The straggling of the whole layer along the entrance direction.
             const double sigma = layer.EnergySigma(Eentry, thickness / entryCosine);
             E = RandomLandauEnergy(E, sigma);
+            // A draw at or below 0 means the ion stopped in the layer. It is
+            // reported as a stop (a negative code, as a stop inside a
+            // sub-step is), not as a passage that lost all the energy: a
+            // positive result means the ion came out, and callers that count
+            // stops by the sign (the catcher, a range or a gate behind the
+            // layer) would take a stopped ion for one that passed.
             if (!(E > 0)) {
                 E = 0;
                 return StoppedStraggled;

@@ -487,6 +487,80 @@ TEST_F(McParticleTest, TailShapeAndReactionSwitch)
     }
 }
 
+// The low-energy tail drawn behind a layer that leaves 12C only 2 MeV/u of its
+// 100 MeV/u (aluminium, the range less the range at 2 MeV/u) stops part of
+// the ions. A stopped ion is reported by the stop code with E = 0, never as a
+// passage with a loss: every positive result leaves an ion that still moves.
+TEST_F(McParticleTest, TailShapeStopIsReportedAsAStop)
+{
+    OptionsRecord->strag_ene = 1;
+    OptionsRecord->EnerStrag_shape = 1;
+    const Creglage ion(6, 6, 6);
+    Compound aluminium(13, 1, 3);
+    const double t = ion.Range(100, aluminium) - ion.Range(2, aluminium);
+    aluminium.SetThickness(t, 3);
+    RandomState = 2026;
+    RandomDrawCounter = 0;
+    MCparticle p;
+    int stopped = 0, passed = 0;
+    for (int i = 0; i < 2000; ++i) {
+        Start(p, 100);
+        const double r = p.MatterPassage(ion, aluminium, t, false, true);
+        if (r > 0) {
+            ASSERT_GT(p.E, 0) << "a passage that left the ion at rest";
+            ++passed;
+        } else {
+            ASSERT_EQ(r, MCparticle::StoppedStraggled);
+            ASSERT_EQ(p.E, 0);
+            ++stopped;
+        }
+    }
+    EXPECT_GT(stopped, 0);
+    EXPECT_GT(passed, 0);
+}
+
+// A passage that counts no path length (the event tracing's) still places a
+// reaction inside its sub-step: of the 12C ions lost in 2 g/cm2 of carbon none
+// stops at a sub-step's end, and the x and y of an ion sent at an angle follow
+// its path to that point.
+TEST_F(McParticleTest, ReactionPointWithoutLengthCounting)
+{
+    OptionsRecord->loss_reaction = 1;
+    const Creglage ion(6, 6, 6);
+    Compound carbon(6, 2000, 3);
+    RandomState = 99;
+    RandomDrawCounter = 0;
+    MCparticle p;
+    const double layer = 2000 / (1e5 * carbon.density); // m along the axis
+    auto start = [&p] {
+        Start(p, 200);
+        p.direction.Set(0.01, 0, 0.1); // x' = 100 mrad
+        p.SetSpeedFromEnergy();
+    };
+    // The number of sub-steps of the layer, from a passage without reactions.
+    OptionsRecord->loss_reaction = 0;
+    start();
+    ASSERT_GT(p.MatterPassage(ion, carbon, 2000, false, false), 0);
+    const int steps = p.SubStepsTaken;
+    ASSERT_GT(steps, 1);
+    OptionsRecord->loss_reaction = 1;
+    int lost = 0, atEnds = 0;
+    for (int i = 0; i < 2000 && lost < 200; ++i) {
+        start();
+        if (p.MatterPassage(ion, carbon, 2000, false, false) != MCparticle::LostByReaction) continue;
+        ++lost;
+        ASSERT_EQ(p.length, 0);
+        ASSERT_GT(p.Depth, 0);
+        ASSERT_LT(p.Depth, layer);
+        const double step = layer / steps;
+        const double inStep = std::fmod(p.Depth, step) / step;
+        if (inStep < 1e-9 || inStep > 1 - 1e-9) ++atEnds;
+        EXPECT_NEAR(p.position.X(), 0.1 * p.Depth * 1000, 1e-9); // mm
+    }
+    ASSERT_GT(lost, 20);
+    EXPECT_EQ(atEnds, 0);
+}
+
 // Reaction losses of 10^5 ions of 12C at 100 MeV/u in 500 mg/cm2 of carbon
 // (a thirtieth of the range): the surviving share is exp(-n sigma_R), n the
 // atoms per millibarn from Avogadro's number and the standard atomic weight
