@@ -415,11 +415,12 @@ void TEvaporationDlg::Display()
     daughterLabels[10]->setText(CrossSectionText(node.CSevapor));
     parentLabels[11]->setText(QString::fromLatin1(node.par).trimmed());
     daughterLabels[11]->setText(QString::fromLatin1(node.dau).trimmed());
-    form->label_EVAP_ENERGY_AVERAGE->setText(EnergyText(std::max(node.MeanExcit, 0.0)));
+    // <E*> is the mean of the node's whole population (its temperature is
+    // taken there); the mean excitation at which it fissions has its own row.
+    form->label_EVAP_ENERGY_AVERAGE->setText(EnergyText(std::max(node.MeanE, 0.0)));
     form->label_EVAP_TEMP_AVERAGE->setText(EnergyText(std::max(node.Temperature, 0.0)));
     const double fissionCS = node.OutgoingCS[ChannelFission];
-    form->label_EVAP_EX_FISSION_AVERAGE->setText(
-        EnergyText(fissionCS > 0 && node.Outgoing[ChannelFission] ? node.Outgoing[ChannelFission]->Mean() : 0));
+    form->label_EVAP_EX_FISSION_AVERAGE->setText(EnergyText(fissionCS > 0 ? node.MeanExcit : 0));
     if (threshold < 1e20) {
         form->label_EVAP_SEPARATION_ENERGY->setText(EnergyText(node.LowestParticleThreshold));
         const double barrier =

@@ -343,6 +343,15 @@ TEST_F(CalculatorTest, ExcitationBelowEveryThresholdStaysAsResidue)
     EXPECT_EQ(Text(d.get(), "label_EVAP_SUM_RESID"), "1.00e+01");
     EXPECT_EQ(Text(d.get(), "label_EVAP_SUM_INIT"), "1.00e+01");
     EXPECT_EQ(Text(d.get(), "label_EVAP_SEPARATION_ENERGY_WTCB"), "9.95");
+    // <E*> is the mean of the population that stays: the middle of the
+    // uniform 2..4 MeV window, 3 MeV; <T> is the temperature there. Nothing
+    // fissions, so the mean excitation of fission is 0.
+    const double meanE = Text(d.get(), "label_EVAP_ENERGY_AVERAGE").toDouble();
+    EXPECT_NEAR(meanE, 3.0, 0.05);
+    EXPECT_NEAR(Text(d.get(), "label_EVAP_TEMP_AVERAGE").toDouble(),
+                NuclearTemperature(Celement(20, 28), d->Cascade->Current->MeanE, false), 0.006);
+    EXPECT_GT(Text(d.get(), "label_EVAP_TEMP_AVERAGE").toDouble(), 0.1);
+    EXPECT_EQ(Text(d.get(), "label_EVAP_EX_FISSION_AVERAGE"), "0");
     for (const char *s : {"1N", "2N", "1P", "2P", "A", "D", "T", "3HE", "FIS", "BRE"}) {
         EXPECT_EQ(Text(d.get(), (QString("label_EVAP_PAR_") + s).toLatin1()), " ") << s;
         EXPECT_EQ(Text(d.get(), (QString("label_EVAP_DAU_") + s).toLatin1()), " ") << s;
