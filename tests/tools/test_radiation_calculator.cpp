@@ -164,6 +164,30 @@ TEST_F(RadiationCalculatorTest, ResultButtonsFollowTheCalculation)
     EXPECT_TRUE(ResultButtonsEnabled(w, true));
 }
 
+// A cell cleared to type another number keeps the value in force (read as 0
+// it would implant nothing and be written to the option file at Quit);
+// Calculate names the cells that hold no number and calculates nothing.
+TEST_F(RadiationCalculatorTest, ACellWithoutANumberKeepsItsValueAndIsNamedAtCalculate)
+{
+    TRadiationCalculatorDlg *w = Open();
+    SetNucleus(w, 50, 132);
+    SetTimes(w, "1e6", "100", "1000");
+    SetTimes(w, "", "1e", "1000");
+    EXPECT_EQ(IrrRate, 1e6);
+    EXPECT_EQ(IrrTime, 100);
+    EXPECT_EQ(DecayTime, 1000);
+    recorder.titled.clear();
+    w->Form()->pB_Rad_Calc->click();
+    EXPECT_FALSE(w->Calculated());
+    ASSERT_EQ(recorder.titled.size(), 1);
+    EXPECT_EQ(recorder.titled[0], "Check settings!|Implantation Rate: \"\" is not a number.\n"
+                                  "Irradiation Time: \"1e\" is not a number.");
+    SetTimes(w, "2e6", "100", "1000");
+    EXPECT_EQ(IrrRate, 2e6);
+    w->Form()->pB_Rad_Calc->click();
+    EXPECT_TRUE(w->Calculated()) << recorder.titled.join("; ").toStdString();
+}
+
 // One nucleus, lambda = ln2 / 10 s, beta minus to a stable daughter,
 // R = 1e10 /s for IT = 100 s, then DT = 100 s. By hand (Bateman):
 // N(IT) = R/lambda (1 - e^-lambda IT) = 1.44262e11 (1 - 2^-10),

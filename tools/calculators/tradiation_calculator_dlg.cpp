@@ -39,6 +39,7 @@
 #include <QRadioButton>
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <QTextEdit>
 #include <QTime>
 #include <algorithm>
@@ -262,12 +263,14 @@ void TRadiationCalculatorDlg::NucleusChanged()
 void TRadiationCalculatorDlg::CmChanged()
 {
     if (!ready) return;
-    // The validators keep the numbers from 0 to 1e30; a cell being typed
-    // may be empty (0) for a moment, and the engine raises the times to at
-    // least 1e-7 s.
-    IrrTime = EditNumber(form->edit_RAD_ITIME);
-    IrrRate = EditNumber(form->edit_RAD_IRATE);
-    DecayTime = EditNumber(form->edit_Rad_STime);
+    // The validators keep the numbers from 0 to 1e30. A cell that holds no
+    // number yet (cleared to type another) keeps the value in force: read as
+    // 0 it would implant nothing and reach the option file at Quit. The
+    // engine raises the times to at least 1e-7 s.
+    double v = 0;
+    if (EditNumberInRange(form->edit_RAD_ITIME, 0, 1e30, &v)) IrrTime = v;
+    if (EditNumberInRange(form->edit_RAD_IRATE, 0, 1e30, &v)) IrrRate = v;
+    if (EditNumberInRange(form->edit_Rad_STime, 0, 1e30, &v)) DecayTime = v;
     engine.calculated = false;
     engine.stiffStepIrradiation = engine.stiffStepDecay = -1;
     ValidNucleus(false);
@@ -350,6 +353,25 @@ void TRadiationCalculatorDlg::CollectDetectorIsotopes(const DecayNetwork &networ
 
 void TRadiationCalculatorDlg::RadiationCalculate()
 {
+    // A cell left without a number has not changed its value (CmChanged):
+    // the calculation would run with a rate or a time the window does not
+    // show, so the cell is named and nothing is calculated.
+    const struct
+    {
+        const QLineEdit *edit;
+        const char *name;
+    } cells[] = {{form->edit_RAD_IRATE, "Implantation Rate"},
+                 {form->edit_RAD_ITIME, "Irradiation Time"},
+                 {form->edit_Rad_STime, "Decay Time"}};
+    QStringList blank;
+    double v = 0;
+    for (const auto &cell : cells)
+        if (!EditNumberInRange(cell.edit, 0, 1e30, &v))
+            blank << QString("%1: \"%2\" is not a number.").arg(cell.name, cell.edit->text().trimmed());
+    if (!blank.isEmpty()) {
+        Gui().ShowTitledMessage(MessageKind::Warning, "Check settings!", blank.join("\n"), this);
+        return;
+    }
     const Celement &nucleus = WorkingNucleus();
     engine.Z = nucleus.Z;
     engine.N = nucleus.N;
