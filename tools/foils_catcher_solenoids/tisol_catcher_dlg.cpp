@@ -145,6 +145,8 @@ void TIsolCatcherDlg::UpdateCrossSectionChoice()
 
 void TIsolCatcherDlg::ShowNuclei()
 {
+    // The label carries the projectile's own intensity, which the run's rates
+    // are counted with: a fixed "1pnA" would misstate a beam read from a file.
     char intensity[64];
     form->label_IC_STAT_PROJ->setText(QString::asprintf("%s  (%.2f MeV/u; %s)", setup->Projectile.GetName(10),
                                                         setup->Projectile.energy,
