@@ -125,12 +125,12 @@ int MainWindow::on_actionOptimum_charge_state_combination_triggered()
 
 double MainWindow::BrhoScanMin() const
 {
-    return BrhoScanRange.min;
+    return BrhoScanSettings.min;
 }
 
 double MainWindow::BrhoScanMax() const
 {
-    return BrhoScanRange.max;
+    return BrhoScanSettings.max;
 }
 
 int MainWindow::ChooseBrhoScanNucleus(int *scanSettings)
@@ -139,8 +139,8 @@ int MainWindow::ChooseBrhoScanNucleus(int *scanSettings)
     *CurrentFragment = *SettingFragment;
     return RunChooser(
         [&] {
-            return new TCNscanDlg(nullptr, CurrentFragment, &ChooseNucleusResult, &BrhoScanRange.min, &BrhoScanRange.max,
-                                  scanSettings);
+            return new TCNscanDlg(nullptr, CurrentFragment, &ChooseNucleusResult, &BrhoScanSettings.min,
+                                  &BrhoScanSettings.max, scanSettings);
         },
         false);
 }

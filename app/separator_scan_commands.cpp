@@ -110,12 +110,12 @@ public:
 
     bool ChooseBrhoScan() override
     {
-        if (!BrhoScanRange.areaSet && Projectile) {
-            BrhoScanRange.area[2] = Projectile->Z;
-            BrhoScanRange.area[3] = Projectile->N;
-            BrhoScanRange.areaSet = true;
+        if (!BrhoScanSettings.areaSet && Projectile) {
+            BrhoScanSettings.area[2] = Projectile->Z;
+            BrhoScanSettings.area[3] = Projectile->N;
+            BrhoScanSettings.areaSet = true;
         }
-        return window.ChooseBrhoScanNucleus(BrhoScanRange.area) == 1;
+        return window.ChooseBrhoScanNucleus(BrhoScanSettings.area) == 1;
     }
     void BeamChosenForBrhoScan() override
     {
@@ -153,8 +153,8 @@ public:
         for (;;) {
             ChooseNucleusResult = 0;
             {
-                TCNpresureDlg dialog(nullptr, CurrentFragment, &ChooseNucleusResult, &PressureScanRange.min,
-                                     &PressureScanRange.max, &PressureScanRange.separator);
+                TCNpresureDlg dialog(nullptr, CurrentFragment, &ChooseNucleusResult, &GasScanRange.min,
+                                     &GasScanRange.max, &GasScanRange.separator);
                 if (dialog.exec() == 1) return true;
             }
             if (ChooseNucleusResult != 2) return false;

@@ -432,7 +432,7 @@ TEST_F(ChooserTest, RigidityScanKeepsItsRangeBetweenCallsAndWritesTheAreaOnOkOnl
     EXPECT_TRUE(seen.text.contains("Brho min"));
     EXPECT_EQ(window->BrhoScanMin(), 2.5);
     EXPECT_EQ(settings[5], 1);
-    BrhoScanRange = BrhoScanSettings();
+    BrhoScanSettings = BrhoScanSettingsRecord();
 }
 
 TEST_F(ChooserTest, BeamDialogWritesPhaseSpaceAxisOffsetRfAndBunchLengthOnOkOnly)

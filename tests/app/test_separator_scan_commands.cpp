@@ -199,12 +199,12 @@ TEST_F(SeparatorScanCommandTest, BatchModeLeavesNoWindow)
 
 TEST_F(SeparatorScanCommandTest, BrhoScanShowsItsWindow)
 {
-    BrhoScanSettings saved = BrhoScanRange;
-    BrhoScanRange.min = 2;
-    BrhoScanRange.max = 4;
+    BrhoScanSettingsRecord saved = BrhoScanSettings;
+    BrhoScanSettings.min = 2;
+    BrhoScanSettings.max = 4;
     PlotQuantityFlag = 4; // left by a momentum plot of a block
     Run([&] { window->BrhoScan(); });
-    BrhoScanRange = saved;
+    BrhoScanSettings = saved;
     EXPECT_EQ(PlotQuantityFlag, 0);
     TGraph *g = WindowTitled("Brho Scanning Plot", 1);
     ASSERT_TRUE(g);

@@ -3088,21 +3088,21 @@ bool SeparatorScanPictures(MainWindow &window, const QString &folder)
     ok = KeepPlot(rate, folder, "optimum_target_rate") && ok;
     ok = KeepPlot(transmission, folder, "optimum_target_transmission") && ok;
 
-    const BrhoScanSettings saved = BrhoScanRange;
+    const BrhoScanSettingsRecord saved = BrhoScanSettings;
     BLOCK *first = BLOCK::FindSelectingForward(StripperBlock, false);
     if (first) {
         const double brho = static_cast<BLOCK_Optic *>(first)->GetBrho();
-        BrhoScanRange.min = 0.9 * brho;
-        BrhoScanRange.max = 1.1 * brho;
+        BrhoScanSettings.min = 0.9 * brho;
+        BrhoScanSettings.max = 1.1 * brho;
         const int Z = SettingFragment->Z, N = SettingFragment->N;
         const int area[6] = {Z + 1, N + 1, Z - 1, N - 1, 1, 1};
-        std::copy(area, area + 6, BrhoScanRange.area);
-        BrhoScanRange.areaSet = true;
+        std::copy(area, area + 6, BrhoScanSettings.area);
+        BrhoScanSettings.areaSet = true;
         before = QApplication::topLevelWidgets();
         window.BrhoScan();
         ok = KeepPlot(newWindow(before, "Brho Scanning Plot"), folder, "brho_scan") && ok;
     }
-    BrhoScanRange = saved;
+    BrhoScanSettings = saved;
     NPforOptimalTargetPlot = points;
     return ok;
 }

@@ -596,10 +596,10 @@ TEST(BrhoLimitsTest, OrderedAndWidened)
 class BrhoScanTest : public OptimumTargetTest
 {
 protected:
-    BrhoScanSettings saved = BrhoScanRange;
+    BrhoScanSettingsRecord saved = BrhoScanSettings;
     void TearDown() override
     {
-        BrhoScanRange = saved;
+        BrhoScanSettings = saved;
         OptimumTargetTest::TearDown();
     }
 };
@@ -630,9 +630,9 @@ TEST_F(BrhoScanTest, OptimumAtTheFragmentsRigidityBehindAThinTarget)
     const double K = E * 46;
     const double p = std::sqrt(K * K + 2 * K * M);
     const double expected = p / (299.792458 * 18);
-    BrhoScanRange.min = 0.95 * expected;
-    BrhoScanRange.max = 1.05 * expected;
-    BrhoScanRange.area[4] = 0;
+    BrhoScanSettings.min = 0.95 * expected;
+    BrhoScanSettings.max = 1.05 * expected;
+    BrhoScanSettings.area[4] = 0;
     host.transmit = nullptr;
     NPforOptimalTargetPlot = 32;
     const double d1 = static_cast<BLOCK_Optic *>(dipole)->GetBrho();
@@ -662,7 +662,7 @@ TEST_F(BrhoScanTest, TheBeamJoinsTheBackgroundOnlyOutsideTheRectangleAndWhenAske
         {{10, 10, 14, 16, 1, 0}, false}, // outside, switch off
     };
     for (const Case &c : cases) {
-        std::copy(c.area, c.area + 6, BrhoScanRange.area);
+        std::copy(c.area, c.area + 6, BrhoScanSettings.area);
         RecordingHost h;
         h.transmit = host.transmit;
         ASSERT_TRUE(RunBrhoScan(h));
@@ -706,10 +706,10 @@ TEST_F(NoSelectingBlockTest, EveryPointAndTheOptimumAreZero)
     RecordingHost host;
     host.chosen = *SettingFragment;
     host.transmit = [] { StoreRow(10, 20, 100); };
-    BrhoScanSettings saved = BrhoScanRange;
-    BrhoScanRange.area[4] = 0;
+    BrhoScanSettingsRecord saved = BrhoScanSettings;
+    BrhoScanSettings.area[4] = 0;
     ASSERT_TRUE(RunBrhoScan(host));
-    BrhoScanRange = saved;
+    BrhoScanSettings = saved;
     EXPECT_EQ(host.transmits, 0);
     const BrhoScanPlot &p = host.brho[0];
     EXPECT_EQ(p.optimum, 0.0);
@@ -736,20 +736,20 @@ class GasScanTest : public OptimumTargetTest
 {
 protected:
     BLOCK_GFS *gfs = nullptr;
-    GasScanRange saved = PressureScanRange;
+    GasScanRangeRecord saved = GasScanRange;
     void SetUp() override
     {
         OptimumTargetTest::SetUp();
         gfs = static_cast<BLOCK_GFS *>(MakeBlock(BLOCK::GasFilledSeparator, "G", nullptr));
         Layout();
         gfs->SetPressure(3.5);
-        PressureScanRange.min = 1;
-        PressureScanRange.max = 100;
-        PressureScanRange.separator = 0;
+        GasScanRange.min = 1;
+        GasScanRange.max = 100;
+        GasScanRange.separator = 0;
     }
     void TearDown() override
     {
-        PressureScanRange = saved;
+        GasScanRange = saved;
         OptimumTargetTest::TearDown();
     }
 };

@@ -1,4 +1,4 @@
 #include "transmission/analysis/scan_settings.h"
 
-BrhoScanSettings BrhoScanRange;
-GasScanRange PressureScanRange;
+BrhoScanSettingsRecord BrhoScanSettings;
+GasScanRangeRecord GasScanRange;

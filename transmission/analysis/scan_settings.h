@@ -2,7 +2,7 @@
 // runs: the ranges chosen last and the background rectangle of the chart.
 #pragma once
 
-struct BrhoScanSettings
+struct BrhoScanSettingsRecord
 {
     double min = 1.0; // Tm
     double max = 5.0;
@@ -12,12 +12,12 @@ struct BrhoScanSettings
     bool areaSet = false; // the second corner still waits for the projectile's Z and N
 };
 
-struct GasScanRange
+struct GasScanRangeRecord
 {
     double min = 0.1; // Torr
     double max = 10.0;
     int separator = 0; // position among the gas-filled separators of the chain
 };
 
-extern BrhoScanSettings BrhoScanRange;
-extern GasScanRange PressureScanRange;
+extern BrhoScanSettingsRecord BrhoScanSettings;
+extern GasScanRangeRecord GasScanRange;

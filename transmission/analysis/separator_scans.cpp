@@ -572,7 +572,7 @@ bool RunBrhoScan(ScanHost &host)
         ValueGuard<double> threshold(OptionsRecord->threshold);
         OptionsRecord->threshold = 1e-20;
         ValueGuard<int32_t> showTime(OptionsRecord->ShowTime);
-        const int *area = BrhoScanRange.area;
+        const int *area = BrhoScanSettings.area;
         const bool rectangle = area[4] > 0;
         const int zLow = std::min(area[0], area[2]), zHigh = std::max(area[0], area[2]);
         const int nLow = std::min(area[1], area[3]), nHigh = std::max(area[1], area[3]);
@@ -580,8 +580,8 @@ bool RunBrhoScan(ScanHost &host)
             Projectile && area[5] > 0 &&
             (Projectile->Z < zLow || Projectile->Z > zHigh || Projectile->N < nLow || Projectile->N > nHigh);
         host.OpenBrhoScanWindow();
-        OrderBrhoLimits(BrhoScanRange.min, BrhoScanRange.max);
-        const double min = BrhoScanRange.min, max = BrhoScanRange.max;
+        OrderBrhoLimits(BrhoScanSettings.min, BrhoScanSettings.max);
+        const double min = BrhoScanSettings.min, max = BrhoScanSettings.max;
         const int N = IntervalCount(NPforOptimalTargetPlot);
         const int mechanism = OptionsRecord->Reaction;
         MakeCurve(plot.curves[0], "Reglage",
@@ -721,7 +721,7 @@ bool RunGasPressureScan(ScanHost &host)
     *CurrentFragment = *SettingFragment;
     if (!host.ChooseGasScan()) return false;
     if (CurrentFragment->DecayModeCode() == 0) return false;
-    BLOCK_GFS *gas = GasFilledSeparator(PressureScanRange.separator);
+    BLOCK_GFS *gas = GasFilledSeparator(GasScanRange.separator);
     if (!gas) return false;
 
     GasScanPlot plot;
@@ -737,7 +737,7 @@ bool RunGasPressureScan(ScanHost &host)
         gas->SetGasMode(1);
         host.OpenGasScanWindow();
         const int N = IntervalCount(NPforOptimalTargetPlot);
-        plot.pressures = GasPressureGrid(PressureScanRange.min, PressureScanRange.max, N);
+        plot.pressures = GasPressureGrid(GasScanRange.min, GasScanRange.max, N);
         plot.xLow = 0.98 * plot.pressures.front();
         plot.xHigh = 1.02 * plot.pressures.back();
         const char *notes[4] = {"Charge", "Momentum", "Rate", "Spatial"};

@@ -164,7 +164,7 @@ public:
     // windows are dropped instead.
     virtual void ShowOptimumTarget(OptimumTargetPlot &) {}
 
-    // Rigidity scan: the nucleus chooser (CurrentFragment, BrhoScanRange);
+    // Rigidity scan: the nucleus chooser (CurrentFragment, BrhoScanSettings);
     // the warning when the beam was chosen; the secondary-reaction
     // preparation (false ends); the area run of the background rectangle;
     // the transmission of all reactions of CurrentFragment.
@@ -176,7 +176,7 @@ public:
     virtual void OpenBrhoScanWindow() {}
     virtual void ShowBrhoScan(BrhoScanPlot &) {}
 
-    // Gas scan: the pressure chooser (CurrentFragment, PressureScanRange).
+    // Gas scan: the pressure chooser (CurrentFragment, GasScanRange).
     virtual bool ChooseGasScan() { return false; }
     virtual void OpenGasScanWindow() {}
     virtual void ShowGasScan(GasScanPlot &) {}
@@ -194,5 +194,5 @@ bool RunOptimumTarget(ScanHost &host);
 extern double BrhoScanOptimum;
 bool RunBrhoScan(ScanHost &host);
 // The gas-pressure scan of the gas-filled separator chosen in
-// PressureScanRange.
+// GasScanRange.
 bool RunGasPressureScan(ScanHost &host);
