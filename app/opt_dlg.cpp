@@ -168,7 +168,7 @@ void TOptDlg::Fill()
     form->cB_OPT_SHOW_FIT->setChecked(o.ShowFit != 0);
     form->cB_OPT_SCATTERING->setChecked(o.Scattering != 0);
     form->cB_OPT_SHOW_TIME->setChecked(o.ShowTime != 0);
-    form->cB_OPT_DEBUG_CSO->setChecked(o.ChargeStateOptimizationDebug != 0);
+    form->cB_OPT_DEBUG_CSO->setChecked(o.ShowChargeStateOptimum != 0);
     form->cB_OPT_DEBUG->setChecked(DebugDumpOn != 0);
     form->cB_OPT_SHOW_AA->setChecked(o.AA_show != 0);
     form->cB_OPT_ANGLE_TARGET_STRIPPER->setChecked(o.AngleTargetStripper != 0);
@@ -324,7 +324,9 @@ void TOptDlg::CmOk()
     o.AA_show = Checked(form->cB_OPT_SHOW_AA);
     o.ShowFit = Checked(form->cB_OPT_SHOW_FIT);
     o.AngleTargetStripper = Checked(form->cB_OPT_ANGLE_TARGET_STRIPPER);
-    o.ChargeStateOptimizationDebug = Checked(form->cB_OPT_DEBUG_CSO);
+    // The debugging mode is the one-shot request the charge-state run reads:
+    // its next run of one nucleus opens the statistics window.
+    o.ShowChargeStateOptimum = Checked(form->cB_OPT_DEBUG_CSO);
     DebugDumpOn = Checked(form->cB_OPT_DEBUG);
 
     const bool newSettings = Store(o.ChargeStateMode, chargeStateMode);

@@ -1064,7 +1064,6 @@ void ReadOptions(IniDocument &s, const QString &file)
 
     ReadGroup(s, "Display", DisplayKeys());
     OptionsRecord->ShowChargeStateOptimum = 0;
-    OptionsRecord->ChargeStateOptimizationDebug = 0;
     ReadGroup(s, "Resolution", ResolutionKeys());
 
     s.beginGroup("Plots");

@@ -389,7 +389,8 @@ TEST_F(PreferencesTest, SwitchesReachTheirVariables)
         {"cB_OPT_SHOW_FIT", [] { return OptionsRecord->ShowFit; }},
         {"cB_OPT_SCATTERING", [] { return OptionsRecord->Scattering; }},
         {"cB_OPT_SHOW_TIME", [] { return OptionsRecord->ShowTime; }},
-        {"cB_OPT_DEBUG_CSO", [] { return OptionsRecord->ChargeStateOptimizationDebug; }},
+        // the request the next charge-state run reads (it opens the statistics window)
+        {"cB_OPT_DEBUG_CSO", [] { return OptionsRecord->ShowChargeStateOptimum; }},
         {"cB_OPT_DEBUG", [] { return int32_t(DebugDumpOn); }},
         {"cB_OPT_SHOW_AA", [] { return OptionsRecord->AA_show; }},
         {"cB_OPT_ANGLE_TARGET_STRIPPER", [] { return OptionsRecord->AngleTargetStripper; }},
@@ -403,6 +404,7 @@ TEST_F(PreferencesTest, SwitchesReachTheirVariables)
         EXPECT_EQ(s.value(), before ? 0 : 1) << s.box;
     }
     DebugDumpOn = 0;
+    OptionsRecord->ShowChargeStateOptimum = 0;
 
     // The display items and the cross-section source.
     Open();
@@ -636,7 +638,7 @@ TEST_F(PreferencesTest, MakeDefaultMarksEveryOptionGroupForThePeriodicWrite)
     EXPECT_EQ(OptionsRecord->ShowTime, 1);
     EXPECT_EQ(OptionsRecord->display1, 4);
     // The debugging switch lives in no file and is off after a read.
-    EXPECT_EQ(OptionsRecord->ChargeStateOptimizationDebug, 0);
+    EXPECT_EQ(OptionsRecord->ShowChargeStateOptimum, 0);
     OptionsRecord->Reaction = 0;
 }
 
