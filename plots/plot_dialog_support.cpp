@@ -39,6 +39,20 @@ void LayPanelInto(QWidget *panel, QWidget *placeholder)
     panel->show();
 }
 
+void StackPanelOver(QWidget *panel, QWidget *placeholder)
+{
+    panel->raise();
+    panel->show();
+    FitPanelOver(panel, placeholder);
+}
+
+void FitPanelOver(QWidget *panel, QWidget *placeholder)
+{
+    if (!panel || !placeholder) return;
+    const QPoint origin = placeholder->mapTo(panel->parentWidget(), QPoint(0, 0));
+    panel->setGeometry(QRect(origin, placeholder->size()));
+}
+
 void ShowQuantityButtons(QRadioButton *const *buttons, int type, int &quantity, bool forced)
 {
     for (int i = 0; i < 5; ++i) buttons[i]->setEnabled(i != type);

@@ -33,6 +33,13 @@ TMyPlot *FirstPlot(TGraph *window);
 // The plot-type dialogs: lays a base dialog's panel into the derived form's
 // placeholder, filling it.
 void LayPanelInto(QWidget *panel, QWidget *placeholder);
+// The plot-type dialogs whose panel floats: the base dialog's panel (a child
+// of the dialog, outside the form's layouts, so the placeholder's own size
+// shapes the form) is raised above the derived form's placeholder and given
+// its rectangle; the dialog's resizeEvent calls FitPanelOver again, since
+// no layout moves the panel.
+void StackPanelOver(QWidget *panel, QWidget *placeholder);
+void FitPanelOver(QWidget *panel, QWidget *placeholder);
 // Enables every quantity button but the type's own, replaces the quantity by
 // the type's forced one when it equals the type (or always with forced), and
 // checks the quantity's button alone.

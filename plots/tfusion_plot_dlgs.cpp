@@ -22,6 +22,7 @@
 #include "ui_tfusfission_plot_dlg.h"
 #include "ui_tfusion_plot_dlg.h"
 
+#include <QResizeEvent>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,7 +54,7 @@ TFusionPlotsBaseDlg::TFusionPlotsBaseDlg(QWidget *parent, Celement *residue, Cha
 void TFusionPlotsBaseDlg::TakeSharedForm()
 {
     PlotDialogFrame(this);
-    PlaceBasePanel(findChild<QWidget *>("widget_accept2"));
+    StackBasePanel(findChild<QWidget *>("widget_accept2"));
 
     limits->oneBarn = FusionPlotOneBarn ? 1 : 0;
     if (limits->energyDependence == 1) FusionPlotEnergyDependence = true;
@@ -275,6 +276,14 @@ TFusFissionPlotDlg::~TFusFissionPlotDlg()
     delete form;
 }
 
+void TFusFissionPlotDlg::resizeEvent(QResizeEvent *event)
+{
+    // The base's panel lies outside the form's layouts: it follows the
+    // placeholder, then the ordinary resize.
+    FitBasePanel();
+    TFusionPlotsBaseDlg::resizeEvent(event);
+}
+
 TFusionPlotDlg::TFusionPlotDlg(QWidget *parent, Celement *residue, ChartAxisRange *choice, PlotLimits *limits,
                                PlotEnergyRange *range)
     : TFusionPlotsBaseDlg(parent, residue, choice, limits, range, "_FR_"), form(new Ui::TFusionPlotDlg)
@@ -289,4 +298,12 @@ TFusionPlotDlg::TFusionPlotDlg(QWidget *parent, Celement *residue, ChartAxisRang
 TFusionPlotDlg::~TFusionPlotDlg()
 {
     delete form;
+}
+
+void TFusionPlotDlg::resizeEvent(QResizeEvent *event)
+{
+    // The base's panel lies outside the form's layouts: it follows the
+    // placeholder, then the ordinary resize.
+    FitBasePanel();
+    TFusionPlotsBaseDlg::resizeEvent(event);
 }

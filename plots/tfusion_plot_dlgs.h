@@ -28,6 +28,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QResizeEvent;
 namespace Ui {
 class TFusFissionPlotDlg;
 class TFusionPlotDlg;
@@ -94,6 +95,9 @@ public:
                        PlotEnergyRange *range);
     ~TFusFissionPlotDlg() override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     Ui::TFusFissionPlotDlg *form;
 };
@@ -105,6 +109,9 @@ public:
     TFusionPlotDlg(QWidget *parent, Celement *residue, ChartAxisRange *choice, PlotLimits *limits,
                    PlotEnergyRange *range);
     ~TFusionPlotDlg() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Ui::TFusionPlotDlg *form;

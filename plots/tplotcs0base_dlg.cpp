@@ -46,6 +46,17 @@ void TPlotCS0baseDlg::PlaceBasePanel(QWidget *placeholder)
     LayPanelInto(panel, placeholder);
 }
 
+void TPlotCS0baseDlg::StackBasePanel(QWidget *placeholder)
+{
+    basePlaceholder = placeholder;
+    StackPanelOver(panel, placeholder);
+}
+
+void TPlotCS0baseDlg::FitBasePanel()
+{
+    FitPanelOver(panel, basePlaceholder);
+}
+
 void TPlotCS0baseDlg::UpdateFunctionButtons()
 {
     const bool was = updating;

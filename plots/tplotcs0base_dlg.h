@@ -5,7 +5,8 @@
 // 0 here); the quantity equal to the type is replaced by the type's forced
 // one and its button disabled. CmOk remembers the choice; accepting and
 // rejecting are left to the derived dialog, which lays the base's panel
-// into its placeholder with PlaceBasePanel.
+// into its placeholder with PlaceBasePanel, or stacks it over the
+// placeholder with StackBasePanel and keeps it there from its resizeEvent.
 #pragma once
 
 #include "transmission/nuclide_selection.h"
@@ -38,6 +39,11 @@ public slots:
 
 protected:
     void PlaceBasePanel(QWidget *placeholder);
+    // Raises the base's panel above the derived form's placeholder and gives it
+    // the placeholder's rectangle; the derived dialog's resizeEvent calls
+    // FitBasePanel to keep it there.
+    void StackBasePanel(QWidget *placeholder);
+    void FitBasePanel();
     void UpdateFunctionButtons();
 
     Ui::TPlotCS0baseDlg *base;
@@ -46,4 +52,5 @@ protected:
     QRadioButton *typeButtons[TypeCount] = {};
     QRadioButton *functionButtons[5] = {};
     bool updating = false;
+    QWidget *basePlaceholder = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "ui_tplotcs0base_dlg.h"
 #include "ui_tplotcs1_dlg.h"
 
+#include <QResizeEvent>
 #include <QGroupBox>
 #include <QIntValidator>
 #include <QLabel>
@@ -22,7 +23,7 @@ TPlotCS1Dlg::TPlotCS1Dlg(QWidget *parent, ChartAxisRange *choice, int *value, bo
 {
     form->setupUi(this);
     PlotDialogFrame(this);
-    PlaceBasePanel(form->widget_accept0);
+    StackBasePanel(form->widget_accept0);
 
     int start = LastLowerLimit;
     if (start == -777) start = SettingFragment ? SettingFragment->Z : 1;
@@ -41,6 +42,14 @@ TPlotCS1Dlg::TPlotCS1Dlg(QWidget *parent, ChartAxisRange *choice, int *value, bo
 TPlotCS1Dlg::~TPlotCS1Dlg()
 {
     delete form;
+}
+
+void TPlotCS1Dlg::resizeEvent(QResizeEvent *event)
+{
+    // The base's panel lies outside the form's layouts: it follows the
+    // placeholder, then the ordinary resize.
+    FitBasePanel();
+    TPlotCS0baseDlg::resizeEvent(event);
 }
 
 void TPlotCS1Dlg::CmRB()
@@ -95,7 +104,7 @@ TPlotCS0Dlg::TPlotCS0Dlg(QWidget *parent, ChartAxisRange *choice)
 {
     form->setupUi(this);
     PlotDialogFrame(this);
-    PlaceBasePanel(form->widget_accept0);
+    StackBasePanel(form->widget_accept0);
     connect(form->pbOk, &QPushButton::clicked, this, &TPlotCS0Dlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TPlotCS0Dlg::CmCancel);
 }
@@ -103,6 +112,14 @@ TPlotCS0Dlg::TPlotCS0Dlg(QWidget *parent, ChartAxisRange *choice)
 TPlotCS0Dlg::~TPlotCS0Dlg()
 {
     delete form;
+}
+
+void TPlotCS0Dlg::resizeEvent(QResizeEvent *event)
+{
+    // The base's panel lies outside the form's layouts: it follows the
+    // placeholder, then the ordinary resize.
+    FitBasePanel();
+    TPlotCS0baseDlg::resizeEvent(event);
 }
 
 void TPlotCS0Dlg::CmOk()

@@ -11,6 +11,7 @@
 
 #include "plots/tplotcs0base_dlg.h"
 
+class QResizeEvent;
 namespace Ui {
 class TPlotCS0Dlg;
 class TPlotCS1Dlg;
@@ -40,6 +41,9 @@ public slots:
     // plot type (the cell's text is not checked again).
     void CmRB() override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     Ui::TPlotCS1Dlg *form;
     int *value;
@@ -57,6 +61,9 @@ public:
 public slots:
     void CmOk() override;
     void CmCancel() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Ui::TPlotCS0Dlg *form;

@@ -111,6 +111,17 @@ void TPlotCS2baseDlg::PlaceBasePanel(QWidget *placeholder)
     LayPanelInto(panel, placeholder);
 }
 
+void TPlotCS2baseDlg::StackBasePanel(QWidget *placeholder)
+{
+    basePlaceholder = placeholder;
+    StackPanelOver(panel, placeholder);
+}
+
+void TPlotCS2baseDlg::FitBasePanel()
+{
+    FitPanelOver(panel, basePlaceholder);
+}
+
 void TPlotCS2baseDlg::CmRB()
 {
     if (!updating) return;

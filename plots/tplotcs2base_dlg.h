@@ -13,7 +13,9 @@
 // button is clicked.
 //
 // A derived dialog builds its own form with a placeholder widget named
-// "widget_accept2" and calls PlaceBasePanel: the base's panel then fills it.
+// "widget_accept2" and calls PlaceBasePanel: the base's panel then fills it;
+// or it calls StackBasePanel and keeps the panel over the placeholder from
+// its resizeEvent with FitBasePanel.
 #pragma once
 
 #include "core/distributions/nuclide_axes.h"
@@ -75,6 +77,11 @@ protected:
     bool StoreChoice();
     // Lays the base's panel into the derived form's placeholder.
     void PlaceBasePanel(QWidget *placeholder);
+    // Raises the base's panel above the derived form's placeholder and gives it
+    // the placeholder's rectangle; the derived dialog's resizeEvent calls
+    // FitBasePanel to keep it there.
+    void StackBasePanel(QWidget *placeholder);
+    void FitBasePanel();
     void UpdateFunctionButtons();
     void ReadParity();
 
@@ -85,4 +92,5 @@ protected:
     QRadioButton *typeButtons[PlotTypeCount] = {};
     QRadioButton *functionButtons[5] = {};
     bool updating = false;
+    QWidget *basePlaceholder = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "ui_tplotcs2db_dlg.h"
 
+#include <QResizeEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -97,7 +98,7 @@ TPlotCS2DB_Dlg::TPlotCS2DB_Dlg(QWidget *parent, int mode, ChartAxisRange *choice
     form->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    PlaceBasePanel(form->widget_accept2);
+    StackBasePanel(form->widget_accept2);
     setWindowTitle("Choose a Plot Type");
     connect(form->pbOk, &QPushButton::clicked, this, &TPlotCS2DB_Dlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TPlotCS2DB_Dlg::CmCancel);
@@ -163,6 +164,14 @@ TPlotCS2DB_Dlg::TPlotCS2DB_Dlg(QWidget *parent, int mode, ChartAxisRange *choice
 TPlotCS2DB_Dlg::~TPlotCS2DB_Dlg()
 {
     delete form;
+}
+
+void TPlotCS2DB_Dlg::resizeEvent(QResizeEvent *event)
+{
+    // The base's panel lies outside the form's layouts: it follows the
+    // placeholder, then the ordinary resize.
+    FitBasePanel();
+    TPlotCS2baseDlg::resizeEvent(event);
 }
 
 void TPlotCS2DB_Dlg::RB_Set()

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+class QResizeEvent;
 namespace Ui {
 class TPlotCS2DB_Dlg;
 }
@@ -68,6 +69,9 @@ public slots:
     void CmLoadIsoList();
     void RBaoe() override;
     void RBdim() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void UpdateDataSetControls();

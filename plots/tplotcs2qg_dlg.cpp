@@ -4,6 +4,7 @@
 
 #include "ui_tplotcs2qg_dlg.h"
 
+#include <QResizeEvent>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,7 +33,7 @@ TPlotCS2QgDlg::TPlotCS2QgDlg(QWidget *parent, ChartAxisRange *choice, Systematic
 {
     form->setupUi(this);
     PlotDialogFrame(this);
-    PlaceBasePanel(form->widget_accept2);
+    StackBasePanel(form->widget_accept2);
     connect(form->pbOk, &QPushButton::clicked, this, &TPlotCS2QgDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TPlotCS2QgDlg::CmCancel);
 
@@ -43,6 +44,14 @@ TPlotCS2QgDlg::TPlotCS2QgDlg(QWidget *parent, ChartAxisRange *choice, Systematic
 TPlotCS2QgDlg::~TPlotCS2QgDlg()
 {
     delete form;
+}
+
+void TPlotCS2QgDlg::resizeEvent(QResizeEvent *event)
+{
+    // The base's panel lies outside the form's layouts: it follows the
+    // placeholder, then the ordinary resize.
+    FitBasePanel();
+    TPlotCS2baseDlg::resizeEvent(event);
 }
 
 void TPlotCS2QgDlg::CmOk()

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QCheckBox;
+class QResizeEvent;
 namespace Ui {
 class TPlotCS2QgDlg;
 }
@@ -51,6 +52,9 @@ public slots:
     // base's OK (which may refuse the limits and keep the dialog open).
     void CmOk() override;
     void CmCancel() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Ui::TPlotCS2QgDlg *form;

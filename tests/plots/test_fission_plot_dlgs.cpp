@@ -309,3 +309,9 @@ TEST_F(FusionFissionPlotDialogTest, FusionResidueDialogSharesTheNameRuleWithItsO
 }
 
 } // namespace
+
+TEST_F(FusionFissionPlotDialogTest, BasePanelCoversThePlaceholderAndFollowsAResize)
+{
+    TFusFissionPlotDlg d(nullptr, &residue, &choice, &limits, &range);
+    ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
+}

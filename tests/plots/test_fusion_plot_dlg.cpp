@@ -241,3 +241,9 @@ TEST_F(FusionPlotDialogTest, RefusedLimitsKeepTheDialogAfterItsOwnChoices)
 }
 
 } // namespace
+
+TEST_F(FusionPlotDialogTest, BasePanelCoversThePlaceholderAndFollowsAResize)
+{
+    TFusionPlotDlg d(nullptr, &residue, &choice, &limits, &range);
+    ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
+}

@@ -283,3 +283,14 @@ TEST_F(ChainChooserTest, OneDimensionalBaseOpensOnARememberedTypeItOffers)
 }
 
 } // namespace
+
+TEST_F(ChainChooserTest, BasePanelCoversThePlaceholderAndFollowsAResize)
+{
+    int value = 0;
+    {
+        TPlotCS1Dlg d(nullptr, &choice, &value, false);
+        ExpectPanelOverPlaceholder(&d, "widget_base0", "widget_accept0");
+    }
+    TPlotCS0Dlg d(nullptr, &choice);
+    ExpectPanelOverPlaceholder(&d, "widget_base0", "widget_accept0");
+}

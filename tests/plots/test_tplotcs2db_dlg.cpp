@@ -367,3 +367,9 @@ TEST_F(DataSetDialogTest, MissingDescriptionFileKeepsTheDialogOpen)
 }
 
 } // namespace
+
+TEST_F(DataSetDialogTest, BasePanelCoversThePlaceholderAndFollowsAResize)
+{
+    TPlotCS2DB_Dlg d(nullptr, 0, &choice, &limits);
+    ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
+}

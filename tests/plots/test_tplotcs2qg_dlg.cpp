@@ -143,3 +143,10 @@ TEST_F(SystematicsDialogTest, ReversedLimitsKeepTheDialogOpenWithTheCorrectionsS
 }
 
 } // namespace
+
+TEST_F(SystematicsDialogTest, BasePanelCoversThePlaceholderAndFollowsAResize)
+{
+    limits.systematics = 0;
+    TPlotCS2QgDlg d(nullptr, &choice, &limits);
+    ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
+}

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 template <class W> W *Find(QWidget *d, const char *name)
@@ -35,4 +38,34 @@ inline void ResetPlotTypeMemory()
     FusionPlotFissionChannels = true;
     FusionPlotPointCount = 32;
     ExcitationFunctionFile.clear();
+}
+
+// The base's panel of a plot-type dialog lies above the form's placeholder
+// (not inside it) and covers exactly its rectangle, at the opening size and
+// after the dialog is made larger (the placeholder then moves or grows, so
+// a panel that is not moved along is seen).
+inline void ExpectPanelOverPlaceholder(QDialog *d, const char *panelName, const char *placeholderName)
+{
+    QWidget *panel = Find<QWidget>(d, panelName);
+    QWidget *placeholder = Find<QWidget>(d, placeholderName);
+    if (!panel || !placeholder) return;
+    auto placeholderRect = [&] { return QRect(placeholder->mapTo(d, QPoint(0, 0)), placeholder->size()); };
+    auto onTop = [&] {
+        QWidget *hit = d->childAt(placeholderRect().center());
+        return hit && (hit == panel || panel->isAncestorOf(hit));
+    };
+    d->show();
+    EXPECT_FALSE(placeholder->isAncestorOf(panel)) << panelName;
+    EXPECT_TRUE(panel->isVisible()) << panelName;
+    EXPECT_EQ(panel->mapTo(d, QPoint(0, 0)), placeholderRect().topLeft()) << "opening size";
+    EXPECT_EQ(panel->size(), placeholder->size()) << "opening size";
+    EXPECT_TRUE(onTop()) << "opening size";
+
+    const QRect before = placeholderRect();
+    d->resize(d->width() + 160, d->height() + 120);
+    EXPECT_NE(placeholderRect(), before) << "the larger dialog moves or grows the placeholder";
+    EXPECT_EQ(panel->mapTo(d, QPoint(0, 0)), placeholderRect().topLeft()) << "after a resize";
+    EXPECT_EQ(panel->size(), placeholder->size()) << "after a resize";
+    EXPECT_TRUE(onTop()) << "after a resize";
+    d->hide();
 }
