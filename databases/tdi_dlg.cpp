@@ -230,7 +230,9 @@ long TDIDlg::KeyEnergy()
 {
     bool whole = false;
     const long energy = values[0] ? values[0]->text().trimmed().toLong(&whole) : 0;
-    // -777 marks a missing energy: no energy for the key.
+    // -777 is the program's mark of a missing number: like a text that is no
+    // whole number it leaves the energy out of the key (read as a number it
+    // would file the record among the keys of the element below).
     if (!whole || energy == -777) return 0;
     if (energy < 0 || energy >= KeyEnergyLimit) {
         Warning(this, "Error!",

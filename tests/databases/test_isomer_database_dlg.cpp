@@ -314,6 +314,15 @@ TEST_F(IsomerEditor, SavesUnderTheKeyOfTheEnergyAndRefusesOneTheKeyCannotHold)
     EXPECT_EQ(field(2), A);
     EXPECT_EQ(field(3), Z);
 
+    // -777, the program's mark of a missing number, is no energy: the key
+    // ends in 0000 (read as a number it would file the record under the
+    // element below), without a box.
+    Edit(d, "edit_ID_EG")->setText("-777");
+    Button(d, "pB_DB_SAVE")->click();
+    EXPECT_TRUE(replies.boxes.isEmpty()) << replies.boxes.join(";").toStdString();
+    EXPECT_EQ(TableKeys(), (std::vector<uint32_t>{178720000, 178720213, 178720325, 180730077}));
+    EXPECT_EQ(Text(d, "label_DB_INDEX"), "178720000");
+
     // An energy with a decimal point: the key ends in 0000. A blank name warns
     // and the record is still saved.
     Edit(d, "edit_ID_EG")->setText("1234.5");
