@@ -477,6 +477,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+// Exit goes through the same close as the window's close box, save prompt
+// included: ending at once would throw away a modified project without a
+// word. Cancel keeps the program running; otherwise the clean-up follows
+// and the process ends with code 1.
 void MainWindow::on_actionExit_triggered()
 {
     exitCommand = true;
