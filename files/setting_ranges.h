@@ -128,4 +128,8 @@ extern const NumberRange CalibrationFactor;
 extern const NumberRange MinimiserExamples, MinimiserTolerance, MinimiserStep;
 // Iterations of the minimiser: 1 to a million.
 extern const NumberRange Iterations;
+// The set-up scheme's view as its options window takes it: its width and
+// height in chart cells (69.5 pixels each; 0 to 50, a view of up to 3475
+// pixels a side) and its free margin in pixels (0 to 1000).
+extern const NumberRange SchemeCells, SchemeMargin;
 } // namespace Ranges

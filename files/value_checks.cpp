@@ -64,6 +64,8 @@ const NumberRange DecayPoints{1, 10000};
 const NumberRange Iterations{1, 1000000};
 // Differential cross sections kept in a project.
 const NumberRange DiffCSCount{0, 10000};
+// The set-up scheme's size in chart cells and its margin in pixels.
+const NumberRange SchemeCells{0, 50}, SchemeMargin{0, 1000};
 } // namespace Ranges
 
 namespace {

@@ -3,14 +3,17 @@
 #include "core/distributions/text_tokens.h"
 #include "files/ini_settings.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "ui_tscheme_opt_dlg.h"
 #include "views/main_window_link.h"
 #include "widgets/chart_colours.h"
+#include "widgets/number_edits.h"
 #include "widgets/platform.h"
 
 #include <QColorDialog>
 #include <QDoubleValidator>
 #include <QIcon>
+#include <QMessageBox>
 
 const char *const TSchemeOptDlg::BlockNames[ColourCount] = {
     "target",          "stripper",         "dipole",
@@ -101,10 +104,26 @@ void TSchemeOptDlg::CmOk()
     SchemeSettingsRecord &s = *SchemeSettings;
     s.bckgrnd = form->rB_SCHEME_OPT_GREY->isChecked() ? 0 : 1;
     for (int i = 0; i < ColourCount; ++i) SchemeColour(i) = blockColours[i];
-    s.SchemeAngle = form->edit_SCHEME_OPT_ANGLE->text().toDouble();
-    s.Width = form->edit_SCHEME_OPT_WIDTH->text().toInt(nullptr, 10);
-    s.Height = form->edit_SCHEME_OPT_HEIGHT->text().toInt(nullptr, 10);
-    s.Margin = form->edit_SCHEME_OPT_MARGIN->text().toInt(nullptr, 10);
+    // A number beyond its range is named and not taken; the value in force
+    // stays. The angle's validator lets such a number stand while it is
+    // typed, and the project file refuses an angle beyond a full turn when it
+    // reads it back; the sizes make the view's size in pixels, which must fit
+    // a screen. Text that is no number gives 0, as before.
+    QStringList beyond;
+    const auto check = [&beyond](const QLineEdit *edit, const NumberRange &range, const QString &name) {
+        const QString text = EditBeyondRange(edit, range, name);
+        if (!text.isEmpty()) beyond << text;
+        return text.isEmpty();
+    };
+    if (check(form->edit_SCHEME_OPT_ANGLE, Ranges::Degrees, "The initial spectrometer angle (degrees)"))
+        s.SchemeAngle = form->edit_SCHEME_OPT_ANGLE->text().toDouble();
+    if (check(form->edit_SCHEME_OPT_WIDTH, Ranges::SchemeCells, "The width of the scheme (isotope cells)"))
+        s.Width = form->edit_SCHEME_OPT_WIDTH->text().toInt(nullptr, 10);
+    if (check(form->edit_SCHEME_OPT_HEIGHT, Ranges::SchemeCells, "The height of the scheme (isotope cells)"))
+        s.Height = form->edit_SCHEME_OPT_HEIGHT->text().toInt(nullptr, 10);
+    if (check(form->edit_SCHEME_OPT_MARGIN, Ranges::SchemeMargin, "The margins (points)"))
+        s.Margin = form->edit_SCHEME_OPT_MARGIN->text().toInt(nullptr, 10);
+    if (!beyond.isEmpty()) QMessageBox::warning(this, windowTitle(), beyond.join("\n"));
     accept();
     if (form->cbDefault->isChecked()) MarkOptionsChanged(12);
     emit sendReloadScheme();

@@ -1,6 +1,7 @@
 // The scheme options dialog: what OK writes into the scheme settings, what
 // Cancel leaves, the background choice and the colour button.
 #include "scheme_fixture.h"
+#include "support/box_answerer.h"
 
 #include "views/tscheme_opt_dlg.h"
 #include "widgets/chart_colours.h"
@@ -130,6 +131,42 @@ TEST_F(SchemeOptions, ButtonShowsTheTargetColourWithReadableText)
         EXPECT_EQ(Child<QComboBox>(dialog, "cmb_SCHEME_OPT_BLOCK")->currentText(), "target");
         EXPECT_EQ(Child<QPushButton>(dialog, "pB_SCHEME_OPT_CHANGE")->styleSheet().toStdString(), c.style);
     }
+}
+
+// Numbers beyond their ranges are named at OK and not taken: an angle beyond
+// a full turn (its validator lets 400 stand while it is typed) would be
+// refused when the project is read back, and a size of 1000 cells would ask
+// for a view of 69500 pixels. The others are taken, and the window closes.
+TEST_F(SchemeOptions, NumbersBeyondTheirRangesAreNamedAndTheValuesInForceStay)
+{
+    SchemeSettings->SchemeAngle = 30;
+    SchemeSettings->Width = 6;
+    SchemeSettings->Height = 3;
+    SchemeSettings->Margin = 30;
+    TSchemeOptDlg dialog(nullptr);
+    QLineEdit *angle = Child<QLineEdit>(dialog, "edit_SCHEME_OPT_ANGLE");
+    angle->clear();
+    QTest::keyClicks(angle, "400"); // typed: the validator lets it stand
+    ASSERT_EQ(angle->text(), "400");
+    Child<QLineEdit>(dialog, "edit_SCHEME_OPT_WIDTH")->setText("1000");
+    Child<QLineEdit>(dialog, "edit_SCHEME_OPT_HEIGHT")->setText("4");
+    Child<QLineEdit>(dialog, "edit_SCHEME_OPT_MARGIN")->setText("-5");
+    QSignalSpy reload(&dialog, &TSchemeOptDlg::sendReloadScheme);
+    BoxAnswerer boxes;
+    dialog.CmOk();
+    EXPECT_EQ(boxes.boxes,
+              QStringList{"Spectrometer Scheme Options|"
+                          "The initial spectrometer angle (degrees) must be a number from -360 to 360: the value "
+                          "in force is kept.\n"
+                          "The width of the scheme (isotope cells) must be a number from 0 to 50: the value in "
+                          "force is kept.\n"
+                          "The margins (points) must be a number from 0 to 1000: the value in force is kept."});
+    EXPECT_DOUBLE_EQ(SchemeSettings->SchemeAngle, 30);
+    EXPECT_EQ(SchemeSettings->Width, 6);
+    EXPECT_EQ(SchemeSettings->Height, 4);
+    EXPECT_EQ(SchemeSettings->Margin, 30);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(reload.count(), 1);
 }
 
 TEST_F(SchemeOptions, NonNumericWidthIsStoredAsZero)
