@@ -75,6 +75,11 @@ public:
     // The thickness along the tilted path in the unit's family, formatted and
     // followed by the unit name; returns buffer.
     char *ThicknessText(char *buffer, int style, int unit, const char *format = nullptr) const;
+
+    // Radiation length in mg/cm2 (matter/stopping/radiation_length.cpp): choice 1 the simple formula,
+    // anything else the full one; the mass-fraction-weighted harmonic combination of the ingredients
+    // of the layer's material (0 for a layer that is no Compound: it has no ingredients).
+    double RadiationLength(int choice) const;
 };
 
 // One element of a material.
@@ -145,9 +150,6 @@ public:
     const QString &Label(int style, bool html);
 
     bool IsSameMaterial(const Compound &other) const;
-    // Radiation length in mg/cm2 (matter/stopping/radiation_length.cpp): choice 1 the simple formula,
-    // anything else the full one; the mass-fraction-weighted harmonic combination of the ingredients.
-    double RadiationLength(int choice) const;
     int MainIngredient();
     void SetMainIngredient(int i);
     int MainIngredientZ();

@@ -20,12 +20,14 @@ double RadiationLengthOfElement(double A, int Z, bool simple)
     return 716.408 * A / (z * z * (l - f) + z * lp) * 1000.0;
 }
 
-double Compound::RadiationLength(int choice) const
+double Ctarget::RadiationLength(int choice) const
 {
+    const auto *material = dynamic_cast<const Compound *>(this);
+    if (!material) return 0.0;
     double sum = 0.0;
-    for (int i = 0; i < SlotCount; ++i) {
-        if (!IsIngredientUsed(i)) continue;
-        const CIngradient &g = ingredients[i];
+    for (int i = 0; i < Compound::SlotCount; ++i) {
+        if (!material->IsIngredientUsed(i)) continue;
+        const CIngradient &g = material->ingredients[i];
         if (g.Z <= 0 || !(g.mass > 0)) continue;
         const double x0 = RadiationLengthOfElement(g.mass, g.Z, choice == 1);
         if (x0 > 1e-20) sum += g.massFraction / x0;

@@ -33,4 +33,8 @@ TEST(RadiationLength, Materials)
     Compound massless(6, 100, 1);
     massless.ingredients[0].mass = 0;
     EXPECT_EQ(massless.RadiationLength(2), 0.0);
+    // Asked through the layer type it answers for the material; a bare layer has no ingredients.
+    const Ctarget &layer = water;
+    EXPECT_DOUBLE_EQ(layer.RadiationLength(2), water.RadiationLength(2));
+    EXPECT_EQ(Ctarget(100, 1).RadiationLength(2), 0.0);
 }
