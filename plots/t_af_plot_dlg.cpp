@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QString>
 
 int AFPlotRegionMemory = 3;
@@ -21,7 +22,7 @@ T_AF_PlotDlg::T_AF_PlotDlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *
 {
     form->setupUi(this);
     PlotDialogFrame(this);
-    PlaceBasePanel(form->widget_accept2);
+    StackBasePanel(form->widget_accept2);
 
     region = SetUpRegionButtons(this, regionButtons);
     for (QRadioButton *b : regionButtons) connect(b, &QRadioButton::clicked, this, &T_AF_PlotDlg::CmRB_ExEn);
@@ -38,6 +39,14 @@ T_AF_PlotDlg::T_AF_PlotDlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *
 T_AF_PlotDlg::~T_AF_PlotDlg()
 {
     delete form;
+}
+
+void T_AF_PlotDlg::resizeEvent(QResizeEvent *event)
+{
+    // The base's panel lies outside the form's layouts: it follows the
+    // placeholder, then the ordinary resize.
+    FitBasePanel();
+    TPlotCS2baseDlg::resizeEvent(event);
 }
 
 void T_AF_PlotDlg::CmRB_ExEn()

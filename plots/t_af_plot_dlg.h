@@ -13,6 +13,7 @@
 
 class QRadioButton;
 class QLabel;
+class QResizeEvent;
 namespace Ui {
 class T_AF_PlotDlg;
 }
@@ -38,6 +39,9 @@ public slots:
     void RBdim() override;
     void CmRB_ExEn();
     void ValidRB_Final();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void UpdateAllButton();

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 
 TFissionPlotDlg::TFissionPlotDlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *limits,
                                  PlotEnergyRange *range)
@@ -27,7 +28,7 @@ TFissionPlotDlg::TFissionPlotDlg(QWidget *parent, ChartAxisRange *choice, PlotLi
     updating = false;
     form->setupUi(this);
     PlotDialogFrame(this);
-    PlaceBasePanel(form->widget_accept2);
+    StackBasePanel(form->widget_accept2);
 
     SetNumberValidator(form->edit_FISS_PLOT_ENERGY_MANUAL, 0, 10000);
     SetNumberValidator(form->edit_FISS_PLOT_DIFF_CS_MANUAL, 0, 1e15);
@@ -63,6 +64,14 @@ TFissionPlotDlg::TFissionPlotDlg(QWidget *parent, ChartAxisRange *choice, PlotLi
 TFissionPlotDlg::~TFissionPlotDlg()
 {
     delete form;
+}
+
+void TFissionPlotDlg::resizeEvent(QResizeEvent *event)
+{
+    // The base's panel lies outside the form's layouts: it follows the
+    // placeholder, then the ordinary resize.
+    FitBasePanel();
+    TPlotCS2baseDlg::resizeEvent(event);
 }
 
 void TFissionPlotDlg::UpdateLimitLabels()

@@ -14,6 +14,7 @@
 #include <memory>
 
 class distribution;
+class QResizeEvent;
 namespace Ui {
 class TFissionPlotDlg;
 }
@@ -33,6 +34,9 @@ public slots:
     void UpdateLimitLabels() override;
     void ValidRB_CS();
     void Valid_ExE_manual();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Ui::TFissionPlotDlg *form;

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QString>
 
 #include <algorithm>
@@ -81,6 +82,14 @@ void TkePlotBaseDlg::StoreQuantityAndMode()
     limits->quantity = std::max(0, quantityGroup->checkedId());
 }
 
+void TkePlotBaseDlg::resizeEvent(QResizeEvent *event)
+{
+    // The base's panel lies outside the form's layouts: it follows the
+    // placeholder, then the ordinary resize.
+    FitBasePanel();
+    TPlotCS2baseDlg::resizeEvent(event);
+}
+
 // ---- abrasion-fission ----
 
 T_AF_PlotTKEDlg::T_AF_PlotTKEDlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *limits)
@@ -88,7 +97,7 @@ T_AF_PlotTKEDlg::T_AF_PlotTKEDlg(QWidget *parent, ChartAxisRange *choice, PlotLi
 {
     form->setupUi(this);
     PlotDialogFrame(this);
-    PlaceBasePanel(form->widget_accept2);
+    StackBasePanel(form->widget_accept2);
     SetUpQuantities("Conjugated\nfragment");
     connect(form->pbOk, &QPushButton::clicked, this, &T_AF_PlotTKEDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &T_AF_PlotTKEDlg::CmCancel);
@@ -168,7 +177,7 @@ TFissionPlotTKEDlg::TFissionPlotTKEDlg(QWidget *parent, ChartAxisRange *choice, 
 {
     form->setupUi(this);
     PlotDialogFrame(this);
-    PlaceBasePanel(form->widget_accept2);
+    StackBasePanel(form->widget_accept2);
     SetUpQuantities("Conjugated fragment");
     connect(form->pbOk, &QPushButton::clicked, this, &TFissionPlotTKEDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TFissionPlotTKEDlg::CmCancel);
@@ -251,7 +260,7 @@ TFusFissionTKEPlotDlg::TFusFissionTKEPlotDlg(QWidget *parent, ChartAxisRange *ch
 {
     form->setupUi(this);
     PlotDialogFrame(this);
-    PlaceBasePanel(form->widget_accept2);
+    StackBasePanel(form->widget_accept2);
     limits->subChoice = 0;
     SetUpQuantities("Conjugate fragment");
     connect(form->pbOk, &QPushButton::clicked, this, &TFusFissionTKEPlotDlg::CmOk);

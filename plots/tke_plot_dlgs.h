@@ -23,6 +23,7 @@
 class QButtonGroup;
 class QLabel;
 class QRadioButton;
+class QResizeEvent;
 class distribution;
 namespace Ui {
 class T_AF_PlotTKEDlg;
@@ -44,6 +45,8 @@ public slots:
     void UpdateLimitLabels() override;
 
 protected:
+    // Every TKE form holds the placeholder of the base's panel.
+    void resizeEvent(QResizeEvent *event) override;
     // After the form is built: the quantity group, the fragment buttons, the
     // hidden type; conjugated is the second button's text for the velocity.
     void SetUpQuantities(const QString &conjugated);

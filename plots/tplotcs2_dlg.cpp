@@ -12,13 +12,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 
 TPlotCS2Dlg::TPlotCS2Dlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *limits, int mode)
     : TPlotCS2baseDlg(parent, choice, limits), form(new Ui::TPlotCS2Dlg), mode(mode)
 {
     form->setupUi(this);
     PlotDialogFrame(this);
-    PlaceBasePanel(form->widget_accept2);
+    StackBasePanel(form->widget_accept2);
     setWindowTitle("Choose a Cross-Section Plot Type");
     connect(form->pbOk, &QPushButton::clicked, this, &TPlotCS2Dlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TPlotCS2Dlg::CmCancel);
@@ -48,6 +49,14 @@ TPlotCS2Dlg::TPlotCS2Dlg(QWidget *parent, ChartAxisRange *choice, PlotLimits *li
 TPlotCS2Dlg::~TPlotCS2Dlg()
 {
     delete form;
+}
+
+void TPlotCS2Dlg::resizeEvent(QResizeEvent *event)
+{
+    // The base's panel lies outside the form's layouts: it follows the
+    // placeholder, then the ordinary resize.
+    FitBasePanel();
+    TPlotCS2baseDlg::resizeEvent(event);
 }
 
 int TPlotCS2Dlg::exec()

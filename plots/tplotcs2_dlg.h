@@ -12,6 +12,7 @@
 
 #include "plots/tplotcs2base_dlg.h"
 
+class QResizeEvent;
 namespace Ui {
 class TPlotCS2Dlg;
 }
@@ -34,6 +35,9 @@ public slots:
     void GetEditMax() override;
     void RBdim() override;
     void CmComboBox(int index);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void ShowMethod(int index);

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QStringList>
 #include <QWidget>
 
@@ -25,7 +26,7 @@ TPlotCS_SystematicsDlg::TPlotCS_SystematicsDlg(QWidget *parent, ChartAxisRange *
 {
     form->setupUi(this);
     PlotDialogFrame(this);
-    PlaceBasePanel(form->widget_accept2);
+    StackBasePanel(form->widget_accept2);
     connect(form->pbOk, &QPushButton::clicked, this, &TPlotCS_SystematicsDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TPlotCS_SystematicsDlg::CmCancel);
 
@@ -54,6 +55,14 @@ TPlotCS_SystematicsDlg::TPlotCS_SystematicsDlg(QWidget *parent, ChartAxisRange *
 TPlotCS_SystematicsDlg::~TPlotCS_SystematicsDlg()
 {
     delete form;
+}
+
+void TPlotCS_SystematicsDlg::resizeEvent(QResizeEvent *event)
+{
+    // The base's panel lies outside the form's layouts: it follows the
+    // placeholder, then the ordinary resize.
+    FitBasePanel();
+    TPlotCS2baseDlg::resizeEvent(event);
 }
 
 void TPlotCS_SystematicsDlg::CmComboBox(int index)

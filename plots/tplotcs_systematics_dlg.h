@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class QResizeEvent;
 namespace Ui {
 class TPlotCS_SystematicsDlg;
 }
@@ -40,6 +41,9 @@ public slots:
     void CmOk() override;
     void CmCancel() override;
     void CmComboBox(int index);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Ui::TPlotCS_SystematicsDlg *form;

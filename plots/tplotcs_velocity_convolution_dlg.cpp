@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 
 int ConvolutionPlotCharacteristic = 0;
 
@@ -21,7 +22,6 @@ TPlotCS_VelocityConvolution_Dlg::TPlotCS_VelocityConvolution_Dlg(QWidget *parent
     form->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    PlaceBasePanel(form->widget_accept2);
     setWindowTitle("Fragment momentum distribution :  <Convolution> method");
     connect(form->pbOk, &QPushButton::clicked, this, &TPlotCS_VelocityConvolution_Dlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TPlotCS_VelocityConvolution_Dlg::CmCancel);
@@ -39,12 +39,23 @@ TPlotCS_VelocityConvolution_Dlg::TPlotCS_VelocityConvolution_Dlg(QWidget *parent
     for (int i = 0; i < 3; ++i)
         TypeButton(6 + i)->setText(QString::asprintf("sum(value); %s=const", sums[i]));
     for (int i = 4; i < PlotTypeCount; ++i) TypeButton(i)->setEnabled(false);
+    // Stacked once the type buttons carry their own texts, so that the
+    // placeholder keeps the room of the wider panel.
+    StackBasePanel(form->widget_accept2);
     updating = true;
 }
 
 TPlotCS_VelocityConvolution_Dlg::~TPlotCS_VelocityConvolution_Dlg()
 {
     delete form;
+}
+
+void TPlotCS_VelocityConvolution_Dlg::resizeEvent(QResizeEvent *event)
+{
+    // The base's panel lies outside the form's layouts: it follows the
+    // placeholder, then the ordinary resize.
+    FitBasePanel();
+    TPlotCS2baseDlg::resizeEvent(event);
 }
 
 void TPlotCS_VelocityConvolution_Dlg::CmOk()

@@ -29,6 +29,9 @@ public slots:
     void CmOk() override;
     void CmCancel() override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     Ui::TPlotCS_VelocityConvolution_Dlg *form;
 };

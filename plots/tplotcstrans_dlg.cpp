@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QString>
 
 #include <algorithm>
@@ -20,7 +21,6 @@ TPlotCStransDlg::TPlotCStransDlg(QWidget *parent, ChartAxisRange *choice, PlotLi
 {
     form->setupUi(this);
     PlotDialogFrame(this);
-    PlaceBasePanel(form->widget_accept2);
     connect(form->pbOk, &QPushButton::clicked, this, &TPlotCStransDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TPlotCStransDlg::CmCancel);
 
@@ -35,12 +35,23 @@ TPlotCStransDlg::TPlotCStransDlg(QWidget *parent, ChartAxisRange *choice, PlotLi
     for (int i = 6; i < PlotTypeCount; ++i)
         typeButtons[i]->setText(QString("sum(value); %1=const").arg(summed[i - 6]));
     for (int i = 5; i < PlotTypeCount; ++i) typeButtons[i]->setEnabled(false);
+    // Stacked once the type buttons carry their own texts, so that the
+    // placeholder keeps the room of the wider panel.
+    StackBasePanel(form->widget_accept2);
     if (choice->kindX > 4) typeButtons[0]->click();
 }
 
 TPlotCStransDlg::~TPlotCStransDlg()
 {
     delete form;
+}
+
+void TPlotCStransDlg::resizeEvent(QResizeEvent *event)
+{
+    // The base's panel lies outside the form's layouts: it follows the
+    // placeholder, then the ordinary resize.
+    FitBasePanel();
+    TPlotCS2baseDlg::resizeEvent(event);
 }
 
 void TPlotCStransDlg::CmOk()

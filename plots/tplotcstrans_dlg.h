@@ -9,6 +9,7 @@
 
 #include "plots/tplotcs2base_dlg.h"
 
+class QResizeEvent;
 namespace Ui {
 class TPlotCStransDlg;
 }
@@ -26,6 +27,9 @@ public:
 public slots:
     void CmOk() override;
     void CmCancel() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Ui::TPlotCStransDlg *form;

@@ -24,6 +24,7 @@
 #include "transmission/range_distribution.h"
 #include "transmission/result_table.h"
 #include "tests/support/graph_windows.h"
+#include "tests/support/plot_type_memory.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -190,6 +191,14 @@ TEST_F(MatterPlotCommandsOnSharedWindow, OddEvenBoxesFollowTheQuantityAndTheMemo
     EXPECT_EQ(OddEvenCorrectionChoice.neutron, 0);
     EXPECT_EQ(OddEvenCorrectionChoice.proton, 1);
     OddEvenCorrectionChoice.neutron = OddEvenCorrectionChoice.proton = 0;
+}
+
+TEST_F(MatterPlotCommandsOnSharedWindow, SystematicsBasePanelCoversThePlaceholderAndFollowsAResize)
+{
+    ChartAxisRange choice;
+    SystematicsVsCSLimits cs;
+    TPlotCS_SystematicsDlg d(nullptr, &choice, &cs, 0);
+    ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
 }
 
 TEST_F(MatterPlotCommands, RangeDistributionAreasAreTheStoppedYields)

@@ -307,3 +307,15 @@ TEST_F(AbrasionFissionPlotDialogTest, DisabledClassRegionsAndLabels)
 }
 
 } // namespace
+
+TEST_F(CrossSectionPlotDialogTest, BasePanelCoversThePlaceholderAndFollowsAResize)
+{
+    TPlotCS2Dlg d(nullptr, &choice, &limits, 0);
+    ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
+}
+
+TEST_F(AbrasionFissionPlotDialogTest, BasePanelCoversThePlaceholderAndFollowsAResize)
+{
+    T_AF_PlotDlg d(nullptr, &choice, &limits);
+    ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
+}

@@ -315,3 +315,9 @@ TEST_F(FusionFissionPlotDialogTest, BasePanelCoversThePlaceholderAndFollowsAResi
     TFusFissionPlotDlg d(nullptr, &residue, &choice, &limits, &range);
     ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
 }
+
+TEST_F(CoulombFissionPlotDialogTest, BasePanelCoversThePlaceholderAndFollowsAResize)
+{
+    TFissionPlotDlg d(nullptr, &choice, &limits, &range);
+    ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
+}

@@ -201,3 +201,9 @@ TEST_F(PlotTypeDialogTest, CrossSectionChooserWithAndWithoutItsMethods)
     EXPECT_EQ(LastPlotType, 2);
     EXPECT_EQ(PlotDimension, 1);
 }
+
+TEST_F(PlotTypeDialogTest, ConvolutionBasePanelCoversThePlaceholderAndFollowsAResize)
+{
+    TPlotCS_VelocityConvolution_Dlg d(nullptr, &choice, &limits);
+    ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
+}

@@ -227,3 +227,20 @@ TEST_F(TkePlotDialogTest, FusionFissionHandsOverRegionZero)
 }
 
 } // namespace
+
+TEST_F(TkePlotDialogTest, BasePanelCoversThePlaceholderAndFollowsAResize)
+{
+    {
+        T_AF_PlotTKEDlg d(nullptr, &choice, &limits);
+        ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
+    }
+    {
+        OptionsRecord->Reaction = 3;
+        TFissionPlotTKEDlg d(nullptr, &choice, &limits, &range);
+        ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
+    }
+    OptionsRecord->Reaction = 2;
+    if (!FusionCompound) FusionCompound = new C_fusion_compound(*Projectile, *TargetBlock->material);
+    TFusFissionTKEPlotDlg d(nullptr, &choice, &limits, &range);
+    ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
+}

@@ -102,3 +102,9 @@ TEST_F(TransmissionDialogTest, SummingTypeFallsBackToIsotopes)
 }
 
 } // namespace
+
+TEST_F(TransmissionDialogTest, BasePanelCoversThePlaceholderAndFollowsAResize)
+{
+    TPlotCStransDlg d(nullptr, &choice, &limits);
+    ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
+}
