@@ -41,6 +41,11 @@ void LayPanelInto(QWidget *panel, QWidget *placeholder)
 
 void StackPanelOver(QWidget *panel, QWidget *placeholder)
 {
+    // No layout carries the panel's minimum size to the form any more: the
+    // placeholder reserves it, or the panel would be squeezed to the form's
+    // smaller placeholder and its controls would overlap.
+    if (panel && placeholder)
+        placeholder->setMinimumSize(placeholder->minimumSize().expandedTo(panel->minimumSizeHint()));
     panel->raise();
     panel->show();
     FitPanelOver(panel, placeholder);

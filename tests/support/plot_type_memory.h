@@ -41,7 +41,8 @@ inline void ResetPlotTypeMemory()
 }
 
 // The base's panel of a plot-type dialog lies above the form's placeholder
-// (not inside it) and covers exactly its rectangle, at the opening size and
+// (not inside it) and covers exactly its rectangle, which leaves the panel at
+// least the room its controls need, at the opening size and
 // after the dialog is made larger (the placeholder then moves or grows, so
 // a panel that is not moved along is seen).
 inline void ExpectPanelOverPlaceholder(QDialog *d, const char *panelName, const char *placeholderName)
@@ -59,6 +60,9 @@ inline void ExpectPanelOverPlaceholder(QDialog *d, const char *panelName, const 
     EXPECT_TRUE(panel->isVisible()) << panelName;
     EXPECT_EQ(panel->mapTo(d, QPoint(0, 0)), placeholderRect().topLeft()) << "opening size";
     EXPECT_EQ(panel->size(), placeholder->size()) << "opening size";
+    // The panel is never squeezed below the room its controls need.
+    EXPECT_GE(placeholder->width(), panel->minimumSizeHint().width()) << "opening size";
+    EXPECT_GE(placeholder->height(), panel->minimumSizeHint().height()) << "opening size";
     EXPECT_TRUE(onTop()) << "opening size";
 
     const QRect before = placeholderRect();
