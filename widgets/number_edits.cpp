@@ -5,7 +5,10 @@
 #include <QDoubleValidator>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
 
 #include <cmath>
 
@@ -71,4 +74,16 @@ QString EditBeyondRange(const QLineEdit *edit, const NumberRange &range, const Q
         .arg(name)
         .arg(range.low)
         .arg(range.high);
+}
+
+void WarnCellsBeyondRange(QWidget *parent, std::initializer_list<RangedCell> cells)
+{
+    QStringList beyond;
+    for (const RangedCell &cell : cells) {
+        if (cell.edit->isReadOnly()) continue;
+        const QString text = EditBeyondRange(cell.edit, cell.range, cell.name);
+        if (!text.isEmpty()) beyond << text;
+    }
+    if (!beyond.isEmpty())
+        QMessageBox::warning(parent, parent ? parent->windowTitle() : QString(), beyond.join("\n"));
 }

@@ -2,8 +2,11 @@
 // them, and the number they hold.
 #pragma once
 
+#include <initializer_list>
+
 class QLineEdit;
 class QString;
+class QWidget;
 struct NumberRange;
 
 // A C-locale double validator from bottom to top with at most decimals
@@ -29,3 +32,18 @@ void TakeEditNumber(const QLineEdit *edit, const NumberRange &range, double &val
 // number from <low> to <high>: the value in force is kept." when the edit
 // holds a finite number beyond the range, else an empty text.
 QString EditBeyondRange(const QLineEdit *edit, const NumberRange &range, const QString &name);
+
+// A cell OK judges: its edit, the range its number must lie in, and the name
+// the message gives it.
+struct RangedCell
+{
+    const QLineEdit *edit;
+    const NumberRange &range;
+    const char *name;
+};
+
+// OK's word on cells TakeEditNumber has not taken: one EditBeyondRange line
+// per cell left beyond its range, in a warning titled as the parent window;
+// nothing when every cell is in range. A read-only cell shows what the
+// program computed and is not judged.
+void WarnCellsBeyondRange(QWidget *parent, std::initializer_list<RangedCell> cells);

@@ -85,14 +85,9 @@ void TApfAutoDlg::CmOk()
     // been taken (the option file could not read it back): OK names it, the
     // value in force stays, and the window closes as usual.
     const NumberRange &r = Ranges::TunnellingCoefficient;
-    QStringList beyond;
-    const std::pair<const QLineEdit *, const char *> cells[] = {
-        {form->edit_B_EFF_A0, "a0 (fm)"}, {form->edit_B_EFF_A1, "a1 (fm)"}, {form->edit_B_EFF_A2, "a2 (fm)"}};
-    for (const auto &cell : cells) {
-        const QString text = EditBeyondRange(cell.first, r, cell.second);
-        if (!text.isEmpty()) beyond << text;
-    }
-    if (!beyond.isEmpty()) QMessageBox::warning(this, windowTitle(), beyond.join("\n"));
+    WarnCellsBeyondRange(this, {{form->edit_B_EFF_A0, r, "a0 (fm)"},
+                                {form->edit_B_EFF_A1, r, "a1 (fm)"},
+                                {form->edit_B_EFF_A2, r, "a2 (fm)"}});
     accept();
     // The masks let through one to three digits: 0..999, empty 0.
     Auto_A_Bound = form->edit_B_EFF_UNBOUND->text().trimmed().toInt();

@@ -404,12 +404,7 @@ void TApfExDlg::CmOk()
 {
     // Cells left beyond their range have not been taken (see ValidFac): OK
     // names them, the values in force stay, and the window closes as usual.
-    const struct
-    {
-        const QLineEdit *edit;
-        const NumberRange &range;
-        const char *name;
-    } cells[] = {
+    WarnCellsBeyondRange(this, {
         {form->edit_APFEX_FACTOR_COEF1, Ranges::ExcitationFactor, "The distortion factor's c1"},
         {form->edit_APFEX_FACTOR_COEF2, Ranges::ExcitationFactor, "The distortion factor's c2"},
         {form->edit_APFEX_FRICTION_COEF1, Ranges::ExcitationFactor, "The friction's coef1"},
@@ -417,13 +412,7 @@ void TApfExDlg::CmOk()
         {form->edit_EE_A_SIGMA_COEF, Ranges::ExcitationCoefficient, "The width coefficient of model A"},
         {form->edit_EE_B_HOLE, Ranges::HoleDepth, "The hole depth of model B (MeV)"},
         {form->edit_EE_D_TEMP, Ranges::ExcitationCoefficient, "The mean temperature of model D (MeV)"},
-    };
-    QStringList beyond;
-    for (const auto &cell : cells) {
-        const QString text = EditBeyondRange(cell.edit, cell.range, cell.name);
-        if (!text.isEmpty()) beyond << text;
-    }
-    if (!beyond.isEmpty()) QMessageBox::warning(this, windowTitle(), beyond.join("\n"));
+    });
     d_CN0_base_Dlg::CmOk();
     EvapMethod = method;
     DepthHole = working.holeDepth;

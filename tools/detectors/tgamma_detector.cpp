@@ -202,12 +202,7 @@ void TGammaDetector::CmOk()
     // ValidEff, ValidCoef, ValidGate): OK names such cells, the values in
     // force stay, and the window closes as usual. The derived geometry cell
     // holds what the model computed and is not judged.
-    const struct
-    {
-        const QLineEdit *edit;
-        const NumberRange &range;
-        const char *name;
-    } cells[] = {
+    WarnCellsBeyondRange(this, {
         {form->edit_GD_E_AREA, Ranges::GammaDetectorAmount, "The detector surface area (cm2)"},
         {form->edit_GD_E_DISTANCE, Ranges::GammaDetectorAmount, "The distance to the detector (cm)"},
         {form->edit_GD_E_GEOM, Ranges::GammaDetectorAmount, "The geometrical efficiency (%)"},
@@ -219,14 +214,7 @@ void TGammaDetector::CmOk()
         {form->edit_GAMDET_ENERGY_CELL, Ranges::GammaDetectorAmount, "The energy of the total efficiency (keV)"},
         {form->edit_GD_START, Ranges::GammaDetectorTime, "The delay (microsec)"},
         {form->edit_GAMDET_REFER, Ranges::GammaDetectorAmount, "The gammas per implanted fragment"},
-    };
-    QStringList beyond;
-    for (const auto &cell : cells) {
-        if (cell.edit->isReadOnly()) continue;
-        const QString text = EditBeyondRange(cell.edit, cell.range, cell.name);
-        if (!text.isEmpty()) beyond << text;
-    }
-    if (!beyond.isEmpty()) QMessageBox::warning(this, windowTitle(), beyond.join("\n"));
+    });
     QDialog::accept();
     if (form->cbDefault->isChecked()) MarkOptionsChanged(GammaDetectorOptionsBit);
     RebuildIsomerList();

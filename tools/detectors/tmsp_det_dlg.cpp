@@ -120,20 +120,11 @@ void TMSP_det_Dlg::CmOk()
     // A calibration value typed beyond its range has not been taken (see
     // ValidEdit): OK names such cells, the calibration in force stays, and
     // the dialog closes as usual.
-    const struct
-    {
-        const QLineEdit *edit;
-        const char *name;
-    } cells[] = {{form->edit_MSP_DET_A, "A (m)"},
-                 {form->edit_MSP_DET_B, "B (m)"},
-                 {form->edit_MSP_DET_X1, "X1 (chan)"},
-                 {form->edit_MSP_DET_X2, "X2 (chan)"}};
-    QStringList beyond;
-    for (const auto &cell : cells) {
-        const QString text = EditBeyondRange(cell.edit, Ranges::DetectorCalibration, cell.name);
-        if (!text.isEmpty()) beyond << text;
-    }
-    if (!beyond.isEmpty()) QMessageBox::warning(this, windowTitle(), beyond.join("\n"));
+    const NumberRange &r = Ranges::DetectorCalibration;
+    WarnCellsBeyondRange(this, {{form->edit_MSP_DET_A, r, "A (m)"},
+                                {form->edit_MSP_DET_B, r, "B (m)"},
+                                {form->edit_MSP_DET_X1, r, "X1 (chan)"},
+                                {form->edit_MSP_DET_X2, r, "X2 (chan)"}});
     if (distanceOut) *distanceOut = xMetres;
     accept();
 }
