@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QString>
-#include <QVBoxLayout>
 
 void PlotDialogFrame(QDialog *dialog)
 {
@@ -29,14 +28,6 @@ void PlotDialogFrame(QDialog *dialog)
 TMyPlot *FirstPlot(TGraph *window)
 {
     return window && window->plotCount > 0 ? window->plots[0] : nullptr;
-}
-
-void LayPanelInto(QWidget *panel, QWidget *placeholder)
-{
-    auto *layout = new QVBoxLayout(placeholder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
-    panel->show();
 }
 
 void StackPanelOver(QWidget *panel, QWidget *placeholder)

@@ -30,9 +30,6 @@ template <class Form> void SetUpPlotDialog(QDialog *dialog, Form *ui)
 // The window's first sub-plot; null without a window or sub-plots.
 TMyPlot *FirstPlot(TGraph *window);
 
-// The plot-type dialogs: lays a base dialog's panel into the derived form's
-// placeholder, filling it.
-void LayPanelInto(QWidget *panel, QWidget *placeholder);
 // The plot-type dialogs whose panel floats: the base dialog's panel (a child
 // of the dialog, outside the form's layouts, so the placeholder's own size
 // shapes the form) is raised above the derived form's placeholder and given

@@ -41,11 +41,6 @@ TPlotCS0baseDlg::~TPlotCS0baseDlg()
     delete base;
 }
 
-void TPlotCS0baseDlg::PlaceBasePanel(QWidget *placeholder)
-{
-    LayPanelInto(panel, placeholder);
-}
-
 void TPlotCS0baseDlg::StackBasePanel(QWidget *placeholder)
 {
     basePlaceholder = placeholder;

@@ -4,9 +4,9 @@
 // base of tplotcs2base_dlg.h, so a summary type 5..8 left there opens type
 // 0 here); the quantity equal to the type is replaced by the type's forced
 // one and its button disabled. CmOk remembers the choice; accepting and
-// rejecting are left to the derived dialog, which lays the base's panel
-// into its placeholder with PlaceBasePanel, or stacks it over the
-// placeholder with StackBasePanel and keeps it there from its resizeEvent.
+// rejecting are left to the derived dialog, which stacks the base's panel
+// over its placeholder with StackBasePanel and keeps it there from its
+// resizeEvent.
 #pragma once
 
 #include "transmission/nuclide_selection.h"
@@ -38,7 +38,6 @@ public slots:
     virtual void CmRBA();
 
 protected:
-    void PlaceBasePanel(QWidget *placeholder);
     // Raises the base's panel above the derived form's placeholder and gives it
     // the placeholder's rectangle; the derived dialog's resizeEvent calls
     // FitBasePanel to keep it there.

@@ -106,11 +106,6 @@ TPlotCS2baseDlg::~TPlotCS2baseDlg()
     delete base;
 }
 
-void TPlotCS2baseDlg::PlaceBasePanel(QWidget *placeholder)
-{
-    LayPanelInto(panel, placeholder);
-}
-
 void TPlotCS2baseDlg::StackBasePanel(QWidget *placeholder)
 {
     basePlaceholder = placeholder;

@@ -13,9 +13,8 @@
 // button is clicked.
 //
 // A derived dialog builds its own form with a placeholder widget named
-// "widget_accept2" and calls PlaceBasePanel: the base's panel then fills it;
-// or it calls StackBasePanel and keeps the panel over the placeholder from
-// its resizeEvent with FitBasePanel.
+// "widget_accept2", calls StackBasePanel and keeps the base's panel over the
+// placeholder from its resizeEvent with FitBasePanel.
 #pragma once
 
 #include "core/distributions/nuclide_axes.h"
@@ -75,8 +74,6 @@ protected:
     // The base's OK step: remembers the choice; false (after the warning)
     // when the upper limit is below the lower one.
     bool StoreChoice();
-    // Lays the base's panel into the derived form's placeholder.
-    void PlaceBasePanel(QWidget *placeholder);
     // Raises the base's panel above the derived form's placeholder and gives it
     // the placeholder's rectangle; the derived dialog's resizeEvent calls
     // FitBasePanel to keep it there.
