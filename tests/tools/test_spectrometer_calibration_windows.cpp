@@ -310,8 +310,10 @@ TEST_F(SpectrometerWindowTest, UtilitySolvesEachQuantityFromTheOtherTwo)
     f.edit_MSP144_FIELD->setText("1.05");
     EXPECT_NEAR(dialog->Distance(), std::sqrt(m * m * byHand / MSP144Coefficient(1.05)) / (q * 1.05), 1e-12);
     EXPECT_EQ(f.label_MSP144_COEF->text(), "12.4402");
-    // Outside the detector (below 2.23 m) the warning shows.
+    // Outside the detector (below 2.23 m) the warning shows, with the form's
+    // blank line under its first line.
     EXPECT_FALSE(f.label_MSP_WARNI->isHidden());
+    EXPECT_EQ(f.label_MSP_WARNI->text(), "WARNING !!\n\nX is out of range");
     dialog->close();
 }
 

@@ -178,7 +178,7 @@ void TMSP144Dlg::make_static()
             QString("WARNING !!\nB is beyond the table\nof the coefficient (%1 T)").arg(TableTopField()));
         form->label_MSP_WARNI->setVisible(true);
     } else {
-        form->label_MSP_WARNI->setText("WARNING !!\nX is out of range");
+        form->label_MSP_WARNI->setText("WARNING !!\n\nX is out of range");
         form->label_MSP_WARNI->setVisible(MSP144OutsideDetector(xFocal));
     }
 }
