@@ -8,6 +8,7 @@
 #include "optics/block_ed.h"
 #include "widgets/image_viewer.h"
 #include "widgets/list_windows.h"
+#include "widgets/number_edits.h"
 
 #include "ui_telec_dipole_dlg.h"
 
@@ -326,10 +327,13 @@ void TElecDipoleDlg::ValidRadius()
 void TElecDipoleDlg::ValidAngle()
 {
     if (!ready) return;
-    // An angle beyond a full turn is not taken: the block keeps its angle.
-    const double angle = CellNumber(form->edit_Angle);
-    if (!Ranges::Degrees.Holds(angle)) return;
-    deflector->Angle = angle;
+    // An angle beyond a full turn is not taken: the block keeps its angle,
+    // and OK names the cell. It is read as typed, not brought to the
+    // validator's top, which would store a full turn without a word.
+    bool number = false;
+    const double angle = form->edit_Angle->text().trimmed().toDouble(&number);
+    if (number && !Ranges::Degrees.Holds(angle)) return;
+    deflector->Angle = number ? angle : 0;
     ShowLength(0);
 }
 
@@ -397,6 +401,10 @@ void TElecDipoleDlg::CmOk()
         QMessageBox::warning(this, "Electrostatic dipole", "Distance between plates\nis too small!");
         return;
     }
+    // An angle cell left beyond a full turn has not been taken (ValidAngle):
+    // OK names it, the block keeps its angle, and the window closes as usual.
+    const QString beyond = EditBeyondRange(form->edit_Angle, Ranges::Degrees, "Angle");
+    if (!beyond.isEmpty()) QMessageBox::warning(this, "Check cells!", beyond);
     CheckLength();
     deflector->UpdateMode = form->cB_Recalc->isChecked() ? 1 : 0;
     TBlockBaseDlg::CmOk();

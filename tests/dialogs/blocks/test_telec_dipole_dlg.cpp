@@ -149,6 +149,24 @@ TEST_F(Deflector, TheGapIsChecked)
     d.reject();
 }
 
+// A project refuses an angle beyond a full turn; the validator lets 400 stand
+// while it is typed. The block keeps its angle and OK names the cell (it
+// stored a full turn without a word).
+TEST_F(Deflector, AnAngleBeyondAFullTurnIsNamedAndNotStored)
+{
+    TElecDipoleDlg d(nullptr, ed);
+    d.show();
+    Edit(d, "edit_Angle")->setText("30");
+    EXPECT_DOUBLE_EQ(ed->Angle, 30);
+    Edit(d, "edit_Angle")->setText("400");
+    EXPECT_DOUBLE_EQ(ed->Angle, 30);
+    Click(d, "pbOk");
+    EXPECT_EQ(boxes.Take(),
+              QStringList{"Check cells!|Angle must be a number from -360 to 360: the value in force is kept."});
+    EXPECT_DOUBLE_EQ(ed->Angle, 30);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
 TEST_F(Deflector, ATooSmallRadiusIsKeptOut)
 {
     TElecDipoleDlg d(nullptr, ed);
