@@ -3,8 +3,9 @@
 // over which rows of the chart, along which quantity, over which range and
 // as curves or as a chart map. Only the first four plot types (isotopes,
 // isobars, isotones, N-Z lines) can be chosen; a type remembered from another
-// dialog beyond them opens as isotopes. The output's index goes to
-// the limits record's option and is remembered for the run.
+// dialog beyond them stays checked, disabled, and is handed over on OK (the
+// caller names its rows by the type's first quantity). The output's index
+// goes to the limits record's option and is remembered for the run.
 #pragma once
 
 #include "plots/tplotcs2base_dlg.h"

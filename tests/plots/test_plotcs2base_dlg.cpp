@@ -156,8 +156,8 @@ TEST_F(PlotTypeDialogTest, ReversedLimitsAreRefusedAndTheAnswerIsRemembered)
     EXPECT_EQ(again.result(), QDialog::Rejected);
 }
 
-// The convolution plots draw only the first four types: a sum remembered
-// from another plot-type dialog opens as isotopes, and OK hands over type 0.
+// The convolution plots offer only the first four types: a sum remembered
+// from another plot-type dialog stays checked, and OK hands it over.
 TEST_F(PlotTypeDialogTest, ADisabledRememberedTypeStaysChosen)
 {
     // A type remembered from another plot-type dialog that cannot be picked
