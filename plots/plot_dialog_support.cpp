@@ -32,11 +32,11 @@ TMyPlot *FirstPlot(TGraph *window)
 
 void StackPanelOver(QWidget *panel, QWidget *placeholder)
 {
+    if (!panel || !placeholder) return;
     // No layout carries the panel's minimum size to the form any more: the
     // placeholder reserves it, or the panel would be squeezed to the form's
     // smaller placeholder and its controls would overlap.
-    if (panel && placeholder)
-        placeholder->setMinimumSize(placeholder->minimumSize().expandedTo(panel->minimumSizeHint()));
+    placeholder->setMinimumSize(placeholder->minimumSize().expandedTo(panel->minimumSizeHint()));
     panel->raise();
     panel->show();
     FitPanelOver(panel, placeholder);
