@@ -367,8 +367,10 @@ void MainWindow::on_action_Plot_of_Equilibrium_Thickness_versus_Energy_triggered
 // values while the program runs.
 void MainWindow::on_actionLocation_of_DOKA_isotopes_triggered()
 {
-    TDOKAisoDlg dialog(nullptr, &facilityRunDays, &facilityMinimumEvents);
-    if (dialog.exec() == 1) PlotHalfLives(1, facilityRunDays, facilityMinimumEvents);
+    auto *dialog = new TDOKAisoDlg(nullptr, &facilityRunDays, &facilityMinimumEvents);
+    const int result = dialog->exec();
+    delete dialog; // a parentless dialog has no owner that would free it: deleting it here avoids a leak
+    if (result == 1) PlotHalfLives(1, facilityRunDays, facilityMinimumEvents);
 }
 
 void MainWindow::on_actionGas_pressure_optimization_for_gas_filled_triggered()

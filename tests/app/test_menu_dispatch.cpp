@@ -787,6 +787,8 @@ TEST_F(MenuDispatchTest, FacilityIsotopesKeepTheLastAcceptedValues)
         EXPECT_EQ(seen.join("|").toStdString(), step.record);
         EXPECT_EQ(shownDays, step.shownDays);
         EXPECT_EQ(shownEvents, step.shownEvents);
+        // The parentless dialog is freed after use, not leaked.
+        for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TDOKAisoDlg *>(w), nullptr);
     }
     EXPECT_EQ(window->FacilityRunDays(), 3.0);
     EXPECT_EQ(window->FacilityMinimumEvents(), 4);

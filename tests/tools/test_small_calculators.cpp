@@ -472,6 +472,8 @@ TEST(MatrixCalculator, CoefficientIsSharedAndZeroDivisionRefused)
         }});
         c.CmMatrCoef();
         EXPECT_EQ(c.A()(1, 1), 10);
+        // The parentless dialog is freed after use, not leaked.
+        for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TValueInputDlg *>(w), nullptr);
     }
     EXPECT_EQ(TCalculatorMatrixDlg::Coefficient, 2.5);
     TCalculatorMatrixDlg c(nullptr);

@@ -234,8 +234,10 @@ namespace {
 bool AskCoefficient(QWidget *parent, double &k)
 {
     double typed = k;
-    TValueInputDlg dialog(nullptr, "Matrix coefficient", "Input matrix\ncoefficient value", &typed);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    auto *dialog = new TValueInputDlg(nullptr, "Matrix coefficient", "Input matrix\ncoefficient value", &typed);
+    const int result = dialog->exec();
+    delete dialog; // a parentless dialog has no owner that would free it: deleting it here avoids a leak
+    if (result != 1) return false;
     if (!std::isfinite(typed)) {
         QMessageBox::warning(parent, "Matrix coefficient", "The matrix coefficient is not a finite number.");
         return false;
