@@ -232,10 +232,12 @@ void TProfileFileDlg::CmComments()
 {
     const char *line = currentProfile->HeaderLine(6);
     if (!line) return;
-    QString text = QString::fromLocal8Bit(line);
-    TCommentsDlg dialog(this, &text);
-    if (dialog.exec() != QDialog::Accepted) return;
-    currentProfile->StoreHeaderLine(6, text.toLocal8Bit().constData());
+    QString text = QString::fromUtf8(line);
+    auto *dialog = new TCommentsDlg(nullptr, &text);
+    const int result = dialog->exec();
+    delete dialog; // a parentless dialog has no owner that would free it: deleting it here avoids a leak
+    if (result != 1) return;
+    currentProfile->StoreHeaderLine(6, text.toUtf8().constData());
     if (!keepInside && !profileFile.contains(NoAttachedFile, Qt::CaseInsensitive))
         currentProfile->Write(ResolvedProfileFile());
 }

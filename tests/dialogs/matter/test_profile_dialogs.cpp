@@ -846,6 +846,7 @@ TEST_F(CurvedProfileTest, ACutProfileFileAndTheComments)
     for (const bool ok : {false, true}) {
         WhenShown<TCommentsDlg> comments([](TCommentsDlg *) { return true; }, [ok](TCommentsDlg *d) {
             EXPECT_EQ(d->windowTitle(), "Comments");
+            EXPECT_EQ(d->parentWidget(), nullptr); // a window of its own, like every other use
             d->Edit()->setText("for the run of May");
             d->findChild<QPushButton *>(ok ? "pbOk" : "pbCancel")->click();
         });
