@@ -28,30 +28,20 @@ double SchemeOrigin[2] = {30, 30};
 
 namespace {
 
-// The box covered by the chain in a measuring pass.
-struct SchemeBounds
-{
-    double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    void Extend(double x, double y)
-    {
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-};
-
 // Set by a hover change: the next paint draws with the scale and origin of
 // the last fit instead of fitting again.
 bool RedrawOnly = false;
 
-void ExtendRect(BLOCK::SchemeBox &r, double x, double y)
+namespace SchemeRect {
+// Widens a block's box so that it takes in the point.
+void Extend(BLOCK::SchemeBox &r, double x, double y)
 {
     if (x < r.left) r.left = int32_t(x);
     if (x + 0.5 >= r.right) r.right = int32_t(x + 0.5);
     if (y < r.top) r.top = int32_t(y);
     if (y + 0.5 >= r.bottom) r.bottom = int32_t(y + 0.5);
 }
+} // namespace SchemeRect
 
 QColor Opaque(uint32_t bgr)
 {
@@ -100,7 +90,7 @@ private:
         if (Measuring())
             bounds->Extend(w.x, w.y);
         else
-            ExtendRect(block->SchemeRect, w.x, w.y);
+            SchemeRect::Extend(block->SchemeRect, w.x, w.y);
     }
     void MarkAt(double along, double across)
     {
@@ -113,13 +103,6 @@ private:
         if (Measuring()) return;
         const int32_t x = int32_t(w.x), y = int32_t(w.y);
         block->SchemeRect = {x, y, x, y};
-    }
-    // A measuring pass's stand-in for a shape: advance and widen at +-b.
-    void AdvanceEstimate(double advance, double b)
-    {
-        MarkAt(advance, b);
-        MarkAt(advance, -b);
-        Advance(advance);
     }
     void ThinPen()
     {
@@ -357,7 +340,7 @@ private:
         if (fit && !FitBlockShown(&b)) return;
         const double length = b.GetLength(false);
         if (Measuring() && length <= 0) {
-            AdvanceEstimate(fit ? U : 4 * U, S);
+            w.AdvanceEstimate(fit ? U : 4 * U, S, *bounds);
             return;
         }
         Begin();
@@ -413,7 +396,7 @@ private:
     void SchemeDrawMatter()
     {
         if (Measuring()) {
-            AdvanceEstimate(4 * U, S);
+            w.AdvanceEstimate(4 * U, S, *bounds);
             return;
         }
         Begin();
@@ -461,7 +444,7 @@ private:
     void SchemeDrawRound(double z, bool estimated)
     {
         if (Measuring() && estimated) {
-            AdvanceEstimate(6 * z, 4 * z);
+            w.AdvanceEstimate(6 * z, 4 * z, *bounds);
             return;
         }
         Begin();
@@ -510,6 +493,26 @@ void SchemeWalker::Rebase()
     x0 = x;
     y0 = y;
     along = across = 0;
+}
+
+void SchemeWalker::AdvanceEstimate(double advance, double b, SchemeBounds &bounds)
+{
+    along = advance;
+    for (double side : {b, -b}) {
+        across = side;
+        Locate();
+        bounds.Extend(x, y);
+    }
+    across = 0;
+    Locate();
+}
+
+void SchemeBounds::Extend(double x, double y)
+{
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
 }
 
 TScheme::TScheme(QWidget *parent) : QGraphicsView(parent), schemeScene(new QGraphicsScene())

@@ -14,6 +14,14 @@ class BLOCK;
 class QGraphicsPixmapItem;
 class QGraphicsScene;
 
+// The box covered by the chain in a measuring pass.
+struct SchemeBounds
+{
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    // The minima and maxima take the point's coordinates when it lies outside.
+    void Extend(double x, double y);
+};
+
 // The drawing state that every shape is built with: an origin, the current
 // point, the offsets from the origin along the direction (degrees) and
 // across it.
@@ -28,6 +36,10 @@ struct SchemeWalker
     void Locate();
     // Makes the current point the origin, with no offsets.
     void Rebase();
+    // A measuring pass's stand-in for a shape that measures nothing itself:
+    // widens the bounds at +b and -b across the point `advance` ahead, and
+    // moves there.
+    void AdvanceEstimate(double advance, double b, SchemeBounds &bounds);
 };
 
 // Program-wide state of the scheme, kept between paints: pixels per metre
