@@ -24,7 +24,7 @@
 
 double SchemeScale = 5.0;
 double SchemeUnit = 1.0;
-double SchemeOrigin[2] = {30, 30};
+double SchemeOrigin[2] = {30, 30}; // the default margin; the view sets its own on construction
 
 namespace {
 
@@ -359,7 +359,7 @@ private:
             paintBox = false;
         }
         double c, m, end;
-        if (W <= 0) {
+        if (W == 0) {
             m = fit ? 0.1 * U : 0.5 * U;
             const double a = fit ? 0.5 * U : 2 * U;
             c = a;
@@ -527,6 +527,8 @@ TScheme::TScheme(QWidget *parent) : QGraphicsView(parent), schemeScene(new QGrap
     setMouseTracking(true);
     viewport()->setMouseTracking(true); // the pointer is followed without a button held
     setCursor(QCursor(QPixmap(":/cursor/wavo.cur"), 0, 0));
+    // Until the first fit the chain starts at the margin.
+    if (SchemeSettings) SchemeOrigin[0] = SchemeOrigin[1] = SchemeSettings->Margin;
     ConnectToMainWindow(this, SIGNAL(sendRenewBlocks()), SLOT(CmRenewBlocks()));
     ConnectToMainWindow(this, SIGNAL(sendBlockEditSignal()), SLOT(BlockEditSlot()));
     ConnectToMainWindow(this, SIGNAL(sendBlockAcceptanceSignal()), SLOT(BlockAcceptanceSlot()));

@@ -428,3 +428,12 @@ TEST_F(SchemeView, AFittingBlockIsDrawnOnlyWhileActiveAndShown)
         EXPECT_EQ(fit->SchemeRect.right >= fit->SchemeRect.left, k.drawn);
     }
 }
+
+TEST_F(SchemeView, BeforeTheFirstFitTheChainStartsAtTheMargin)
+{
+    SchemeSettings->Margin = 45;
+    SchemeOrigin[0] = SchemeOrigin[1] = 0;
+    TScheme fresh;
+    EXPECT_EQ(SchemeOrigin[0], 45);
+    EXPECT_EQ(SchemeOrigin[1], 45);
+}
