@@ -17,7 +17,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QRadioButton>
-#include <QVBoxLayout>
 #include <QValidator>
 
 #include <algorithm>
@@ -46,11 +45,23 @@ TRfDeviceDlg::~TRfDeviceDlg() = default;
 void TRfDeviceDlg::PlaceBasePanel(QWidget *placeholder)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto *panel = new QVBoxLayout(placeholder);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->addWidget(groupBox_properties);
+    placeholder->stackUnder(groupBox_properties);
     setWindowTitle(QString::fromLocal8Bit(block->name ? block->name : ""));
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+}
+
+void TRfDeviceDlg::ReservePanelRoom(QWidget *placeholder)
+{
+    // No layout carries the panel's minimum size to the form: without this
+    // the form's equal columns squeeze the panel below the room its controls
+    // need, and they overlap.
+    if (groupBox_properties->layout()) groupBox_properties->layout()->activate();
+    placeholder->setMinimumSize(placeholder->minimumSize().expandedTo(groupBox_properties->minimumSizeHint()));
+}
+
+void TRfDeviceDlg::FitBasePanel(QWidget *placeholder)
+{
+    groupBox_properties->setGeometry(placeholder->geometry());
 }
 
 void TRfDeviceDlg::FindPanelLabels(QLabel *labels[4][3], const char *suffix)

@@ -38,9 +38,14 @@ public slots:
 
 protected:
     // The set-up after the form's: a dialog with title bar and close button,
-    // titled with the block's name, the base's panel laid into the form's
-    // placeholder.
+    // titled with the block's name, the form's placeholder just below the
+    // base's panel, so that the panel is drawn over it.
     void PlaceBasePanel(QWidget *placeholder);
+    // The placeholder is made at least as large as the panel needs, once
+    // the dialog has hidden what it does not use of the panel.
+    void ReservePanelRoom(QWidget *placeholder);
+    // The panel takes the placeholder's geometry (the dialogs' resize).
+    void FitBasePanel(QWidget *placeholder);
     // The twelve panel labels "label_ST_" + row E, T, P, S + column M, -, P
     // + suffix.
     void FindPanelLabels(QLabel *labels[4][3], const char *suffix);

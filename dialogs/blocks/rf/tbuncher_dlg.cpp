@@ -137,6 +137,7 @@ TBuncherDlg::TBuncherDlg(QWidget *parent, BLOCK_Buncher *block)
     // The buncher's construction mode is not changed here.
     for (QGroupBox *g : {gB_CalcFrom, gB_OtherBlocks, gB_MatrCalc, gB_SE})
         if (g) g->hide();
+    ReservePanelRoom(form->widget_properties_base);
 
     if (independentRow >= 0 && independentRow < 2) rows[independentRow].selector->setChecked(true);
     ReloadFromBlock();
@@ -148,6 +149,12 @@ TBuncherDlg::TBuncherDlg(QWidget *parent, BLOCK_Buncher *block)
 }
 
 TBuncherDlg::~TBuncherDlg() { delete form; }
+
+void TBuncherDlg::resizeEvent(QResizeEvent *event)
+{
+    TRfDeviceDlg::resizeEvent(event);
+    FitBasePanel(form->widget_properties_base);
+}
 
 void TBuncherDlg::SetArrivals(double E, double dE, double T, double dT)
 {

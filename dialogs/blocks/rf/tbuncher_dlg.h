@@ -58,6 +58,7 @@ public slots:
 protected:
     void ShowMatrixMode() override;
     void RefreshPanel() override { make_static(); }
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Saved

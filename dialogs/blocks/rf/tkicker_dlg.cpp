@@ -87,6 +87,7 @@ TKickerDlg::TKickerDlg(QWidget *parent, BLOCK_Kicker *block)
     saved.slitsY.Assign(block->ApertureY.Slits);
     form->setupUi(this);
     PlaceBasePanel(form->widget_properties_base);
+    ReservePanelRoom(form->widget_properties_base);
 
     SetRfCellValidator(form->edit_BAFF, 0, 1000);
     for (QLineEdit *e : {form->edit_RF_LA, form->edit_RF_L, form->edit_RF_LB}) SetRfCellValidator(e, 0, 100);
@@ -191,6 +192,12 @@ TKickerDlg::TKickerDlg(QWidget *parent, BLOCK_Kicker *block)
 }
 
 TKickerDlg::~TKickerDlg() { delete form; }
+
+void TKickerDlg::resizeEvent(QResizeEvent *event)
+{
+    TRfDeviceDlg::resizeEvent(event);
+    FitBasePanel(form->widget_properties_base);
+}
 
 void TKickerDlg::SetArrivals(double E, double dE, double T, double dT)
 {

@@ -14,6 +14,7 @@
 class BLOCK_Kicker;
 class Creglage;
 class QComboBox;
+class QResizeEvent;
 class TGraph;
 namespace Ui {
 class TKickerDlg;
@@ -95,6 +96,7 @@ public:
 protected:
     void ShowMatrixMode() override;
     void RefreshPanel() override { make_static(); }
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Saved

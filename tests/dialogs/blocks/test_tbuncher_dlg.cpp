@@ -6,6 +6,7 @@
 #include "dialogs/blocks/sub_dialog_support.h"
 #include "tests/dialogs/blocks/gauge_steps.h"
 #include "support/ame2016_mass_fixture.h"
+#include "tests/support/panel_over_placeholder.h"
 
 #include "core/distributions/distribution2.h"
 #include "core/nuclei/element.h"
@@ -108,16 +109,11 @@ TEST_F(BuncherDialog, TheFormKeepsItsNamesAndStartsEmpty)
         }
     EXPECT_EQ(Find<QComboBox>(d, "cmb_Buncher_Tun")->count(), 4);
     EXPECT_EQ(Find<QComboBox>(d, "cmb_Buncher_Tun")->itemText(3), "d5m");
-    // The base panel covers the placeholder after a resize.
+    // The base panel lies over the empty placeholder, drawn above it, and
+    // takes its rectangle when opened and after a resize.
+    ExpectPanelOverPlaceholder(&d, "groupBox_properties", "widget_properties_base");
+    EXPECT_TRUE(Find<QWidget>(d, "widget_properties_base")->children().isEmpty());
     d.show();
-    for (QSize size : {QSize(900, 500), QSize(1200, 700)}) {
-        d.resize(size);
-        QApplication::processEvents();
-        auto *base = Find<QWidget>(d, "widget_properties_base");
-        auto *panel = Find<QGroupBox>(d, "groupBox_properties");
-        ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(QRect(panel->mapTo(&d, QPoint(0, 0)), panel->size()), QRect(base->mapTo(&d, QPoint(0, 0)), base->size()));
-    }
     for (const char *g : {"gB_CalcFrom", "gB_OtherBlocks", "gB_MatrCalc", "gB_SE"})
         EXPECT_FALSE(Find<QGroupBox>(d, g)->isVisible()) << g;
     Find<QPushButton>(d, "pbCancel")->click();

@@ -13,6 +13,7 @@
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "support/decay_mode_map.h"
+#include "tests/support/panel_over_placeholder.h"
 #include "transmission/fragment_observables.h"
 
 #include <QApplication>
@@ -101,6 +102,17 @@ TEST_F(KickerDialog, SchemeAndOptimisationIcon)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 100;
     EXPECT_GT(dark, image.width() * image.height() / 100);
+}
+
+// The base's panel is not laid into the form's placeholder: it lies over it,
+// drawn above it, with its rectangle when opened and after a resize, and the
+// placeholder leaves it the room its controls need.
+TEST_F(KickerDialog, PanelLiesOverThePlaceholder)
+{
+    TKickerDlg d(nullptr, kicker);
+    ExpectPanelOverPlaceholder(&d, "groupBox_properties", "widget_properties_base");
+    EXPECT_TRUE(Find<QWidget>(d, "widget_properties_base")->children().isEmpty());
+    d.CmCancel();
 }
 
 TEST_F(KickerDialog, ElementModeEmptiesAndDisablesTheDrifts)
