@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -29,11 +28,14 @@ TWienDlg::TWienDlg(QWidget *parent, BLOCK_Wien *block)
     ready = false;
     form->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // The common panel fills the placeholder and the dialog grows to show it whole.
-    auto *panel = new QVBoxLayout(form->widget_properties_base);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->setSizeConstraint(QLayout::SetMinimumSize);
-    panel->addWidget(groupBox_properties);
+    // The common panel lies over the placeholder, drawn above it. No layout
+    // carries the panel's minimum size to the form, so the placeholder
+    // reserves it: the form's smaller placeholder would squeeze the panel
+    // and its controls would overlap.
+    form->widget_properties_base->stackUnder(groupBox_properties);
+    if (groupBox_properties->layout()) groupBox_properties->layout()->activate();
+    form->widget_properties_base->setMinimumSize(
+        form->widget_properties_base->minimumSize().expandedTo(groupBox_properties->minimumSizeHint()));
     setWindowTitle(BlockTitle(block));
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     SetNumberCell(form->edit_WIEN_DC, -1000, 1000, 4, QDoubleValidator::ScientificNotation);
@@ -89,6 +91,12 @@ TWienDlg::TWienDlg(QWidget *parent, BLOCK_Wien *block)
 TWienDlg::~TWienDlg()
 {
     delete form;
+}
+
+void TWienDlg::resizeEvent(QResizeEvent *event)
+{
+    TBlockBaseDlg::resizeEvent(event);
+    groupBox_properties->setGeometry(form->widget_properties_base->geometry());
 }
 
 void TWienDlg::ShowCoefficient()

@@ -11,6 +11,7 @@
 #include "dialogs/blocks/block_base_dlg.h"
 
 class BLOCK_Wien;
+class QResizeEvent;
 namespace Ui {
 class TWienDlg;
 }
@@ -46,6 +47,7 @@ protected:
     void ShowMatrixMode() override;
     void ReloadFromBlock() override;
     void RecalculateRows(int row) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void ShowCoefficient();

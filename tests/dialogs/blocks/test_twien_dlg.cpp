@@ -5,6 +5,7 @@
 #include "support/window_watch.h"
 #include "tests/support/block_key_trip.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/panel_over_placeholder.h"
 
 #include "core/distributions/text_tokens.h"
 #include "dialogs/blocks/lenses/twien_dlg.h"
@@ -85,6 +86,17 @@ protected:
 };
 
 } // namespace
+
+// The common panel is not laid into the form's placeholder: it lies over it,
+// drawn above it, with its rectangle when opened and after a resize, and the
+// placeholder leaves it the room its controls need.
+TEST_F(WienDialogTest, ThePanelLiesOverThePlaceholder)
+{
+    TWienDlg d(nullptr, wien);
+    ExpectPanelOverPlaceholder(&d, "groupBox_properties", "widget_properties_base");
+    EXPECT_TRUE(Child<QWidget>(&d, "widget_properties_base")->children().isEmpty());
+    d.CmCancel();
+}
 
 // The value rows read a number typed with the locale's decimal comma.
 TEST_F(WienDialogTest, TheValueRowsTakeANumberTypedWithADecimalComma)
