@@ -164,6 +164,7 @@ BinWalk WalkBack(const Creglage &ion, double energy, double shiftedEnergy, BLOCK
     double e = energy, eShifted = shiftedEnergy, t = 0, spread = 0;
     // Blocks behind the stop detector add no time.
     bool timed = stop == last || (stop && BLOCK::IsBefore(last, stop));
+    BLOCK *reached = last;
     for (BLOCK *b = BLOCK::PrevEnabledNonFit(last); b && b != StripperBlock; b = BLOCK::PrevEnabledNonFit(b)) {
         if (b == stop) timed = true;
         if (b->IsMatter() && b->material) {
@@ -191,7 +192,15 @@ BinWalk WalkBack(const Creglage &ion, double energy, double shiftedEnergy, BLOCK
             PositionInFront(b, ion, e, referenceEnergy, x, y);
             w.position[b] = {x, y};
         }
+        reached = b;
         if (b == first) break;
+    }
+    // The stripper and the target take the time of the block behind them,
+    // so that a start detector there reads the flight from it.
+    if (StripperBlock && BLOCK::PrevEnabledNonFit(reached) == StripperBlock) {
+        const BinWalk::Point behind = w.PointAt(reached);
+        for (const BLOCK *b : {static_cast<const BLOCK *>(StripperBlock), static_cast<const BLOCK *>(TargetBlock)})
+            if (b) w.points[b] = BinWalk::Point{-1, -1, behind.time, behind.timeSpread};
     }
     return w;
 }
@@ -308,8 +317,29 @@ bool TGraph2::PrepareIdentificationRun()
         const int stage = selecting ? selecting->chargeStateIndex
                                     : std::max(0, (OptionsRecord ? OptionsRecord->StageCount : 1) - 1);
         fragment.q = ChargeAtStage(fragment, stage);
+        const double fullMass = fragment.IonMass(fragment.Z);
+        const double energyBehindTarget = ion.values[Ccalc::EnergyAfterTargetColumn];
+        // The nominal velocity at the stop detector and energy loss in the dE
+        // detector, from the fragment's nominal momentum at each, scale the
+        // charge estimate.
+        double beta0 = 0, dE0 = 0, k = 0;
+        if (UsesCode(3) || UsesCode(7) || UsesCode(8) || UsesCode(9) || UsesCode(10)) {
+            if (d.stopBlock)
+                beta0 = BetaFromEnergy(
+                    fragment.EnergyFromMomentum(d.stopBlock->GetMomentum(fragment, energyBehindTarget, false)));
+            if (d.dEBlock && d.dEBlock->material) {
+                const double E =
+                    fragment.EnergyFromMomentum(d.dEBlock->GetMomentum(fragment, energyBehindTarget, false));
+                dE0 = (E - fragment.EnergyAfterTarget(E, *d.dEBlock->material)) * fullMass;
+            }
+            k = ChargeScaleFactor(fragment, beta0, dE0);
+        }
+        // A selecting block right in front of the last axis block sets the
+        // charge the detectors see.
+        if (BLOCK *before = BLOCK::PrevEnabledNonFit(last); before && before->IsSelecting())
+            fragment.q = ChargeAtStage(fragment, before->chargeStateIndex);
         const int q = std::max(1, fragment.q);
-        const double fullMass = fragment.IonMass(fragment.Z), ionMass = fragment.IonMass(q);
+        const double ionMass = fragment.IonMass(q);
         // The momentum width in front of the last axis block raises each bin.
         const double sigmaP = MomentumWidthBefore(last);
 
@@ -324,14 +354,12 @@ bool TGraph2::PrepareIdentificationRun()
             spot.value = -777;
             continue;
         }
-        // The nominal velocity and energy loss of the charge estimate.
-        double k = 0;
         const bool carryPositions = UsesCode(4) || UsesCode(5) || UsesCode(6);
-        const double energyBehindTarget = ion.values[Ccalc::EnergyAfterTargetColumn];
         // What the walk of one bin gives besides the two observables.
         struct BinDetails
         {
-            double beta = 0, dE = 0;
+            double beta = 0, dE = 0;                 // at the stop, and the loss in the dE detector
+            double dEEnergy = 0, dEEnergyShifted = 0; // entering the dE detector, and with the raised momentum
             double massToCharge = 0, massToChargeSpread = 0; // A/q at stop and its change at the raised velocity
             double energyAt[2] = {0, 0};                     // the energy (MeV/u) at each axis block
             double shiftedAt[2] = {0, 0};                    // and with the raised momentum
@@ -364,6 +392,8 @@ bool TGraph2::PrepareIdentificationRun()
             if (details) {
                 details->beta = b;
                 details->dE = dEValue;
+                details->dEEnergy = walk.At(d.dEBlock);
+                details->dEEnergyShifted = walk.ShiftedAt(d.dEBlock);
                 details->massToCharge = mq;
                 const double eStopShifted = walk.ShiftedAt(d.stopBlock);
                 const double bShifted = eStopShifted > 0 ? std::max(BetaFromEnergy(eStopShifted), 1e-10) : 0;
@@ -435,8 +465,6 @@ bool TGraph2::PrepareIdentificationRun()
             spot.value = -777;
             continue;
         }
-        const double beta0 = peakDetails.beta, dE0 = peakDetails.dE;
-        k = ChargeScaleFactor(fragment, beta0, dE0);
         double meanTime = 0, timeWeight = 0;
         for (int j = 0; j <= bins; ++j) {
             if (!(weight.values[j] > 0)) continue;
@@ -458,10 +486,26 @@ bool TGraph2::PrepareIdentificationRun()
         double shifted[2];
         BinDetails shiftedDetails;
         const bool hasShift = sigmaP > 0 && observe(peak, sigmaP, shifted, &shiftedDetails);
-        const double betaShifted = shiftedDetails.beta, dEShifted = shiftedDetails.dE;
+        const double betaShifted = shiftedDetails.beta;
+        // The spread of the energy loss in a detector: its straggling at the
+        // energy of the maximum of the momentum distribution entering it, and
+        // the change of the loss of the peak bin at the momentum raised by
+        // the width in front of the detector.
+        auto lossSpread = [&](const BLOCK *B, double energy, double raised) {
+            double straggling = 0;
+            // No distribution at the detector has no maximum to take (the
+            // energy at momentum 0 gives no straggling).
+            if (B && B->material && B->EntranceMomentum && B->EntranceMomentum->MaxValue() > 0) {
+                const double e = fragment.EnergyFromMomentum(B->EntranceMomentum->MaxPosition());
+                straggling = fragment.EnergyStraggling(e, *B->material, BlockThickness(B)) * fullMass;
+            }
+            const double spreadOfLoss =
+                std::fabs(LossIn(fragment, B, raised, fullMass) - LossIn(fragment, B, energy, fullMass));
+            return std::hypot(straggling, spreadOfLoss);
+        };
         double spread[2] = {0, 0}, resolution[2] = {0, 0};
         const double meanT = timeWeight > 0 ? meanTime / timeWeight : 0;
-        const double deltaBeta = meanT > 0 ? std::hypot(sigmaT * beta0 / meanT, betaShifted - beta0) : 0;
+        const double deltaBeta = meanT > 0 ? std::hypot(sigmaT * beta0 / meanT, betaShifted - peakDetails.beta) : 0;
         for (int axis = 0; axis < 2; ++axis) {
             const int c = axisCode[axis];
             const BLOCK *B = axis == 0 ? d.xAxisBlock : d.yAxisBlock;
@@ -474,16 +518,10 @@ bool TGraph2::PrepareIdentificationRun()
                 res = EnergyResolution(d.tkeBlock, std::max(0.01, peakDetails.energyAt[axis] * ionMass));
                 break;
             case 1:
-            case 2: {
-                double straggling = 0;
-                if (B && B->material) {
-                    const BinWalk walk = WalkBack(fragment, fragment.EnergyFromMomentum(weight.first + peak * weight.step), 0, last, first, d.stopBlock);
-                    straggling = fragment.EnergyStraggling(walk.At(B), *B->material, BlockThickness(B)) * fullMass;
-                }
-                s = std::hypot(straggling, shift);
+            case 2:
+                s = lossSpread(B, peakDetails.energyAt[axis], peakDetails.shiftedAt[axis]);
                 res = EnergyResolution(B, std::max(0.01, nominal[axis]));
                 break;
-            }
             case 3:
                 s = peakDetails.timeSpread;
                 res = sigmaT;
@@ -505,8 +543,9 @@ bool TGraph2::PrepareIdentificationRun()
                 const double Z = fragment.Z;
                 auto z = [k, Z](double b, double e) { return std::fabs(ChargeFromEnergyLoss(b, e, k) - Z); };
                 s = (z(beta0 * (1 + deltaBeta), dE0) + z(beta0 * (1 - deltaBeta), dE0)) / 2;
-                const double wdE = hasShift ? std::fabs(dEShifted - dE0) : 0;
-                const double w = std::hypot(wdE, EnergyResolution(d.dEBlock, std::max(0.01, dE0)));
+                // The width of the dE axis: spread and resolution of the dE detector.
+                const double w = std::hypot(lossSpread(d.dEBlock, peakDetails.dEEnergy, peakDetails.dEEnergyShifted),
+                                            EnergyResolution(d.dEBlock, std::max(0.01, peakDetails.dE)));
                 res = (z(beta0, dE0 + w) + z(beta0, dE0 - w)) / 2;
                 break;
             }

@@ -7,6 +7,7 @@
 
 #include "app/gui_test_support.h"
 #include "core/nuclei/kinematics.h"
+#include "files/block_reference.h"
 #include "files/global_state.h"
 #include "matter/stopping/energy_loss.h"
 #include "optics/block_drift.h"
@@ -827,6 +828,7 @@ struct Motion
 struct CaughtBins
 {
     double first = 0, step = 0;
+    double energyBehindTarget = 0; // MeV/u, as the transport leaves it in the row
     std::vector<double> weights;
     int Peak() const { return int(std::max_element(weights.begin(), weights.end()) - weights.begin()); }
     int Lowest() const
@@ -853,6 +855,7 @@ CaughtBins Catch(int row, BLOCK *at)
     ion.Transport(&snapshot, nullptr, 0, true, false);
     OptionsRecord->Reaction = saved;
     CaughtBins bins;
+    bins.energyBehindTarget = ion.values[Ccalc::EnergyAfterTargetColumn];
     const distribution &w = *snapshot.weights;
     bins.first = w.first;
     bins.step = w.step;
@@ -910,8 +913,8 @@ TEST_F(IdentificationPlotTest, RunTimeOfFlightPerBinSummedBackOverTheDrifts)
 // sqrt(max(1, |A-2q|)) x sqrt((w_TKE / TKE)^2 + (2 w_A/q / (A/q))^2), with
 // A/q = p / (q 931.494061 beta gamma), its resolution the change of A/q at
 // the velocity of the raised momentum p + sigma_p, its spread
-// (A/q) (sigma_t beta / T) / beta / (1 - beta^2) with T the mean flight time
-// over the bins; TKE = E M, its spread (E' - E) M and its resolution a share
+// (A/q) (sigma_t beta0 / T) / beta0 / (1 - beta0^2) with T the mean flight
+// time over the bins and beta0 the nominal velocity at the stop foil; TKE = E M, its spread (E' - E) M and its resolution a share
 // of E M. The width drawn is sqrt(spread^2 + resolution^2). Without time and
 // energy resolutions the width is the momentum width's alone, where the
 // A/q term of the resolution counts as much as the TKE's spread.
@@ -952,7 +955,13 @@ TEST_F(IdentificationPlotTest, RunWidthOfAMinus2qByHand)
         const double T = sum / weight, sigmaT = std::hypot(c.stopTime, c.startTime);
         const double mq = p / (q * MassUnit * at.beta * at.gamma);
         const double rMq = std::fabs(mq - p / (q * MassUnit * raised.beta * raised.gamma));
-        const double sMq = (M / q) * (sigmaT * at.beta / T) / at.beta / (1 - at.beta * at.beta);
+        // The velocity spread of A/q is scaled by the nominal velocity at the
+        // stop foil, not the peak bin's: the fragment's energy behind the
+        // target less its loss in the start foil.
+        const double eStop = Creglage(50, 82, 50).EnergyAfter(bins.energyBehindTarget, *start->material,
+                                                               BlockThickness(start));
+        const double gamma0 = 1 + eStop / MassUnit, beta0 = std::sqrt(1 - 1 / (gamma0 * gamma0));
+        const double sMq = (M / q) * (sigmaT * beta0 / T) / beta0 / (1 - beta0 * beta0);
         const double tke = at.energy * M, sTke = (raised.energy - at.energy) * M;
         const double rTke = c.tkePercent / 100 * tke;
         // m = E M u with u = 1 / ((gamma - 1) 931.494 A/q): A-2q = (A/q) m - 2 m.
@@ -1062,4 +1071,51 @@ TEST_F(IdentificationPlotTest, XIsTakenAtTheXDetectorWhateverTheDispersionBehind
     EXPECT_NEAR(low30, low0, 0.01 * flat);
     EXPECT_NEAR(high30, high0, 0.01 * flat);
     BeamEmittance = savedBeam;
+}
+
+// The resolution of the Z axis takes the whole width of the energy loss in
+// the dE detector, its straggling included. Z is proportional to sqrt(dE)
+// at a given velocity, so a loss width Omega alone gives a Z width of
+// Z Omega / (2 dE). Omega for 132Sn in 300 um of silicon (69.9 mg/cm2,
+// 1.499e21 atoms/cm2) by Bohr's formula Omega^2 = 0.26 Z1^2 Z2 N t keV^2
+// (N t in 1e18/cm2) = (3.69 MeV)^2, times the relativistic factor
+// (1 - beta^2/2) / (1 - beta^2) = 1.24 at 200 MeV/u: 4.1 MeV. The Z width
+// cannot be below it (less 30 % for the model), nor far above it with the
+// foils' small momentum and time spreads; leaving the straggling out gave
+// a width of 3e-4.
+TEST_F(IdentificationPlotTest, RunChargeWidthTakesTheStragglingInTheDeDetector)
+{
+    start->material->timeResolution = stop->material->timeResolution = 0;
+    dE->material->energyResolutionMode = 0;
+    dE->material->energyResolutionPercent = 0;
+    AddFragment(50, 82, 1000, EnergyBeforeStart(50, 82, 200));
+    bool built = false;
+    QPointer<TGraph2> graph = Open(13, built); // "Z-A/q"
+    ASSERT_TRUE(built);
+    ASSERT_TRUE(graph->PrepareIdentificationRun());
+    const double sigma = graph->identSampler->ySamplers[0].sigma;
+    const double dE0 = Observe(0).dE;
+    ASSERT_GT(dE0, 300); // about 540 MeV
+    const double omega = 4.1, byStraggling = 50 * omega / (2 * dE0);
+    EXPECT_GT(sigma, 0.7 * byStraggling);
+    EXPECT_LT(sigma, 2 * byStraggling);
+}
+
+// A start detector on the target reads the flight from the target: the
+// target takes the time of the block behind the stripper, so the time of
+// flight runs over the 2 m drift in front of the start foil besides the
+// 30 m: 32 / 30 of the 176 ns over 30 m at about 200 MeV/u, not 0.
+TEST_F(IdentificationPlotTest, RunStartOnTheTargetTimesTheFlightFromIt)
+{
+    WriteBlockReference(PlotOptions->names[PlotDetectorSettings::TofStart], TargetBlock);
+    start->material->timeResolution = stop->material->timeResolution = 0;
+    AddFragment(50, 82, 1000, EnergyBeforeStart(50, 82, 200));
+    bool built = false;
+    QPointer<TGraph2> graph = Open(0, built); // "dE-ToF"
+    ASSERT_TRUE(built);
+    ASSERT_EQ(graph->detectors.startBlock, TargetBlock);
+    ASSERT_TRUE(graph->PrepareIdentificationRun());
+    const QuantileSampler &tof = graph->identSampler->xSamplers[0];
+    ASSERT_TRUE(tof.table);
+    EXPECT_NEAR(tof.Lowest(), 176 * 32.0 / 30, 2.5);
 }
