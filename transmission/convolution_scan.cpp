@@ -248,7 +248,7 @@ void PlanConvolutionScan(const ConvolutionScanChoice &choice, ConvolutionScan &o
 }
 
 void RunConvolutionScan(const Cproj &beam, const QString &targetName, const ConvolutionScanChoice &choice,
-                        ConvolutionScan &out, const std::function<bool(int)> &progress)
+                        ConvolutionScan &out, const std::function<void(int)> &progress)
 {
     const OptionsRecordType *o = OptionsRecord;
     if (!o) return;
@@ -261,8 +261,12 @@ void RunConvolutionScan(const Cproj &beam, const QString &targetName, const Conv
     out.cellX.clear();
     out.cellY.clear();
     out.cellValue.clear();
+    if (choice.chartMap) {
+        out.cellX.reserve(10000);
+        out.cellY.reserve(10000);
+        out.cellValue.reserve(10000);
+    }
     out.anyValue = false;
-    out.stopped = false;
     out.donePoints = 0;
 
     Celement nucleus;
@@ -278,19 +282,12 @@ void RunConvolutionScan(const Cproj &beam, const QString &targetName, const Conv
         out.ymin = std::min(out.ymin, y);
         out.ymax = std::max(out.ymax, y);
     };
-    size_t begun = 0; // rows whose computation began
     for (ConvolutionScanRow &row : out.rows) {
-        if (out.stopped) break;
-        ++begun;
         const int m = row.end - row.first;
         row.curve = distribution(row.first, row.end, m, "title", "MeV");
         row.legend = QString::asprintf("%s=%d", ChartAxisNames[R], row.value);
         for (int j = 0; j <= m; ++j) {
-            if (progress && progress(int((out.donePoints + 1) * 100 / std::max(out.totalPoints, 1)))) {
-                out.stopped = true;
-                for (int rest = j; rest <= m; ++rest) row.curve.values[rest] = ConvolutionNoValue;
-                break;
-            }
+            if (progress) progress(int((out.donePoints + 1) * 100 / std::max(out.totalPoints, 1)));
             const int position = row.first + j;
             const int key = AxisPairToNuclideKey(R, Q, row.value, position);
             double value = ConvolutionNoValue;
@@ -313,9 +310,6 @@ void RunConvolutionScan(const Cproj &beam, const QString &targetName, const Conv
         }
         row.curve.ResetStatistics();
     }
-    // A stop leaves out the rows not begun.
-    out.rows.resize(begun);
-
     int x = 0, y = 0;
     NuclideAxisValues(beam.Z, beam.N, R, Q, true, x, y);
     out.beamRow = x;

@@ -119,7 +119,8 @@ struct ConvolutionScan
 {
     std::vector<ConvolutionScanRow> rows;
     // The chart-map cells (only with chartMap): x the row value, y the
-    // position, the value; half-widths 0.5. Kept in growing arrays.
+    // position, the value; half-widths 0.5. Room for 10000 cells is reserved
+    // once; a larger scan makes the arrays grow.
     std::vector<double> cellX, cellY, cellValue;
     // Ranges over the points with a value, without the point one past the
     // last known nucleus: for curves x over the positions and y over the
@@ -128,7 +129,6 @@ struct ConvolutionScan
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     int totalPoints = 0;
     int donePoints = 0;
-    bool stopped = false;
     // The beam's values of the row and of the position quantity.
     int beamRow = 0, beamPosition = 0;
     QString title;
@@ -139,10 +139,8 @@ struct ConvolutionScan
 // nuclei (decay-mode map, unbound nuclei left out) plus the position after
 // the last; a row without a known nucleus has no points. Also the title.
 void PlanConvolutionScan(const ConvolutionScanChoice &choice, ConvolutionScan &out);
-// Runs the scan at the beam energy. Before each point progress (may be
-// empty) receives the percentage done; when it returns true the scan stops
-// there (stopped set), keeping what it has: the row it was in, its points
-// not reached -777, and the rows before it. targetName names the target's
-// element in the first information line.
+// Runs the whole scan at the beam energy; before each point progress (may be
+// empty) receives the percentage done. targetName names the target's element
+// in the first information line.
 void RunConvolutionScan(const Cproj &beam, const QString &targetName, const ConvolutionScanChoice &choice,
-                        ConvolutionScan &out, const std::function<bool(int)> &progress = {});
+                        ConvolutionScan &out, const std::function<void(int)> &progress = {});

@@ -270,10 +270,6 @@ void TConvolutionDlg::ValidSigma()
 
 void TConvolutionDlg::CmOk()
 {
-    if (analysisRunning) {
-        analysisStop = true;
-        return;
-    }
     if (!valid) {
         QMessageBox::warning(this, "Error!", "Check cells!", QMessageBox::Ok);
         return;
@@ -286,10 +282,6 @@ void TConvolutionDlg::CmOk()
 
 void TConvolutionDlg::CmCancel()
 {
-    if (analysisRunning) {
-        analysisStop = true;
-        return;
-    }
     if (ready && OptionsRecord) { // the values of opening were taken
         for (int i = 0; i < 3; ++i) {
             OptionsRecord->Coef[i] = savedCoef[i];

@@ -80,11 +80,6 @@ private:
     ModeRow rows[3];
     bool ready = false;
     bool valid = true;
-    // While "Convolution Analysis" runs, Esc, Cancel, OK and the close button
-    // only ask it to stop at its next point (the plot window, opened from
-    // this modal dialog, takes no keys of its own meanwhile).
-    bool analysisRunning = false;
-    bool analysisStop = false;
     int velocityReference = 0;
     int widthReference = 0;
     double p0 = 0;

@@ -22,7 +22,6 @@
 
 void TConvolutionDlg::CmPlot()
 {
-    if (analysisRunning) return;
     if (!valid) {
         QMessageBox::warning(this, "Error!", "Check cells!", QMessageBox::Ok);
         return;
@@ -62,7 +61,6 @@ void TConvolutionDlg::CmPlot()
 
 void TConvolutionDlg::CmPlotCon()
 {
-    if (analysisRunning) return;
     if (!valid) {
         QMessageBox::warning(this, "Convolution plots", "Error!\nCheck cells!", QMessageBox::Ok);
         return;
@@ -95,16 +93,11 @@ void TConvolutionDlg::CmPlotCon()
     QString target = " ";
     if (TargetBlock && TargetBlock->material)
         target = QString::fromLatin1(Celement(*TargetBlock->material).GetName(10));
-    // Esc or Cancel here, Esc in the plot window or Cancel of its progress
-    // gauge stops the scan at the next point; what was computed is shown.
-    analysisRunning = true;
-    analysisStop = false;
-    RunConvolutionScan(*Projectile, target, c, scan, [this, &alive](int percent) {
-        if (!alive) return true;
-        return alive->UpdateProgress(percent) || alive->stopRequest || analysisStop;
+    // The scan runs to its end; the progress display keeps the windows alive
+    // between points.
+    RunConvolutionScan(*Projectile, target, c, scan, [&alive](int percent) {
+        if (alive) alive->SetProgress(percent);
     });
-    analysisRunning = false;
-    analysisStop = false;
     if (!alive) return;
     graph->HideProgress();
     graph->CreatePlots(1, false);

@@ -216,7 +216,7 @@ TEST_F(ConvolutionScanTest, PositionsThatDefineNoNucleusAreNotDrawn)
     EXPECT_EQ(scan.beamPosition, 48); // A = 48
 }
 
-TEST_F(ConvolutionScanTest, WidestChoiceRunsCleanAndStopsWhenAsked)
+TEST_F(ConvolutionScanTest, WidestChoiceRunsCleanToItsEnd)
 {
     // Every nucleus of the real chart region near the beam counts; rows N - Z
     // over their whole range, positions Z, all parities.
@@ -228,34 +228,21 @@ TEST_F(ConvolutionScanTest, WidestChoiceRunsCleanAndStopsWhenAsked)
     PlanConvolutionScan(c, plan);
     ASSERT_GT(plan.totalPoints, 50);
 
+    // The progress is told before every point, rising to 100; nothing in it
+    // can end the scan early.
     ConvolutionScan scan;
     int calls = 0;
-    RunConvolutionScan(*Projectile, "Be", c, scan, [&calls](int percent) {
-        EXPECT_GE(percent, 0);
-        EXPECT_LE(percent, 100);
-        return ++calls > 20; // Esc while the 21st point is due
-    });
-    EXPECT_TRUE(scan.stopped);
-    EXPECT_EQ(scan.donePoints, 20);
-    EXPECT_EQ(calls, 21);
-    // Only the rows begun are kept; the last one ends in points without a value.
-    int kept = 0;
-    for (const ConvolutionScanRow &row : scan.rows) kept += row.end - row.first + 1;
-    EXPECT_GE(kept, 21);
-    EXPECT_LT(kept, plan.totalPoints);
-    EXPECT_EQ(scan.rows.back().curve.values[scan.rows.back().curve.n], -777);
-
-    calls = 0;
     int last = -1;
     RunConvolutionScan(*Projectile, "Be", c, scan, [&](int percent) {
         EXPECT_GE(percent, last);
+        EXPECT_LE(percent, 100);
         last = percent;
         ++calls;
-        return false;
     });
-    EXPECT_FALSE(scan.stopped);
     EXPECT_EQ(calls, plan.totalPoints);
+    EXPECT_EQ(scan.donePoints, plan.totalPoints);
     EXPECT_EQ(last, 100);
+    EXPECT_EQ(scan.rows.size(), plan.rows.size());
     EXPECT_GT(scan.cellValue.size(), 50u);
     for (double v : scan.cellValue) EXPECT_NE(v, -777);
 }

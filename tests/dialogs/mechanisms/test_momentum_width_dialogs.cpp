@@ -469,7 +469,7 @@ TEST_F(MomentumWidthDialogTest, ConvolutionAnalysisWindowFromTheChooser)
     ConvolutionPlotCharacteristic = 0;
 }
 
-TEST_F(MomentumWidthDialogTest, EscDuringTheAnalysisStopsItAtTheNextPoint)
+TEST_F(MomentumWidthDialogTest, EscDuringTheAnalysisDoesNotStopIt)
 {
     const KnownNuclei known({});
     for (int Z = 1; Z <= 20; ++Z)
@@ -493,13 +493,12 @@ TEST_F(MomentumWidthDialogTest, EscDuringTheAnalysisStopsItAtTheNextPoint)
     TGraph *graph = NewestGraph(before);
     ASSERT_NE(graph, nullptr);
     ASSERT_EQ(graph->plots.size(), 1u);
-    // 20 rows of Z + 1 nuclei: far more than the few computed before the stop.
-    EXPECT_LT(graph->plots[0]->cells.size(), 10u);
-    EXPECT_TRUE(d.isVisible()); // the stop did not cancel the dialog
-    EXPECT_EQ(OptionsRecord->ConvolutionMethod, 1);
-    // Afterwards Esc cancels again.
-    QTest::keyClick(&d, Qt::Key_Escape);
+    // Rows Z = 1..20 with the known N = Z..2Z: every one of the 230 nuclei
+    // has its cell, the scan ran to its end.
+    EXPECT_EQ(graph->plots[0]->cells.size(), 230u);
+    // Esc did what it always does: the dialog is cancelled.
     EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(OptionsRecord->ConvolutionMethod, 1);
     PlotDimension = 0;
 }
 
