@@ -46,9 +46,9 @@ bool Stop(const PlotProgress &progress, int percent)
 }
 
 // A fresh curve of zeros with n intervals from lo to hi.
-void Reset(distribution2 &d, double lo, double hi, int n, const char *name)
+void Reset(distribution2 &d, double lo, double hi, int n, const char *name, const char *unit = nullptr)
 {
-    d = distribution2(lo, hi, n, name, nullptr);
+    d = distribution2(lo, hi, n, name, unit);
     d.Clear();
 }
 
@@ -107,7 +107,7 @@ double CoulombFissionBarrier(const Celement &nucleus)
 // ---------------------------------------------------------------------------
 
 void FillEMExcitationCurves(EMExcitationCurves &c, const Celement &beam, const Compound &target,
-                            double beamEnergy, const PlotProgress &progress)
+                            double beamEnergy, const std::function<void(int)> &progress)
 {
     SettingsGuard guard;
     constexpr int n = EMExcitationCurves::Points - 1;
@@ -117,24 +117,20 @@ void FillEMExcitationCurves(EMExcitationCurves &c, const Celement &beam, const C
     static const char *const channelNames[6] = {"fission  ", "1n", "2n", "3n", "4n", "dSigma/dE"};
     c.xiLow = AdiabaticityParameterChecked(Elo, beam, target, beamEnergy);
     c.xiHigh = AdiabaticityParameterChecked(Ehi, beam, target, beamEnergy);
-    for (int j = 0; j < 4; ++j) Reset(c.resonances[j], Elo, Ehi, n, resonanceNames[j]);
-    for (int k = 0; k < 3; ++k) Reset(c.photons[k], c.xiLow, c.xiHigh, n, photonNames[k]);
-    for (int j = 0; j < 6; ++j) Reset(c.channels[j], Elo, Ehi, n, channelNames[j]);
-    for (int j = 0; j < 5; ++j) Reset(c.probabilities[j], Elo, Ehi, n, channelNames[j]);
+    for (int j = 0; j < 4; ++j) Reset(c.resonances[j], Elo, Ehi, n, resonanceNames[j], "MeV");
+    for (int k = 0; k < 3; ++k) Reset(c.photons[k], c.xiLow, c.xiHigh, n, photonNames[k], "MeV");
+    for (int j = 0; j < 6; ++j) Reset(c.channels[j], Elo, Ehi, n, channelNames[j], "MeV");
+    for (int j = 0; j < 5; ++j) Reset(c.probabilities[j], Elo, Ehi, n, channelNames[j], "MeV");
 
     NPevaporation = 16;
     std::fill(std::begin(ChannelSwitches), std::end(ChannelSwitches), int16_t(0));
     for (int ch : {Channel1n, Channel1p, ChannelFission, ChannelGamma}) ChannelSwitches[ch] = 1;
     c.barrier = CoulombFissionBarrier(beam);
-    c.stopped = false;
 
     Extremes cs, photons;
     EvaporationCascade cascade;
     for (int m = 0; m <= n; ++m) {
-        if (Stop(progress, 100 * m / n)) {
-            c.stopped = true;
-            break;
-        }
+        if (progress) progress(100 * m / n);
         const double E = Elo + dE * m;
         for (int j = 0; j < 4; ++j) {
             const double v = GiantResonanceExcitationCS(E, beam, target, beamEnergy, j);
@@ -160,10 +156,6 @@ void FillEMExcitationCurves(EMExcitationCurves &c, const Celement &beam, const C
                 cascade.FindNucleus(beam.Z, beam.N - k, false) ? cascade.Current->CSrest : 0;
         for (int j = 0; j < 5; ++j) c.probabilities[j].values[m] = S > 0 ? c.channels[j].values[m] / S : 0;
         cascade.Clear();
-        if (StopFlag) { // a cascade cancelled through the keyboard
-            c.stopped = true;
-            break;
-        }
     }
     for (distribution2 *set : {c.resonances, c.photons, c.channels, c.probabilities})
         for (distribution2 *d = set; d != set + CurveCount(c, set); ++d) d->ResetStatistics();
@@ -184,7 +176,8 @@ void FillEMExcitationCurves(EMExcitationCurves &c, const Celement &beam, const C
 
 const double EMCrossSectionCurves::Energies[7] = {20, 50, 100, 300, 700, 1500, 3000};
 
-void FillEMCrossSectionCurves(EMCrossSectionCurves &c, QObject *parent, const PlotProgress &progress)
+void FillEMCrossSectionCurves(EMCrossSectionCurves &c, QObject *parent,
+                              const std::function<void(int)> &progress)
 {
     const char *names[4] = {"total EM", "EM Fission", "<Ex> fission", "sigma (d_Ex)"};
     distribution2 *curves[4] = {&c.totalEM, &c.emFission, &c.meanExcitation, &c.sigmaExcitation};
@@ -193,16 +186,12 @@ void FillEMCrossSectionCurves(EMCrossSectionCurves &c, QObject *parent, const Pl
         curves[j]->SetXValues(EMCrossSectionCurves::Energies);
         curves[j]->Clear();
     }
-    c.stopped = false;
     c.totalMax = c.meanMax = 0;
     c.fissionMin = c.sigmaMin = 1e30;
     if (!Projectile) return;
     c.barrier = CoulombFissionBarrier(*Projectile);
     for (int i = 0; i < 7; ++i) {
-        if (Stop(progress, 100 * i / 6)) {
-            c.stopped = true;
-            break;
-        }
+        if (progress) progress(100 * i / 6);
         const double T = EMCrossSectionCurves::Energies[i];
         distribution fission(0, 1, 16), excitation(0, 1, 16);
         FissionProbabilityVsExcitation(parent, fission, T, 60);
@@ -218,10 +207,6 @@ void FillEMCrossSectionCurves(EMCrossSectionCurves &c, QObject *parent, const Pl
         if (emf >= 0) c.fissionMin = std::min(c.fissionMin, emf);
         c.meanMax = std::max(c.meanMax, mean);
         if (sigma >= 0) c.sigmaMin = std::min(c.sigmaMin, sigma);
-        if (StopFlag) {
-            c.stopped = true;
-            break;
-        }
     }
     if (c.fissionMin > 1e29) c.fissionMin = 0;
     if (c.sigmaMin > 1e29) c.sigmaMin = 0;

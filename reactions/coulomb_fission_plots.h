@@ -6,9 +6,10 @@
 //
 // Every calculation here uses its own fission object of the beam, never the
 // dispatcher's cached tables, and restores every de-excitation setting it
-// changes, also when it is stopped. Progress goes to a callback that returns
-// true when the user asked to stop; a stopped calculation leaves the points
-// it did not reach at 0 and says so in `stopped`.
+// changes, also when it is stopped. The two electromagnetic plots always run
+// to their end; the others give progress to a callback that returns true
+// when the user asked to stop, and a stopped calculation leaves the points it
+// did not reach at 0 and says so in `stopped`.
 #pragma once
 
 #include "core/distributions/distribution2.h"
@@ -41,13 +42,14 @@ struct EMExcitationCurves
     double xiLow = 0, xiHigh = 0; // xi at 2 and at 38 MeV
     double totalBarn = 0;         // Simpson integral of dSigma/dE / 1000
     double fissionCS = 0, fissionMean = 0, fissionSigma = 0;
-    bool stopped = false;
 };
 // The curves for the beam nucleus at beamEnergy (MeV/u) on the target
-// material. The cascades run with 16 to 4 bins and the channels 1n, 1p,
-// fission and gamma only; NPevaporation and the switches are restored.
+// material, all of them in "MeV". The cascades run with 32 to 4 bins and the
+// channels 1n, 1p, fission and gamma only; NPevaporation and the switches
+// are restored. Every point is computed; progress (may be empty) receives
+// the percentage before each one.
 void FillEMExcitationCurves(EMExcitationCurves &c, const Celement &beam, const Compound &target,
-                            double beamEnergy, const PlotProgress &progress);
+                            double beamEnergy, const std::function<void(int)> &progress);
 
 // ---- "Electromagnetic & EM Fission cross sections" ----
 struct EMCrossSectionCurves
@@ -56,10 +58,11 @@ struct EMCrossSectionCurves
     distribution2 totalEM, emFission, meanExcitation, sigmaExcitation;
     double barrier = 0;
     double totalMax = 0, fissionMin = 0, meanMax = 0, sigmaMin = 0;
-    bool stopped = false;
 };
-// For the primary beam on the target block's material (globals).
-void FillEMCrossSectionCurves(EMCrossSectionCurves &c, QObject *parent, const PlotProgress &progress);
+// For the primary beam on the target block's material (globals), at every
+// one of the seven energies; progress as above.
+void FillEMCrossSectionCurves(EMCrossSectionCurves &c, QObject *parent,
+                              const std::function<void(int)> &progress);
 
 // ---- fission-fragment plots ----
 // The beam's energy (MeV/u) in the middle of the target, as the rate

@@ -108,12 +108,13 @@ const char *CrossSectionTitle(int mode)
 
 } // namespace
 
-TGraph *PlotEMExcitation()
+void PlotEMExcitation()
 {
-    if (!Projectile || !TargetBlock || !TargetBlock->material) return nullptr;
+    if (!Projectile || !TargetBlock || !TargetBlock->material) return;
     TGraph *graph = NewPlotWindow(1, "Electromagnetic excitation");
     EMExcitationCurves c;
-    FillEMExcitationCurves(c, *Projectile, *TargetBlock->material, Projectile->energy, GaugeOf(graph));
+    FillEMExcitationCurves(c, *Projectile, *TargetBlock->material, Projectile->energy,
+                           [graph](int percent) { graph->SetProgress(percent); });
     EndProgress(graph);
 
     graph->CreatePlots(4, false);
@@ -158,15 +159,14 @@ TGraph *PlotEMExcitation()
             HtmlName(*Projectile) + QString::asprintf("): %.1f MeV", c.barrier),
         2);
     graph->ShowGraph(2);
-    return graph;
 }
 
-TGraph *PlotEMCrossSectionsVsEnergy()
+void PlotEMCrossSectionsVsEnergy()
 {
-    if (!Projectile || !TargetBlock || !TargetBlock->material) return nullptr;
+    if (!Projectile || !TargetBlock || !TargetBlock->material) return;
     TGraph *graph = NewPlotWindow(0, "Electromagnetic & EM Fission cross sections");
     EMCrossSectionCurves c;
-    FillEMCrossSectionCurves(c, nullptr, GaugeOf(graph));
+    FillEMCrossSectionCurves(c, nullptr, [graph](int percent) { graph->SetProgress(percent); });
     EndProgress(graph);
 
     graph->CreatePlots(2, false);
@@ -188,7 +188,6 @@ TGraph *PlotEMCrossSectionsVsEnergy()
     p1->SetNote("Average fission deexcitation energy");
     graph->SetInfoLineText(QString("%1 + %2").arg(HtmlName(*Projectile), TargetLabel()), 1);
     graph->ShowGraph(0);
-    return graph;
 }
 
 TGraph *PlotFissionFragmentCS(QObject *parent, int form)

@@ -3,18 +3,22 @@
 // (summary and partial), the excitation functions of fission fragments and
 // the potential at the fission barrier. Each builds its curves with the
 // widget-free functions of reactions/coulomb_fission_plots.h, shows them in
-// a new plot window and returns it (null when there is nothing to plot).
-// Each shows its progress in the window; Esc or Cancel there stops it, and
-// the window then shows what was computed, with every switched setting back.
+// a new plot window and returns it (null when there is nothing to plot);
+// the two electromagnetic plots return nothing. Each shows its progress in
+// the window; in the fragment and barrier plots Esc or Cancel there stops it,
+// and the window then shows what was computed, with every switched setting
+// back.
 #pragma once
 
 class QObject;
 class TGraph;
 
-// "Electromagnetic excitation" of the beam on the target at its energy.
-TGraph *PlotEMExcitation();
-// "Electromagnetic & EM Fission cross sections" at seven beam energies.
-TGraph *PlotEMCrossSectionsVsEnergy();
+// "Electromagnetic excitation" of the beam on the target at its energy, in
+// a new plot window that lives on.
+void PlotEMExcitation();
+// "Electromagnetic & EM Fission cross sections" at seven beam energies, in
+// a new plot window that lives on.
+void PlotEMCrossSectionsVsEnergy();
 // "Fission fragment cross sections": form 0 summary, 1 partial (cuts
 // through the setting fragment); weighted by FissionCSNormalizationMode.
 TGraph *PlotFissionFragmentCS(QObject *parent, int form);

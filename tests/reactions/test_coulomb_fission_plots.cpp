@@ -1,6 +1,6 @@
 // The curves of the Coulomb-fission plots: the electromagnetic excitation of
 // 238U (grid, sums, integral and the equivalent-photon numbers of Bertulani
-// and Baur), the settings a stopped or finished run leaves, the fragment
+// and Baur), the settings a run leaves, the fragment
 // yields with both normalisations, the isotope chains and the potential at
 // the fission barrier against hand values.
 #include "reactions/coulomb_fission_plots.h"
@@ -60,10 +60,14 @@ TEST_F(EMExcitationTest, GridSumsIntegralAndPhotonNumbers)
     EMExcitationCurves c;
     FillEMExcitationCurves(c, *Projectile, *TargetBlock->material, 500, {});
     EXPECT_TRUE(SameSettings(before, DeexcitationSettings::Current()));
-    EXPECT_FALSE(c.stopped);
     for (const distribution2 *d : {&c.resonances[0], &c.resonances[3], &c.channels[0], &c.channels[5],
                                    &c.probabilities[4], &c.photons[2]})
         EXPECT_EQ(d->n + 1, 33);
+    // Every curve of the four sub-plots carries the unit "MeV".
+    for (const distribution2 *set : {c.resonances, c.photons, c.channels, c.probabilities}) {
+        const int count = set == c.photons ? 3 : set == c.resonances ? 4 : set == c.channels ? 6 : 5;
+        for (int j = 0; j < count; ++j) EXPECT_STREQ(set[j].unit, "MeV") << set[j].name;
+    }
     for (int m = 0; m <= 32; ++m) {
         const double E = 2 + 1.125 * m;
         EXPECT_DOUBLE_EQ(c.resonances[3].x[m], E);
@@ -107,22 +111,6 @@ TEST_F(EMExcitationTest, GridSumsIntegralAndPhotonNumbers)
             const double expected = BertulaniBaur(k, xi, beta, 79);
             EXPECT_NEAR(c.photons[k].values[m], expected, 1e-3 * expected) << k << " at " << E << " MeV";
         }
-    }
-}
-
-TEST_F(EMExcitationTest, AStoppedRunRestoresTheSettingsAndLeavesTheRestAtZero)
-{
-    SetOddSettings();
-    const DeexcitationSettings before = DeexcitationSettings::Current();
-    EMExcitationCurves c;
-    FillEMExcitationCurves(c, *Projectile, *TargetBlock->material, 500,
-                           [](int percent) { return percent >= 25; });
-    EXPECT_TRUE(c.stopped);
-    EXPECT_TRUE(SameSettings(before, DeexcitationSettings::Current()));
-    EXPECT_GT(c.resonances[3].values[7], 0);
-    for (int m = 8; m <= 32; ++m) {
-        EXPECT_EQ(c.resonances[3].values[m], 0);
-        EXPECT_EQ(c.channels[0].values[m], 0);
     }
 }
 

@@ -1172,8 +1172,13 @@ bool CoulombFissionPictures(QWidget &window, const QString &folder)
         ok = Save(*plot, folder + "/" + name + ".png") && ok;
         plot->close();
     };
-    keep(PlotEMExcitation(), "em_excitation");
-    keep(PlotEMCrossSectionsVsEnergy(), "em_cross_sections");
+    auto opened = [](void (*plot)()) {
+        const QList<TGraph *> before = GraphWindows();
+        plot();
+        return NewGraphWindow(before);
+    };
+    keep(opened(PlotEMExcitation), "em_excitation");
+    keep(opened(PlotEMCrossSectionsVsEnergy), "em_cross_sections");
     keep(PlotFissionFragmentCS(nullptr, 0), "fission_fragments_summary");
     keep(PlotFissionFragmentCS(nullptr, 1), "fission_fragments_partial");
     keep(PlotFragmentExcitationFunctions(nullptr, 0, 5), "fragment_excitation_functions");

@@ -1,6 +1,7 @@
 // The plot windows of Coulomb fission as the user sees them: their
 // sub-plots, ranges, curves with their weights, markers and information
-// lines, a stop with Esc that leaves the settings as they were, and the
+// lines, the electromagnetic plots running to their end through Esc with
+// the settings as they were, a stop with Esc of the fragment plots, and the
 // dispatcher's cached table untouched by the fragment plots.
 #include "dialogs/fission/coulomb_fission_plots.h"
 #include "dialogs/fission/tmechanism_coulomb_fission_dlg.h"
@@ -67,9 +68,18 @@ private:
 // 238U at 500 MeV/u on gold.
 using EMExcitationWindowTest = UraniumOnGoldTest;
 
+// The window the plot opened and left open.
+template <class Plot>
+TGraph *Opened(Plot plot)
+{
+    const QList<TGraph *> before = GraphWindows();
+    plot();
+    return NewGraphWindow(before);
+}
+
 TEST_F(EMExcitationWindowTest, FourSubPlotsWithTheirCurvesAndLines)
 {
-    TGraph *graph = PlotEMExcitation();
+    TGraph *graph = Opened(PlotEMExcitation);
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->windowTitle(), "Electromagnetic excitation");
     EXPECT_EQ(graph->mode, 1);
@@ -104,7 +114,7 @@ TEST_F(EMExcitationWindowTest, FourSubPlotsWithTheirCurvesAndLines)
     Dispose(graph);
 }
 
-TEST_F(EMExcitationWindowTest, EscStopsThePlotAndTheSettingsComeBack)
+TEST_F(EMExcitationWindowTest, EscInTheGaugeDoesNotStopThePlotAndTheSettingsComeBack)
 {
     NPevaporation = 11;
     for (int i = 0; i < DecayChannelCount; ++i) ChannelSwitches[i] = int16_t(i % 3 == 0);
@@ -112,22 +122,23 @@ TEST_F(EMExcitationWindowTest, EscStopsThePlotAndTheSettingsComeBack)
     TGraph *graph = nullptr;
     {
         EscapeInPlot escape;
-        graph = PlotEMExcitation();
+        graph = Opened(PlotEMExcitation);
         EXPECT_TRUE(escape.pressed);
     }
     ASSERT_NE(graph, nullptr);
     EXPECT_TRUE(SameSettings(before, DeexcitationSettings::Current()));
     EXPECT_EQ(StopFlag, 0);
     EXPECT_FALSE(graph->progressActive);
-    // The window shows what was computed before the stop: not all 33 points.
-    const distribution2 &sum = *graph->plots[0]->curves[3].curve;
-    EXPECT_EQ(sum.values[32], 0);
+    // Every one of the 33 points was computed: the sum and the fission
+    // channel at 38 MeV, far above the barrier of 238U, are not 0.
+    EXPECT_GT(graph->plots[0]->curves[3].curve->values[32], 0);
+    EXPECT_GT(graph->plots[2]->curves[0].curve->values[32], 0);
     Dispose(graph);
 }
 
 TEST_F(EMExcitationWindowTest, CrossSectionsAgainstBeamEnergy)
 {
-    TGraph *graph = PlotEMCrossSectionsVsEnergy();
+    TGraph *graph = Opened(PlotEMCrossSectionsVsEnergy);
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->windowTitle(), "Electromagnetic & EM Fission cross sections");
     EXPECT_EQ(graph->mode, 0);
