@@ -22,7 +22,7 @@ const NumberRange &Range = Ranges::OpenFraction;
 } // namespace
 
 TChargeStatesSuppressionDlg::TChargeStatesSuppressionDlg(QWidget *parent)
-    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       form(new Ui::TChargeStatesSuppressionDlg)
 {
     InitAppResources();

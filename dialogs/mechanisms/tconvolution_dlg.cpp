@@ -62,7 +62,7 @@ const Compound *TargetMaterial()
 } // namespace
 
 TConvolutionDlg::TConvolutionDlg(QWidget *parent)
-    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       form(new Ui::TConvolutionDlg)
 {
     InitAppResources();

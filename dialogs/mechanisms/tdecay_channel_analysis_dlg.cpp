@@ -29,7 +29,7 @@ template <int N> void TakeChecked(QRadioButton *const (&buttons)[N], int32_t &fi
 } // namespace
 
 TDecayChannelAnalysisDlg::TDecayChannelAnalysisDlg(QWidget *parent, DecayAnalysisMode *mode, QString *modeText)
-    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       form(new Ui::TDecayChannelAnalysisDlg), answer(mode), answerText(modeText)
 {
     InitAppResources();

@@ -22,7 +22,7 @@ constexpr unsigned FisCSSuppressionGroup = 20;
 } // namespace
 
 TFissionCS_SuppressionDlg::TFissionCS_SuppressionDlg(QWidget *parent)
-    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       form(new Ui::TFissionCS_SuppressionDlg)
 {
     InitAppResources();

@@ -53,7 +53,7 @@ bool Differs(double a, double b)
 } // namespace
 
 TFissionPropertiesDlg::TFissionPropertiesDlg(QWidget *parent)
-    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       form(new Ui::TFissionPropertiesDlg)
 {
     backup[0].SetDefaults();

@@ -104,7 +104,7 @@ QString EditCaption(const QLineEdit *edit)
 } // namespace
 
 TFragmentationDlg::TFragmentationDlg(QWidget *parent)
-    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       form(new Ui::TFragmentationDlg)
 {
     InitAppResources();

@@ -41,7 +41,7 @@ QString Shown(double x)
 } // namespace
 
 TFriedmanDlg::TFriedmanDlg(QWidget *parent)
-    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       form(new Ui::TFriedmanDlg)
 {
     InitAppResources();

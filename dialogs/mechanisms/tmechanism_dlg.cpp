@@ -130,7 +130,7 @@ void SetMaterialThicknessToZero(BLOCK *block)
 } // namespace
 
 TMechanismDlg::TMechanismDlg(QWidget *parent)
-    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       form(new Ui::TMechanismDlg)
 {
     InitAppResources();
