@@ -560,6 +560,9 @@ void TMechanismDlg::WriteOptionTabs()
     const int b = form->cmb_OPT_MASS_DATABASE->currentIndex();
     const int c = form->cmb_OPT_MASS_FORMULA->currentIndex();
     bool preferencesChanged = false;
+    // Without a mass-table set (none was made, or an earlier build failed)
+    // the pending method would be set on nothing and crash: a fresh set is
+    // built, as for another user file.
     if (Relative(MassExcessFile) != Relative(savedMassFile) || !MassTables) {
         ReplaceMassTables(a, b, c);
         preferencesChanged = true;

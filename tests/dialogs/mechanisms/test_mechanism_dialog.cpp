@@ -661,6 +661,25 @@ TEST_F(MechanismDialogTest, MassTablesAreRebuiltOnlyForAnotherUserFile)
     EXPECT_EQ(QSettings(IniFilePath, QSettings::IniFormat).value("Mechanism/MassExcessFile").toString(), "mine.wme");
 }
 
+// OK without any mass-table set does not crash on the missing set: it
+// builds one with the method of the tab.
+TEST_F(MechanismDialogTest, OkWithoutAMassTableSetBuildsOne)
+{
+    MessageRecorder gui;
+    QFile(DataFolder + "/user.wme").open(QIODevice::WriteOnly);
+    delete MassTables;
+    MassTables = nullptr;
+    {
+        TMechanismDlg d(nullptr);
+        Combo(&d, "cmb_OPT_MASS_FORMULA")->setCurrentIndex(1);
+        Ok(d);
+    }
+    ASSERT_NE(MassTables, nullptr);
+    EXPECT_EQ(MassTables->formulaFlag, 0);
+    EXPECT_EQ(MassTables->baseTable, 0);
+    EXPECT_EQ(MassTables->variant, 1);
+}
+
 // A dBase III table with fieldCount one-character fields and no record.
 void WriteDBase(const QString &path, int fieldCount)
 {
