@@ -6,6 +6,7 @@
 #include "dialogs/fission/tsectarstat_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "optics/chain_queries.h"
 #include "reactions/secondary_reaction_settings.h"
 #include "views/main_window_link.h"
@@ -59,15 +60,15 @@ TSecondaryTargetDlg::TSecondaryTargetDlg(QWidget *parent) : QDialog(parent), for
     const ProductionMaterialRecord &s = ProductionMaterialSettings;
     const int Zb = BeamZ(), Nb = BeamN();
     const int lowZ = std::min(s.Dr_z0, s.Dr_z1), lowN = std::min(s.Dr_n0, s.Dr_n1);
-    const int z1 = lowZ < Zb ? std::max(lowZ, 1) : 1;
-    const int n1 = lowN < Nb ? std::max(lowN, 0) : 0;
-    const int z2 = std::max(1, std::min(Zb, std::max(s.Dr_z0, s.Dr_z1)));
-    const int n2 = std::max(0, std::min(Nb, std::max(s.Dr_n0, s.Dr_n1)));
+    const int z1 = lowZ < Zb ? lowZ : 1;
+    const int n1 = lowN < Nb ? lowN : 0;
+    const int z2 = std::min(Zb, std::max(s.Dr_z0, s.Dr_z1));
+    const int n2 = std::min(Nb, std::max(s.Dr_n0, s.Dr_n1));
     corner[0].Set(z1, n1, z1);
     corner[1].Set(z2, n2, z2);
 
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
     auto group = [this](std::initializer_list<QRadioButton *> buttons) {
@@ -146,6 +147,8 @@ void TSecondaryTargetDlg::CmShowNP()
 
 void TSecondaryTargetDlg::ChooseCorner(int k)
 {
+    // The chooser works on the program's current fragment; without one it
+    // would be handed a null nucleus and crash, so the corner stays.
     if (!CurrentFragment) return;
     Celement &c = corner[k - 1];
     CurrentFragment->SetNucleus(c);
@@ -188,12 +191,15 @@ void TSecondaryTargetDlg::CmSetFast()
 
 void TSecondaryTargetDlg::CmOk()
 {
-    // A rate threshold that is no number of 0 or more is named, and the
-    // dialog stays open with nothing written.
+    // Read as typed, a text without a number would become a threshold of 0
+    // and keep every parent-daughter link however small, and a negative one
+    // would too, without a word: such a text is named, the value in force
+    // stays and the dialog stays open with nothing written (the range is the
+    // one the project file checks).
     bool ok = false;
     const double threshold = QLocale::c().toDouble(form->edit_ST_THRESHOLD->text().trimmed(), &ok);
-    if (!ok || !std::isfinite(threshold) || threshold < 0) {
-        QMessageBox::warning(this, "Check cells!",
+    if (!ok || !Ranges::NonNegative.Holds(threshold)) {
+        QMessageBox::information(this, "\"WAVO++\" -  Attention!",
                              QString("Rate threshold for the parent-daughter link: \"%1\" is not a number of 0 or "
                                      "more (pps).")
                                  .arg(form->edit_ST_THRESHOLD->text()));

@@ -339,6 +339,23 @@ TEST_F(SecondaryTargetDlgTest, CancelEscAndCloseWriteNothing)
     }
 }
 
+// Without a current fragment the corner buttons would hand the chooser a
+// null nucleus: nothing opens and the corner stays.
+TEST_F(SecondaryTargetDlgTest, CornerButtonWithoutACurrentFragmentDoesNotCrash)
+{
+    ProductionMaterialSettings.SetDaughterLimits(12, 20, 3, 4);
+    TSecondaryTargetDlg dialog(nullptr);
+    dialog.show();
+    const QStringList before = Corners(&dialog);
+    Creglage *fragment = CurrentFragment;
+    CurrentFragment = nullptr;
+    QTest::mouseClick(C<QPushButton>(&dialog, "pB_ST_BUTTON1"), Qt::LeftButton);
+    QTest::mouseClick(C<QPushButton>(&dialog, "pB_ST_BUTTON2"), Qt::LeftButton);
+    CurrentFragment = fragment;
+    EXPECT_EQ(Corners(&dialog), before);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(SecondaryTargetDlgTest, HelpPagesOfBothDialogs)
 {
     UrlRecorder recorder;
@@ -378,7 +395,7 @@ TEST_F(SecondaryTargetDlgTest, RefusedThresholdAndTheStatistics)
         C<QRadioButton>(&dialog, "rB_ST_NP_8")->click();
         C<QLineEdit>(&dialog, "edit_ST_THRESHOLD")->setText(text);
         QTest::mouseClick(C<QPushButton>(&dialog, "pbOk"), Qt::LeftButton);
-        EXPECT_EQ(shown, QStringList({QString("Check cells!|Rate threshold for the parent-daughter link: \"%1\" is "
+        EXPECT_EQ(shown, QStringList({QString("\"WAVO++\" -  Attention!|Rate threshold for the parent-daughter link: \"%1\" is "
                                               "not a number of 0 or more (pps).")
                                           .arg(text)}));
         EXPECT_TRUE(dialog.isVisible());
