@@ -90,7 +90,7 @@ TAbrasionFissionDlg::TAbrasionFissionDlg(QWidget *parent)
     backup->Init();
     backup->CopyFrom(record);
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     AbrasionFissionDialogOpen = true;
 

@@ -11,7 +11,7 @@ TAbrasionFissionRestoreDlg::TAbrasionFissionRestoreDlg(QWidget *parent)
     : QDialog(parent), form(new Ui::TAbrasionFissionRestoreDlg)
 {
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     connect(form->pbOk, &QPushButton::clicked, this, &TAbrasionFissionRestoreDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TAbrasionFissionRestoreDlg::CmCancel);

@@ -19,7 +19,7 @@ void BuildIsotopeListForm(QDialog *dialog)
 TIFNlistDlg::TIFNlistDlg(QWidget *parent, int *count) : QDialog(parent), form(new Ui::TIFNlistDlg), count(count)
 {
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     hasFile = !ZNListFileName.isEmpty();
     if (hasFile) fileName = ZNListFileName;

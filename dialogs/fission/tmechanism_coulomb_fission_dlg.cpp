@@ -72,7 +72,7 @@ TMechanismCoulombFissionDlg::TMechanismCoulombFissionDlg(QWidget *parent)
     : QDialog(parent), form(new Ui::TMechanismCoulombFissionDlg)
 {
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     setStyleSheet("QPushButton  {text-align: left;}");
     pointsRadio[0] = form->rB_FISSION_RB_AVERAGE;

@@ -71,7 +71,7 @@ TSecReactDlg::TSecReactDlg(QWidget *parent) : QDialog(parent), form(new Ui::TSec
     savedModel = OptionsRecord ? OptionsRecord->CrossSectionSR : 0;
 
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
     for (int i = 0; i < 3; ++i) {

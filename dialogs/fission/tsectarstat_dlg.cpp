@@ -100,7 +100,7 @@ TSecTarStatDlg::TSecTarStatDlg(QWidget *parent)
       nucleus(SettingFragment ? new Ccalc(*SettingFragment) : new Ccalc(Creglage()))
 {
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
     connect(form->pbCancel, &QPushButton::clicked, this, &TSecTarStatDlg::CmCancel);
