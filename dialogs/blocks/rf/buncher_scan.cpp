@@ -139,7 +139,7 @@ BuncherPhaseScan ScanBuncherPhase(BLOCK_Buncher &block, const Creglage &ion, con
 
 BuncherVoltageScan ScanBuncherPhaseVoltage(BLOCK_Buncher &block, const Creglage &ion,
                                            const BuncherArrivals &arrivals, int tuningMode,
-                                           const std::function<bool(int)> &progress)
+                                           const std::function<void(int)> &progress)
 {
     BuncherVoltageScan v;
     const int mode = std::clamp(tuningMode, 0, 3);
@@ -159,10 +159,7 @@ BuncherVoltageScan ScanBuncherPhaseVoltage(BLOCK_Buncher &block, const Creglage 
         }
     }
     for (int i = 0; i < V; ++i) {
-        if (progress && progress(100 * i / (V - 1))) {
-            v.stopped = true;
-            break;
-        }
+        if (progress) progress(100 * i / (V - 1));
         block.SetVoltage(0.001 + i * v.dV);
         const BuncherPhaseScan s = ScanBuncherPhase(block, ion, arrivals, mode);
         for (int j = 0; j < P; ++j) {

@@ -7,7 +7,9 @@
 // TrackIon answers -776 (energy below 1e-4 MeV/u) and -777 (the ion stops
 // in the gap) instead of an energy: a phase at which one of the five ions
 // gets such a code has no spread, is left out of every curve and is never
-// tuned onto.
+// tuned onto. Taken as energies, the codes would give the phases that stop
+// the ions a spread of zero (five equal codes), and the tuning would set the
+// buncher exactly where it stops the beam.
 #pragma once
 
 #include <functional>
@@ -65,9 +67,9 @@ BuncherPhaseScan ScanBuncherPhase(BLOCK_Buncher &block, const Creglage &ion, con
 
 // The phase-voltage scan: 100 voltages from 0.001 to 3 U0 kV (U0 the block's
 // voltage) times 91 phases, the value of each cell the chosen spread, -777
-// for a cell without one. The block's voltage and voltage mode are given
-// back whether the scan ends or is stopped: progress(percent) returning true
-// stops it (cells not reached stay -777).
+// for a cell without one. The scan runs to its end; progress, when given,
+// hears 100 i / 99 before each voltage i. The block's voltage and voltage
+// mode are given back.
 struct BuncherVoltageScan
 {
     static constexpr int Voltages = 100;
@@ -75,8 +77,7 @@ struct BuncherVoltageScan
     std::vector<double> x, y, value; // Voltages x Points cells, voltage major
     bool found = false;              // a cell with a spread exists
     double minimum = 1e50, minimumPhase = 0, minimumVoltage = 0;
-    bool stopped = false;
 };
 BuncherVoltageScan ScanBuncherPhaseVoltage(BLOCK_Buncher &block, const Creglage &ion,
                                            const BuncherArrivals &arrivals, int tuningMode,
-                                           const std::function<bool(int)> &progress = {});
+                                           const std::function<void(int)> &progress = {});

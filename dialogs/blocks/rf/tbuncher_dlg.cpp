@@ -393,7 +393,7 @@ void TBuncherDlg::CmOptimizaton()
     if (SettingFragment) {
         Creglage ion(*SettingFragment);
         voltageScan = ScanBuncherPhaseVoltage(*buncher, ion, arrivals, buncher->TuningMode,
-                                              [graph](int percent) { return graph->UpdateProgress(percent); });
+                                              [graph](int percent) { graph->UpdateProgress(percent); });
     }
     graph->HideProgress();
     graph->CreatePlots(1, false);

@@ -352,11 +352,14 @@ TEST_F(BuncherDialog, PhaseVoltageScanCoversThreeTimesUAndRestoresIt)
     std::snprintf(stated, sizeof stated, "minimum = %.3e", smallest);
     EXPECT_TRUE(d.LastPlot()->infoLines[1].contains(stated)) << d.LastPlot()->infoLines[1].toStdString();
 
-    // Stopped half-way (Esc or Cancel on the progress): U and the mode come back too.
+    // The progress hears 100 i / 99 once per voltage.
     Creglage ion(18, 22, 18);
-    const BuncherVoltageScan stopped =
-        ScanBuncherPhaseVoltage(*buncher, ion, d.Arrivals(), 0, [](int percent) { return percent >= 50; });
-    EXPECT_TRUE(stopped.stopped);
+    std::vector<int> heard;
+    ScanBuncherPhaseVoltage(*buncher, ion, d.Arrivals(), 0, [&heard](int percent) { heard.push_back(percent); });
+    ASSERT_EQ(heard.size(), 100u);
+    EXPECT_EQ(heard.front(), 0);
+    EXPECT_EQ(heard[50], 50);
+    EXPECT_EQ(heard.back(), 100);
     EXPECT_NEAR(buncher->GetVoltage(), 10, 1e-12);
     EXPECT_EQ(buncher->VoltageMode, 0);
 }
@@ -383,9 +386,10 @@ TEST_F(BuncherDialog, OkRefusesAnEmptyCellAndNamesIt)
     EXPECT_NEAR(buncher->GetGap(), 0.25, 1e-12);
 }
 
-// Esc on the plot window's progress, confirmed, stops the scan begun by the
-// button: the cells not reached stay out of the map, U and the mode return.
-TEST_F(BuncherDialog, EscOnTheProgressStopsThePhaseVoltageScan)
+// Only the RF separator's optimisation stops on request: Esc on the plot
+// window's progress, even confirmed, leaves the phase-voltage scan running
+// to its end, every cell filled, and U and the mode return.
+TEST_F(BuncherDialog, EscOnTheProgressLeavesThePhaseVoltageScanRunningToItsEnd)
 {
     ThinGap(10);
     buncher->SetVoltageMode(false);
@@ -399,9 +403,11 @@ TEST_F(BuncherDialog, EscOnTheProgressStopsThePhaseVoltageScan)
     }
     EXPECT_EQ(boxes.Take(), QStringList{"Cancel?|Do you want to interrupt calcualtions?"});
     const BuncherVoltageScan &v = d.LastVoltageScan();
-    EXPECT_TRUE(v.stopped);
+    ASSERT_EQ(v.value.size(), 9100u);
+    EXPECT_NEAR(v.y.back(), 30, 1e-9);
+    EXPECT_NE(v.value.back(), -777);
     ASSERT_NE(d.LastPlot(), nullptr);
-    EXPECT_LT(d.LastPlot()->plots[0]->cells.size(), 9100u);
+    EXPECT_EQ(d.LastPlot()->plots[0]->cells.size(), 9100u);
     EXPECT_NEAR(buncher->GetVoltage(), 10, 1e-12);
     EXPECT_EQ(buncher->VoltageMode, 0);
     EXPECT_NEAR(buncher->GetField(), field, 1e-9);
