@@ -45,6 +45,10 @@ TBeamOptimumDlg::~TBeamOptimumDlg()
     delete form;
 }
 
+// A cell that holds no number, or a negative half-width, is named in a
+// warning and nothing is taken (the unit switch and OK stay where they
+// are): read as 0 it would hand the optimisation a beam of zero width
+// without a word.
 bool TBeamOptimumDlg::ReadValues()
 {
     double values[6];
