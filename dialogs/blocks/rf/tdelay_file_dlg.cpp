@@ -75,7 +75,10 @@ void TDelayFileDlg::CmOpen()
     if (!QDir(folder).exists()) folder = QDir::currentPath();
     const QString chosen =
         QFileDialog::getOpenFileName(this, "Open", folder, "Calibration files (*.cal);;All files (*.*)");
-    // A cancelled chooser changes nothing: the earlier file stays, shown as it was.
+    // A cancelled chooser changes nothing: the earlier file stays, shown as it
+    // was. Clearing only the flag here would show "--- absent ---" and disable
+    // View and Clear while the working copy keeps its file, which OK then
+    // hands back: the window would show the opposite of what is kept.
     if (chosen.isEmpty()) return;
 
     fullPath = QDir::fromNativeSeparators(chosen);
