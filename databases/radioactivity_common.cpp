@@ -27,6 +27,11 @@ void SetDataBaseWindow(QDialog *dialog, const char *objectName, const char *titl
     dialog->setAttribute(Qt::WA_DeleteOnClose);
 }
 
+void FreeWhenFinished(QDialog *dialog)
+{
+    QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+}
+
 Celement *RadioactivityStartNucleus()
 {
     static Celement fallback(26, 30);

@@ -48,7 +48,7 @@ TAlphaDecayDlg::TAlphaDecayDlg(QWidget *parent, int mode)
     setWindowTitle("Alpha decay");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    if (mode <= 9) setAttribute(Qt::WA_DeleteOnClose);
+    if (mode <= 9) FreeWhenFinished(this);
     PlaceBaseFrameOver(form->widget_cn);
 
     models = new QButtonGroup(this);
@@ -174,8 +174,6 @@ void TAlphaDecayDlg::PlaceVerdictLabels()
 
 void TAlphaDecayDlg::closeEvent(QCloseEvent *event)
 {
-    // Closed as a window of its own it is also freed, which a Cancel run
-    // from inside the close would not do.
-    AlphaModel() = savedModel;
-    QDialog::closeEvent(event);
+    event->ignore();
+    CmCancel();
 }

@@ -60,7 +60,7 @@ TClusterRADlg::TClusterRADlg(QWidget *parent, int mode)
     setWindowTitle("Cluster RadioActivity");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    if (mode <= 9) setAttribute(Qt::WA_DeleteOnClose);
+    if (mode <= 9) FreeWhenFinished(this);
     PlaceBaseFrameOver(form->widget_cn);
 
     SetNumberValidator(form->edit_PRA_EXCITATION, -1000, 1000, 4);
@@ -215,8 +215,6 @@ void TClusterRADlg::keyPressEvent(QKeyEvent *event)
 
 void TClusterRADlg::closeEvent(QCloseEvent *event)
 {
-    // Closed as a window of its own it is also freed, which a Cancel run
-    // from inside the close would not do.
-    SetClusterSettings(saved);
-    QDialog::closeEvent(event);
+    event->ignore();
+    CmCancel();
 }

@@ -133,7 +133,7 @@ TProtonRADlg::TProtonRADlg(QWidget *parent, int mode)
     setWindowTitle("Proton Radioactivity");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(WindowIcon());
-    if (mode <= 9) setAttribute(Qt::WA_DeleteOnClose);
+    if (mode <= 9) FreeWhenFinished(this);
     PlaceBaseFrameOver(form->widget_cn);
 
     for (int i = 0; i < 4; ++i) {
@@ -325,10 +325,8 @@ void TProtonRADlg::keyPressEvent(QKeyEvent *event)
 
 void TProtonRADlg::closeEvent(QCloseEvent *event)
 {
-    // Closed as a window of its own it is also freed, which a Cancel run
-    // from inside the close would not do.
-    SetProtonSettings(saved);
-    QDialog::closeEvent(event);
+    event->ignore();
+    CmCancel();
 }
 
 void TProtonRADlg::resizeEvent(QResizeEvent *event)

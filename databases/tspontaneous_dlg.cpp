@@ -87,7 +87,7 @@ TSpontaneousDlg::TSpontaneousDlg(QWidget *parent, int mode)
     setWindowTitle("Spontaneous fission");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    if (mode <= 9) setAttribute(Qt::WA_DeleteOnClose);
+    if (mode <= 9) FreeWhenFinished(this);
     PlaceBaseFrameOver(form->widget_cn);
 
     formulas = new QButtonGroup(this);
@@ -230,8 +230,6 @@ void TSpontaneousDlg::keyPressEvent(QKeyEvent *event)
 
 void TSpontaneousDlg::closeEvent(QCloseEvent *event)
 {
-    // Closed as a window of its own it is also freed, which a Cancel run
-    // from inside the close would not do.
-    FissionFormula() = savedFormula;
-    QDialog::closeEvent(event);
+    event->ignore();
+    CmCancel();
 }

@@ -320,8 +320,11 @@ TEST_F(HalfLifeCalculators, MenuWindowIsTopLevelAndFreedWhenClosed)
     EXPECT_TRUE(fission->isWindow());
     alpha->show();
     fission->show();
-    alpha->close();
-    fission->close();
+    // The close itself is ignored; the Cancel it runs ends and frees them.
+    EXPECT_FALSE(alpha->close());
+    EXPECT_FALSE(fission->close());
+    EXPECT_EQ(alpha->QDialog::result(), QDialog::Rejected);
+    EXPECT_EQ(fission->QDialog::result(), QDialog::Rejected);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alpha.isNull());
     EXPECT_TRUE(fission.isNull());

@@ -737,7 +737,9 @@ TEST_F(ClusterCalculator, MenuWindowsAreTopLevelAndFreedWhenClosed)
         EXPECT_TRUE(w->isWindow());
         EXPECT_FALSE(w->isModal());
         w->show();
-        w->close();
+        // The close itself is ignored; the Cancel it runs ends and frees it.
+        EXPECT_FALSE(w->close());
+        EXPECT_FALSE(w->isVisible());
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(proton.isNull());
