@@ -7,11 +7,15 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "core/value_checks.h"
+#include "widgets/number_edits.h"
 
 #include <QDialog>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QString>
 
 #include <algorithm>
@@ -77,6 +81,25 @@ void SetResultLabel(QLabel *label, const QString &text, const char *styleSheet)
 {
     label->setText(text);
     label->setStyleSheet(QString::fromLatin1(styleSheet));
+}
+
+bool TakeCalculatorCell(const QLineEdit *edit, const NumberRange &range, double &value)
+{
+    double v = 0;
+    if (!EditNumberInRange(edit, range.low, range.high, &v) || !range.Holds(v)) return false;
+    value = v;
+    return true;
+}
+
+void WarnCalculatorCellNotTaken(QWidget *dialog, const QLineEdit *edit, const NumberRange &range,
+                                const QString &name, double inForce)
+{
+    double v = 0;
+    if (EditNumberInRange(edit, range.low, range.high, &v) && range.Holds(v)) return;
+    QMessageBox::warning(dialog, dialog->windowTitle(),
+                         QString("%1 = \"%2\" is not %3: the value in force, %4, is kept.")
+                             .arg(name, edit->text(), range.Text())
+                             .arg(inForce, 0, 'g', 10));
 }
 
 OptionsRecordType &RadioactivitySettings()

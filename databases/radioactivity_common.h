@@ -46,6 +46,20 @@ void SetResultLabel(QLabel *label, const QString &text, const char *styleSheet);
 // calculators' line gives it, then " + LDM#" and the variant number.
 QString IsotopeMassSourceText(bool variantName);
 
+class QLineEdit;
+class QWidget;
+struct NumberRange;
+// A number cell whose value the calculators apply as it is typed: its
+// number goes into value when the range holds it. A text that is no such
+// number (an empty cell, "0" on the way to "0.5", a radius of 0 that the
+// barrier codes cannot compute with) leaves value as it was. True when taken.
+bool TakeCalculatorCell(const QLineEdit *edit, const NumberRange &range, double &value);
+// What OK says of such a cell left holding no number the range holds: a
+// warning titled as the dialog that names the cell and the value in force,
+// which stays. Nothing when the cell holds a number the range holds.
+void WarnCalculatorCellNotTaken(QWidget *dialog, const QLineEdit *edit, const NumberRange &range,
+                                const QString &name, double inForce);
+
 struct OptionsRecordType;
 // The options record whose decay settings the calculators change (a record
 // of defaults when the program has none).

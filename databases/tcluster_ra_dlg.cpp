@@ -149,10 +149,11 @@ void TClusterRADlg::NucleusChanged()
 void TClusterRADlg::CmValidateRadius()
 {
     if (!ready) return;
-    // A cell being typed (empty, or no radius yet) keeps the radius in use.
-    double r = 0;
-    if (!EditNumberInRange(form->edit_PRA_RADIUS, 0, Ranges::ClusterEmissionRadius.high, &r) || r <= 0) return;
-    RadioactivitySettings().ClusterEmissionRadius = r;
+    // Only a radius the barrier codes can compute with is taken (a text
+    // that is no number would give them 0 fm); OK names a cell left so.
+    if (!TakeCalculatorCell(form->edit_PRA_RADIUS, Ranges::ClusterEmissionRadius,
+                            RadioactivitySettings().ClusterEmissionRadius))
+        return;
     NucleusChanged();
 }
 
@@ -184,6 +185,8 @@ void TClusterRADlg::CmCluster()
 
 void TClusterRADlg::CmOk()
 {
+    WarnCalculatorCellNotTaken(this, form->edit_PRA_RADIUS, Ranges::ClusterEmissionRadius, "R (fm)",
+                               RadioactivitySettings().ClusterEmissionRadius);
     // The cluster's Z and A become settings; the parent is not applied.
     RadioactivitySettings().Z_cluster = cluster->Z;
     RadioactivitySettings().A_cluster = cluster->A;

@@ -250,10 +250,11 @@ void TProtonRADlg::ShowWidths(int emission, bool shown, int Ad, int Zd, int Ae, 
 void TProtonRADlg::CmValidateRadius()
 {
     if (!ready) return;
-    // A cell being typed (empty, or no radius yet) keeps the radius in use.
-    double r = 0;
-    if (!EditNumberInRange(form->edit_PRA_RADIUS, 0, Ranges::ProtonEmissionRadius.high, &r) || r <= 0) return;
-    RadioactivitySettings().ProtonDecayRadius = r;
+    // Only a radius the barrier codes can compute with is taken (a text
+    // that is no number would give them 0 fm); OK names a cell left so.
+    if (!TakeCalculatorCell(form->edit_PRA_RADIUS, Ranges::ProtonEmissionRadius,
+                            RadioactivitySettings().ProtonDecayRadius))
+        return;
     NucleusChanged();
 }
 
@@ -281,6 +282,8 @@ void TProtonRADlg::CmSelChangeUse()
 
 void TProtonRADlg::CmOk()
 {
+    WarnCalculatorCellNotTaken(this, form->edit_PRA_RADIUS, Ranges::ProtonEmissionRadius, "R (fm)",
+                               RadioactivitySettings().ProtonDecayRadius);
     if (form->cbDefault->isChecked()) WriteIniSettings();
     accept();
 }

@@ -4,6 +4,7 @@
 // default by OK, comes back from the preferences file through its reader
 // after a fresh start without a word, and the file written again is the one
 // written.
+#include "support/box_answerer.h"
 #include "support/radioactivity_calculator_fixture.h"
 
 #include "databases/talpha_decay_dlg.h"
@@ -57,8 +58,14 @@ protected:
             OptionsRecordType *record;
             ~Restore() { OptionsRecord = record; }
         } restore{&options};
+        // OK names a radius cell at its validator's end 0 fm, no radius to
+        // compute with; it keeps the radius in force. Every other value is
+        // taken without a word.
+        BoxAnswerer boxes;
         for (const Setting &s : settings) {
             SCOPED_TRACE(SetText(s).toStdString());
+            boxes.boxes.clear();
+            const bool noRadius = s.name == "edit_PRA_RADIUS" && s.value == 0;
             // The options of a fresh start, for the window and for the reading.
             auto shown = std::make_unique<OptionsRecordType>(), read = std::make_unique<OptionsRecordType>();
             OptionsRecord = shown.get();
@@ -69,6 +76,9 @@ protected:
                 d.template findChild<QCheckBox *>("cbDefault")->setChecked(true);
                 Accept(d);
             }
+            EXPECT_EQ(boxes.boxes.size(), noRadius ? 1 : 0) << boxes.boxes.join('\n').toStdString();
+            if (noRadius && !boxes.boxes.isEmpty())
+                EXPECT_TRUE(boxes.boxes[0].contains("R (fm) = \"0.0000\"")) << boxes.boxes[0].toStdString();
             const QByteArray written = Contents(IniFilePath);
             ASSERT_FALSE(written.isEmpty());
             OptionsRecord = read.get();

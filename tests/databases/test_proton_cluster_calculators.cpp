@@ -3,6 +3,7 @@
 // (data/sources/mass16.txt) with the barrier 1.438 Z1 Z2 / (1.36 (A1^1/3 +
 // A2^1/3) + 0.5) MeV of the program's nuclear data, and how their settings
 // reach the program at once, stay on OK or come back on Cancel.
+#include "support/box_answerer.h"
 #include "support/form_entries.h"
 #include "support/nucleus_cells.h"
 #include "support/radioactivity_calculator_fixture.h"
@@ -475,6 +476,35 @@ TEST_F(ProtonCalculator, EachControlChangesItsSettingAtOnceAndRecomputes)
     EXPECT_EQ(options.ProtonDecayRadius, 1000);
 }
 
+// A radius cell that holds no radius the barrier codes can compute with
+// (empty, 0 fm, beyond 1000 fm, no number at all) must neither reach them as
+// 0 fm nor pass unnoticed: the radius in force stays and OK names the cell.
+TEST_F(ProtonCalculator, RadiusCellHoldingNoRadiusKeepsTheRadiusAndOkNamesIt)
+{
+    for (const char *text : {"", "0", "1000.5", "abc", "-1"}) {
+        auto d = Open();
+        d->Form()->edit_PRA_RADIUS->setText("1.3");
+        const QString widths = Text(d.get(), "label_PRA_W10");
+        d->Form()->edit_PRA_RADIUS->setText(text);
+        EXPECT_EQ(options.ProtonDecayRadius, 1.3) << text;
+        EXPECT_EQ(Text(d.get(), "label_PRA_W10"), widths) << text;
+        BoxAnswerer boxes;
+        d->Form()->pbOk->click();
+        ASSERT_EQ(boxes.boxes.size(), 1) << text;
+        EXPECT_EQ(boxes.boxes[0], QString("Proton Radioactivity|R (fm) = \"%1\" is not a finite number above 0 "
+                                          "and at most 1000: the value in force, 1.3, is kept.")
+                                      .arg(text));
+        EXPECT_EQ(d->QDialog::result(), QDialog::Accepted) << text;
+        EXPECT_EQ(options.ProtonDecayRadius, 1.3) << text;
+    }
+    auto d = Open();
+    d->Form()->edit_PRA_RADIUS->setText("1.25");
+    BoxAnswerer boxes;
+    d->Form()->pbOk->click();
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_EQ(options.ProtonDecayRadius, 1.25);
+}
+
 TEST_F(ProtonCalculator, CancelEscAndCloseRestoreTheFiveSettingsKeypadEnterDoesNothing)
 {
     for (const char *how : {"Cancel", "Esc", "close"}) {
@@ -623,6 +653,27 @@ TEST_F(ClusterCalculator, Radium223EmitsCarbon12)
     EXPECT_EQ(Text(d.get(), "label_PRA_T10"), numberZero(Log10HalfLife(211, 82, 12, 6, Q + 1.5), 'f', 2));
     d->Form()->edit_PRA_RADIUS->setText("100.5");
     EXPECT_EQ(options.ClusterEmissionRadius, 100);
+}
+
+// As the proton calculator's: a radius cell holding no radius (0 fm would
+// reach the barrier code) keeps the radius in force, and OK names the cell.
+TEST_F(ClusterCalculator, RadiusCellHoldingNoRadiusKeepsTheRadiusAndOkNamesIt)
+{
+    for (const char *text : {"", "0", "100.5", "abc"}) {
+        auto d = Open();
+        const QString shown = Text(d.get(), "label_PRA_T10");
+        d->Form()->edit_PRA_RADIUS->setText(text);
+        EXPECT_EQ(options.ClusterEmissionRadius, 1.02) << text;
+        EXPECT_EQ(Text(d.get(), "label_PRA_T10"), shown) << text;
+        BoxAnswerer boxes;
+        d->Form()->pbOk->click();
+        ASSERT_EQ(boxes.boxes.size(), 1) << text;
+        EXPECT_EQ(boxes.boxes[0], QString("Cluster RadioActivity|R (fm) = \"%1\" is not a finite number above 0 "
+                                          "and at most 100: the value in force, 1.02, is kept.")
+                                      .arg(text));
+        EXPECT_EQ(d->QDialog::result(), QDialog::Accepted) << text;
+        EXPECT_EQ(options.ClusterEmissionRadius, 1.02) << text;
+    }
 }
 
 TEST_F(ClusterCalculator, NoDaughterIsUnboundAndTheFormerDaughterStays)
