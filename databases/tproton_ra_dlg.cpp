@@ -240,10 +240,8 @@ void TProtonRADlg::ShowWidths(int emission, bool shown, int Ad, int Zd, int Ae, 
     ProtonEmissionWidths(Ad, Zd, Ae, Ae, 3, RadioactivitySettings().ProtonDecayRadius, Q);
     for (int l = 0; l < 4; ++l) {
         const double width = PartialWidthTable[l];
-        // A code that computed nothing leaves no width to show.
-        widths[emission][l]->setText(width > 0 ? numberZero(width, 'e', 1) : QString(" "));
-        halfLives[emission][l]->setText(width > 0 ? numberZero(HalfLifeOfWidth(width), 'e', 1)
-                                                  : QString(" "));
+        widths[emission][l]->setText(numberZero(width, 'e', 1));
+        halfLives[emission][l]->setText(numberZero(HalfLifeOfWidth(width), 'e', 1));
     }
 }
 
