@@ -336,6 +336,32 @@ TEST_F(TwoFragmentMapTest, AGammaBeamRunsAtItsEnergyInMeV)
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join(";").toStdString();
 }
 
+TEST_F(TwoFragmentMapTest, ANeutronBeamRunsAtItsKineticEnergyNotAtThatPerMassUnit)
+{
+    // 12C(n,p)12B with 30 MeV neutrons. The two-body tables take an energy
+    // per mass unit: 30 MeV of a neutron are 30 / 1.00866491588 MeV/u (the
+    // neutron's mass in u, CODATA 2018); 30 MeV/u would be a 30.26 MeV
+    // neutron.
+    KinematicsSettings.beamKind = BeamNeutron;
+    KinematicsSettings.particleEnergy = 30;
+    OptionsRecord->Reaction = 7;
+    UseSettingFragment(5, 7);
+    BoxAnswerer boxes;
+    Open();
+    auto answer = gui_test::WhenShown<TFisDlgPlotDlg>(
+        [](TFisDlgPlotDlg *d) { d->findChild<QPushButton *>("pbOk")->click(); });
+    F().pB_ES_PLOT_Fission->click();
+    TGraph *graph = window->FissionPlot();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(generators.size(), 1u);
+    const HalfZGenerator &g = *generators[0];
+    EXPECT_NEAR(g.energy, 30 / 1.00866491588, 1e-5);
+    EXPECT_NEAR(double(g.reaction->projectile.kineticEnergy), 30, 1e-6);
+    EXPECT_TRUE(graph->infoLines[0].endsWith("        (Projectile Energy : 30.00 MeV )"))
+        << graph->infoLines[0].toStdString();
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.join(";").toStdString();
+}
+
 // ---------------------------------------------------------------------------
 // The batch dialog
 

@@ -64,6 +64,10 @@ void TMonitorDlg::CmPlotFission()
     if (!ready || !c.reaction || !c.twoFragmentPlotsEnabled) return;
     const KinematicsCalculatorSettings &s = c.settings;
     const double E = RunEnergy();
+    // The copy and the generator compute at an energy per mass unit, as the
+    // calculator's own table: a neutron's energy is typed in MeV, and taken
+    // as it is the neutron would come out 0.87 % too fast (30 MeV run as a
+    // 30.26 MeV neutron). The texts show E as typed.
     const double tableEnergy = TableEnergyOf(c.projectile, E);
 
     // The working copy, in the calculator's target; the settings dialog may
@@ -112,7 +116,11 @@ void TMonitorDlg::CmPlotFission()
                      true, false);
     graph->ShowGraph(2);
     fissionPlot = graph;
-    // The run goes on in the window's own loop once this command returned.
+    // Queued, not called: the window's run loop returns only when the run
+    // stops, and the registration-efficiency batch must get this command
+    // back before the generator's last event to wait for it; called here,
+    // the batch found the run already over and stopped after its first
+    // nucleus without a row.
     QTimer::singleShot(0, graph, &TGraph::CmButtonMonteCarlo);
 }
 
