@@ -115,7 +115,9 @@ void TClusterRADlg::NucleusChanged()
                                   cluster->MassExcessByMethod(nullptr, EffectiveMassMethod),
                                   daughter->MassExcessByMethod(nullptr, EffectiveMassMethod)};
         if (masses[0] == Missing || masses[1] == Missing || masses[2] == Missing) {
-            // A nucleus without a mass gives no Q value to judge by.
+            // A nucleus without a mass: its missing-value mark (-777 MeV)
+            // would enter Q as a mass excess and give a verdict or a
+            // half-life hundreds of MeV off; no Q value to judge by.
             form->label_PRA_S1P->setText(" ");
             form->label_PRA_S2P->setText(" ");
             SetResultLabel(form->label_PRA_T10, "?", ValueStyle);
@@ -140,9 +142,7 @@ void TClusterRADlg::NucleusChanged()
         ClusterEmissionWidths(daughter->A, daughter->Z, cluster->A, cluster->Z, 0, o.ClusterEmissionRadius,
                               qValue);
         const double width = PartialWidthTable[0];
-        SetResultLabel(form->label_PRA_T10,
-                       width > 0 ? numberZero(std::log10(HalfLifeOfWidth(width)), 'f', 2) : QString(" "),
-                       ValueStyle);
+        SetResultLabel(form->label_PRA_T10, numberZero(std::log10(HalfLifeOfWidth(width)), 'f', 2), ValueStyle);
     }
 }
 
