@@ -457,10 +457,12 @@ const Celement *FissioningNucleus()
     return Projectile;
 }
 
-bool FillBarrierPotentialCurves(BarrierPotentialCurves &c, const PlotProgress &progress)
+bool FillBarrierPotentialCurves(BarrierPotentialCurves &c, const std::function<void(int)> &progress)
 {
     const Celement *nucleus = FissioningNucleus();
-    c.stopped = false;
+    // Without a nucleus there is nothing to split; below N = 6 the grid from
+    // 2 to N - 2 has fewer than two intervals, and at N = 4 none, where the
+    // progress 100 i / (N - 4) would divide by zero: no curves then.
     if (!nucleus || nucleus->N < 6) return false;
     c.Z = nucleus->Z;
     c.N = nucleus->N;
@@ -476,10 +478,7 @@ bool FillBarrierPotentialCurves(BarrierPotentialCurves &c, const PlotProgress &p
     }
     double vMin = 0, vMax = 0;
     for (int i = 0; i <= intervals; ++i) {
-        if (Stop(progress, 100 * i / intervals)) {
-            c.stopped = true;
-            break;
-        }
+        if (progress) progress(100 * i / intervals);
         const int Nl = 2 + i;
         const int m = int(Nl - N / 2.0); // truncated toward zero
         const double ld = c.stiffness * m * m;

@@ -6,8 +6,8 @@
 //
 // Every calculation here uses its own fission object of the beam, never the
 // dispatcher's cached tables, and restores every de-excitation setting it
-// changes, also when it is stopped. The two electromagnetic plots always run
-// to their end; the others give progress to a callback that returns true
+// changes, also when it is stopped. The two electromagnetic plots and the
+// barrier potential always run to their end; the others give progress to a callback that returns true
 // when the user asked to stop, and a stopped calculation leaves the points it
 // did not reach at 0 and says so in `stopped`.
 #pragma once
@@ -114,12 +114,13 @@ struct BarrierPotentialCurves
     double stiffness = 0; // C_LD, MeV per neutron squared
     distribution2 liquidDrop, withShells;
     double yMin = 0, yMax = 0;
-    bool stopped = false;
 };
 // The fissioning nucleus of the mechanism: the fusion compound for fusion
 // residues and fusion-fission, else the beam; null without one.
 const Celement *FissioningNucleus();
-// The curves for FissioningNucleus; false without one.
-bool FillBarrierPotentialCurves(BarrierPotentialCurves &c, const PlotProgress &progress);
+// The curves for FissioningNucleus, every point of them; false without one
+// or below N = 6. progress (may be empty) receives the percentage before
+// each point.
+bool FillBarrierPotentialCurves(BarrierPotentialCurves &c, const std::function<void(int)> &progress);
 // The shell terms of one split: sum of the negative terms of both channels.
 double ShellPotential(int Nlight, int N);

@@ -259,18 +259,18 @@ TGraph *PlotFragmentExcitationFunctions(QObject *parent, int showMode, int count
     return graph;
 }
 
-TGraph *PlotFissionBarrierPotential()
+void PlotFissionBarrierPotential()
 {
     BarrierPotentialCurves c;
     const Celement *nucleus = FissioningNucleus();
-    if (!nucleus) return nullptr;
+    if (!nucleus) return;
     TGraph *graph =
         NewPlotWindow(1, QString("Potential energy at fission barrier for %1").arg(HtmlName(*nucleus)));
-    const bool filled = FillBarrierPotentialCurves(c, GaugeOf(graph));
+    const bool filled = FillBarrierPotentialCurves(c, [graph](int percent) { graph->SetProgress(percent); });
     EndProgress(graph);
     if (!filled) {
         graph->ShowGraph(0);
-        return graph;
+        return;
     }
     graph->CreatePlots(1, false);
     graph->SetupPlot(0, 0, 1000, 1000, 0, 0, 1.5, c.N - 1.5, c.yMin - 1, c.yMax, false, true, false);
@@ -292,5 +292,4 @@ TGraph *PlotFissionBarrierPotential()
                               i + 1, shells[i]->N, shells[i]->dU, shells[i]->C),
             i + 1);
     graph->ShowGraph(0);
-    return graph;
 }

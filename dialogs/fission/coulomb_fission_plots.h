@@ -4,7 +4,7 @@
 // the potential at the fission barrier. Each builds its curves with the
 // widget-free functions of reactions/coulomb_fission_plots.h, shows them in
 // a new plot window and returns it (null when there is nothing to plot);
-// the two electromagnetic plots return nothing. Each shows its progress in
+// the two electromagnetic plots and the barrier potential return nothing. Each shows its progress in
 // the window; in the fragment and barrier plots Esc or Cancel there stops it,
 // and the window then shows what was computed, with every switched setting
 // back.
@@ -27,5 +27,6 @@ TGraph *PlotFissionFragmentCS(QObject *parent, int form);
 // results.
 TGraph *PlotFragmentExcitationFunctions(QObject *parent, int showMode, int count);
 // "Potential energy at fission barrier" of the fissioning nucleus with the
-// liquid drop alone and with the two shell channels of the options.
-TGraph *PlotFissionBarrierPotential();
+// liquid drop alone and with the two shell channels of the options, in a
+// new plot window that lives on.
+void PlotFissionBarrierPotential();

@@ -128,11 +128,6 @@ TFissionPropertiesDlg::~TFissionPropertiesDlg()
     delete form;
 }
 
-TGraph *TFissionPropertiesDlg::LastPlot() const
-{
-    return lastPlot;
-}
-
 void TFissionPropertiesDlg::CmShells()
 {
     if (!ready) return;
@@ -261,7 +256,7 @@ void TFissionPropertiesDlg::CmHelp2()
 void TFissionPropertiesDlg::CmPlotPotential()
 {
     // The plot reads the shells from the options record: the valid cells as typed.
-    lastPlot = PlotFissionBarrierPotential();
+    PlotFissionBarrierPotential();
 }
 
 void TFissionPropertiesDlg::CM_FisCS_Suppression()

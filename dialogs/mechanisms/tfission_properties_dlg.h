@@ -18,10 +18,8 @@
 #include "core/state/fission_shell.h"
 
 #include <QDialog>
-#include <QPointer>
 
 class QLineEdit;
-class TGraph;
 namespace Ui {
 class TFissionPropertiesDlg;
 }
@@ -32,9 +30,6 @@ class TFissionPropertiesDlg : public QDialog
 public:
     explicit TFissionPropertiesDlg(QWidget *parent);
     ~TFissionPropertiesDlg() override;
-
-    // The last potential plot opened (null once closed).
-    TGraph *LastPlot() const;
 
 signals:
     void sendClearCalculation();
@@ -63,5 +58,4 @@ private:
     bool valueError = false; // f, or a width, deformation or tip distance out of range, at the last OK
     FissionShell backup[2];
     QLineEdit *shellCells[2][3]; // position, strength, curvature of each channel
-    QPointer<TGraph> lastPlot;
 };

@@ -345,6 +345,18 @@ TEST_F(FragmentPlotTest, BarrierPotentialOfTheCompound)
     OptionsRecord->Reaction = 3;
     ASSERT_TRUE(FillBarrierPotentialCurves(c, {}));
     EXPECT_EQ(c.N, 146);
+
+    // Too few neutrons to share: at N = 4 the grid has no interval and the
+    // progress would divide by zero; below 6 there are no curves.
+    for (int N : {4, 5}) {
+        FusionFissionCompound(N);
+        int calls = 0;
+        EXPECT_FALSE(FillBarrierPotentialCurves(c, [&calls](int) { ++calls; })) << N;
+        EXPECT_EQ(calls, 0);
+    }
+    FusionFissionCompound(6);
+    ASSERT_TRUE(FillBarrierPotentialCurves(c, {}));
+    EXPECT_EQ(c.liquidDrop.n, 2);
 }
 
 } // namespace

@@ -1182,7 +1182,7 @@ bool CoulombFissionPictures(QWidget &window, const QString &folder)
     keep(PlotFissionFragmentCS(nullptr, 0), "fission_fragments_summary");
     keep(PlotFissionFragmentCS(nullptr, 1), "fission_fragments_partial");
     keep(PlotFragmentExcitationFunctions(nullptr, 0, 5), "fragment_excitation_functions");
-    keep(PlotFissionBarrierPotential(), "fission_barrier_potential");
+    keep(opened(PlotFissionBarrierPotential), "fission_barrier_potential");
     // The fission properties with a first shell typed but not accepted, its
     // potential plot from its button, then cancelled (the shells come back).
     {
@@ -1192,8 +1192,9 @@ bool CoulombFissionPictures(QWidget &window, const QString &folder)
         properties.findChild<QLineEdit *>("edit_PHYS_STRENGTH1")->setText("-4.5");
         ok = Save(properties, folder + "/fission_properties.png") && ok;
         ok = SaveOnScreen(window, properties, folder + "/fission_properties_on_screen.png") && ok;
+        const QList<TGraph *> before = GraphWindows();
         properties.findChild<QPushButton *>("pB_FISS_POTENTIAL_PLOT")->click();
-        keep(properties.LastPlot(), "fission_properties_potential");
+        keep(NewGraphWindow(before), "fission_properties_potential");
         properties.CmCancel();
         TFissionCS_SuppressionDlg suppression(nullptr);
         suppression.show();

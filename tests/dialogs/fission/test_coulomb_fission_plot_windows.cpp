@@ -261,7 +261,7 @@ TEST_F(FragmentWindowTest, PartialFormAndExcitationFunctions)
 TEST_F(FragmentWindowTest, BarrierPotential)
 {
     FusionFissionCompound(146);
-    TGraph *graph = PlotFissionBarrierPotential();
+    TGraph *graph = Opened(PlotFissionBarrierPotential);
     ASSERT_NE(graph, nullptr);
     EXPECT_TRUE(graph->windowTitle().startsWith("Potential energy at fission barrier for "));
     ASSERT_EQ(graph->plotCount, 1);

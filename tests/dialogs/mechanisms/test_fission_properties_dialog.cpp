@@ -8,6 +8,7 @@
 #include "support/box_answerer.h"
 #include "support/fission_fixture.h"
 #include "support/form_entries.h"
+#include "support/graph_windows.h"
 #include "support/url_recorder.h"
 
 #include "core/state/options_record.h"
@@ -576,8 +577,9 @@ TEST_F(PotentialPlotTest, ShowsTheShellsAsTypedAndCancelStillRestores)
     d.findChild<QLineEdit *>("edit_PHYS_POSITION1")->setText("78");
     d.findChild<QLineEdit *>("edit_PHYS_STRENGTH1")->setText("-4.5");
     d.findChild<QLineEdit *>("edit_PHYS_CURVATURE2")->setText("0"); // refused: the stored 0.15 stays
+    const QList<TGraph *> before = GraphWindows();
     d.findChild<QPushButton *>("pB_FISS_POTENTIAL_PLOT")->click();
-    QPointer<TGraph> graph = d.LastPlot();
+    QPointer<TGraph> graph = NewGraphWindow(before);
     ASSERT_FALSE(graph.isNull());
     EXPECT_TRUE(graph->windowTitle().startsWith("Potential energy at fission barrier for ")) << graph->windowTitle().toStdString();
     EXPECT_EQ(graph->infoLines[1],
