@@ -265,38 +265,23 @@ double PowerLawExponent(const double *range)
 
 // ---- the cache ----------------------------------------------------------------------------------------
 
-namespace {
-// Makes the next slot of the cache's storage (a new slot matches no lookup: referenceZ = -1).
-void MakeSlot(RangeTableCacheType &c)
+RangeTableCacheType::RangeTableCacheType() : slotStore(new RangeTableSlot[SlotCount])
 {
-    RangeTableSlot *s = new (&c.slotStore[c.made]) RangeTableSlot;
-    s->material = new Compound(14, 0, 0);
-    ++c.made;
-}
-} // namespace
-
-RangeTableCacheType::RangeTableCacheType()
-    : slotStore(std::allocator<RangeTableSlot>().allocate(SlotCount))
-{
-    MakeSlot(*this);
+    for (int k = 0; k < SlotCount; ++k) slotStore[k].material = new Compound(14, 0, 0);
     Forget();
 }
 
 void RangeTableCacheType::Forget()
 {
     ++CacheGeneration;
-    for (int k = 0; k < made; ++k) slotStore[k].referenceZ = -1;
-    for (int k = 0; k < SlotCount; ++k) slotZ[k] = -1;
+    for (int k = 0; k < SlotCount; ++k) slotStore[k].referenceZ = slotZ[k] = -1;
 }
 
 RangeTableCacheType::~RangeTableCacheType()
 {
     ++CacheGeneration;
-    for (int k = 0; k < made; ++k) {
-        delete slotStore[k].material;
-        slotStore[k].~RangeTableSlot();
-    }
-    std::allocator<RangeTableSlot>().deallocate(slotStore, SlotCount);
+    for (int k = 0; k < SlotCount; ++k) delete slotStore[k].material;
+    delete[] slotStore;
 }
 
 void CreateRangeTableCache()
@@ -483,31 +468,18 @@ struct IntervalEnd
     double e = -1, inverse = 0, straggling = 0;
 };
 
-// The number of Simpson panels over the grid interval from a (MeV/u) by the stopping method. The 1/S and
-// f^3 x rate integrands of the ATIMA methods (2 to 4) are smooth over the grid's intervals above 5 MeV/u
-// (the low-energy forms and the clipped terms of the straggling rate bend below), so two panels (the
-// ends and the middle) take them there, four from 0.1 to 5 MeV/u, and ten below. Against ten panels
-// everywhere the tests hold the ranges to 2e-4 and the range variances to 1e-3 (the largest differences
-// from the bend of ATIMA 1.4's blend of its low- and high-energy forms at 30 MeV/u, in the middle of an
-// interval). These methods cost most of a table; the fits of the methods 0 and 1 are cheap and jump at
-// their joins (Hubert at 2.5, Ziegler's protons at 10 MeV/u, both grid points), where the end of an
-// interval takes the value of the next one's form: ten panels keep such a value's weight small.
-int SimpsonPanels(double a, int method)
-{
-    if (method < 2 || method > 4) return 10;
-    return a < 0.1 ? 10 : a < 5.0 ? 4 : 2;
-}
+// Each grid interval is integrated by the Simpson rule on 10 equal panels (11 points).
+constexpr int SimpsonPanels = 10;
 
 // Range and straggling increments of grid interval i (from point i-1 to i) for the reference mass.
 double IntervalIncrements(const ReferenceIon &ref, const Compound &target, int i, double &stragglingIncrement,
                           IntervalEnd &end)
 {
     const double a = RangeEnergyGrid[i - 1], b = RangeEnergyGrid[i];
-    const int panels = SimpsonPanels(a, OptionEnergyLoss());
     thread_local distribution f, g; // per thread (helpers share the work): no allocation once grown
-    f.Renew(a, b, panels);
-    g.Renew(a, b, panels);
-    for (int j = 0; j <= panels; ++j) {
+    f.Renew(a, b, SimpsonPanels);
+    g.Renew(a, b, SimpsonPanels);
+    for (int j = 0; j <= SimpsonPanels; ++j) {
         const double e = f.Abscissa(j);
         if (j == 0 && e == end.e) {
             f.values[j] = end.inverse;
@@ -519,7 +491,7 @@ double IntervalIncrements(const ReferenceIon &ref, const Compound &target, int i
         const double rate = IonStragglingRateOfMass(ref.ion, ref.mass, e, target, -1);
         g.values[j] = std::max(0.0, inv * inv * inv * rate);
     }
-    end = {f.Abscissa(panels), f.values[panels], g.values[panels]};
+    end = {f.Abscissa(SimpsonPanels), f.values[SimpsonPanels], g.values[SimpsonPanels]};
     f.ResetStatistics();
     g.ResetStatistics();
     stragglingIncrement = ref.mass * g.Integral();
@@ -636,7 +608,6 @@ void IonBuildRangeTable(const Celement &ion, const Compound &target)
 {
     RangeTableCacheType &c = Cache();
     ++CacheGeneration;
-    while (c.made <= c.lastBuilt) MakeSlot(c);
     RangeTableSlot &slot = c.slotStore[c.lastBuilt];
     const int zRef = std::clamp(ion.Z, 1, 200);
     const int aRef = HubertReferenceMassNumber(zRef);

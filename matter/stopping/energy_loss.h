@@ -36,21 +36,14 @@ struct RangeTableSlot
     QuadraticPiece energyOfRange[RangeGridCount];
 };
 
-// The cache of range tables, filled on demand and replaced round robin (1, 2, ..., SlotCount - 1, 0, 1, ...).
-// A table is keyed by the ion's Z, the material and the method key, so an all-nuclei pass needs one per
-// (Z, material) that a fragment reaches: a 238U beam through the default chain (target, stripper, wedge,
-// detectors) builds about 250, and at most about 92 x 11. With 1024 slots such a pass is found whole on
-// the next pass; a slot holds 2 x 268 doubles (4.3 kB), 2 x 268 prepared pieces (17 kB) and its material
-// (0.6 kB), so the cache is bounded at about 23 MB. The memory is taken whole but a slot is made (its
-// fields set, its material allocated) only when a build first fills it; slot 0, the one selected before
-// any lookup, is made at once.
+// The cache of range tables, filled on demand and replaced round robin (1, 2, ..., 99, 0, 1, ...): the
+// 101st distinct (Z, material, key) table overwrites the slot that was filled first. All slots and their
+// materials are made with the cache; a slot not yet built matches no lookup (referenceZ = -1).
 class RangeTableCacheType
 {
 public:
-    static constexpr int SlotCount = 1024;
-    // Storage for SlotCount slots, of which the first `made` exist (a build makes the slots up to its own).
+    static constexpr int SlotCount = 100;
     RangeTableSlot *slotStore;
-    int made = 0;
     // The referenceZ of each slot side by side, so that a lookup scans one small array instead of
     // touching every slot's table.
     int slotZ[SlotCount];

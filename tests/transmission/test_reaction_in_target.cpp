@@ -358,7 +358,10 @@ TEST_F(FissionReactionTest, ABlockThatLetsLittleThroughWidensTheMapWindowByTwoSt
         EXPECT_EQ(map.Rebuild(2, false, false, false), 1);
         const double middle = (lowest + highest) / 2;
         const double step = (highest - lowest) / (DistributionPointCount / 2);
-        d->ExitMomentum->SetRange(f.MomentumFromEnergy(middle), f.MomentumFromEnergy(highest + 50));
+        // The window starts an eighth of a step (a quarter of a grid step) above the middle, so that
+        // its widened edges fall between grid points, not on one, where the last bit of the energy
+        // from the momentum would decide whether that point is kept.
+        d->ExitMomentum->SetRange(f.MomentumFromEnergy(middle + step / 8), f.MomentumFromEnergy(highest + 50));
         d->ApertureX.SlitFactor = d->ApertureY.SlitFactor = std::sqrt(spaceFactor);
         EXPECT_EQ(d->CutFissionAngularMap(f), 1);
         double low = 1e300;
@@ -366,12 +369,12 @@ TEST_F(FissionReactionTest, ABlockThatLetsLittleThroughWidensTheMapWindowByTwoSt
             if (map.energy->values[i] > 0) low = std::min(low, map.energy->Abscissa(i));
         return (middle - low) / step;
     };
-    // The lowest energy kept lies within one grid step (half a widening
-    // step) above the window's lower edge, at the same place for both.
+    // The lowest energy kept is the first grid point (every half step from
+    // the middle) above the window's lower edge: 1.375 steps below the middle
+    // (1 step kept) and 1.875 (1.5 kept).
     const double open = widening(1), closed = widening(1e-10);
-    EXPECT_LE(open, 1.5 + 1e-6);
-    EXPECT_GE(open, 1 - 1e-6);
-    EXPECT_LE(closed, 2 + 1e-6);
+    EXPECT_NEAR(open, 1, 1e-6);
+    EXPECT_NEAR(closed, 1.5, 1e-6);
     EXPECT_NEAR(closed - open, 0.5, 1e-6);
 }
 

@@ -256,18 +256,16 @@ TEST_F(EnergyLoss, TableIsTheSumOfItsIntervalsIntegratedAlone)
     }
 }
 
-// The ATIMA methods (2 to 4), which cost most of a table, integrate their intervals with fewer Simpson
-// panels where the integrands are smooth. Against tables integrated here with ten panels in every
-// interval from the stopping powers and straggling rates themselves (the range of the reference ion and
-// its running sum of f^3 x rate, f = 1/S): light to heavy ions in a light element, a heavy one, a
-// compound and a gas, each grid point's range within 2e-4 and range variance within 1e-3. The largest
-// relative differences are printed.
-TEST_F(EnergyLoss, FewerPanelsKeepTheTables)
+// Every grid interval of a table is the Simpson integral on 10 equal panels (11 points) of 1/S and of
+// f^3 x rate (f = 1/S): against that integral worked out here from the stopping powers and straggling
+// rates themselves, each method, light to heavy ions in a light element, a heavy one, a compound and a
+// gas. The range steps below the Hubert anchor at 2.5 MeV/u are rescaled on a solid, so for method 0 on
+// a solid the range is compared from the anchor up; the straggling steps everywhere.
+TEST_F(EnergyLoss, EachIntervalIsASimpsonIntegralOfTenPanels)
 {
     Compound argon = Element(18, 1000, true);
     const Compound materials[] = {Element(4), Element(82), Water(), argon};
-    double worstRange = 0, worstVariance = 0;
-    for (int method : {2, 3, 4}) {
+    for (int method : {0, 1, 2, 3, 4}) {
         OptionsRecord->EnergyLoss = method;
         for (int Z : {1, 2, 6, 18, 50, 92})
             for (const Compound &m : materials) {
@@ -278,7 +276,10 @@ TEST_F(EnergyLoss, FewerPanelsKeepTheTables)
                     f = s == 0 ? 1.0 : std::max(0.0, 1 / s);
                     g = std::max(0.0, f * f * f * IonStragglingRateOfMass(ref, aRef, e, m, -1));
                 };
-                double R[RangeGridCount], V[RangeGridCount];
+                Creglage(Z, std::max(aRef - Z, 0), Z).Range(100, m);
+                const RangeTableSlot &slot = RangeTableCache->slotStore[RangeTableCache->current];
+                ASSERT_EQ(slot.referenceZ, Z);
+                const int firstRangeStep = method == 0 && !m.IsGas() ? 41 : 1;
                 for (int i = 1; i < RangeGridCount; ++i) {
                     const double a = RangeEnergyGrid[i - 1], h = (RangeEnergyGrid[i] - a) / 10;
                     double sumF = 0, sumG = 0;
@@ -289,33 +290,18 @@ TEST_F(EnergyLoss, FewerPanelsKeepTheTables)
                         sumF += w * f;
                         sumG += w * g;
                     }
-                    R[i] = aRef * sumF * h / 3;
-                    V[i] = aRef * sumG * h / 3;
-                }
-                const double e0 = RangeEnergyGrid[0];
-                R[0] = R[1] * e0 / (RangeEnergyGrid[1] - e0);
-                const double s0 = IonStoppingPowerOfMass(ref, aRef, m, e0, method);
-                V[0] = R[0] * IonStragglingRateOfMass(ref, aRef, e0, m, -1) / (s0 * s0);
-                for (int i = 1; i < RangeGridCount; ++i) {
-                    R[i] += R[i - 1];
-                    V[i] += V[i - 1];
-                }
-                Creglage(Z, std::max(aRef - Z, 0), Z).Range(100, m);
-                const RangeTableSlot &slot = RangeTableCache->slotStore[RangeTableCache->current];
-                ASSERT_EQ(slot.referenceZ, Z);
-                for (int i = 0; i < RangeGridCount; ++i) {
-                    const double dr = std::fabs(slot.range[i] - R[i]) / R[i];
-                    const double dv = V[i] > 0 ? std::fabs(slot.straggling[i] - V[i]) / V[i] : slot.straggling[i];
-                    worstRange = std::max(worstRange, dr);
-                    worstVariance = std::max(worstVariance, dv);
-                    EXPECT_LE(dr, 2e-4) << "method " << method << " Z " << Z << " in " << m.ingredients[0].Z
-                                        << " at " << RangeEnergyGrid[i];
-                    EXPECT_LE(dv, 1e-3) << "method " << method << " Z " << Z << " in " << m.ingredients[0].Z
-                                        << " at " << RangeEnergyGrid[i];
+                    const double dR = aRef * sumF * h / 3, dV = aRef * sumG * h / 3;
+                    const auto where = [&] {
+                        return testing::Message() << "method " << method << " Z " << Z << " in "
+                                                  << m.ingredients[0].Z << " at " << RangeEnergyGrid[i];
+                    };
+                    if (i >= firstRangeStep)
+                        EXPECT_NEAR(slot.range[i] - slot.range[i - 1], dR, 1e-9 * slot.range[i]) << where();
+                    EXPECT_NEAR(slot.straggling[i] - slot.straggling[i - 1], dV, 1e-9 * slot.straggling[i] + 1e-300)
+                        << where();
                 }
             }
     }
-    std::printf("largest relative differences: range %.3g, variance %.3g\n", worstRange, worstVariance);
 }
 
 // The tables of one ion in several materials share GLOBAL's target-independent blocks of each energy
@@ -365,14 +351,14 @@ TEST_F(EnergyLoss, TablesAreTheSameWithGlobalBlocksKeptBetweenMaterials)
     }
 }
 
-// The slots fill in the order 1, 2, ..., n - 1, 0 and the table after n replaces slot 1; the key follows
-// the options in force, and switching back finds the old slot while it lives.
+// The 100 slots fill in the order 1, 2, ..., 99, 0 and the 101st table replaces slot 1, the one filled
+// first; the key follows the options in force, and switching back finds the old slot while it lives.
 TEST_F(EnergyLoss, CacheIsRoundRobinAndKeyedByOptions)
 {
     OptionsRecord->EnergyLoss = 1;       // cheap builds
     OptionsRecord->EnergyStraggling = 2; // no straggling rate
-    // Z = 1 to 100 on hydrogen, helium, ..., sodium fill the n slots.
-    constexpr int n = RangeTableCacheType::SlotCount;
+    // Z = 1 to 100 in hydrogen fill the 100 slots.
+    constexpr int n = 100;
     const Compound c = Element(6);
     for (int k = 1; k <= n; ++k) {
         const int z = 1 + (k - 1) % 100;
@@ -390,6 +376,7 @@ TEST_F(EnergyLoss, CacheIsRoundRobinAndKeyedByOptions)
     newcomer.Range(10.0, c);
     EXPECT_EQ(RangeTableCache->current, 1);
     EXPECT_EQ(RangeTableCache->slotStore[1].referenceZ, 101);
+    EXPECT_EQ(RangeTableCache->slotStore[2].referenceZ, 2); // the second filled lives on
 
     // A new option builds a new slot; the old one is found again afterwards.
     Creglage ion(6, 6, 6);
