@@ -122,11 +122,6 @@ int EfficiencyFile::Load()
                      [](const std::pair<double, double> &a, const std::pair<double, double> &b) {
                          return a.first < b.first;
                      });
-    for (size_t i = 1; i < points.size(); ++i)
-        if (points[i].first == points[i - 1].first) {
-            Problem = QString("x = %1 is listed twice").arg(points[i].first);
-            return -6;
-        }
     auto table = std::make_unique<distribution2>(0.0, 1.0, n - 1);
     for (int i = 0; i < n; ++i) {
         table->x[i] = points[size_t(i)].first;

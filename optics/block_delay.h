@@ -47,8 +47,8 @@ public:
     // token of the first line is missing or ends the line; -4 N below 2; -5
     // the file ends before N data lines; -6 a data line without a token, or
     // whose values are not two finite numbers (x, and y, not negative unless
-    // given as log10), or an x listed twice (Problem says why). The
-    // points may come in any order. The table exists afterwards only for 1.
+    // given as log10) (Problem says why). The points may come in any order,
+    // and an x may be listed twice. The table exists afterwards only for 1.
     int Load();
     // What made the last Load return -2 to -6 (the line and why); empty
     // otherwise.

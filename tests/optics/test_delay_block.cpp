@@ -107,7 +107,6 @@ TEST_F(DelayBlockTest, ValuesThatAreNoNumbersRefuseTheFile)
         {"3 0 0\n10 0.9\ninf 0.5\n1e5 0.1\n", "line 3 \"inf 0.5\""},
         {"3 0 0\n10 0.9\n1000 -0.5\n1e5 0.1\n", "line 3"},
         {"3 0 0\n-10 0.9\n1000 0.5\n1e5 0.1\n", "line 2"},
-        {"3 0 0\n10 0.9\n10 0.5\n1e5 0.1\n", "x = 10 is listed twice"},
     };
     for (const auto &c : cases) {
         EfficiencyFile f;
@@ -130,6 +129,20 @@ TEST_F(DelayBlockTest, ValuesThatAreNoNumbersRefuseTheFile)
     EfficiencyFile f;
     ASSERT_EQ(Load(f, "log.cal", "2 1 1\n-1 -2\n1 0\n"), 1);
     EXPECT_TRUE(f.Problem.isEmpty());
+}
+
+// An x listed twice is a step of the table, not an error: the file loads, the
+// smallest x gives the value listed first for it, and above it the curve runs
+// straight from the other point of that x to the next one (the interpolation
+// takes two points of one abscissa as one, so nothing divides by zero).
+TEST_F(DelayBlockTest, AnXListedTwiceLoadsAsAStep)
+{
+    EfficiencyFile f;
+    ASSERT_EQ(Load(f, "step.cal", "3 0 0\n10 0.9\n10 0.5\n1e5 0.1\n"), 1);
+    EXPECT_DOUBLE_EQ(f.Value(10), 0.9);
+    // The line through (10, 0.5) and (1e5, 0.1) at 1000: 0.5 - 0.4 x 990 / 99990.
+    EXPECT_NEAR(f.Value(1000), 0.5 - 0.4 * 990 / 99990, 1e-12);
+    EXPECT_DOUBLE_EQ(f.Value(1e6), 0.1);
 }
 
 TEST_F(DelayBlockTest, LoadCodes)
