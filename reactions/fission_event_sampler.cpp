@@ -58,17 +58,22 @@ int FissionEventSampler(double A, double Z, double E, double *A1, double *Z1, do
         const double nu0 = z * N / Z;
         const double p0 = P(z, nu0, 0.6, 0.6), p1 = P(z, nu0 + 1, 0.6, 0.6), p2 = P(z, nu0 + 2, 0.6, 0.6);
         const double q = (p0 - 2 * p1 + p2) / 2;
-        return q > 0 ? nu0 - (p1 - p0 - q) / (2 * q) : nu0;
+        return nu0 - (p1 - p0 - q) / (2 * q);
     };
 
     if (!(x >= 25 && N >= 90 && E <= 500)) {
-        // Simple path.
+        // Simple path. A negative E would make the widths below square roots of negative numbers, NaN
+        // charges and masses: it counts as 0 in them (the energies shared at the end are E's own).
         const double e = std::max(E, 0.0);
         const double z = GaussWithin(Zs, std::sqrt(0.5 * std::sqrt(e / a) * Z * Z / 16), 5, Z - 5);
         const double nStar = minimumN(z);
         auto E0 = [&](double n) { return DeformedLdmEnergy(z, n, 0) + DeformedLdmEnergy(Z - z, N - n, 0); };
         const double c = (E0(nStar + 1) + E0(nStar - 1) - 2 * E0(nStar)) / 2;
+        // Far on the proton-rich side (such as 11Ne) the curvature c' is not positive: its width would
+        // be NaN (or infinite at 0) and so would the masses. The neutron number is drawn at n* alone.
         const double width = c > 0 ? std::sqrt(0.5 * std::sqrt(e / a) / c) : 0;
+        // The width has no bound in E, so a hot nucleus draws neutron numbers below 0 or above N: a
+        // fragment or partner with fewer than no neutrons. The draw is kept to 0..N.
         const double n = std::clamp(std::trunc(RandomGauss(nStar, width)), 0.0, N);
         *Z1 = z;
         *Z2 = Z - z;
@@ -112,7 +117,7 @@ int FissionEventSampler(double A, double Z, double E, double *A1, double *Z1, do
     const double G1 = Ep1 < 0 ? -10 : 2 * std::sqrt(a * Ep1);
     const double G2 = Ep2 < 0 ? -10 : 2 * std::sqrt(a * Ep2);
 
-    // Mode weights; a mode whose weight comes out negative takes none.
+    // Mode weights.
     double P1 = 0, P2 = 0;
     bool weighted = false;
     double wt1 = 0, wt2 = 0, wts = 0;
@@ -127,8 +132,6 @@ int FissionEventSampler(double A, double Z, double E, double *A1, double *Z1, do
         wt2 = 2 * s2 * std::exp(G2);
         weighted = true;
     }
-    wt1 = std::max(0.0, wt1);
-    wt2 = std::max(0.0, wt2);
     const double sum = wt1 + wt2 + wts;
     if (weighted && sum > 0 && std::isfinite(sum)) {
         P1 = wt1 / sum;
@@ -172,8 +175,7 @@ int FissionEventSampler(double A, double Z, double E, double *A1, double *Z1, do
             Ep += DeformationEnergy(Z - z, N - n, bp);
         }
         const double cN = (P(z, n + 1, bf, bp) + P(z, n - 1, bf, bp) - 2 * P(z, n, bf, bp)) / 2;
-        const double sigmaN =
-            cN > 0 ? std::max(1.16, std::sqrt(0.5 * std::sqrt(std::max(1.0, Yp) / a) / cN)) : 1.16;
+        const double sigmaN = std::max(1.16, std::sqrt(0.5 * std::sqrt(std::max(1.0, Yp) / a) / cN));
         const double np = GaussWithin(n, sigmaN, 5, N - 5);
         z1i = OddEvenRounding(z, delta, nullptr);
         n1i = int(np + 0.5);
@@ -186,14 +188,15 @@ int FissionEventSampler(double A, double Z, double E, double *A1, double *Z1, do
         Ep = Ys * (Z - z + N - nStar) / A + Dz2;
         const double cZ =
             (P(z - 1, nStar + 1, b1, b2) + P(z + 1, nStar - 1, b1, b2) - 2 * P(z, nStar, b1, b2)) / 2;
-        const double v = cZ > 0 ? 0.5 * std::sqrt(Ys / a) / cZ - 1.0 / 12 : 0;
+        const double v = 0.5 * std::sqrt(Ys / a) / cZ - 1.0 / 12;
         const double sigmaZ = v >= 0.1 ? std::sqrt(v) : 0.31622776601683794;
         const int Af = int(nStar + z + 0.5);
         const double zu = Z * Af / A, nu = N * Af / A;
         auto Q = [&](double k) { return P(zu + k, nu - k, b1, b2); };
-        const double curvature = Q(-1) - 2 * Q(0) + Q(1);
-        const double zc = curvature > 0 ? zu - ((Q(1) - Q(-1)) / 2) / curvature : zu;
-        // The charge stays within the fragment's mass and leaves the partner one proton at least.
+        const double zc = zu - ((Q(1) - Q(-1)) / 2) / (Q(-1) - 2 * Q(0) + Q(1));
+        // Beyond Z 120 (such as Z 180, A 336) the liquid-drop curvatures put the charge draw now and then
+        // at no protons for the fragment or at all of them, or above its mass Af (fewer than no neutrons,
+        // Af - Z1): the charge is kept to 1..min(Af, Z) - 1.
         z1i = std::clamp(OddEvenRounding(RandomGauss(zc, sigmaZ), delta, nullptr), 1,
                          std::max(1, std::min(Af - 1, int(Z) - 1)));
         n1i = Af - z1i;

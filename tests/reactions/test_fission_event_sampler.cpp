@@ -102,3 +102,34 @@ TEST(FissionEventSamplerTest, LightNucleiAreRefusedAndRedrawsAreBounded)
     EXPECT_GE(std::min(E1, E2), 0);
     EXPECT_DOUBLE_EQ(A1 + A2, 238);
 }
+
+// Where the formulas would give no fragments: a negative excitation energy on
+// the simple path (square roots of negative numbers: NaN charges and masses),
+// a nucleus so proton-rich (11Ne) that the neutron curvature c' is not
+// positive (a NaN width), a hot nucleus whose neutron width reaches past 0 and
+// N (fragments with fewer than no neutrons), and a nucleus beyond Z 120 whose
+// charge draw reaches 0 or the whole charge. Every event has finite charges,
+// masses and energies, both charges at least 1 and neither neutron number
+// below 0.
+TEST(FissionEventSamplerTest, EveryDrawGivesTwoRealFragments)
+{
+    const struct
+    {
+        const char *fault;
+        double A, Z, E;
+    } cases[] = {{"negative E, simple path", 120, 50, -5},
+                 {"c' not positive, 11Ne", 11, 10, 10},
+                 {"neutron width past 0 and N, hot 20Ne", 20, 10, 5000},
+                 {"charge draw past 0 and Z, Z 180 A 336", 336, 180, 500}};
+    RandomState = 99;
+    for (const auto &c : cases) {
+        for (int i = 0; i < 2000; ++i) {
+            double A1, Z1, E1, A2, Z2, E2;
+            ASSERT_NE(FissionEventSampler(c.A, c.Z, c.E, &A1, &Z1, &E1, &A2, &Z2, &E2), FissionRefused);
+            ASSERT_TRUE(std::isfinite(A1 + Z1 + E1 + A2 + Z2 + E2)) << c.fault;
+            ASSERT_GE(std::min(Z1, Z2), 1) << c.fault;
+            ASSERT_GE(std::min(A1 - Z1, A2 - Z2), -1e-9) << c.fault;
+            ASSERT_NEAR(A1 + A2, c.A, 1e-9) << c.fault;
+        }
+    }
+}
