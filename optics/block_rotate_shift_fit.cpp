@@ -70,6 +70,8 @@ char *BLOCK_Fit::ConstraintText(char *buffer) const
         p += std::sprintf(p, "s %c", sizes[Constraint - 36]);
     else
         p += std::sprintf(p, "T%d", SecondOrderCode);
+    // The operator indexes a three-letter table: one outside 0..2 (a block edited in code, not read
+    // from a file, which refuses it) would read past it, so it prints as '?'.
     const char op = Operator >= 0 && Operator <= 2 ? operators[Operator] : '?';
     std::sprintf(p, " %c %g", op, Value);
     return buffer;
@@ -99,6 +101,8 @@ double BLOCK_Fit::SecondOrderValue(int unit, int code)
 {
     if (code == 0) code = SecondOrderCode;
     const int i = DecodeElement(1, code), j = DecodeElement(2, code), k = DecodeElement(3, code);
+    // A digit 0 or above 6 in the code would index outside the six 6 x 6 matrices (a read of memory
+    // that is no element, or a crash): such a code has no element, and its value is 0.
     if (i < 0 || i > 5 || j < 0 || j > 5 || k < 0 || k > 5) return 0;
     OPTICAL_MATRIX copy(Maps.CumulativeSecond[i]);
     copy.ChangeUnits(unit, 2, i);
@@ -109,6 +113,7 @@ double *BLOCK_Fit::SecondOrderElementAddress(int code)
 {
     if (code == 0) code = SecondOrderCode;
     const int i = DecodeElement(1, code), j = DecodeElement(2, code), k = DecodeElement(3, code);
+    // As above: a code with no element has no address (null), never one outside the matrices.
     if (i < 0 || i > 5 || j < 0 || j > 5 || k < 0 || k > 5) return nullptr;
     OPTICAL_MATRIX &m = Maps.CumulativeSecond[i];
     if (m.Unit == 1) m.ChangeUnits(0, 2, i);

@@ -428,6 +428,17 @@ TEST_F(BlockTest, ShiftAndFitBlocks)
     EXPECT_DOUBLE_EQ(fit->SecondOrderValue(1, 0), 0.2);
     *fit->SecondOrderElementAddress(0) = 7;
     EXPECT_EQ(fit->Maps.CumulativeSecond[0](3, 1), 7);
+    // Codes whose digits name no element (matrix 7, a row 0, a column 8) and an
+    // operator outside 0..2 would index past the matrices and the operator
+    // letters: no value, no address, and '?' for the operator.
+    for (int code : {711, 101, 118}) {
+        EXPECT_EQ(fit->SecondOrderValue(0, code), 0) << code;
+        EXPECT_EQ(fit->SecondOrderElementAddress(code), nullptr) << code;
+    }
+    fit->Constraint = 0;
+    fit->Operator = 3;
+    fit->Value = 1;
+    EXPECT_STREQ(fit->ConstraintText(text), "R11 ? 1");
 }
 
 TEST_F(BlockTest, ChainOpticsStopAtTheCupAndEnvelope)
