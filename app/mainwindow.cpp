@@ -864,7 +864,7 @@ void MainWindow::CreateStatusBar()
     QStatusBar *bar = statusBar();
     bar->setSizeGripEnabled(true);
     sbShowDisable = new QCheckBox("Show Disable blocks  ", bar);
-    sbShowDisable->setChecked(OptionsRecord && OptionsRecord->showDisable != 0);
+    sbShowDisable->setChecked(OptionsRecord->showDisable != 0);
     sbChargeStates = new QCheckBox("No charge states  ", bar);
     sbChargeStates->setMinimumWidth(120);
     auto label = [bar](const char *text, int minimumWidth) {
@@ -888,14 +888,12 @@ void MainWindow::CreateStatusBar()
 
 void MainWindow::Cm_sbShowDisable()
 {
-    if (!OptionsRecord) return;
     OptionsRecord->showDisable = sbShowDisable->isChecked() ? 1 : 0;
-    if (blockList) blockList->Rebuild();
+    blockList->Rebuild();
 }
 
 void MainWindow::Cm_sbChargeStates()
 {
-    if (!OptionsRecord) return;
     const int mode = sbChargeStates->isChecked() ? 1 : 0;
     if (mode == OptionsRecord->ChargeStateMode) return;
     OptionsRecord->ChargeStateMode = mode;
@@ -906,8 +904,7 @@ void MainWindow::Cm_sbChargeStates()
 
 void MainWindow::UpdateChargeStateBox()
 {
-    if (!sbChargeStates) return;
-    const bool on = OptionsRecord && OptionsRecord->ChargeStateMode != 0;
+    const bool on = OptionsRecord->ChargeStateMode != 0;
     sbChargeStates->setChecked(on);
     if (!on) {
         sbChargeStates->setText("No charge states  ");
@@ -922,7 +919,6 @@ void MainWindow::UpdateChargeStateBox()
 
 void MainWindow::UpdateResultCounters()
 {
-    if (!sbRows) return;
     const int rows = ResultTableLast + 1;
     sbRows->setText(QString::asprintf("Ncalc=%-4d", rows));
     ui->actionGammaPlot->setEnabled(rows > 0);
@@ -935,7 +931,6 @@ void MainWindow::UpdateResultCounters()
 
 void MainWindow::UpdateStatusOptics()
 {
-    if (!sbDispersion) return;
     const double xd = TotalMatrix(0, 5);
     const double yd = TotalMatrix(2, 5);
     const double d = std::fabs(yd) >= std::fabs(xd) ? yd : xd;
