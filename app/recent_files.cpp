@@ -81,11 +81,9 @@ void TMyRecentFiles::setup(const QString &iniPath)
     setCount(maximumCount);
     for (int i = 1; i <= maximumCount; ++i) {
         actions[i - 1] = mainWindow->findChild<QAction *>(QString("action%1").arg(i));
-        if (actions[i - 1])
-            connect(actions[i - 1], &QAction::triggered, this, &TMyRecentFiles::openRecentFile,
-                    Qt::UniqueConnection);
+        connect(actions[i - 1], &QAction::triggered, this, &TMyRecentFiles::openRecentFile);
     }
-    connect(this, SIGNAL(loadFile()), mainWindow, SLOT(CmFileOpenfromRecent()), Qt::UniqueConnection);
+    connect(this, SIGNAL(loadFile()), mainWindow, SLOT(CmFileOpenfromRecent()));
     updateMenu();
 }
 
@@ -95,7 +93,7 @@ void TMyRecentFiles::updateMenu()
     hideAll();
     for (int i = 0; i < n; ++i) {
         const QByteArray entry = store->readString(EntryKey(i), MissingEntry);
-        if (!Listed(entry) || !actions[i]) continue;
+        if (!Listed(entry)) continue;
         // The number follows the entry; its first digit is the mnemonic.
         actions[i]->setText(QString("&%1  %2").arg(QString::number(i + 1), QString::fromUtf8(entry)));
         actions[i]->setVisible(true);
@@ -143,8 +141,7 @@ void TMyRecentFiles::addFile(const QByteArray &path)
 
 void TMyRecentFiles::hideAll()
 {
-    for (QAction *action : actions)
-        if (action) action->setVisible(false);
+    for (QAction *action : actions) action->setVisible(false);
 }
 
 int TMyRecentFiles::count() const
