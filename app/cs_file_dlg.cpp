@@ -35,7 +35,7 @@ constexpr unsigned CSfileGroup = 18;
 
 int CurrentMechanism()
 {
-    return OptionsRecord ? OptionsRecord->Reaction : 0;
+    return OptionsRecord->Reaction;
 }
 
 // The text cut to at most limit bytes of UTF-8 without splitting a character.
@@ -132,7 +132,7 @@ TCSfileDlg::TCSfileDlg(QWidget *parent) : QDialog(parent), form(new Ui::TCSfileD
 
     comment = " ";
     CrossSectionList *list = UserCrossSections;
-    if (list && list->fileName) {
+    if (list->fileName) {
         fileNamed = true;
         filePath = QString::fromLocal8Bit(list->FilePath(true));
     } else {
@@ -140,18 +140,16 @@ TCSfileDlg::TCSfileDlg(QWidget *parent) : QDialog(parent), form(new Ui::TCSfileD
     }
     savePath = filePath;
 
-    if (list) {
-        appendRadio->setChecked(list->AppendOverwrite == 0);
-        overwriteRadio->setChecked(list->AppendOverwrite == 1);
-        attachedRadio->setChecked(list->AttachedInside == 0);
-        insideRadio->setChecked(list->AttachedInside == 1);
-        showBox->setChecked(list->ShowCSinPlot == 1);
-        chi2Box->setChecked(list->Chi2 == 1);
-        savedAppendOverwrite = list->AppendOverwrite;
-        savedAttachedInside = list->AttachedInside;
-        savedShowCSinPlot = list->ShowCSinPlot;
-        savedChi2 = list->Chi2;
-    }
+    appendRadio->setChecked(list->AppendOverwrite == 0);
+    overwriteRadio->setChecked(list->AppendOverwrite == 1);
+    attachedRadio->setChecked(list->AttachedInside == 0);
+    insideRadio->setChecked(list->AttachedInside == 1);
+    showBox->setChecked(list->ShowCSinPlot == 1);
+    chi2Box->setChecked(list->Chi2 == 1);
+    savedAppendOverwrite = list->AppendOverwrite;
+    savedAttachedInside = list->AttachedInside;
+    savedShowCSinPlot = list->ShowCSinPlot;
+    savedChi2 = list->Chi2;
     defaultBox->setChecked(false);
 
     ready = true;
@@ -196,8 +194,8 @@ void TCSfileDlg::RefreshControls()
     if (!ready) return;
     const int m = CurrentMechanism();
     copyButton->setEnabled(CalculationToCopy(m));
-    const int forMechanism = UserCrossSections ? UserCrossSections->Count(m, 0) : 0;
-    const int total = UserCrossSections ? UserCrossSections->Count(-1, 0) : 0;
+    const int forMechanism = UserCrossSections->Count(m, 0);
+    const int total = UserCrossSections->Count(-1, 0);
     countLabel->setText(QString::number(forMechanism));
     totalLabel->setText(QString::number(total));
     removeButton->setEnabled(total > 0);
@@ -210,7 +208,6 @@ void TCSfileDlg::RefreshControls()
 
 void TCSfileDlg::CmBrowse()
 {
-    if (!UserCrossSections) return;
     MakeAbsolutePath(filePath, CrossSectionsFolder);
     const QString name = QFileDialog::getOpenFileName(
         this, "Open", filePath,
@@ -226,7 +223,6 @@ void TCSfileDlg::CmBrowse()
 void TCSfileDlg::CmLoad()
 {
     CrossSectionList *list = UserCrossSections;
-    if (!list) return;
     int taken = 0;
     const int result = list->Load(1, &taken);
     QString shown = QString::fromLocal8Bit(list->FilePath(true));
@@ -251,7 +247,6 @@ void TCSfileDlg::CmLoad()
 void TCSfileDlg::CmSave()
 {
     CrossSectionList *list = UserCrossSections;
-    if (!list) return;
     MakeAbsolutePath(savePath, CrossSectionsFolder);
     const QString name = QFileDialog::getSaveFileName(this, "Save As", savePath, "CS files (*.cs);;All files (*.*)");
     if (name.isEmpty()) return;
@@ -280,18 +275,18 @@ void TCSfileDlg::CmView()
 
 void TCSfileDlg::CmClearFilename()
 {
-    if (UserCrossSections) UserCrossSections->SetFileName(nullptr, nullptr);
+    UserCrossSections->SetFileName(nullptr, nullptr);
     fileNamed = false;
     RefreshControls();
 }
 
 void TCSfileDlg::CmCSdialog()
 {
-    const int before = UserCrossSections ? UserCrossSections->Count(-1, 0) : 0;
+    const int before = UserCrossSections->Count(-1, 0);
     auto *dialog = new TCSDlg(nullptr, CurrentFragment);
     dialog->exec();
     delete dialog;
-    const int after = UserCrossSections ? UserCrossSections->Count(-1, 0) : 0;
+    const int after = UserCrossSections->Count(-1, 0);
     if (after != before) changed = true;
     RefreshControls();
 }
@@ -299,7 +294,6 @@ void TCSfileDlg::CmCSdialog()
 void TCSfileDlg::CmRemove()
 {
     CrossSectionList *list = UserCrossSections;
-    if (!list) return;
     if (list->count > 0) changed = true;
     list->Clear();
     RefreshControls();
@@ -308,7 +302,6 @@ void TCSfileDlg::CmRemove()
 void TCSfileDlg::CmCopyToMemory()
 {
     CrossSectionList *list = UserCrossSections;
-    if (!list) return;
     const int m = CurrentMechanism();
     if (m == 0 || m == 1) {
         const EvaporationCascade *cascade = m == 0 ? FragmentationCascade : FusionResidueCascade;
@@ -319,8 +312,8 @@ void TCSfileDlg::CmCopyToMemory()
     } else if (m >= 2 && m <= 6) {
         FissionCS *table = FissionTable(m);
         if (!FissionTableFilled(table)) return;
-        const int Zbeam = Projectile ? Projectile->Z : 0;
-        const int Nbeam = Projectile ? Projectile->N : 0;
+        const int Zbeam = Projectile->Z;
+        const int Nbeam = Projectile->N;
         for (int N = 2; N < Nbeam - 1; ++N)
             for (int Z = 2; Z < Zbeam - 1; ++Z) {
                 const double cs = table->FragmentCS(Z, N, false);
@@ -338,7 +331,7 @@ void TCSfileDlg::CmPlot()
 
 void TCSfileDlg::CmCheckAlls()
 {
-    if (!ready || !UserCrossSections) return;
+    if (!ready) return;
     CrossSectionList &list = *UserCrossSections;
     list.AppendOverwrite = appendRadio->isChecked() ? 0 : 1;
     list.AttachedInside = attachedRadio->isChecked() ? 0 : 1;
@@ -360,12 +353,11 @@ void TCSfileDlg::CmOk()
 
 void TCSfileDlg::CmCancel()
 {
-    if (CrossSectionList *list = UserCrossSections) {
-        list->AppendOverwrite = savedAppendOverwrite;
-        list->AttachedInside = savedAttachedInside;
-        list->ShowCSinPlot = savedShowCSinPlot;
-        list->Chi2 = savedChi2;
-    }
+    CrossSectionList *list = UserCrossSections;
+    list->AppendOverwrite = savedAppendOverwrite;
+    list->AttachedInside = savedAttachedInside;
+    list->ShowCSinPlot = savedShowCSinPlot;
+    list->Chi2 = savedChi2;
     if (changed) {
         emit sendClearCalculation();
         emit sendClearCalculationReaction();

@@ -1,6 +1,8 @@
 // Dialogs that set their own title-bar buttons stay windows of their own when
 // they have a parent: a dialog that lost its window type would be drawn inside
 // its parent, and a modal run of it would wait on a window nobody can see.
+#include "main_window_fixture.h"
+
 #include "app/cs_file_dlg.h"
 #include "app/mass_conv_wme.h"
 #include "core/nuclei/element.h"
@@ -20,7 +22,13 @@
 
 namespace {
 
-TEST(DialogWindows, ADialogWithAParentIsAWindowOfItsOwn)
+// The dialogs read the program's state (the user cross sections, the
+// options) as in the running program.
+class DialogWindows : public StartedWindowTest
+{
+};
+
+TEST_F(DialogWindows, ADialogWithAParentIsAWindowOfItsOwn)
 {
     QMainWindow parent;
     parent.resize(400, 300);
