@@ -130,7 +130,7 @@ void About::Place(OrbitPath &orbit, double a)
     const QPoint p = OrbitPosition(orbit, a);
     orbit.x = p.x();
     orbit.y = p.y();
-    if (orbit.label) orbit.label->move(p);
+    orbit.label->move(p);
 }
 
 void About::SetOrbits()
