@@ -40,11 +40,9 @@ ImageViewer::ImageViewer(QWidget *parent)
     pictureArea->setVisible(false);
     setCentralWidget(pictureArea);
     buildMenus();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QSize available = screen->availableSize();
-        resize(int(std::lround(std::lround(available.width() * 3.0) / 5.0)),
-               int(std::lround(std::lround(available.height() * 3.0) / 5.0)));
-    }
+    const QSize available = QGuiApplication::primaryScreen()->availableSize();
+    resize(int(std::lround(std::lround(available.width() * 3.0) / 5.0)),
+           int(std::lround(std::lround(available.height() * 3.0) / 5.0)));
     fitToWindowAction->setChecked(true);
 }
 
@@ -276,7 +274,6 @@ QString PeriodicTableArticleAddress()
 
 ImageViewer *ShowSeparatorPicture(int index)
 {
-    if (index < 0 || index >= SeparatorPictureCount) return nullptr;
     const SeparatorPicture &entry = SeparatorPictureTable[index];
     auto *viewer = new ImageViewer;
     viewer->setAttribute(Qt::WA_DeleteOnClose);
