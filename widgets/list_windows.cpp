@@ -74,8 +74,8 @@ void TListWinString::SetText(const QString &newText)
 void TListWinString::pb_Save()
 {
     if (savePath.size() < 2) {
-        savePath = QDir(FitResultsFolder).exists() && !FitResultsFolder.isEmpty() ? FitResultsFolder
-                                                                                  : QDir::currentPath();
+        const QString results = WorkDir + "results";
+        savePath = QDir(results).exists() ? results : QDir::currentPath();
     }
     const QString name =
         QFileDialog::getSaveFileName(this, "Save File", savePath, "All files (*.*);;HTML (*.html)");
@@ -96,6 +96,9 @@ void TListWinString::pb_Print()
     QPrinter printer(QPrinter::ScreenResolution);
     if (!Printing().Setup(printer, this, "Print Results File")) return;
     qreal current = view->fontPointSize();
+    // A text put in with its own formats leaves the cursor's format without
+    // a size (0): printing at -1 points and then "restoring" 0 would leave
+    // the view without a usable font size, so the view's font size is taken.
     if (current <= 0) current = view->currentFont().pointSizeF();
     const int size = int(current);
     view->setFontPointSize(size - 1);

@@ -24,11 +24,11 @@ protected:
     void SetUp() override
     {
         SubstituteMissingFonts();
-        savedResults = FitResultsFolder;
+        savedWorkDir = WorkDir;
         ASSERT_TRUE(dir.isValid());
     }
-    void TearDown() override { FitResultsFolder = savedResults; }
-    QString savedResults;
+    void TearDown() override { WorkDir = savedWorkDir; }
+    QString savedWorkDir;
     QTemporaryDir dir;
 };
 
@@ -85,14 +85,15 @@ TEST_F(ListWindowTest, SaveAsWritesTheTextUnchangedInUtf8UnderALatin1Locale)
 {
     QTextCodec *locale = QTextCodec::codecForLocale();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
-    FitResultsFolder = dir.path();
+    WorkDir = dir.path() + "/";
+    QDir().mkpath(WorkDir + "results");
     TListWinString window(nullptr, "Report", &Report, 1);
     const QString file = dir.filePath("report.txt");
     QString start;
     const Answer answer1 = AnswerFileDialog(file, &start);
     window.pb_Save();
     QTextCodec::setCodecForLocale(locale);
-    EXPECT_EQ(start, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(start, QDir(dir.filePath("results")).absolutePath());
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), Report);
@@ -109,14 +110,16 @@ TEST_F(ListWindowTest, SaveAsWritesTheTextUnchangedInUtf8UnderALatin1Locale)
 
 TEST_F(ListWindowTest, FirstSaveStartsInResultsElseInTheCurrentFolder)
 {
-    FitResultsFolder = dir.filePath("results-missing");
+    // The working folder's "results" folder, missing at first.
+    WorkDir = dir.path() + "/";
+    const QString results = WorkDir + "results";
     TListWinString window(nullptr, "Report", &Report, 1);
     QString start;
     const Answer answer2 = AnswerFileDialog(QString(), &start);
     window.pb_Save();
     EXPECT_EQ(start, QDir::current().absolutePath());
     // The window keeps its start place, even once the results folder exists.
-    QDir().mkpath(FitResultsFolder);
+    QDir().mkpath(results);
     const Answer answer3 = AnswerFileDialog(QString(), &start);
     window.pb_Save();
     EXPECT_EQ(start, QDir::current().absolutePath());
@@ -124,7 +127,7 @@ TEST_F(ListWindowTest, FirstSaveStartsInResultsElseInTheCurrentFolder)
     TListWinString second(nullptr, "Report", &Report, 1);
     const Answer answer4 = AnswerFileDialog(QString(), &start);
     second.pb_Save();
-    EXPECT_EQ(start, QDir(FitResultsFolder).absolutePath());
+    EXPECT_EQ(start, QDir(results).absolutePath());
 }
 
 TEST_F(ListWindowTest, UnreadableFileGivesAWarningAndShowsTheName)
