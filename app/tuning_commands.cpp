@@ -47,7 +47,7 @@ void MainWindow::TuneOnBeamAxis()
     const bool first = FirstSelectingBlock(true) != nullptr;
     if (first && FirstSelectingBrho() <= 0) {
         QString text;
-        if (OptionsRecord && OptionsRecord->ChargeStateMode == 1) {
+        if (OptionsRecord->ChargeStateMode == 1) {
             if (LosesChosenCharge(TargetBlock))
                 text = "No set charge state\n\rafter the target!";
             else if (LosesChosenCharge(StripperBlock))
@@ -71,21 +71,18 @@ void MainWindow::TuneOnBeamAxis()
 
 void MainWindow::TuneForPrimaryBeam()
 {
-    if (!SettingFragment || !Projectile) return;
     SettingFragment->SetNucleus(*Projectile);
     SettingFragment->SetChargesFromZminusQ();
     SettingFragment->SetBeamFlag(true);
-    TakeOverSettings(false); // the on-axis tuning follows, with its messages
+    CmNewSettings();
     TuneOnBeamAxis();
 }
 
 void MainWindow::TuneAtMiddleOfSlits()
 {
     TuneOnBeamAxis();
-    if (!tuningDone || !SettingFragment) return;
-    if (!WorkingRow) WorkingRow = new Ccalc(*SettingFragment);
+    if (!tuningDone) return;
     *WorkingRow = *SettingFragment;
-    WorkingRow->EnsureResults();
     const int count = CountSelectingBlocks(true);
     TMyGauge gauge(this, "Tuning at middle of slits", " ", 0, count);
     gauge.Start();
