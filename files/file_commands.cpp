@@ -135,7 +135,7 @@ bool FileCommands::OpenProjectFile()
         return false;
     }
     ClearResultTable();
-    if (UserCrossSections) UserCrossSections->Clear();
+    UserCrossSections->Clear();
     Shell.ClosePhysicalCalculator();
     Shell.ShowStatus("File loading...", 2000);
 
@@ -163,8 +163,8 @@ bool FileCommands::OpenProjectFile()
                     nMax = std::max(nMax, ResultTable[i]->N);
                 }
                 // The "previous calculated area" then repeats the old one.
-                if (PreviousAreaLowest) PreviousAreaLowest->Set(zMin, nMin, 0);
-                if (PreviousAreaHighest) PreviousAreaHighest->Set(zMax, nMax, 0);
+                PreviousAreaLowest->Set(zMin, nMin, 0);
+                PreviousAreaHighest->Set(zMax, nMax, 0);
                 Shell.ClearCalculation();
             }
         } else {
@@ -182,9 +182,9 @@ bool FileCommands::OpenProjectFile()
         }
     }
     RebuildIsomerList();
-    if (CurrentFragment && SettingFragment) *CurrentFragment = *SettingFragment;
-    if (OptionsRecord && OptionsRecord->CheckCfgFiles) CheckReferencedFile(ConfigFolder, ConfigFileName, 0);
-    if (OptionsRecord && OptionsRecord->CheckOptFiles) CheckReferencedFile(OptionsFolder, OptionFileName, 1);
+    *CurrentFragment = *SettingFragment;
+    if (OptionsRecord->CheckCfgFiles) CheckReferencedFile(ConfigFolder, ConfigFileName, 0);
+    if (OptionsRecord->CheckOptFiles) CheckReferencedFile(OptionsFolder, OptionFileName, 1);
     Shell.MarkBeamTableReload();
     EnsureCurrentInReactionSet();
     Shell.ActivateIsoTable();
