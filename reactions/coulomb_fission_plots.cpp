@@ -40,11 +40,6 @@ private:
     DeexcitationSettings saved;
 };
 
-bool Stop(const PlotProgress &progress, int percent)
-{
-    return progress && progress(percent);
-}
-
 // A fresh curve of zeros with n intervals from lo to hi.
 void Reset(distribution2 &d, double lo, double hi, int n, const char *name, const char *unit = nullptr)
 {
@@ -257,10 +252,7 @@ void FillFragmentCSPlot(FragmentCSPlotData &d, QObject *parent, int form, int no
     const int lo[4] = {2, 2, 2, 4}, hi[4] = {Nb - 2, Nb - 2, form == 1 ? Nb - 2 : Zb - 1, Ab - 3};
     std::fill(std::begin(d.maxWeighted), std::end(d.maxWeighted), 0.0);
     for (int k = 0; k < 6; ++k) {
-        if (Stop(progress, 100 * k / 6)) {
-            d.stopped = true;
-            break;
-        }
+        if (progress) progress(100 * k / 6);
         const double E = d.barrier + FragmentCSPlotData::Steps[k];
         const double w = normalization == 1 ? EMFissionWeight(function, E) : 1;
         d.weights[k] = w;
@@ -390,10 +382,7 @@ void FillFragmentExcitationPlot(FragmentExcitationPlotData &d, QObject *parent, 
 
     Extremes range;
     for (int j = 0; j < 12; ++j) {
-        if (Stop(progress, 100 * j / 12)) {
-            d.stopped = true;
-            break;
-        }
+        if (progress) progress(100 * j / 12);
         const double E = d.barrier + FragmentExcitationPlotData::Steps[j];
         fission->SetExcitation(E, true);
         const double h = normalization == 1 ? EMFissionWeight(function, E) : 1;

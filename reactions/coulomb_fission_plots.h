@@ -6,10 +6,9 @@
 //
 // Every calculation here uses its own fission object of the beam, never the
 // dispatcher's cached tables, and restores every de-excitation setting it
-// changes, also when it is stopped. The two electromagnetic plots and the
-// barrier potential always run to their end; the others give progress to a callback that returns true
-// when the user asked to stop, and a stopped calculation leaves the points it
-// did not reach at 0 and says so in `stopped`.
+// changes. Every plot runs to its end; only a fission table whose own
+// calculation the user cancelled ends a fragment plot early, which then
+// leaves the points it did not reach at 0 and says so in `stopped`.
 #pragma once
 
 #include "core/distributions/distribution2.h"
@@ -22,8 +21,8 @@ class Celement;
 class Compound;
 class QObject;
 
-// Percent done in, true out when the calculation should stop. May be empty.
-using PlotProgress = std::function<bool(int percent)>;
+// Percent done, before each point. May be empty.
+using PlotProgress = std::function<void(int percent)>;
 
 // Fission barrier of a nucleus with the options' model, at angular momentum 0.
 double CoulombFissionBarrier(const Celement &nucleus);

@@ -39,11 +39,11 @@ TGraph *NewPlotWindow(int mode, const QString &title)
     return graph;
 }
 
-// The progress callback of the engine: the window's gauge, true once the
-// user confirmed Esc or Cancel there.
+// The progress callback of the engine: the window's gauge, which shows how
+// far the calculation is and keeps the windows alive.
 PlotProgress GaugeOf(TGraph *graph)
 {
-    return [graph](int percent) { return graph->UpdateProgress(percent); };
+    return [graph](int percent) { graph->SetProgress(percent); };
 }
 
 // Ends the progress bracket; a stop leaves no raised flag behind.

@@ -4,10 +4,9 @@
 // the potential at the fission barrier. Each builds its curves with the
 // widget-free functions of reactions/coulomb_fission_plots.h, shows them in
 // a new plot window and returns it (null when there is nothing to plot);
-// the two electromagnetic plots and the barrier potential return nothing. Each shows its progress in
-// the window; in the fragment and barrier plots Esc or Cancel there stops it,
-// and the window then shows what was computed, with every switched setting
-// back.
+// the two electromagnetic plots and the barrier potential return nothing.
+// Each shows its progress in the window and runs to its end, with every
+// switched setting back.
 #pragma once
 
 class QObject;

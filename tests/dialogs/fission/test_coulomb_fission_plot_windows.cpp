@@ -182,6 +182,24 @@ protected:
     int savedMode = 1;
 };
 
+TEST_F(FragmentWindowTest, EscInTheGaugeDoesNotStopTheSummary)
+{
+    FissionCSNormalizationMode = 0;
+    TGraph *graph = nullptr;
+    {
+        EscapeInPlot escape;
+        graph = PlotFissionFragmentCS(nullptr, 0);
+        EXPECT_TRUE(escape.pressed);
+    }
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(StopFlag, 0);
+    // All six steps were computed: the mass yield of the last one (70 MeV
+    // above the barrier) is not 0 at the setting fragment's A = 140.
+    const distribution2 &last = *graph->plots[3]->curves[5].curve;
+    EXPECT_GT(last.values[140 - 4], 0);
+    Dispose(graph);
+}
+
 TEST_F(FragmentWindowTest, SummaryWithBothNormalisations)
 {
     const std::vector<double> before = DispatcherValues();
