@@ -40,14 +40,14 @@ void SetCoefficientValidator(QLineEdit *edit)
 }
 } // namespace
 
-TChannelCalibrationDlg::TChannelCalibrationDlg(QWidget *parent, PhysValue *calibration, const QString &quantity)
+TChannelCalibrationDlg::TChannelCalibrationDlg(QWidget *parent, PhysValue *calibration, QString *quantity)
     : QDialog(parent), calibration(calibration), ui(new Ui::TChannelCalibrationDlg)
 {
     InitAppResources();
     if (calibration) working = *calibration;
     ui->setupUi(this);
     SetToolDialogFrame(this);
-    setWindowTitle(QString("%1 calibration :  Channels <-> Physical values").arg(quantity));
+    setWindowTitle(QString("%1 calibration :  Channels <-> Physical values").arg(*quantity));
     for (QLineEdit *e : {ui->edit_CHANBR_EDIT_ACH, ui->edit_CHANBR_EDIT_BCH, ui->edit_CHANBR_EDIT_AV,
                          ui->edit_CHANBR_EDIT_BV})
         SetCoefficientValidator(e);

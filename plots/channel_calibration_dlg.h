@@ -19,7 +19,7 @@ class TChannelCalibrationDlg : public QDialog
     Q_OBJECT
 public:
     // Window title "<quantity> calibration :  Channels <-> Physical values".
-    TChannelCalibrationDlg(QWidget *parent, PhysValue *calibration, const QString &quantity);
+    TChannelCalibrationDlg(QWidget *parent, PhysValue *calibration, QString *quantity);
     ~TChannelCalibrationDlg() override;
 
     Ui::TChannelCalibrationDlg *Form() const { return ui; }

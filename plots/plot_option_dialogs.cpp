@@ -341,7 +341,8 @@ void TPlotCalibrationChoiceDlg::EditWorking(PhysValue *working, const QString &a
 {
     if (!working) return;
     // That dialog changes the working copy only on its own OK.
-    TChannelCalibrationDlg dialog(nullptr, working, axisTitle);
+    QString name = axisTitle;
+    TChannelCalibrationDlg dialog(nullptr, working, &name);
     dialog.exec();
 }
 

@@ -267,7 +267,8 @@ void TOplotDlg::Cm_RB_Eres()
 
 void TOplotDlg::CmTKEcalibr()
 {
-    TChannelCalibrationDlg dialog(nullptr, &TkeCalibration, "TKE");
+    QString name = "TKE";
+    TChannelCalibrationDlg dialog(nullptr, &TkeCalibration, &name);
     dialog.exec();
 }
 

@@ -143,8 +143,8 @@ void TCalibrThickDlg::ChangeMicron()
 void TCalibrThickDlg::OpenChannelCalibration(int index)
 {
     if (!block || index < 0 || index > 3) return;
-    TChannelCalibrationDlg dialog(nullptr, &block->Calibrations[Calibrations[index].record],
-                                  Calibrations[index].title);
+    QString name = Calibrations[index].title;
+    TChannelCalibrationDlg dialog(nullptr, &block->Calibrations[Calibrations[index].record], &name);
     dialog.exec();
 }
 

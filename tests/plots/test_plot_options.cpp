@@ -149,7 +149,8 @@ TEST(ChannelCalibration, PairsFollowEachOtherAndOkWrites)
     PhysValue caller("E");
     caller.SetForward(1, 0);
     {
-        TChannelCalibrationDlg d(nullptr, &caller, "Energy loss");
+        QString dName = "Energy loss";
+        TChannelCalibrationDlg d(nullptr, &caller, &dName);
         EXPECT_EQ(d.windowTitle(), "Energy loss calibration :  Channels <-> Physical values");
         Ui::TChannelCalibrationDlg *f = d.Form();
         EXPECT_TRUE(f->rB_CHANBR_RB_PV->isChecked());
@@ -176,7 +177,8 @@ TEST(ChannelCalibration, PairsFollowEachOtherAndOkWrites)
     EXPECT_EQ(caller.forward, 1);
     // The inverse pair typed last is remembered: the next opening starts there.
     {
-        TChannelCalibrationDlg d(nullptr, &caller, "E");
+        QString dName = "E";
+        TChannelCalibrationDlg d(nullptr, &caller, &dName);
         d.Form()->rB_CHANBR_RB_CH->click();
         d.Form()->edit_CHANBR_EDIT_AV->setText("4");
         d.Form()->edit_CHANBR_EDIT_BV->setText("8");
@@ -185,7 +187,8 @@ TEST(ChannelCalibration, PairsFollowEachOtherAndOkWrites)
         d.Form()->pbOk->click();
     }
     EXPECT_EQ(caller.forward, 0);
-    TChannelCalibrationDlg again(nullptr, &caller, "E");
+    QString againName = "E";
+    TChannelCalibrationDlg again(nullptr, &caller, &againName);
     EXPECT_TRUE(again.Form()->rB_CHANBR_RB_CH->isChecked());
 }
 
@@ -193,7 +196,8 @@ TEST(ChannelCalibration, FormatsShowingWithoutRecomputingAndCancel)
 {
     PhysValue caller("TKE");
     caller.SetForward(0.00001, 123456);
-    TChannelCalibrationDlg d(nullptr, &caller, "TKE");
+    QString dName = "TKE";
+    TChannelCalibrationDlg d(nullptr, &caller, &dName);
     EXPECT_EQ(d.Form()->edit_CHANBR_EDIT_ACH->text(), "1e-05");
     EXPECT_EQ(d.Form()->edit_CHANBR_EDIT_BCH->text(), "1.2346e+05");
     EXPECT_EQ(d.Form()->label_CHANBR_STATIC_PV->text(), "TKE");
@@ -210,7 +214,8 @@ TEST(ChannelCalibration, FormatsShowingWithoutRecomputingAndCancel)
     d.Form()->pbCancel->click();
     EXPECT_EQ(caller.factor, 0.00001);
     // Closing the window: also untouched.
-    TChannelCalibrationDlg closed(nullptr, &caller, "TKE");
+    QString closedName = "TKE";
+    TChannelCalibrationDlg closed(nullptr, &caller, &closedName);
     closed.Form()->edit_CHANBR_EDIT_ACH->setText("3");
     closed.close();
     EXPECT_EQ(caller.factor, 0.00001);
@@ -223,7 +228,8 @@ TEST(ChannelCalibration, TheNameIsKeptAsAProjectGivesItBack)
 {
     PhysValue caller("E");
     caller.SetInverse(1, 0); // the channel mode: the name can be edited
-    TChannelCalibrationDlg d(nullptr, &caller, "E");
+    QString dName = "E";
+    TChannelCalibrationDlg d(nullptr, &caller, &dName);
     QLineEdit *e = d.Form()->edit_CHANBR_EDIT_PHYSVALUE;
     ASSERT_FALSE(e->isReadOnly());
     e->clear();

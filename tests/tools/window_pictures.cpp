@@ -4657,7 +4657,8 @@ int main(int argc, char **argv)
                 ok = Save(options, folder + "/plot_options.png") && ok;
                 ok = SaveOnScreen(window, options, folder + "/plot_options_on_screen.png") && ok;
                 PhysValue tke = TkeCalibration;
-                TChannelCalibrationDlg calibration(nullptr, &tke, "TKE");
+                QString name = "TKE";
+                TChannelCalibrationDlg calibration(nullptr, &tke, &name);
                 calibration.show();
                 ok = Save(calibration, folder + "/tke_calibration.png") && ok;
                 options.reject();

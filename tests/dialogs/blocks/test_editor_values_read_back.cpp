@@ -103,7 +103,8 @@ const std::vector<Editor> &Editors()
         {"fit", BLOCK::Fit, -1, On<TFitDlg, BLOCK>()},
         {"calibration", BLOCK::Material, -1,
          [](BLOCK *b) -> QDialog * {
-             return new TChannelCalibrationDlg(nullptr, &static_cast<BLOCK_M *>(b)->Calibrations[1], "dE");
+             static QString name = "dE";
+             return new TChannelCalibrationDlg(nullptr, &static_cast<BLOCK_M *>(b)->Calibrations[1], &name);
          }},
     };
     return list;
