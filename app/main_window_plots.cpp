@@ -559,15 +559,10 @@ TGraph *MainWindow::PlotFissionKinematics()
     return graph;
 }
 
-TGraph *MainWindow::PlotIsomerGammaSpectrum()
+void MainWindow::PlotIsomerGammaSpectrum()
 {
     // The nucleus a plot window's double click asked for serves this spectrum only.
     const std::unique_ptr<Creglage> only = std::move(GammaPlotNucleus);
-    if (!AnyIsomerGammaEnergy()) {
-        Gui().ShowTitledMessage(MessageKind::Information, "Isomeric gamma spectrum",
-                                "There are no isomer \u03b3 lines in the data base:\nno spectrum to draw.", this);
-        return nullptr;
-    }
     QPointer<TGraph> graph = new TGraph(nullptr, 1, 1);
     graph->show();
     graph->SetTitleText(IsomerGammaSpectrumTitle(only.get()));
@@ -575,12 +570,11 @@ TGraph *MainWindow::PlotIsomerGammaSpectrum()
     const IsomerGammaSpectrum spectrum = ComputeIsomerGammaSpectrum(only.get(), [&graph](int percent) {
         if (graph) graph->UpdateProgress(percent);
     });
-    StopFlag = 0;
-    if (!graph) return nullptr;
+    // The progress display processes events: a window closed meanwhile is gone.
+    if (!graph) return;
     graph->SetTitleText(spectrum.title);
     FillIsomerGammaWindow(graph, spectrum);
     graph->ShowGraph(0);
-    return graph;
 }
 
 void MainWindow::SaveIsomerGammaFile()
@@ -591,11 +585,7 @@ void MainWindow::SaveIsomerGammaFile()
     const QString chosen = SaveFileName("Save", start, "Gamma results files (*.gamma);;All files");
     if (chosen.isEmpty()) return;
     GammaFileName = chosen;
-    if (!WriteIsomerGammaFile(chosen)) {
-        Gui().ShowTitledMessage(MessageKind::Warning, "WAVO++ attention!",
-                                "The gamma results file could not be written:\n" + chosen, this);
-        return;
-    }
+    if (!WriteIsomerGammaFile(chosen)) return;
     ViewFile(chosen);
 }
 

@@ -257,7 +257,7 @@ public:
     // fission fragments of the current fission mechanism. Null on Cancel or
     // after a stop while the fission tables are made.
     TGraph *PlotFissionKinematics();
-    TGraph *PlotIsomerGammaSpectrum();
+    void PlotIsomerGammaSpectrum();
     void SaveIsomerGammaFile();
     void PlotTransmissionCharacteristics();
     // Where the calculated fragments stop in a matter block the user

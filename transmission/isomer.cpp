@@ -111,17 +111,3 @@ double RandomGammaPerFragment()
     d.ResetStatistics();
     return d.Integral() / S;
 }
-
-bool AnyIsomerGammaEnergy()
-{
-    for (int i = 0; i <= IsomerListLast && i < IsomerListCapacity; ++i) {
-        const Cisomer *isomer = IsomerList[i];
-        if (!isomer || !isomer->lines) continue;
-        for (int k = 0; k < isomer->lineCount; ++k)
-            if (isomer->lines[k] && isomer->lines[k]->energy > 0) return true;
-    }
-    if (!IsomerDataBase) return false;
-    for (uint32_t r = 1; r <= IsomerDataBase->recordCount; ++r)
-        if (IsomerDataBase->GoToRecord(r) == 0 && IsomerField(4) > 0) return true;
-    return false;
-}

@@ -52,7 +52,3 @@ public:
 // result table.
 double RandomGammaPerFragment();
 
-// Whether any isomer gamma line has an energy: a line of the isomer list, or
-// a record of the isomer data base. False when neither gives one (the
-// evaluation installed gives levels without gamma energies).
-bool AnyIsomerGammaEnergy();

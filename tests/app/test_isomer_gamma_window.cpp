@@ -92,7 +92,9 @@ TEST_F(IsomerGammaWindowTest, SpectrumOfAllOrOfTheClickedNucleus)
         for (TGraph *g : GraphWindows())
             if (g->isVisible()) shownWhileComputing = g->windowTitle();
     });
-    TGraph *all = window->PlotIsomerGammaSpectrum();
+    const QList<TGraph *> none = GraphWindows();
+    window->PlotIsomerGammaSpectrum();
+    TGraph *all = NewGraphWindow(none);
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(shownWhileComputing, all->windowTitle());
     ASSERT_EQ(all->plots.size(), 1u);
@@ -114,27 +116,26 @@ TEST_F(IsomerGammaWindowTest, SpectrumOfAllOrOfTheClickedNucleus)
     EXPECT_EQ(GammaPlotNucleus, nullptr); // cleared: the next spectrum shows all again
 }
 
-// The installed isomer data base (NUBASE2016 levels) gives no gamma
-// energies: without lines of its own the command says so and draws nothing.
-TEST_F(IsomerGammaWindowTest, NoGammaLinesAnywhereIsSaidInsteadOfAnEmptySpectrum)
+// No calculated nuclide with isomer lines: the spectrum still opens, with the
+// reference curve alone, and no message.
+TEST_F(IsomerGammaWindowTest, NoLinesGiveTheReferenceCurveAlone)
 {
-    ASSERT_NE(IsomerDataBase, nullptr);
-    for (int i = 0; i <= IsomerListLast; ++i)
-        for (int k = 0; k < IsomerList[i]->lineCount; ++k) IsomerList[i]->lines[k]->energy = -777;
-    ASSERT_FALSE(AnyIsomerGammaEnergy());
-    gui.messages.clear();
-    const QList<TGraph *> before = GraphWindows();
-    EXPECT_EQ(window->PlotIsomerGammaSpectrum(), nullptr);
-    EXPECT_EQ(GraphWindows().size(), before.size());
-    ASSERT_EQ(gui.messages.size(), 1);
-    EXPECT_TRUE(gui.messages[0].contains(QString::fromUtf8("no isomer \u03b3 lines in the data base")))
-        << gui.messages[0].toStdString();
-
-    // One line with an energy is enough for the spectrum.
-    IsomerList[0]->lines[0]->energy = 4041;
-    TGraph *graph = window->PlotIsomerGammaSpectrum();
-    ASSERT_NE(graph, nullptr);
-    EXPECT_EQ(graph->plots.size(), 1u);
+    for (const bool emptyList : {false, true}) {
+        if (emptyList)
+            EmptyIsomerList();
+        else
+            for (int i = 0; i <= IsomerListLast; ++i)
+                for (int k = 0; k < IsomerList[i]->lineCount; ++k) IsomerList[i]->lines[k]->detectedFraction = 0;
+        gui.messages.clear();
+        const QList<TGraph *> before = GraphWindows();
+        window->PlotIsomerGammaSpectrum();
+        TGraph *graph = NewGraphWindow(before);
+        ASSERT_NE(graph, nullptr) << emptyList;
+        EXPECT_TRUE(gui.messages.isEmpty()) << emptyList;
+        ASSERT_EQ(graph->plots.size(), 1u);
+        ASSERT_EQ(graph->plots[0]->curves.size(), 1u) << emptyList;
+        EXPECT_TRUE(graph->plots[0]->curves[0].legend.contains("reference"));
+    }
 }
 
 TEST_F(IsomerGammaWindowTest, SaveCancelledWrittenOrRefused)
@@ -154,13 +155,13 @@ TEST_F(IsomerGammaWindowTest, SaveCancelledWrittenOrRefused)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().count('\n'), 4); // two headers + two lines
 
-    // A folder that does not exist: a warning naming the file, nothing shown.
+    // A folder that does not exist: nothing written or shown, no message.
     const QString bad = tmp.filePath("no/such/folder/x.gamma");
     window->answer = bad;
     gui.messages.clear();
     window->SaveIsomerGammaFile();
-    ASSERT_EQ(gui.messages.size(), 1);
-    EXPECT_TRUE(gui.messages[0].contains(bad));
+    EXPECT_TRUE(gui.messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(bad));
     EXPECT_EQ(window->viewed.size(), 1);
 }
 

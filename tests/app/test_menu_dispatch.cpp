@@ -427,9 +427,8 @@ const Row Rows[] = {
     {"actionGas_pressure_optimization_for_gas_filled", "TCNpresureDlg (modal)"},
     {"actionDOKA_mass_table_converter_to_WAVO_wme_file", "mass_conv_wme (non-modal)"},
     // 1D-Plot
-    // The installed isomer data base gives no gamma energies.
-    {"actionGammaPlot", "message Isomeric gamma spectrum: There are no isomer \u03b3 lines in the data base:\n"
-                        "no spectrum to draw.|"},
+    // Nothing calculated: the spectrum with the reference curve alone.
+    {"actionGammaPlot", "TGraph (window-modal)"},
     {"actionGammaFile", "save Save Gamma results files (*.gamma);;All files"},
     {"actionQ_gg_distributions", "TPlotCS2QgDlg (modal)"},
     {"actionQ_g_distributions", "TPlotCS2QgDlg (modal)"},

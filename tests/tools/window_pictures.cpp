@@ -3396,8 +3396,9 @@ bool GammaAndFragmentOutputPictures(MainWindow &window, const QString &folder)
             RebuildIsomerList();
             std::fprintf(stderr, "gamma spectrum: %d isomer entries over %d rows\n", IsomerListLast + 1,
                          ResultTableLast + 1);
-            ok = SavePlotWindow(window.PlotIsomerGammaSpectrum(), folder + "/isomeric_gamma_spectrum.png") &&
-                 ok;
+            const QList<TGraph *> before = GraphWindows();
+            window.PlotIsomerGammaSpectrum();
+            ok = SavePlotWindow(NewGraphWindow(before), folder + "/isomeric_gamma_spectrum.png") && ok;
             IsomerDatabaseFile = savedTable;
             ReopenIsomerDatabase(&window);
             window.ClearCalculation();
