@@ -339,6 +339,7 @@ MainWindow::~MainWindow()
     if (InstalledLastZDialog() == TLastZDlg::Ask) InstallLastZDialog(nullptr);
     for (const QPointer<QWidget> &w : elapsedTimeWindows) delete w.data();
     for (const QPointer<QWidget> &w : aboutBoxes) delete w.data();
+    for (const QPointer<QDialog> &w : evaporationCalculators) delete w.data();
     CleanUp();
     delete ui;
 }

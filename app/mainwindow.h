@@ -22,6 +22,7 @@ class MainWindow;
 class QCheckBox;
 class TGraph;
 class QCloseEvent;
+class QDialog;
 class QFrame;
 class QLabel;
 class QResizeEvent;
@@ -826,5 +827,7 @@ private:
     // The start-up splash and the About boxes still open: they free themselves
     // when closed, and the clean-up closes the rest with the program.
     QList<QPointer<QWidget>> aboutBoxes;
+    // The evaporation calculators opened from the menu (owned).
+    QList<QPointer<QDialog>> evaporationCalculators;
     // The rigidity range of the scan chooser (Tm).
 };

@@ -210,7 +210,18 @@ void MainWindow::on_actionKinematic_Calculator_triggered()
 
 void MainWindow::on_actionEvaporation_Calculator_triggered()
 {
-    ShowNew<TEvaporationDlg>();
+    // A calculator closed by Quit, Esc or its close button is only hidden,
+    // and nothing can show it again: it is freed here (and with the main
+    // window), or each use would keep one more window and its cascade.
+    for (int i = evaporationCalculators.size() - 1; i >= 0; --i) {
+        QDialog *calculator = evaporationCalculators[i];
+        if (calculator && !calculator->property("closed").toBool()) continue;
+        delete calculator;
+        evaporationCalculators.removeAt(i);
+    }
+    auto *calculator = ShowNew<TEvaporationDlg>();
+    connect(calculator, &QDialog::finished, calculator, [calculator] { calculator->setProperty("closed", true); });
+    evaporationCalculators << calculator;
 }
 
 void MainWindow::on_actionFusion_Residue_triggered()

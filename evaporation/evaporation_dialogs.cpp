@@ -81,7 +81,6 @@ TEvaporationDlg::TEvaporationDlg(QWidget *parent)
     : d_CN0_baseT_Dlg(parent, SettingFragment, EntryResultWord(), "Evaporation calculator"),
       form(new Ui::TEvaporationDlg)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     const EvaporationCalculatorStart start = EvaporationCalculatorStartOf();
     InitialNucleus = std::make_unique<Celement>(start.initialZ, start.initialN);
     form->setupUi(this);
@@ -312,6 +311,8 @@ void TEvaporationDlg::CmPrefragment()
 
 void TEvaporationDlg::Recalculate()
 {
+    // The cascade processes events while it runs: a second start from within
+    // them would delete the cascade being built under the running one.
     if (running) return;
     LastZ = ReadNumber(form->edit_EVAP_LASTZ);
     if (CalcMode != 2 && (LastZ < 1 || LastZ > InitialNucleus->Z)) {
@@ -551,10 +552,6 @@ void TEvaporationDlg::CmOk()
 
 void TEvaporationDlg::CmCancel()
 {
-    if (running) {
-        StopFlag = 1; // stops the cascade; the window stays
-        return;
-    }
     reject();
 }
 
@@ -566,12 +563,8 @@ void TEvaporationDlg::keyPressEvent(QKeyEvent *event)
 
 void TEvaporationDlg::closeEvent(QCloseEvent *event)
 {
-    if (running) {
-        StopFlag = 1;
-        event->ignore();
-        return;
-    }
-    d_CN0_baseT_Dlg::closeEvent(event);
+    event->ignore();
+    CmCancel();
 }
 
 void TEvaporationDlg::CmPlotFissileNuclei()
@@ -708,12 +701,14 @@ void TEvaporationDlg::CmPlotBreakup()
 
 bool TEvaporationDlg::AskAnalysis(DecayAnalysisMode &mode, QString &title)
 {
-    TDecayChannelAnalysisDlg dialog(this, &mode, &title);
+    TDecayChannelAnalysisDlg dialog(nullptr, &mode, &title);
     return dialog.exec() == QDialog::Accepted;
 }
 
 void TEvaporationDlg::CmAnalysis()
 {
+    // Without a cascade the map would be read from a null pointer (the button
+    // is disabled then, but the slot is public).
     if (!Cascade) return;
     DecayAnalysisMode mode;
     QString title;

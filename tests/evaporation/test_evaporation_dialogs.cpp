@@ -43,6 +43,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -214,29 +215,26 @@ TEST_F(CalculatorTest, StartsFromTheMechanismAndTheReactionPlaces)
 // Recalculate
 // ---------------------------------------------------------------------------
 
-// Gauges that never cancel by themselves; the second event pass presses Esc
-// in the calculator while its cascade runs.
-struct EscDuringRun : GuiServices
+// A gauge whose stop button is pressed on the third event pass of the run.
+struct StopDuringRun : GuiServices
 {
     struct Gauge : ProgressGauge
     {
+        const int *passes;
+        explicit Gauge(const int *p) : passes(p) {}
         void Start(const QString &, const QString &, int, int, int, int) override {}
         void SetValue(int) override {}
-        bool Cancelled() const override { return false; }
+        bool Cancelled() const override { return *passes >= 3; }
         void Stop() override {}
     };
-    QWidget *target = nullptr;
     int passes = 0;
-    EscDuringRun() { InstallGuiServices(this); }
-    ~EscDuringRun() override { InstallGuiServices(nullptr); }
-    ProgressGauge *NewProgressGauge() override { return new Gauge; }
-    void ProcessEvents(int) override
-    {
-        if (target && ++passes == 3) QTest::keyClick(target, Qt::Key_Escape);
-    }
+    StopDuringRun() { InstallGuiServices(this); }
+    ~StopDuringRun() override { InstallGuiServices(nullptr); }
+    ProgressGauge *NewProgressGauge() override { return new Gauge(&passes); }
+    void ProcessEvents(int) override { ++passes; }
 };
 
-TEST_F(CalculatorTest, RecalculateTruncatesTheLastZAndEscStopsTheRun)
+TEST_F(CalculatorTest, RecalculateTruncatesTheLastZAndTheGaugeStopsTheRun)
 {
     // 58Ni + 9Be: the compound 67Ge (Z 32).
     delete Projectile;
@@ -270,13 +268,12 @@ TEST_F(CalculatorTest, RecalculateTruncatesTheLastZAndEscStopsTheRun)
         }
     }
 
-    // Esc while the cascade runs: the run stops, the window stays and shows
-    // the cascade so far.
+    // The gauge's stop while the cascade runs: the run stops and the window
+    // shows the cascade so far.
     TEvaporationDlg d(nullptr);
     d.show();
     Child<QLineEdit>(&d, "edit_EVAP_LASTZ")->setText("1");
-    EscDuringRun esc;
-    esc.target = &d;
+    StopDuringRun stop;
     Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
     ASSERT_NE(d.Cascade, nullptr);
     EXPECT_TRUE(d.Cascade->Cancelled);
@@ -285,6 +282,66 @@ TEST_F(CalculatorTest, RecalculateTruncatesTheLastZAndEscStopsTheRun)
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(Text(&d, "label_EVAP_N"), QString::number(d.Cascade->ProcessedCount));
     EXPECT_EQ(StopFlag, 0);
+}
+
+// Quit, Esc and the close button hide the calculator; the window and its
+// cascade stay for whoever holds it (the main window frees them).
+TEST_F(CalculatorTest, QuitEscAndCloseHideTheWindowWithoutFreeingIt)
+{
+    const std::vector<std::pair<const char *, std::function<void(TEvaporationDlg *)>>> ways = {
+        {"Quit", [](TEvaporationDlg *d) { Child<QPushButton>(d, "pbCancel")->click(); }},
+        {"Esc", [](TEvaporationDlg *d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"close button", [](TEvaporationDlg *d) { d->close(); }},
+    };
+    for (const auto &way : ways) {
+        auto *d = new TEvaporationDlg(nullptr);
+        QPointer<TEvaporationDlg> alive(d);
+        d->show();
+        way.second(d);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(alive) << way.first;
+        EXPECT_FALSE(d->isVisible()) << way.first;
+        EXPECT_EQ(d->QDialog::result(), QDialog::Rejected) << way.first;
+        delete d;
+    }
+}
+
+// The analysis question runs without a parent; with no cascade the slot asks
+// nothing (the map would read a null cascade).
+TEST_F(CalculatorTest, AnalysisQuestionHasNoParentAndNeedsACascade)
+{
+    OnlyChannels({Channel1n, Channel1p, ChannelAlpha});
+    TEvaporationDlg d(nullptr);
+    bool asked = false;
+    QWidget *parentOfQuestion = &d;
+    QTimer::singleShot(0, [&] {
+        if (auto *q = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            asked = true;
+            parentOfQuestion = q->parentWidget();
+            q->reject();
+        }
+    });
+    d.CmAnalysis();
+    EXPECT_FALSE(asked);
+    QCoreApplication::processEvents();
+
+    Child<QRadioButton>(&d, "rB_EVAP_RB_FUSION")->click();
+    Child<QLineEdit>(&d, "edit_EVAP_EXCITE_LOW")->setText("30");
+    Child<QLineEdit>(&d, "edit_EVAP_EXCITE_HIGH")->setText("32");
+    Child<QLineEdit>(&d, "edit_EVAP_CS_INIT")->setText("10");
+    Child<QLineEdit>(&d, "edit_EVAP_LASTZ")->setText("18");
+    Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
+    ASSERT_NE(d.Cascade, nullptr);
+    QTimer::singleShot(0, [&] {
+        if (auto *q = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            asked = q->objectName() == "TDecayChannelAnalysisDlg";
+            parentOfQuestion = q->parentWidget();
+            q->reject();
+        }
+    });
+    Child<QPushButton>(&d, "pB_EVAP_ANALYSIS")->click();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(parentOfQuestion, nullptr);
 }
 
 TEST_F(CalculatorTest, FileModeRunsTheCsevDialog)
