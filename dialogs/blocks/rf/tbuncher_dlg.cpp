@@ -156,6 +156,11 @@ void TBuncherDlg::resizeEvent(QResizeEvent *event)
     FitBasePanel(form->widget_properties_base);
 }
 
+void TBuncherDlg::keyPressEvent(QKeyEvent *event)
+{
+    TRfDeviceDlg::keyPressEvent(event);
+}
+
 void TBuncherDlg::SetArrivals(double E, double dE, double T, double dT)
 {
     arrivals = BuncherArrivalTable(E, dE, T, dT);

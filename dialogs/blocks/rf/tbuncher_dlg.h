@@ -13,6 +13,7 @@
 
 class BLOCK_Buncher;
 class QComboBox;
+class QKeyEvent;
 class QResizeEvent;
 class TGraph;
 namespace Ui {
@@ -59,6 +60,8 @@ protected:
     void ShowMatrixMode() override;
     void RefreshPanel() override { make_static(); }
     void resizeEvent(QResizeEvent *event) override;
+    // The base's keys: Esc cancels, Enter and Return accept.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct Saved

@@ -277,6 +277,28 @@ TEST_F(BuncherDialog, TuningOnTheFiveEnergySpreadAndCancel)
     EXPECT_EQ(buncher->TuningMode, 2);
 }
 
+// The keys are the base's: Esc gives the opening phase back and closes,
+// Return keeps the phase typed and accepts.
+TEST_F(BuncherDialog, EscCancelsAndReturnAccepts)
+{
+    buncher->Phase = 90;
+    {
+        TBuncherDlg d(nullptr, buncher);
+        d.show();
+        Type(d, "edit_RF_PHASE", "45");
+        EXPECT_EQ(buncher->Phase, 45);
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_EQ(buncher->Phase, 90);
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+    }
+    TBuncherDlg d(nullptr, buncher);
+    d.show();
+    Type(d, "edit_RF_PHASE", "30");
+    QTest::keyClick(&d, Qt::Key_Return);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(buncher->Phase, 30);
+}
+
 // The energy scan of the plot reports its progress as 100 j / 90 (integer
 // division) for the 91 phase points, in order; without a window it is quiet.
 TEST_F(BuncherDialog, PhaseScanReportsItsProgressPerPhasePoint)
