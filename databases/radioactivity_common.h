@@ -15,10 +15,10 @@ class QString;
 // only the close button, the program's icon; freed once closed.
 void SetDataBaseWindow(QDialog *dialog, const char *objectName, const char *title);
 
-// A calculator the menu opened as a window of its own has no other owner:
-// it is freed once it finished (OK, Cancel, Esc or the close button). The
-// close button's Cancel runs inside the close, where Qt would not free a
-// window marked to be deleted on close, so the hidden window would stay.
+// A window the menu opened on its own has no other owner: it is freed once
+// it finished (OK, Cancel, Esc or the close button). The close button's
+// Cancel runs inside the close, where Qt would not free a window marked to
+// be deleted on close, so the hidden window would stay.
 void FreeWhenFinished(QDialog *dialog);
 
 // The current fragment (a plain nucleus when the program has none yet).

@@ -19,7 +19,6 @@
 
 #include "ui_tdb_dlg.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QLabel>
@@ -128,6 +127,7 @@ TDBDlg::TDBDlg(QWidget *parent)
     setObjectName("TDBDlg");
     form->setupUi(this);
     SetDataBaseWindow(this, "TDBDlg", "Databases");
+    FreeWhenFinished(this); // also after the base's close, whose Cancel ends it
     PlaceBaseFrameOver(form->widget_cn);
 
     // A table built on the effective table has no item of its own: the
@@ -707,10 +707,3 @@ void TDBDlg::CmCancel()
     reject();
 }
 
-// QDialog's own closing rejects and lets the window be freed, which a
-// cancel run from inside the close would not do.
-void TDBDlg::closeEvent(QCloseEvent *event)
-{
-    d_CN0_base_Dlg::CmCancel();
-    QDialog::closeEvent(event);
-}

@@ -78,9 +78,6 @@ public slots:
     void ValidMe();
     void CmDiscovery();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void RefreshView(bool positioned);
     void ShowRecord(bool positioned);

@@ -553,7 +553,9 @@ TEST_F(NuclideDataBaseWindow, TenWindowsOpenAndClose)
     OpenTables(0);
     for (int i = 0; i < 10; ++i) {
         QPointer<TDBDlg> d = Open(26, 30);
-        d->close();
+        // The base's close: the close itself is ignored, its Cancel ends the window.
+        EXPECT_FALSE(d->close()) << i;
+        EXPECT_FALSE(d->isVisible()) << i;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(d.isNull()) << i;
     }
