@@ -124,7 +124,9 @@ void TSpontaneousDlg::NucleusChanged()
     form->label_CN_ISO_Result_Database->setText(QString::fromLatin1(text));
     form->label_SPONTANEOUS_Z2A->setText(n.A > 0 ? numberZero(n.Z * double(n.Z) / n.A, 'f', 1) : QString(" "));
 
-    // Symmetric fission into (Z/2, N/2) and the rest.
+    // Symmetric fission into (Z/2, N/2) and the rest. A nucleus without a
+    // mass: its missing-value mark (-777) would enter Q as a mass excess and
+    // give a Q value hundreds of MeV off; no Q value is shown instead.
     const Celement first(n.Z / 2, n.N / 2), second(n.Z - n.Z / 2, n.N - n.N / 2);
     const double M = n.MassExcessByMethod(nullptr, EffectiveMassMethod);
     const double M1 = first.MassExcessByMethod(nullptr, EffectiveMassMethod);

@@ -350,6 +350,16 @@ TEST_F(HalfLifeCalculators, FissionShowsCalifornium252)
     EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result"), Text(d.get(), "label_PRA_T14"));
 }
 
+// A fragment of the symmetric split without a mass must not give a Q value
+// made of the missing-value mark (-777 as a mass excess: about 777 MeV off).
+TEST_F(HalfLifeCalculators, FissionSymmetricQWithoutAFragmentMassShowsNoValue)
+{
+    fragment.Set(98, 154, 98);
+    masses->effectiveTable.SetValue(126, 49, -777, -777); // 126In, both halves of 252Cf
+    auto d = Open<TSpontaneousDlg>();
+    EXPECT_EQ(Text(d.get(), "label_PRA_S0"), " ");
+}
+
 TEST_F(HalfLifeCalculators, FissionFormulaOneIsMarkedOutsideItsRange)
 {
     // Partial spontaneous-fission half-lives, NUBASE2016 (G. Audi et al., Chin.
