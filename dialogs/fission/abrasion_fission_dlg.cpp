@@ -38,6 +38,7 @@
 #include <QMessageBox>
 
 #include <cmath>
+#include <memory>
 
 bool AbrasionFissionDialogOpen = false;
 
@@ -384,15 +385,15 @@ void TAbrasionFissionDlg::ChooseNucleus(int region)
     AF_FissileNucleus *n = Record().classNucleus[region];
     if (!n) return;
     int result = 10; // no pick on the chart
-    d_CN0_Dlg chooser(nullptr, n, &result, "Choose Fissile nucleus");
-    chooser.exec();
+    auto chooser = std::make_unique<d_CN0_Dlg>(nullptr, n, &result, "Choose Fissile nucleus");
+    chooser->exec();
     if (result == 1) FillRegionEdits();
 }
 
 void TAbrasionFissionDlg::CmFissionProperties()
 {
-    TFissionPropertiesDlg dialog(nullptr);
-    if (dialog.exec() != 1) return;
+    auto dialog = std::make_unique<TFissionPropertiesDlg>(nullptr);
+    if (dialog->exec() != 1) return;
     calculated = false;
     EmitSettingsChanged();
 }
@@ -400,8 +401,8 @@ void TAbrasionFissionDlg::CmFissionProperties()
 void TAbrasionFissionDlg::CmPrefragment()
 {
     int result = 10;
-    TApfDlg dialog(nullptr, CurrentFragment, &result, 1);
-    if (dialog.exec() != 1) return;
+    auto dialog = std::make_unique<TApfDlg>(nullptr, CurrentFragment, &result, 1);
+    if (dialog->exec() != 1) return;
     calculated = false;
     EmitSettingsChanged();
 }
@@ -410,8 +411,8 @@ void TAbrasionFissionDlg::CmExE()
 {
     if (CurrentFragment && Projectile) CurrentFragment->Set(Projectile->Z - 1, Projectile->N - 1, -1);
     int answer = 10;
-    TApfExDlg dialog(nullptr, CurrentFragment, &answer);
-    if (dialog.exec() != 1) return;
+    auto dialog = std::make_unique<TApfExDlg>(nullptr, CurrentFragment, &answer);
+    if (dialog->exec() != 1) return;
     calculated = false;
     EmitSettingsChanged();
 }
@@ -425,8 +426,8 @@ void TAbrasionFissionDlg::CmPlotFissileNuclei()
 
 void TAbrasionFissionDlg::CmRestore()
 {
-    TAbrasionFissionRestoreDlg restore(nullptr);
-    if (restore.exec() != 1) return;
+    auto restore = std::make_unique<TAbrasionFissionRestoreDlg>(nullptr);
+    if (restore->exec() != 1) return;
     AbrasionFissionSettings &record = Record();
     record.CheckBeam(1);
     record.Restore(OptionsRecord);

@@ -378,23 +378,23 @@ void InitFN_AF_Dlg::CmHelp()
 
 void InitFN_AF_Dlg::CmFissionProperties()
 {
-    TFissionPropertiesDlg dialog(nullptr);
-    if (dialog.exec() == 1) ResetResults();
+    auto dialog = std::make_unique<TFissionPropertiesDlg>(nullptr);
+    if (dialog->exec() == 1) ResetResults();
 }
 
 void InitFN_AF_Dlg::CmPrefragment()
 {
     int mode = 10;
-    TApfDlg dialog(nullptr, &search.finalFragment, &mode, 1);
-    if (dialog.exec() == 1) ResetResults();
+    auto dialog = std::make_unique<TApfDlg>(nullptr, &search.finalFragment, &mode, 1);
+    if (dialog->exec() == 1) ResetResults();
 }
 
 void InitFN_AF_Dlg::CmExE()
 {
     if (CurrentFragment && Projectile) CurrentFragment->Set(Projectile->Z - 1, Projectile->N - 1, -1);
     int mode = 10;
-    TApfExDlg dialog(nullptr, CurrentFragment, &mode);
-    if (dialog.exec() == 1) ResetResults();
+    auto dialog = std::make_unique<TApfExDlg>(nullptr, CurrentFragment, &mode);
+    if (dialog->exec() == 1) ResetResults();
 }
 
 void InitFN_AF_Dlg::CmFFF()
@@ -402,8 +402,8 @@ void InitFN_AF_Dlg::CmFFF()
     // Mode 10: no pick on the chart from inside the analyser.
     int mode = 10;
     Celement chosen(search.finalFragment);
-    d_CN0_Dlg dialog(nullptr, &chosen, &mode, "Choose Final Fission Fragment");
-    if (dialog.exec() != 1) return;
+    auto dialog = std::make_unique<d_CN0_Dlg>(nullptr, &chosen, &mode, "Choose Final Fission Fragment");
+    if (dialog->exec() != 1) return;
     search.finalFragment = chosen;
     form->pB_AFIFN_FF->setText(PlainName(search.finalFragment));
     MakeResultFileName();
@@ -500,8 +500,8 @@ void InitFN_AF_Dlg::UpdateBatchControls()
 void InitFN_AF_Dlg::CmBatchFile()
 {
     int count = 0;
-    TIFNlistDlg dialog(nullptr, &count);
-    if (dialog.exec() != 1) return;
+    auto dialog = std::make_unique<TIFNlistDlg>(nullptr, &count);
+    if (dialog->exec() != 1) return;
     listCount = count;
     UpdateBatchControls();
 }

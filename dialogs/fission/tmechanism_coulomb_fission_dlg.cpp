@@ -27,6 +27,7 @@
 #include <QString>
 
 #include <cmath>
+#include <memory>
 
 int FissionCSNormalizationMode = 1;
 int ExcitationPlotMode = 0;
@@ -218,16 +219,16 @@ void TMechanismCoulombFissionDlg::CmApply()
 
 void TMechanismCoulombFissionDlg::CmFissionProperties()
 {
-    TFissionPropertiesDlg dialog(nullptr);
-    if (dialog.exec() == 1) EmitSettingsChanged();
+    auto dialog = std::make_unique<TFissionPropertiesDlg>(nullptr);
+    if (dialog->exec() == 1) EmitSettingsChanged();
 }
 
 void TMechanismCoulombFissionDlg::CmPrefragment()
 {
     if (!CurrentFragment) return;
     int result = 10; // no pick on the chart
-    TApfDlg dialog(nullptr, CurrentFragment, &result, 1);
-    if (dialog.exec() == 1) EmitSettingsChanged();
+    auto dialog = std::make_unique<TApfDlg>(nullptr, CurrentFragment, &result, 1);
+    if (dialog->exec() == 1) EmitSettingsChanged();
 }
 
 void TMechanismCoulombFissionDlg::CmEMexcitationPlot()
@@ -252,7 +253,7 @@ void TMechanismCoulombFissionDlg::CmFissionFragmentsPlot1()
 
 void TMechanismCoulombFissionDlg::CmExcitationFunctionPlot()
 {
-    T_NI_Dlg dialog(nullptr, &ExcitationPlotMode, &ExcitationPlotIsotopes);
-    if (dialog.exec() != 0)
+    auto dialog = std::make_unique<T_NI_Dlg>(nullptr, &ExcitationPlotMode, &ExcitationPlotIsotopes);
+    if (dialog->exec() != 0)
         PlotFragmentExcitationFunctions(nullptr, ExcitationPlotMode, ExcitationPlotIsotopes);
 }

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -153,8 +154,8 @@ void TSecondaryTargetDlg::ChooseCorner(int k)
     Celement &c = corner[k - 1];
     CurrentFragment->SetNucleus(c);
     int result = 10; // no pick on the chart
-    d_CN0_Dlg chooser(nullptr, CurrentFragment, &result, "Choose nucleus");
-    if (chooser.exec() == 1) {
+    auto chooser = std::make_unique<d_CN0_Dlg>(nullptr, CurrentFragment, &result, "Choose nucleus");
+    if (chooser->exec() == 1) {
         c.Set(CurrentFragment->Z, CurrentFragment->N, CurrentFragment->Z);
         ShowCorners();
     }
@@ -233,6 +234,6 @@ void TSecondaryTargetDlg::CmHelp()
 
 void TSecondaryTargetDlg::CmSecondTargetStat()
 {
-    TSecTarStatDlg statistics(nullptr);
-    statistics.exec();
+    auto statistics = std::make_unique<TSecTarStatDlg>(nullptr);
+    statistics->exec();
 }

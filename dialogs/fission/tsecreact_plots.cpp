@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <memory>
 
 namespace {
 
@@ -115,8 +116,8 @@ void TSecReactDlg::CmReducedPlot()
     ChartAxisRange choice;
     PlotLimits limits;
     {
-        TPlotCS2Dlg chooser(nullptr, &choice, &limits, -777);
-        if (chooser.exec() != QDialog::Accepted) return;
+        auto chooser = std::make_unique<TPlotCS2Dlg>(nullptr, &choice, &limits, -777);
+        if (chooser->exec() != QDialog::Accepted) return;
     }
     const bool chart = PlotDimension == 1;
     const int type = choice.kindX;

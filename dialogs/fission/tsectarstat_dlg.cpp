@@ -33,6 +33,7 @@
 #include <QTextStream>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -270,8 +271,8 @@ void TSecTarStatDlg::CmGenerate()
 void TSecTarStatDlg::CmChoose()
 {
     int chooserMode = 10;
-    d_CN0_Dlg chooser(nullptr, nucleus, &chooserMode, "Choose nucleus");
-    if (chooser.exec() == 1) UpdatePartial();
+    auto chooser = std::make_unique<d_CN0_Dlg>(nullptr, nucleus, &chooserMode, "Choose nucleus");
+    if (chooser->exec() == 1) UpdatePartial();
 }
 
 void TSecTarStatDlg::CmEXmatrix()

@@ -376,14 +376,14 @@ void FusionMechanism::CmEvapOption()
 {
     if (CurrentFragment && SettingFragment) *CurrentFragment = *SettingFragment;
     int answer = 10;
-    TApfDlg dialog(nullptr, CurrentFragment, &answer, 1);
-    if (dialog.exec() == QDialog::Accepted) SettingsChanged();
+    auto dialog = std::make_unique<TApfDlg>(nullptr, CurrentFragment, &answer, 1);
+    if (dialog->exec() == QDialog::Accepted) SettingsChanged();
 }
 
 void FusionMechanism::CmFissionProperties()
 {
-    TFissionPropertiesDlg dialog(nullptr);
-    if (dialog.exec() == QDialog::Accepted) SettingsChanged();
+    auto dialog = std::make_unique<TFissionPropertiesDlg>(nullptr);
+    if (dialog->exec() == QDialog::Accepted) SettingsChanged();
 }
 
 void FusionMechanism::CmFissionBarrier()
@@ -397,8 +397,8 @@ void FusionMechanism::CmFissionBarrier()
             CurrentFragment->SetNucleus(Celement(Projectile->Z, Projectile->N));
     }
     int answer = 10;
-    TFissionBarrierDlg dialog(nullptr, &answer);
-    if (dialog.exec() == QDialog::Accepted) {
+    auto dialog = std::make_unique<TFissionBarrierDlg>(nullptr, &answer);
+    if (dialog->exec() == QDialog::Accepted) {
         SettingsChanged();
         UpdateBarrierCheckLabel();
     }

@@ -49,6 +49,7 @@
 #include <cmath>
 #include <iterator>
 #include <vector>
+#include <memory>
 
 const int EvaporationPointChoices[EvaporationPointChoiceCount] = {16, 32, 64, 128, 256, 512, 1024};
 
@@ -111,8 +112,8 @@ void Place(TGraph &graph, int i, double x1, double y1, double x2, double y2, int
 bool ChooseIsotope(Celement &chosen)
 {
     int answer = 10;
-    d_CN0_Dlg chooser(nullptr, &chosen, &answer, "Choose isotope");
-    return chooser.exec() == 1;
+    auto chooser = std::make_unique<d_CN0_Dlg>(nullptr, &chosen, &answer, "Choose isotope");
+    return chooser->exec() == 1;
 }
 
 // Limits of the edits that hold numbers, as the validators and the checks of
@@ -492,16 +493,16 @@ void TApfDlg::WarnMissingMainChannels()
 
 void TApfDlg::CmAutoSet()
 {
-    TApfAutoDlg dialog(nullptr, autoMass);
-    if (dialog.exec() == 1) NucleusChanged();
+    auto dialog = std::make_unique<TApfAutoDlg>(nullptr, autoMass);
+    if (dialog->exec() == 1) NucleusChanged();
 }
 
 void TApfDlg::CmModify()
 {
     Celement nucleus = WorkingNucleus();
     int answer = 10;
-    TApfExDlg dialog(nullptr, &nucleus, &answer);
-    if (dialog.exec() == 1) NucleusChanged();
+    auto dialog = std::make_unique<TApfExDlg>(nullptr, &nucleus, &answer);
+    if (dialog->exec() == 1) NucleusChanged();
 }
 
 void TApfDlg::CmFisBar()
@@ -514,8 +515,8 @@ void TApfDlg::CmFisBar()
             CurrentFragment->SetNucleus(*Projectile);
     }
     int answer = 10;
-    TFissionBarrierDlg dialog(nullptr, &answer);
-    if (dialog.exec() == 1) NucleusChanged();
+    auto dialog = std::make_unique<TFissionBarrierDlg>(nullptr, &answer);
+    if (dialog->exec() == 1) NucleusChanged();
     ShowFissionBarrier();
 }
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <memory>
 
 void TConvolutionDlg::CmPlot()
 {
@@ -69,8 +70,8 @@ void TConvolutionDlg::CmPlotCon()
     ChartAxisRange choice;
     PlotLimits limits;
     {
-        TPlotCS_VelocityConvolution_Dlg chooser(nullptr, &choice, &limits);
-        if (chooser.exec() != QDialog::Accepted) return;
+        auto chooser = std::make_unique<TPlotCS_VelocityConvolution_Dlg>(nullptr, &choice, &limits);
+        if (chooser->exec() != QDialog::Accepted) return;
     }
     ConvolutionScanChoice c;
     // A sum type remembered from another plot (5..8) names its rows by its first quantity.

@@ -34,6 +34,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -585,8 +586,8 @@ void TFragmentationDlg::ShowModelValues()
 
 void TFragmentationDlg::CmConvolution()
 {
-    TConvolutionDlg dialog(nullptr);
-    if (dialog.exec() == QDialog::Accepted) {
+    auto dialog = std::make_unique<TConvolutionDlg>(nullptr);
+    if (dialog->exec() == QDialog::Accepted) {
         savedSigmaConv = SigmaConvol;
         // Shown rounded; the cell's echo must not round the accepted value.
         {
@@ -599,15 +600,15 @@ void TFragmentationDlg::CmConvolution()
 
 void TFragmentationDlg::CmFriedman()
 {
-    TFriedmanDlg dialog(nullptr);
-    if (dialog.exec() == QDialog::Accepted) ShowModelValues();
+    auto dialog = std::make_unique<TFriedmanDlg>(nullptr);
+    if (dialog->exec() == QDialog::Accepted) ShowModelValues();
 }
 
 void TFragmentationDlg::CmPrefragment()
 {
     int answer = 10;
-    TApfDlg dialog(nullptr, CurrentFragment, &answer, 0);
-    if (dialog.exec() == QDialog::Accepted) {
+    auto dialog = std::make_unique<TApfDlg>(nullptr, CurrentFragment, &answer, 0);
+    if (dialog->exec() == QDialog::Accepted) {
         emit sendRedrawSetup();
         emit sendClearCalculation();
     }
@@ -617,8 +618,8 @@ void TFragmentationDlg::CmEx()
 {
     if (CurrentFragment && SettingFragment) *CurrentFragment = *SettingFragment;
     int answer = 10;
-    TApfExDlg dialog(nullptr, CurrentFragment, &answer);
-    dialog.exec();
+    auto dialog = std::make_unique<TApfExDlg>(nullptr, CurrentFragment, &answer);
+    dialog->exec();
     emit sendRedrawSetup();
     emit sendClearCalculation();
 }

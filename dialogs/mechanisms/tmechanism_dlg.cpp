@@ -38,6 +38,7 @@
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <memory>
 
 uint32_t AbrasionFissionRegion = 0;
 
@@ -358,33 +359,33 @@ void TMechanismDlg::CmCheckCalc()
 
 void TMechanismDlg::CmFragmentation()
 {
-    TFragmentationDlg dialog(nullptr);
-    dialog.exec();
+    auto dialog = std::make_unique<TFragmentationDlg>(nullptr);
+    dialog->exec();
 }
 
 void TMechanismDlg::CmFusionResidual()
 {
-    FusionMechanism dialog(nullptr, 0);
-    dialog.exec();
+    auto dialog = std::make_unique<FusionMechanism>(nullptr, 0);
+    dialog->exec();
 }
 
 void TMechanismDlg::CmFusionFission()
 {
-    FusionMechanism dialog(nullptr, 1);
-    dialog.exec();
+    auto dialog = std::make_unique<FusionMechanism>(nullptr, 1);
+    dialog->exec();
 }
 
 void TMechanismDlg::CmCoulombFission()
 {
-    TMechanismCoulombFissionDlg dialog(nullptr);
-    dialog.exec();
+    auto dialog = std::make_unique<TMechanismCoulombFissionDlg>(nullptr);
+    dialog->exec();
 }
 
 void TMechanismDlg::CmAbrasionFission()
 {
     {
-        TAbrasionFissionDlg dialog(nullptr);
-        dialog.exec();
+        auto dialog = std::make_unique<TAbrasionFissionDlg>(nullptr);
+        dialog->exec();
     }
     const int m = CurrentMechanism();
     if (m >= 4 && m <= 6) AbrasionFissionRegion = uint32_t(m - 4);
@@ -394,8 +395,8 @@ void TMechanismDlg::CmAbrasionFission()
 void TMechanismDlg::CmPrefragment()
 {
     int answer = 10;
-    TApfDlg dialog(nullptr, CurrentFragment ? static_cast<Celement *>(CurrentFragment) : nullptr, &answer, 0);
-    if (dialog.exec() == 1) {
+    auto dialog = std::make_unique<TApfDlg>(nullptr, CurrentFragment ? static_cast<Celement *>(CurrentFragment) : nullptr, &answer, 0);
+    if (dialog->exec() == 1) {
         emit sendRedrawSetup();
         emit sendClearCalculation();
     }
@@ -403,8 +404,8 @@ void TMechanismDlg::CmPrefragment()
 
 void TMechanismDlg::CmChargeStatesSuppression()
 {
-    TChargeStatesSuppressionDlg dialog(nullptr);
-    dialog.exec();
+    auto dialog = std::make_unique<TChargeStatesSuppressionDlg>(nullptr);
+    dialog->exec();
 }
 
 void TMechanismDlg::CmClear()
