@@ -23,8 +23,8 @@
 #include <QString>
 
 #include <algorithm>
-#include <vector>
 #include <memory>
+#include <vector>
 
 namespace {
 

@@ -48,8 +48,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <vector>
 #include <memory>
+#include <vector>
 
 const int EvaporationPointChoices[EvaporationPointChoiceCount] = {16, 32, 64, 128, 256, 512, 1024};
 

@@ -18,8 +18,8 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <vector>
 #include <memory>
+#include <vector>
 
 void TConvolutionDlg::CmPlot()
 {

@@ -30,8 +30,8 @@
 
 #include "ui_tmechanism_dlg.h"
 
-#include <QDebug>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QDir>
 #include <QDoubleValidator>
 #include <QFileDialog>
