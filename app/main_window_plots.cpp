@@ -591,15 +591,6 @@ void MainWindow::SaveIsomerGammaFile()
 
 void MainWindow::PlotTransmissionCharacteristics()
 {
-    // Differs on purpose from a plain empty plot: with an empty result table
-    // the window would show only an empty frame and two settings lines, which
-    // reads as if every nucleus had failed. The user is told that nothing has
-    // been calculated yet and no dialog is asked (the maintainers' decision).
-    if (ResultTableLast < 0) {
-        Gui().ShowTitledMessage(MessageKind::Information, "Transmission characteristics",
-                                "No nucleus has been calculated yet:\nthere is nothing to plot.", this);
-        return;
-    }
     TransmissionChoice c;
     if (!AskTransmissionChoice(c)) return;
     ShowTransmissionCharacteristics(c);

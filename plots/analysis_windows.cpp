@@ -454,19 +454,13 @@ TGraph *ShowTransmissionCharacteristics(const TransmissionChoice &c)
     StopFlag = 0;
     if (!graph) return nullptr;
     graph->HideProgress();
-    // Differs on purpose from a plain empty plot: when no calculated nucleus
-    // lies in the chosen rows the frame would be empty and say nothing, so the
-    // window is closed and a message says why (the maintainers' decision).
-    if (!plot.anyValue) {
-        delete graph.data();
-        Gui().ShowTitledMessage(MessageKind::Information, "Transmission characteristics",
-                                "No calculated nucleus lies in the chosen area.", nullptr);
-        return nullptr;
-    }
     graph->CreatePlots(1, true);
     TMyPlot *target = graph->plots[0];
     const int R = c.rowKind, X = c.columnKind;
-    // Without any value the ranges fall back to the rows and a unit band.
+    // Without any value (an empty table, or no calculated nucleus in the
+    // rows) the tracked extremes are still their inverted starting values, an
+    // axis the plot cannot draw: the ranges fall back to the rows and a unit
+    // band, and the empty plot shows its information lines.
     const double xmin = plot.anyValue ? plot.xmin : c.rows.first, xmax = plot.anyValue ? plot.xmax : c.rows.last;
     if (c.chart) {
         const double ymin = plot.anyValue ? plot.ymin : 0, ymax = plot.anyValue ? plot.ymax : 1;

@@ -93,37 +93,39 @@ TEST_F(NuclideChartCommandsOnSharedWindow, PropertyAndHalfLifeChartsOfLead)
     }
 }
 
-// Nothing to draw gives a message instead of an empty frame: an empty result
-// table says so before the dialog; an area holding no calculated nucleus
-// (lead, where only the setting fragment's sulphur is calculated) after it.
-TEST_F(NuclideChartCommands, TransmissionCharacteristicsWithNothingToDrawGiveAMessageInsteadOfAnEmptyFrame)
+// Nothing to draw gives an empty plot with its information lines and no
+// message: an empty result table (the dialog is still asked), and an area
+// holding no calculated nucleus (lead, where only the setting fragment's
+// sulphur is calculated). Its axes fall back to finite ranges.
+TEST_F(NuclideChartCommands, TransmissionCharacteristicsWithNothingToDrawGiveAnEmptyPlot)
 {
-    ClearResultTable();
-    {
-        gui_test::DialogScript<TPlotCStransDlg> script({});
-        gui.messages.clear();
-        window->PlotTransmissionCharacteristics();
-        EXPECT_EQ(script.Shown(), 0u);
-        EXPECT_EQ(OnlyGraph(), nullptr);
-        ASSERT_EQ(gui.messages.size(), 1);
-        EXPECT_TRUE(gui.messages[0].contains("No nucleus has been calculated")) << gui.messages[0].toStdString();
-    }
-    *CurrentFragment = *SettingFragment;
-    window->tableCallTransmissionNoshow();
-    ASSERT_GE(ResultTableLast, 0);
-    gui_test::DialogScript<TPlotCStransDlg> script({[](TPlotCStransDlg *d) {
+    auto askLead = [](TPlotCStransDlg *d) {
         Find<QRadioButton>(d, "rB_PLOT_CS_RB1")->click();
         Find<QRadioButton>(d, "rB_PLOT_CS_RB_ONEDIM")->click();
         Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MIN")->setText("82");
         Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MAX")->setText("82");
         Find<QPushButton>(d, "pbOk")->click();
-    }});
-    gui.messages.clear();
-    window->PlotTransmissionCharacteristics();
-    EXPECT_EQ(script.Shown(), 1u);
-    EXPECT_EQ(OnlyGraph(), nullptr);
-    ASSERT_EQ(gui.messages.size(), 1);
-    EXPECT_TRUE(gui.messages[0].contains("No calculated nucleus lies in the chosen area"));
+    };
+    for (const bool emptyTable : {true, false}) {
+        if (emptyTable) {
+            ClearResultTable();
+        } else {
+            *CurrentFragment = *SettingFragment;
+            window->tableCallTransmissionNoshow();
+            ASSERT_GE(ResultTableLast, 0);
+        }
+        gui_test::DialogScript<TPlotCStransDlg> script({askLead});
+        gui.messages.clear();
+        window->PlotTransmissionCharacteristics();
+        EXPECT_EQ(script.Shown(), 1u) << emptyTable;
+        EXPECT_TRUE(gui.messages.isEmpty()) << emptyTable;
+        TGraph *g = OnlyGraph();
+        ASSERT_NE(g, nullptr) << emptyTable;
+        ASSERT_EQ(g->plots.size(), 1u);
+        EXPECT_TRUE(g->plots[0]->curves.empty()) << emptyTable;
+        EXPECT_FALSE(g->infoLines[2].isEmpty()) << emptyTable;
+        gui_test::DeleteTopLevel<TGraph>();
+    }
 }
 
 // "Transmission characteristics": Cancel opens nothing; OK draws the chosen

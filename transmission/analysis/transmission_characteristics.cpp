@@ -172,6 +172,8 @@ void ComputeTransmissionCharacteristics(const TransmissionChoice &choice, Transm
     } else {
         out.xmin = kMin;
         out.xmax = kMax;
+        // No value: the starting extremes (1e45, -1e45) would make an inverted
+        // axis (on a log axis a negative bound); a unit band is drawn instead.
         if (!out.anyValue) {
             vMin = out.logY ? 1 : 0;
             vMax = out.logY ? 10 : 1;
