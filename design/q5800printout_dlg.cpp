@@ -29,8 +29,6 @@ constexpr int ProjectTitleLength = 199;
 Q5800printoutDlg::Q5800printoutDlg(QWidget *parent) : QDialog(parent), ui(new Ui::Q5800printoutDlg)
 {
     ui->setupUi(this);
-    // Every menu use builds a new dialog: it goes when it is closed.
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 

@@ -162,6 +162,7 @@ TEST_F(MainWindowTest, APrintoutAppliesToTheOpenedExtendedConfiguration)
     // Save As was asked for the changed configuration.
     EXPECT_EQ(window->saveAsAsked, 1);
     dialog->close();
+    delete dialog;
     PrintoutApplyMask = savedMask;
     UseManualQuadFactor = 1;
     PrintoutFilePath.clear();

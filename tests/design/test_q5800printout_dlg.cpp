@@ -171,9 +171,12 @@ TEST_F(PrintoutDialogTest, TheStepsShowWhatTheyReached)
     EXPECT_FALSE(d->loaded);
     EXPECT_FALSE(Child<QFrame>(d, "frame4")->isVisible());
     EXPECT_EQ(Value(d, 1), " ");
+    // Closing only hides the dialog; the next menu use builds a new one.
     d->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(d.isNull()); // closed dialogs are freed
+    ASSERT_FALSE(d.isNull());
+    EXPECT_FALSE(d->isVisible());
+    delete d;
 }
 
 TEST_F(PrintoutDialogTest, ApplyingSendsTheRequestsInOrderAndSetsTheTitle)
@@ -199,6 +202,7 @@ TEST_F(PrintoutDialogTest, ApplyingSendsTheRequestsInOrderAndSetsTheTitle)
     ASSERT_EQ(recorder.urls.size(), 1);
     EXPECT_TRUE(recorder.urls[0].endsWith("10_1/10_1_126_Q5800_settings.pdf")) << recorder.urls[0].toStdString();
     d->close();
+    delete d;
 }
 
 // The note on the first step names the extended configuration the way it is
@@ -223,6 +227,7 @@ TEST_F(PrintoutDialogTest, ALongFirstLineFitsTheProjectTitle)
     QTest::mouseClick(Child<QPushButton>(d, "pB_Q5800PT_Calculate"), Qt::LeftButton);
     EXPECT_EQ(ProjectTitle, QString(199, 'T'));
     d->close();
+    delete d;
 }
 
 TEST_F(PrintoutDialogTest, PreferencesAreStoredOnExitAfterARead)
@@ -237,6 +242,7 @@ TEST_F(PrintoutDialogTest, PreferencesAreStoredOnExitAfterARead)
     ScriptedPrintoutDlg *quit = ReadDialog();
     Child<QCheckBox>(quit, "cB_Q5800PT_15")->setChecked(true);
     QTest::mouseClick(Child<QPushButton>(quit, "pbCancel"), Qt::LeftButton);
+    delete quit;
     EXPECT_EQ(PrintoutApplyMask, 507u);
 
     QPointer<ScriptedPrintoutDlg> exit = ReadDialog();
@@ -249,7 +255,9 @@ TEST_F(PrintoutDialogTest, PreferencesAreStoredOnExitAfterARead)
     EXPECT_EQ(UseQuadFudgeFactors, 0);
     EXPECT_EQ(ManualQuadFactor, 0); // no number: outside the applied range
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(exit.isNull()); // Exit frees the dialog too
+    ASSERT_FALSE(exit.isNull()); // Exit only hides the dialog too
+    EXPECT_FALSE(exit->isVisible());
+    delete exit;
 }
 
 TEST_F(PrintoutDialogTest, ARefusedPrintoutIsReportedAndTheValuesStay)
@@ -272,6 +280,7 @@ TEST_F(PrintoutDialogTest, ARefusedPrintoutIsReportedAndTheValuesStay)
     EXPECT_EQ(Value(d, 2), "140");
     EXPECT_EQ(recorder.messages.size(), 1);
     d->close();
+    delete d;
 }
 
 } // namespace
