@@ -204,7 +204,7 @@ void TDIDlg::LoadRecord()
     // The cells follow without a check: the record stays the one shown.
     statusCode = working->DecayModeCode();
     if (statusCode < 0 || statusCode >= DecayModeCount) statusCode = -1;
-    cells.status->setText(statusCode < 0 ? QString("error!")
+    statusLabel->setText(statusCode < 0 ? QString("error!")
                                          : QString::fromLatin1(DecayModeNames[statusCode]));
     ShowRecord(true);
     ShowNucleus(false);

@@ -73,7 +73,7 @@ TShowRateDlg::TShowRateDlg(QWidget *parent, Creglage *fragment)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     PlaceBaseFrameOver(form->widget_cn);
-    if (cells.nuclides) cells.nuclides->setFixedHeight(40);
+    if (nuclidesButton) nuclidesButton->setFixedHeight(40);
     this->fragment->EnsureStages();
 
     form->pB_CN_SET_CHARGE_STATE->setEnabled(OptionsRecord && OptionsRecord->ChargeStateMode != 0);

@@ -36,7 +36,7 @@ void d_CN0_Dlg::resizeEvent(QResizeEvent *event)
 {
     // The base frame takes the rectangle of widget_cn.
     QDialog::resizeEvent(event);
-    PlaceOver(cells.frame, form->widget_cn);
+    PlaceOver(baseFrame, form->widget_cn);
 }
 
 void d_CN0_Dlg::CmOk()
@@ -73,7 +73,7 @@ void d_CN1_Dlg::resizeEvent(QResizeEvent *event)
 {
     // The base frame takes the rectangle of widget_cn.
     QDialog::resizeEvent(event);
-    PlaceOver(cells.frame, form->widget_cn);
+    PlaceOver(baseFrame, form->widget_cn);
 }
 
 void d_CN1_Dlg::CmOk()

@@ -65,7 +65,7 @@ d_CN_chargeOptimum::~d_CN_chargeOptimum()
 void d_CN_chargeOptimum::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    PlaceOver(cells.frame, form->widget_cn);
+    PlaceOver(baseFrame, form->widget_cn);
 }
 
 void d_CN_chargeOptimum::FillCurrentCombo()

@@ -315,7 +315,7 @@ void TBeamDlg::CmCancel()
 
 void TBeamDlg::resizeEvent(QResizeEvent *event)
 {
-    if (cells.nuclides) cells.nuclides->setMinimumHeight(34);
+    if (nuclidesButton) nuclidesButton->setMinimumHeight(34);
     d_CN1_base_Dlg::resizeEvent(event);
 }
 

@@ -130,7 +130,7 @@ TCSDlg::~TCSDlg()
 void TCSDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    PlaceOver(cells.frame, form->widget_cn);
+    PlaceOver(baseFrame, form->widget_cn);
 }
 
 void TCSDlg::Release()

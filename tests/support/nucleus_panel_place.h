@@ -2,7 +2,7 @@
 // own form keeps for it.
 #pragma once
 
-#include "dialogs/nucleus/nucleus_cells_dialog.h"
+#include "dialogs/nucleus/d_cn0_base_dlg.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -18,9 +18,11 @@ namespace nucleus_cells {
 // form, once shown and again after the window was made larger: empty when the
 // panel covers the placeholder exactly and a click at the panel's centre
 // reaches the panel (not the placeholder lying over it), else what differs.
-inline std::string PanelOverPlaceholder(NucleusCellsDialog *window, const char *placeholder = "widget_cn")
+// Window: one of the nucleus-choosing bases (or a dialog built on one).
+template <class Window>
+std::string PanelOverPlaceholder(Window *window, const char *placeholder = "widget_cn")
 {
-    QWidget *place = window->findChild<QWidget *>(placeholder);
+    QWidget *place = window->template findChild<QWidget *>(placeholder);
     QWidget *panel = window->BaseFrame();
     if (!place || !panel) return "no placeholder or no panel";
     std::string problems;

@@ -159,13 +159,13 @@ void TGoodiesDlg::NucleusChanged()
 
 void TGoodiesDlg::resizeEvent(QResizeEvent *event)
 {
-    if (cells.nuclides) cells.nuclides->setFixedHeight(40);
+    if (nuclidesButton) nuclidesButton->setFixedHeight(40);
     d_CN0_baseT_Dlg::resizeEvent(event);
 }
 
 void TGoodiesDlg::NucleusError()
 {
-    if (statusCode < 0) cells.status->setText("Error!");
+    if (statusCode < 0) statusLabel->setText("Error!");
     BlankResults();
 }
 

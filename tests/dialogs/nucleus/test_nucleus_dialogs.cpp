@@ -572,21 +572,25 @@ TEST_F(NucleusDialogTest, BaseFrameLiesOverThePlaceholder)
     TCSDlg crossSections(nullptr, &nucleus);
     struct Case
     {
-        NucleusCellsDialog *dialog;
+        QDialog *dialog;
+        QGroupBox *base;
         const char *placeholder, *picture;
     };
     for (const Case &c :
-         {Case{&cn2, "widget_cn2", "nucleus_chooser_cn2"}, Case{&cn0, "widget_cn", "nucleus_chooser_cn0"},
-          Case{&cn1, "widget_cn", "nucleus_chooser_cn1"}, Case{&optimal, "widget_cn2", "nucleus_chooser_optimal"},
-          Case{&pressure, "widget_cn2", "nucleus_chooser_pressure"}, Case{&scan, "widget_cn2", "nucleus_chooser_scan"},
-          Case{&optimum, "widget_cn", "nucleus_chooser_charge_optimum"},
-          Case{&crossSections, "widget_cn", "nucleus_chooser_cross_sections"}}) {
+         {Case{&cn2, cn2.BaseFrame(), "widget_cn2", "nucleus_chooser_cn2"},
+          Case{&cn0, cn0.BaseFrame(), "widget_cn", "nucleus_chooser_cn0"},
+          Case{&cn1, cn1.BaseFrame(), "widget_cn", "nucleus_chooser_cn1"},
+          Case{&optimal, optimal.BaseFrame(), "widget_cn2", "nucleus_chooser_optimal"},
+          Case{&pressure, pressure.BaseFrame(), "widget_cn2", "nucleus_chooser_pressure"},
+          Case{&scan, scan.BaseFrame(), "widget_cn2", "nucleus_chooser_scan"},
+          Case{&optimum, optimum.BaseFrame(), "widget_cn", "nucleus_chooser_charge_optimum"},
+          Case{&crossSections, crossSections.BaseFrame(), "widget_cn", "nucleus_chooser_cross_sections"}}) {
         QDialog *d = c.dialog;
         d->show();
         d->resize(d->width() + 60, d->height() + 30);
         QApplication::processEvents();
         QWidget *frame = d->findChild<QWidget *>(c.placeholder);
-        QWidget *base = c.dialog->BaseFrame();
+        QWidget *base = c.base;
         EXPECT_EQ(base->geometry(), QRect(frame->mapTo(d, QPoint(0, 0)), frame->size())) << c.picture;
         EXPECT_TRUE(base->isVisible()) << c.picture;
         gui_test::SaveGrab(d, c.picture);
