@@ -39,10 +39,14 @@ QByteArray EntryText(const QByteArray &line)
     QByteArray density = line.mid(second + 1, end - second - 1);
     if (density.endsWith('\r')) density.chop(1);
     QByteArray buffer(LineLimit, ' ');
-    // A name longer than its columns is cut there: its tail would otherwise
-    // be read as part of the formula.
-    Put(buffer, 0, line.left(std::min(first, FormulaColumn - 1)));
-    Put(buffer, FormulaColumn, line.mid(first + 1, std::min(second - first - 1, FormulaWidth)));
+    // A name longer than its 32 columns is cut there: its tail would stay
+    // behind a shorter formula and the pick, which reads the formula columns,
+    // would take its letters for further elements (a wrong material).
+    Put(buffer, 0, line.left(std::min(first, FormulaColumn)));
+    // A formula longer than its 22 columns is cut there: its tail would run
+    // into the density columns, and a digit of it left behind the density
+    // text would be read as part of the density (a wrong density).
+    Put(buffer, FormulaColumn, line.mid(first + 1, std::min(second - first - 1, DensityColumn - FormulaColumn)));
     Put(buffer, DensityColumn, density);
     return buffer.left(std::min(LineLimit, DensityColumn + int(density.size()) + 1));
 }
@@ -109,7 +113,16 @@ bool ApplyEntry(Compound &material, const QString &entry, int group, QString *pr
     copy.SetGas(group == GroupCount - 1);
     // The formula columns, as a C text of 21 characters at most: symbols of
     // an upper-case letter and an optional lower-case one, each followed by
-    // an optional count (blanks may stand between).
+    // an optional count (blanks may stand between). The case of the letters
+    // splits the symbols, so that CH4 is carbon and hydrogen: read as one
+    // two-letter symbol regardless of case, it would give a material of
+    // carbon alone (a wrong material). Whatever the formula cannot mean
+    // refuses the pick with its reason and leaves the material as it was:
+    // an unknown symbol (it would silently become hydrogen), another
+    // character where a symbol belongs (Ca(OH)2 skipped character by
+    // character would give CaOH), a sixth element (it would be dropped) and
+    // no element at all (the old first ingredient would stay under the new
+    // density).
     const QByteArray formula = entry.mid(FormulaColumn, FormulaWidth).toLatin1();
     for (int i = 1; i < Compound::SlotCount; ++i) copy.SetIngredientUsed(i, false, true);
     const char *p = formula.constData();

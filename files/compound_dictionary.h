@@ -11,8 +11,8 @@
 // An entry's text puts the name at column 0, the formula at column 32 and
 // the density at column 54 (so that a fixed-pitch font lines them up under
 // their headings) and ends with one space after the density; a longer name
-// is cut at column 31 and a longer formula at its 21 columns. The text never
-// exceeds 199 characters.
+// is cut at its 32 columns and a longer formula at its 22 columns, so that
+// neither runs into the next field. The text never exceeds 199 characters.
 #pragma once
 
 #include <QByteArray>

@@ -11,6 +11,7 @@
 
 class BLOCK_M;
 class QPushButton;
+class QSignalMapper;
 class QComboBox;
 class QRadioButton;
 namespace Ui {
@@ -60,7 +61,9 @@ public slots:
 
 private:
     Compound *material;
+    QPushButton *buttons[4] = {nullptr, nullptr, nullptr, nullptr};
     QComboBox *lists[4] = {nullptr, nullptr, nullptr, nullptr};
+    QSignalMapper *mapper; // a group button's click to its group index
     Ui::TCompoundDlg *ui;
 };
 

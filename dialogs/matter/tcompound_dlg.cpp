@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalMapper>
+#include <QDebug>
 
 TCompoundDlg::TCompoundDlg(QWidget *parent, Compound *edited)
     : QDialog(parent), material(edited), ui(new Ui::TCompoundDlg)
@@ -19,11 +21,20 @@ TCompoundDlg::TCompoundDlg(QWidget *parent, Compound *edited)
     InitAppResources();
     ui->setupUi(this);
     SetToolDialogFrame(this);
+    mapper = new QSignalMapper(this);
     for (int n = 1; n <= compound_dictionary::GroupCount; ++n) {
-        auto *button = findChild<QPushButton *>(QString("pb_Compound%1").arg(n));
-        lists[n - 1] = findChild<QComboBox *>(QString("cmb_Compound%1").arg(n));
-        if (button) connect(button, &QPushButton::clicked, this, [this, n] { button_clicked(n - 1); });
+        const QString buttonName = QString("pb_Compound%1").arg(n), listName = QString("cmb_Compound%1").arg(n);
+        buttons[n - 1] = findChild<QPushButton *>(buttonName);
+        lists[n - 1] = findChild<QComboBox *>(listName);
+        if (!lists[n - 1]) qDebug() << "TCompoundDlg: no" << listName;
+        if (!buttons[n - 1]) {
+            qDebug() << "TCompoundDlg: no" << buttonName;
+            continue;
+        }
+        connect(buttons[n - 1], &QPushButton::clicked, mapper, qOverload<>(&QSignalMapper::map));
+        mapper->setMapping(buttons[n - 1], n - 1);
     }
+    connect(mapper, &QSignalMapper::mappedInt, this, &TCompoundDlg::button_clicked);
 
     const QString path = compound_dictionary::FilePath();
     QFile file(path);

@@ -71,9 +71,9 @@ TEST_F(CompoundDictionaryTest, EntryColumnsAndLongLines)
     EXPECT_EQ(d.groups[0][0], "Water" + QString(27, ' ') + "H2O" + QString(19, ' ') + "1.0 ");
     EXPECT_EQ(cd::EntryFormula(d.groups[0][0]), "H2O");
     EXPECT_DOUBLE_EQ(cd::EntryDensity(d.groups[0][0]), 1.0);
-    // A 40-character name is cut at column 31: nothing of it stays behind
-    // the formula.
-    EXPECT_EQ(d.groups[0][1].left(32), QString(31, 'N') + " ");
+    // A 40-character name is cut at its 32 columns: nothing of it stays
+    // behind the formula.
+    EXPECT_EQ(d.groups[0][1].left(32), QString(32, 'N'));
     EXPECT_EQ(d.groups[0][1].mid(32, 8), "H2O     ");
     // The 300-character line is read 199 characters at a time: none of its
     // pieces holds two commas and a line end, and nothing runs past 199.
@@ -146,6 +146,7 @@ TEST_F(CompoundDictionaryTest, FormulaEdgeCases)
         {"Xx9", "\"Xx\", which is no element"}, {"C2Q4", "\"Q\", which is no element"},
         {"h2o", "has \"h\" where"},           {"C2-H4", "has \"-\" where"},
         {"   ", "empty"},                      {"H1C1N1O1F1Na1", "more than 5 elements"},
+        {"Ca(OH)2", "has \"(\" where"},
     };
     for (const auto &r : refused) {
         const cd::Dictionary d = cd::Parse(QByteArray("*\nX,") + r.formula + ",1\n");
@@ -163,6 +164,30 @@ TEST_F(CompoundDictionaryTest, FormulaEdgeCases)
     EXPECT_EQ(cd::EntryFormula(d.groups[0][0]), "H2O");
     ASSERT_TRUE(cd::ApplyEntry(m, d.groups[0][0], 0));
     EXPECT_EQ(CountedFormula(m), "H2O1");
+}
+
+// The fields never run into each other: a name of exactly 32 characters
+// stays whole, and a formula of 26 characters, whose last digit would stand
+// right behind the density text "1.5" and turn it into 1.57, is cut at its
+// 22 columns.
+TEST_F(CompoundDictionaryTest, LongFieldsNeitherGarbleTheFormulaNorTheDensity)
+{
+    const QByteArray name32(32, 'M');
+    const cd::Dictionary d = cd::Parse("*\n" + name32 + ",H2O,1\nLong,C1H1O1N1S1P1F1Cl1Br1I1Kr17,1.5\n");
+    ASSERT_EQ(d.groups[0].size(), 2);
+    EXPECT_EQ(d.groups[0][0].left(35), QString(name32) + "H2O");
+    Compound m(14, 10, 0);
+    ASSERT_TRUE(cd::ApplyEntry(m, d.groups[0][0], 0));
+    EXPECT_EQ(CountedFormula(m), "H2O1");
+
+    EXPECT_EQ(d.groups[0][1].mid(32, 22), "C1H1O1N1S1P1F1Cl1Br1I1");
+    EXPECT_EQ(d.groups[0][1].mid(54), "1.5 ");
+    EXPECT_DOUBLE_EQ(cd::EntryDensity(d.groups[0][1]), 1.5);
+    // The pick reads the formula's first 21 characters: "P" is the sixth
+    // element and refuses it.
+    QString problem;
+    EXPECT_FALSE(cd::ApplyEntry(m, d.groups[0][1], 0, &problem));
+    EXPECT_TRUE(problem.contains("more than 5 elements")) << problem.toStdString();
 }
 
 TEST_F(CompoundDictionaryTest, ShippedFileGivesBackWhatItNames)
