@@ -135,19 +135,24 @@ QByteArray DeflectorListing(const QString &title, const DipoleGeometry &g, OPTIC
 }
 
 TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK_ED *block)
-    : TBlockBaseDlg(parent, block, 3), deflector(block), rowGroup(new QButtonGroup(this)),
-      form(new Ui::TElecDipoleDlg)
+    : TBlockBaseDlg(parent, block, 3), deflector(block), form(new Ui::TElecDipoleDlg),
+      rowGroup(new QButtonGroup(this))
 {
     momentumMatrix.SetIdentity();
     rigidityMatrix.SetIdentity();
     ready = false;
     form->setupUi(this);
+    label_Length = form->label_Length;
+    label_Radius_SPH = form->label_Radius_SPH;
+    rB_Wien_X = form->rB_Wien_X;
+    rB_Wien_Y = form->rB_Wien_Y;
+    cB_BrhoSecondOrder = form->cB_BrhoSecondOrder;
+    cB_Recalc = form->cB_Recalc;
     bendRadios[0] = form->rB_CYL;
     bendRadios[1] = form->rB_SPH;
     bendRadios[2] = form->rB_TOR;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    setWindowTitle(QString::fromLocal8Bit(block->name));
 
     // The common panel lies over the placeholder, which is never smaller
     // than the panel needs.
@@ -172,9 +177,8 @@ TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK_ED *block)
                 &TBlockBaseDlg::CmValueSelection);
         connect(rows[i].selector, &QRadioButton::clicked, this, &TElecDipoleDlg::RB2);
     }
-    // The angle at most a full turn: a project refuses more (Ranges::Degrees).
     for (QLineEdit *e : {form->edit_Rad, form->edit_Angle, form->edit_GAP, form->edit_RadiusTOR}) {
-        auto *v = new QDoubleValidator(0, e == form->edit_Angle ? Ranges::Degrees.high : 1000, 4, e);
+        auto *v = new QDoubleValidator(0, 1000, 4, e);
         v->setNotation(QDoubleValidator::StandardNotation);
         v->setLocale(QLocale::c());
         e->setValidator(v);
@@ -186,11 +190,11 @@ TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK_ED *block)
     connect(form->pbOk, &QPushButton::clicked, this, &TElecDipoleDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TElecDipoleDlg::CmCancel);
     connect(form->pbHelp, &QPushButton::clicked, this, &TElecDipoleDlg::CmHelp);
-    connect(form->rB_Wien_X, &QRadioButton::clicked, this, &TElecDipoleDlg::RBXY);
-    connect(form->rB_Wien_Y, &QRadioButton::clicked, this, &TElecDipoleDlg::RBXY);
+    connect(rB_Wien_X, &QRadioButton::clicked, this, &TElecDipoleDlg::RBXY);
+    connect(rB_Wien_Y, &QRadioButton::clicked, this, &TElecDipoleDlg::RBXY);
     for (QRadioButton *r : bendRadios) connect(r, &QRadioButton::clicked, this, &TElecDipoleDlg::CmRB_Bend);
     connect(form->pB_EDscheme, &QPushButton::clicked, this, &TElecDipoleDlg::CmScheme);
-    connect(form->cB_BrhoSecondOrder, &QCheckBox::clicked, this, &TElecDipoleDlg::Cm2order);
+    connect(cB_BrhoSecondOrder, &QCheckBox::clicked, this, &TElecDipoleDlg::Cm2order);
     connect(form->edit_Rad, &QLineEdit::textChanged, this, &TElecDipoleDlg::ValidRadius);
     connect(form->edit_RadiusTOR, &QLineEdit::textChanged, this, &TElecDipoleDlg::ValidRadius);
     connect(form->edit_Angle, &QLineEdit::textChanged, this, &TElecDipoleDlg::ValidAngle);
@@ -206,16 +210,16 @@ TElecDipoleDlg::TElecDipoleDlg(QWidget *parent, BLOCK_ED *block)
     savedBendType = block->BendType;
     savedSecondOrder = block->SecondOrderOn;
 
-    form->rB_Wien_X->setChecked(block->Direction == 0);
-    form->rB_Wien_Y->setChecked(block->Direction == 1);
+    rB_Wien_X->setChecked(block->Direction == 0);
+    rB_Wien_Y->setChecked(block->Direction == 1);
     form->edit_GAP->setText(numberZero(block->Gap, 'f', 3, 10));
     form->edit_Rad->setText(numberZero(block->Radius, 'f', 4, 10));
     form->edit_Angle->setText(numberZero(block->Angle, 'f', 2, 10));
     form->edit_RadiusTOR->setText(numberZero(block->ToroidalRadius, 'f', 3, 10));
     for (int i = 0; i < 3; ++i) bendRadios[i]->setChecked(block->BendType == i);
-    form->cB_BrhoSecondOrder->setChecked(block->SecondOrderOn != 0);
-    form->cB_Recalc->setChecked(block->UpdateMode != 0);
-    form->cB_Recalc->setEnabled(block->UpdateMode != 0);
+    cB_BrhoSecondOrder->setChecked(block->SecondOrderOn != 0);
+    cB_Recalc->setChecked(block->UpdateMode != 0);
+    cB_Recalc->setEnabled(block->UpdateMode != 0);
     pB_Calibration->setEnabled(false);
     form->edit_RadiusTOR->setEnabled(block->BendType == 2);
     rows[independentRow].selector->setChecked(true);
@@ -285,17 +289,19 @@ void TElecDipoleDlg::RecalculateRows(int row)
 void TElecDipoleDlg::ShowLength(int mode)
 {
     if (mode == -1) {
-        form->label_Length->setText(" ");
-        form->label_Radius_SPH->setText(" ");
+        label_Length->setText(" ");
+        label_Radius_SPH->setText(" ");
         return;
     }
-    form->label_Length->setText(numberZero(deflector->CalcArcLength(), 'f', 4, 10));
-    form->label_Radius_SPH->setText(numberZero(deflector->Radius, 'f', 3, 10));
+    label_Length->setText(numberZero(deflector->CalcArcLength(), 'f', 4, 10));
+    label_Radius_SPH->setText(numberZero(deflector->Radius, 'f', 3, 10));
 }
 
 void TElecDipoleDlg::CheckLength()
 {
-    // The arc's magnitude: a bend to the other side is as long.
+    // The arc's magnitude: a bend to the other side is as long. The block
+    // length of Element mode is this arc computed again, which may come out
+    // a rounding below it: the tolerance keeps that from a false warning.
     if (deflector->Radius * DegToRad(std::fabs(deflector->Angle)) > deflector->GetLength(false) * (1 + 1e-12))
         QMessageBox::warning(this, "Electrical dipole", "Length of the dipole exceeds\nthe the block lentgh!");
 }
@@ -328,8 +334,10 @@ void TElecDipoleDlg::ValidAngle()
 {
     if (!ready) return;
     // An angle beyond a full turn is not taken: the block keeps its angle,
-    // and OK names the cell. It is read as typed, not brought to the
-    // validator's top, which would store a full turn without a word.
+    // and OK names the cell. A project file holds angles within a full turn
+    // only, so a larger one stored here would make the saved project
+    // unreadable. It is read as typed, not brought to the validator's top,
+    // which would store another angle without a word.
     bool number = false;
     const double angle = form->edit_Angle->text().trimmed().toDouble(&number);
     if (number && !Ranges::Degrees.Holds(angle)) return;
@@ -348,13 +356,13 @@ void TElecDipoleDlg::CmRB_Bend()
 void TElecDipoleDlg::Cm2order()
 {
     if (!ready) return;
-    deflector->SecondOrderOn = form->cB_BrhoSecondOrder->isChecked() ? 1 : 0;
+    deflector->SecondOrderOn = cB_BrhoSecondOrder->isChecked() ? 1 : 0;
 }
 
 void TElecDipoleDlg::RBXY()
 {
     if (!ready) return;
-    deflector->Direction = form->rB_Wien_Y->isChecked() ? 1 : 0;
+    deflector->Direction = rB_Wien_Y->isChecked() ? 1 : 0;
     ShowMatrixMode();
 }
 
@@ -373,7 +381,7 @@ void TElecDipoleDlg::RBmethod()
 void TElecDipoleDlg::EnableByMode()
 {
     const bool element = deflector->ConstructionMode == 1;
-    for (QWidget *w : std::initializer_list<QWidget *>{form->pB_EDscheme, form->cB_Recalc, form->rB_CYL,
+    for (QWidget *w : std::initializer_list<QWidget *>{form->pB_EDscheme, cB_Recalc, form->rB_CYL,
                                                        form->rB_SPH, form->rB_TOR})
         w->setEnabled(element);
     form->edit_RadiusTOR->setEnabled(element && deflector->BendType == 2);
@@ -406,7 +414,7 @@ void TElecDipoleDlg::CmOk()
     const QString beyond = EditBeyondRange(form->edit_Angle, Ranges::Degrees, "Angle");
     if (!beyond.isEmpty()) QMessageBox::warning(this, "Check cells!", beyond);
     CheckLength();
-    deflector->UpdateMode = form->cB_Recalc->isChecked() ? 1 : 0;
+    deflector->UpdateMode = cB_Recalc->isChecked() ? 1 : 0;
     TBlockBaseDlg::CmOk();
 }
 
@@ -474,7 +482,7 @@ void TElecDipoleDlg::CmDipoleTransport()
     deflector->RigidityMatrix.Assign(rigidityMatrix);
     if (secondOrder)
         for (int i = 0; i < 6; ++i) maps.OwnSecond[i].Assign(second[i]);
-    form->cB_Recalc->setEnabled(true);
+    cB_Recalc->setEnabled(true);
     deflector->CorrespondErho = deflector->Erho;
 }
 

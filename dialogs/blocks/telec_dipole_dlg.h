@@ -18,6 +18,9 @@
 
 class BLOCK_ED;
 class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QRadioButton;
 namespace Ui {
 class TElecDipoleDlg;
 }
@@ -41,7 +44,6 @@ public slots:
     void CmOk() override;
     void CmCancel() override;
     void CmHelp() override;
-    void RB2() override;
     void RBXY();
     void CmScheme();
     void ValidAngle();
@@ -49,6 +51,10 @@ public slots:
     void ValidGap();
     void CmRB_Bend();
     void Cm2order();
+    void RB2() override;
+
+public:
+    // The base's slots, overridden.
     void RBmethod() override;
     void CmDipoleTransport() override;
 
@@ -67,16 +73,23 @@ private:
     void EnableByMode();
 
     BLOCK_ED *deflector;
-    double savedAngle, savedRadius, savedField, savedGap, savedTorRadius, savedVoltage;
+    double savedAngle, savedRadius, savedField, savedGap, savedTorRadius;
     int savedDirection, savedBendType, savedSecondOrder;
+    double savedVoltage; // Cancel gives it back with the field and gap it belongs to
     OPTICAL_MATRIX momentumMatrix;
     OPTICAL_MATRIX rigidityMatrix;
-    QButtonGroup *rowGroup;
+    QLabel *label_Length;
+    QLabel *label_Radius_SPH;
+    QRadioButton *rB_Wien_X;
+    QRadioButton *rB_Wien_Y;
+    QCheckBox *cB_BrhoSecondOrder;
+    QCheckBox *cB_Recalc;
     // rB_CYL, rB_SPH, rB_TOR: index = the electrode shape (BendType).
     QRadioButton *bendRadios[3] = {};
+    Ui::TElecDipoleDlg *form;
+    QButtonGroup *rowGroup;
     QPointer<TListWinString> lastListing;
     QPointer<ImageViewer> lastScheme;
-    Ui::TElecDipoleDlg *form;
 };
 
 // The deflector utility's report (title line to the last matrix) for the

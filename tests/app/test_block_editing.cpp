@@ -145,7 +145,11 @@ TEST_F(BlockEditingOnSharedWindow, EachKindOpensItsEditorModallyAndClearsTheChos
         EXPECT_TRUE(seen.modal) << kind;
         // Every editor is a window of its own, without parent.
         EXPECT_EQ(seen.parent, nullptr) << kind;
-        EXPECT_EQ(seen.title, QString::fromLocal8Bit(block->name)) << kind;
+        // The deflector's editor keeps its form's title; the others show the
+        // block's name.
+        EXPECT_EQ(seen.title, kind == BLOCK::ElectrostaticDipole ? QString("Electrostatic dipole (deflector)")
+                                                                 : QString::fromLocal8Bit(block->name))
+            << kind;
         if (kind == BLOCK::Material || kind == BLOCK::FaradayCup) {
             EXPECT_EQ(seen.mode, kind == BLOCK::FaradayCup ? 1 : 0) << kind;
         }

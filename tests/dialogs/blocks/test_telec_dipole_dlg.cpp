@@ -521,7 +521,7 @@ TEST_F(Deflector, TheFormHoldsItsWidgets)
     CheckFormEntries(d, top);
     CheckFormEntries(*Get<QGroupBox>(d, "gB_Wien"), left);
     CheckFormEntries(*Get<QGroupBox>(d, "gB_Advanced"), right);
-    EXPECT_EQ(d.windowTitle(), "ED1");
+    EXPECT_EQ(d.windowTitle(), "Electrostatic dipole (deflector)");
     EXPECT_FALSE(Get<QLabel>(d, "label_ERROR")->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_FALSE(d.findChild<QPushButton *>("pB_Calibration")->isEnabled());
     d.reject();
