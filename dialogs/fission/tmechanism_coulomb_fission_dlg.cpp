@@ -39,7 +39,10 @@ namespace {
 constexpr unsigned CoulombFissionGroupBit = 16;
 
 // Ranges of the two manual values (from 0): the excitation in MeV and the
-// cross section in mb, as the option file and the project read them.
+// cross section in mb, as the option file and the project read them. The
+// edits take these ranges, not 0 to 100: the cross section's own default,
+// 1000 mb, lies above 100, and an edit must never refuse a value that the
+// program itself stores.
 const double MaxManualExcitation = FissionRanges::ManualExcitation.high;
 const double MaxManualCrossSection = FissionRanges::ManualCrossSection.high;
 
