@@ -4,7 +4,6 @@
 #include "core/gui_services.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -19,14 +18,12 @@ unsigned char StopRequested()
 
 QTime WaitProcessingEvents(int msec)
 {
+    // The end is a time of day: a wait whose end falls after midnight ends at once.
     QTime now = QTime::currentTime();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 left = msec;
-    while (left > 0) {
-        Gui().ProcessEvents(static_cast<int>(std::min<qint64>(left, 100)));
+    const QTime end = now.addMSecs(msec);
+    while (now < end) {
+        Gui().ProcessEvents(100);
         now = QTime::currentTime();
-        left = msec - clock.elapsed();
     }
     return now;
 }
@@ -63,6 +60,8 @@ double DateTimeStampAt(DateTimeStampRecord &s, const QDateTime &when)
     s.hour = t.hour();
     s.minute = t.minute();
     s.second = t.second();
+    // Hundredths of a second: the count adds them / 100, so msec x 10 would add up to 100 s within one
+    // second and two stamps half a second apart would differ by tens of seconds.
     s.hundredths = t.msec() / 10;
     s.count =
         ((((s.year * 12.0 + s.month) * 365.0 / 12.0 + s.day) * 24.0 + s.hour) * 60.0 + s.minute) * 60.0 +
@@ -78,7 +77,8 @@ double DateTimeStamp(DateTimeStampRecord &stamp)
 void StampDifference(const DateTimeStampRecord &a, const DateTimeStampRecord &b, DateTimeStampRecord &out)
 {
     const double d = std::fabs(a.count - b.count);
-    // Rounded to hundredths first, so that 59.996 s reads 1 min 0.00 s.
+    // Rounded to hundredths before the split: rounding only the fraction would make 59.996 s read
+    // 59 s and 100 hundredths (a field shown as "59.100"); rounded first it reads 1 min 0.00 s.
     const long long total = static_cast<long long>(std::floor(d * 100.0 + 0.5));
     const long long s = total / 100;
     out = DateTimeStampRecord();

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <vector>
@@ -66,13 +67,18 @@ TEST_F(ServicesFixture, StopFlagEndsLongLoopAndNextRunClearsIt)
 
 TEST_F(ServicesFixture, DelayKeepsProcessingEventsInSlicesOf100ms)
 {
+    // The wait ends at a time of day; one that would end after midnight ends at once, so the
+    // measured wait starts after midnight when it is less than a second away.
+    while (QTime::currentTime().msecsSinceStartOfDay() > 86400000 - 1000) QThread::msleep(10);
     bool fired = false;
     QTimer::singleShot(50, [&] { fired = true; });
     QElapsedTimer clock;
     clock.start();
     WaitProcessingEvents(250);
     const qint64 waited = clock.elapsed();
-    EXPECT_GE(waited, 250);
+    // The times of day count whole milliseconds: the start is read up to 1 ms
+    // late, so the wait may be short of 250 ms by less than 1 ms.
+    EXPECT_GE(waited, 249);
     EXPECT_LT(waited, 1000);
     EXPECT_TRUE(fired); // the timer event ran during the wait
     ASSERT_FALSE(rec.slices.empty());
@@ -132,6 +138,15 @@ TEST(DateTimeStamp, CountAndDifferences)
     DateTimeStampAt(b, QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0, 500)));
     StampDifference(a, b, d);
     EXPECT_NEAR(d.count, 0.5, 1e-6);
+
+    // 59.996 s is 1 min 0.00 s, not 59 s and 100 hundredths.
+    a = DateTimeStampRecord();
+    b = DateTimeStampRecord();
+    b.count = 59.996;
+    StampDifference(a, b, d);
+    EXPECT_EQ(d.minute, 1);
+    EXPECT_EQ(d.second, 0);
+    EXPECT_EQ(d.hundredths, 0);
 
     // Across midnight and whole days.
     DateTimeStampAt(a, QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59, 0)));
