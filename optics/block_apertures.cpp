@@ -61,7 +61,9 @@ bool SlitInterval::SetEdges(double m, double p, int symmetricRequest, int mode)
         corrected = true;
     }
     // Edges wholly beyond one limit (the limits moved past them) go to that
-    // limit too, so that they never cross nor leave the aperture.
+    // limit too: clamping only the edge on that side would store crossed
+    // edges (minus above plus, a slit of negative width) or an edge outside
+    // the limits, which this validator exists to prevent.
     if (p < LowerLimit) {
         p = LowerLimit;
         corrected = true;
@@ -70,7 +72,7 @@ bool SlitInterval::SetEdges(double m, double p, int symmetricRequest, int mode)
         m = UpperLimit;
         corrected = true;
     }
-    if (-m != p && Symmetric) {
+    if (-m != p) {
         Symmetric = 0;
         corrected = true;
     }

@@ -78,7 +78,9 @@ TEST(SlitInterval, SetEdgesModesAndClamping)
         {-150, 30, 0, 0, -100, 30, true},  // clamped to the lower limit
         {-10, 500, 0, 1, -10, 500, false}, // keep: no clamping
         {-10, 10, 1, 0, -10, 10, false},   // symmetric request honoured
-        {-3, 5, 0, 0, -3, 5, false},       // a valid asymmetric interval is no correction
+        {-3, 5, 0, 0, -3, 5, true},        // an asymmetric interval reports its cleared symmetry
+        {-150, -120, 0, 0, -100, -100, true}, // both beyond the lower limit: both at it, never crossed
+        {120, 150, 0, 0, 100, 100, true},     // both beyond the upper limit
     };
     for (const Case &c : cases) {
         SlitInterval s(-20, 20, true);
@@ -134,7 +136,7 @@ TEST(SlitInterval, SymmetricOpeningAndSingleEdges)
     EXPECT_EQ(sym.PlusEdge, 7);
 
     SlitInterval free = Interval(-100, 100, -5, 5);
-    EXPECT_FALSE(free.SetPlusEdge(9, 0));
+    EXPECT_TRUE(free.SetPlusEdge(9, 0)); // asymmetric: the symmetry is cleared and reported
     EXPECT_EQ(free.MinusEdge, -5);
     EXPECT_EQ(free.PlusEdge, 9);
     EXPECT_TRUE(free.SetMinusEdge(12, 0)); // crossed: exchanged
