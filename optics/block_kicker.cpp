@@ -127,7 +127,8 @@ double BLOCK_Kicker::CalcDeflection(Creglage &ion, double energy, double time, d
         xe = a0 / (omega * omega) * (std::sin(r) - std::sin(omega * v + r)) + v * std::cos(r) * a0 / omega;
         u = a0 / omega * (std::cos(r) - std::cos(omega * v + r));
     } else {
-        // No RF: a static field a0 sin r.
+        // No RF frequency (a beam or block without one): the terms above divide by omega^2 and would
+        // give NaN. Their limit for omega -> 0 is the static field a0 sin r over the electrodes.
         xe = 0.5 * a0 * std::sin(r) * v * v;
         u = a0 * std::sin(r) * v;
     }

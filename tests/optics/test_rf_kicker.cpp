@@ -108,6 +108,29 @@ TEST_F(KickerTest, DeflectionAgreesWithIntegratedMotion)
     EXPECT_EQ(k.Deflection(ion, 5e-5, 10, 0), 0);
 }
 
+// Without an RF frequency the deflection formulas would divide by omega^2
+// (NaN); the kicker then acts as its static field a0 sin(-phase), which the
+// integrated motion gives as well.
+TEST_F(KickerTest, WithoutAnRfFrequencyTheFieldIsStatic)
+{
+    BLOCK_Kicker k(nullptr, nullptr);
+    k.DriftBefore = 0.5;
+    k.DriftAfter = 1.5;
+    k.SetVoltageMode(false);
+    k.SetField(2500);
+    k.FrequencyMode = 1;
+    k.OwnFrequency = 0;
+    Creglage ion(16, 26, 16);
+    const double a0 = 2500e3 * 16 * 1.6021766208e-19 / (ion.IonMass(16) * 1.660538921e-27);
+    for (double phase : {0.0, 37.0, 300.0}) {
+        k.Phase = phase;
+        const double expected = IntegratedDeflection(k, 50, 13.3, 2, a0);
+        const double d = k.Deflection(ion, 50, 13.3, 2);
+        ASSERT_TRUE(std::isfinite(d)) << phase;
+        EXPECT_NEAR(d, expected, 1e-6 * std::max(std::fabs(expected), 1.0)) << phase;
+    }
+}
+
 TEST_F(KickerTest, TuningRulesAndSlits)
 {
     BLOCK_Kicker k(nullptr, nullptr);
