@@ -107,7 +107,7 @@ void CalcReactionPlaces()
         const double g =
             Celement::VelocityRatioInMaterial(*Projectile, *SettingFragment, E, 10, false, target, false);
         double Ef = E * g * g;
-        Ef = SettingFragment->EnergyAfter(Ef, target, std::max(0.0, t - depths[i]));
+        Ef = SettingFragment->EnergyAfter(Ef, target, t - depths[i]);
         if (stripper)
             Ef = SettingFragment->EnergyAfter(Ef, *StripperBlock->material, BlockThickness(StripperBlock));
         row[ReactionPlaceFragmentEnergy] = Ef;
@@ -135,7 +135,7 @@ double ReactionPlacesAverage(int mode)
     if (sum <= 0) return 0;
     const double lo = d.MinX(), hi = d.MaxX();
     if ((hi - lo) / 2 < 0.01) {
-        if (mode > 9) return ReactionPlaces[ReactionPlaceMiddle][ReactionPlaceExcitation];
+        if (mode > 9) return d.x[1];
         return *std::max_element(d.values, d.values + ReactionPlaceCount);
     }
     return mode > 9 ? d.Mean() : d.AverageValue();
