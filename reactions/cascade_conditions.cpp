@@ -125,7 +125,9 @@ bool CalcConditions::IsUnchanged(bool refresh)
     if (fissionBarrierFactor != OptionsRecord->FissionBarrierFactor || saddlePairing != DeltaOddEvenFission ||
         groundStatePairing != DeltaOddEvenEvap)
         return false;
-    // Every other setting of the de-excitation.
+    // Every other setting of the de-excitation. Each of these changes the cascade's cross sections too;
+    // a stored cascade reused after one of them changed would answer with the numbers of the old
+    // settings as if they were the new ones (the test changes each alone).
     {
         const OptionsRecordType &o = *OptionsRecord;
         const bool breakupOn = ChannelSwitches[9] != 0;
@@ -159,7 +161,7 @@ bool CalcConditions::IsUnchanged(bool refresh)
         factorCoefficients[0] != x.G_FactorCoef1 || factorCoefficients[1] != x.G_FactorCoef2 ||
         excitationModel != EvapMethod || thermalization != x.Thermalization ||
         thermalizationTime != x.ThermaTimeCoef || applyLimitTemp != ApplyLimitTemp || aaFactor != AA_factor)
-        return fail();
+        return fail(); // (the temperature limit and the abrasion factor as above: they change the prefragments)
     // With thermalisation the prefragments' excitation follows the passage
     // time, hence the beam energy.
     if (thermalization != 0 && beamEnergy != Projectile->energy) return fail();
