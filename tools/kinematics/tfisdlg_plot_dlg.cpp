@@ -328,9 +328,6 @@ void TFisDlgPlotDlg::CmPlotTKE()
     auto *graph = new TGraph(nullptr, 1, 0);
     tkePlot = graph;
     QPointer<TGraph> alive(graph);
-    // The window takes Esc and its gauge's Cancel while the scan runs,
-    // although this dialog is modal.
-    graph->setWindowModality(Qt::ApplicationModal);
     graph->show();
     const QString name = HtmlName(nucleus);
     // The title and the legends are rich text: "<d_n>" is written with
@@ -338,18 +335,18 @@ void TFisDlgPlotDlg::CmPlotTKE()
     graph->SetTitleText(QString("TKE and &lt;d_n&gt; of fissioning nucleus: %1*").arg(name));
     graph->ShowProgress();
     StopFlag = 0;
+    // The scan runs to its last point: the gauge only shows the progress.
+    // The gauge lets events through, and a window freed meanwhile (the
+    // program closing its windows) must not be written to afterwards.
     const TkeScanResult scan = ScanFragmentTKE(*reaction, [alive](int percent) {
-        return !alive || alive->UpdateProgress(percent) || alive->stopRequest;
+        if (alive) alive->UpdateProgress(percent);
+        return false;
     });
     StopFlag = 0;
     if (!alive) return;
     graph->HideProgress();
-    graph->RequestStop(false);
-    graph->hide();
-    graph->setWindowModality(Qt::NonModal);
-    graph->show();
 
-    // The curves cover the points made (all of them unless stopped).
+    // The curves cover the points made.
     const int count = static_cast<int>(scan.points.size());
     tkePoints = count;
     const int last = 2 + std::max(count, 2) - 1;
