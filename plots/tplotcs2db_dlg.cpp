@@ -280,8 +280,9 @@ void TPlotCS2DB_Dlg::CmOk()
         }
         description.close();
     }
-    // "All methods" names no single data set: the property and half-life
-    // formula plots cannot subtract it.
+    // "All methods" names no single data set: a difference with it would
+    // subtract the mass data base (or no formula at all) under that name, a
+    // wrong plot that looks right, so it is refused here.
     if ((mode == 0 || mode == 3 || mode == 4) && DataSetPlotDifference[mode] == 1 &&
         (form->cmb_CS_DB_COMBO1->currentText() == AllMethods || form->cmb_CS_DB_COMBO2->currentText() == AllMethods)) {
         QMessageBox::warning(this, "Error!", "\"All methods\" cannot be part of a difference.");

@@ -8,6 +8,7 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "plots/tplotcs2db_dlg.h"
+#include "transmission/analysis/nuclide_property_chart.h"
 #include "support/plot_type_memory.h"
 
 #include <QAbstractButton>
@@ -203,6 +204,25 @@ TEST_F(DataSetDialogTest, AllMethodsOnlyForASingleChainOfCurves)
     Click(d, "rB_CS_DB_RB_DIF");
     EXPECT_EQ(First(d)->count(), 5);
     EXPECT_EQ(limits.difference, 1);
+}
+
+// In a difference of mass data sets "All methods" names no table: the plot
+// would look up the data base under that name and subtract it (a wrong
+// difference with a right-looking legend). OK refuses it and stays open.
+TEST_F(DataSetDialogTest, AllMethodsInADifferenceIsRefusedNotPlottedAsTheDataBase)
+{
+    ASSERT_EQ(MassDataSet::Code(MassDataSet::All, false), MassDataSet::Code(0, false));
+    TPlotCS2DB_Dlg d(nullptr, 0, &choice, &limits);
+    d.show();
+    Click(d, "rB_CS_DB_RB_DIF");
+    ASSERT_EQ(Second(d)->itemText(Second(d)->count() - 1), "All methods");
+    Second(d)->setCurrentIndex(Second(d)->count() - 1);
+    BoxSeen box;
+    auto answer = AnswerMessageBox(QMessageBox::Ok, &box);
+    Click(d, "pbOk");
+    EXPECT_TRUE(box.shown);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(d.isVisible());
 }
 
 TEST_F(DataSetDialogTest, HalfLivesSwapTheListsAndTheSecondFollowsTheChain)
