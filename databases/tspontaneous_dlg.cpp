@@ -30,42 +30,6 @@ constexpr double SecondsPerYear = 31556926.0;
 const char *const BoundStyle = "background-color: rgb(164, 243, 121)";
 const char *const ValueStyle = "background-color: rgb(234, 254, 255)";
 const char *const MissingStyle = "background: red";
-// A value the formula gives outside the range where it holds.
-const char *const OutsideRangeStyle = "background-color: rgb(255, 214, 153); color: rgb(120, 60, 0)";
-
-// Formula 1 (index 0) corrects its Z^2/A systematics by dM (mass excess minus
-// the liquid-drop mass excess) times about -5 decades per MeV: a ground-state
-// shell correction against the smooth mass surface it was fitted with. The
-// program's liquid drop is fitted to the measured masses, so its dM is no such
-// correction, and the formula falls far short of the measured partial
-// half-lives (NUBASE2016): 238U by 16 decades, 240Pu by 13, 244Cm by 10,
-// 252Cf by 8. It is outside its range for every nucleus.
-const char *const FormulaOneOutsideRange =
-    "Outside the formula's range: its shell term dM is taken against the program's liquid-drop masses, "
-    "not against the smooth mass surface the formula was fitted with. For the actinides it comes out "
-    "8 to 16 decades shorter than the measured half-lives (252Cf 8, 244Cm 10, 240Pu 13, 238U 16).";
-
-// The formulas are fits to measured spontaneous-fission half-lives, which
-// exist only for ground states of Z = 90 to 117 (NUBASE2016); elsewhere they
-// extrapolate without meaning (formula 2 gives 132Sn 1e-20 s).
-constexpr int FittedZFirst = 90, FittedZLast = 117;
-const char *const FormulaOutsideFittedNuclei =
-    "Outside the formula's range: it was fitted to measured spontaneous-fission half-lives, which exist "
-    "only for Z = 90 to 117; for other nuclei its value is an extrapolation without meaning "
-    "(formula 2 gives 132Sn 1e-20 s).";
-
-// The tool tip of the out-of-range mark of formula f for nucleus Z, whose six
-// half-lives are T (null when none applies).
-const char *OutsideRange(int f, int Z, const double *T)
-{
-    if (Z <= 2 || f < 0 || f > 5) return nullptr;
-    if (f == 0) return FormulaOneOutsideRange;
-    if (Z < FittedZFirst || Z > FittedZLast) return FormulaOutsideFittedNuclei;
-    // The largest of formulas 1 to 3-2 is out of range where formula 1 gives it.
-    if (f == 4 && T[0] > T[1] && T[0] > T[2] && T[0] > T[3]) return FormulaOneOutsideRange;
-    return nullptr;
-}
-
 int &FissionFormula()
 {
     static int none = 4;
@@ -138,23 +102,16 @@ void TSpontaneousDlg::NucleusChanged()
     const double Bf = n.FissionBarrier(0, barrierFactor, barrierModel, false);
     form->label_PRA_S1->setText(Bf == Missing ? QString(" ") : numberZero(Bf, 'f', 2));
 
-    // The six formulas do not depend on the alpha verdict: they are shown
-    // for every nucleus above Z = 2. A value that vanishes (10^-479 years,
-    // below the smallest number, from formula 2 for 48Ca) comes only from far
-    // outside a formula's range: there the cell shows no value, with the
-    // out-of-range mark (it is no half-life, long or short).
     const bool light = n.Z <= 2;
     double T[6];
     for (int i = 0; i < 6; ++i) T[i] = light ? Missing : n.SpontaneousFissionHalfLife(i);
     for (int i = 0; i < 6; ++i) {
-        const char *outside = OutsideRange(i, n.Z, T);
         if (light || T[i] > 9e19)
-            SetResultLabel(values[i], "bound", outside ? OutsideRangeStyle : BoundStyle);
+            SetResultLabel(values[i], "bound", BoundStyle);
         else if (T[i] > 0)
-            SetResultLabel(values[i], numberZero(T[i], 'e', 1), outside ? OutsideRangeStyle : ValueStyle);
+            SetResultLabel(values[i], numberZero(T[i], 'e', 1), ValueStyle);
         else
-            SetResultLabel(values[i], " ", T[i] == 0 && outside ? OutsideRangeStyle : MissingStyle);
-        values[i]->setToolTip(outside ? outside : "");
+            SetResultLabel(values[i], " ", MissingStyle);
     }
 
     const double x = n.HalfLifeByModel(HalfLifeFromDataBase, false, nullptr);
@@ -173,22 +130,16 @@ void TSpontaneousDlg::NucleusChanged()
     form->label_PRA_Model->setText(formula >= 0 && formula < 6 ? FormulaNames[formula] : "?");
     QLabel *result = form->label_PRA_Final_Result, *lg = form->label_PRA_Final_Result_LG;
     const double Tm = formula >= 0 && formula < 6 ? T[formula] : Missing;
-    const char *outside = OutsideRange(formula, n.Z, T);
-    result->setToolTip(outside ? outside : "");
-    lg->setToolTip(outside ? outside : "");
     if (light || Tm >= 1e20) {
-        const char *style = outside ? OutsideRangeStyle : BoundStyle;
-        SetResultLabel(result, "bound", style);
-        SetResultLabel(lg, "bound", style);
+        SetResultLabel(result, "bound", BoundStyle);
+        SetResultLabel(lg, "bound", BoundStyle);
     } else if (Tm > 0) {
         // Values up to just below 1e20 s are shown as numbers.
-        const char *style = outside ? OutsideRangeStyle : ValueStyle;
-        SetResultLabel(result, numberZero(Tm, 'e', 1), style);
-        SetResultLabel(lg, numberZero(std::log10(Tm / SecondsPerYear), 'f', 2), style);
+        SetResultLabel(result, numberZero(Tm, 'e', 1), ValueStyle);
+        SetResultLabel(lg, numberZero(std::log10(Tm / SecondsPerYear), 'f', 2), ValueStyle);
     } else {
-        const char *style = Tm == 0 && outside ? OutsideRangeStyle : ValueStyle;
-        SetResultLabel(result, " ", style);
-        SetResultLabel(lg, " ", style);
+        SetResultLabel(result, " ", ValueStyle);
+        SetResultLabel(lg, " ", ValueStyle);
     }
 }
 

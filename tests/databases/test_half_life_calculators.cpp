@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -360,103 +361,41 @@ TEST_F(HalfLifeCalculators, FissionSymmetricQWithoutAFragmentMassShowsNoValue)
     EXPECT_EQ(Text(d.get(), "label_PRA_S0"), " ");
 }
 
-TEST_F(HalfLifeCalculators, FissionFormulaOneIsMarkedOutsideItsRange)
+// Each formula's cell takes its style from its value alone: "bound" above
+// 9e19 s, a value, or an empty red cell where a formula gives none. 132Sn
+// (stable, NUBASE2016) gets 1e-20 s from formula 2, far from the nuclei it
+// was fitted to, and 48Ca 10^-479 years, below the smallest number (0).
+TEST_F(HalfLifeCalculators, FissionFormulaCellsTakeTheStyleOfTheirValue)
 {
-    // Partial spontaneous-fission half-lives, NUBASE2016 (G. Audi et al., Chin.
-    // Phys. C 41 (2017) 030001): 252Cf 85 y, 244Cm 1.32e7 y, 240Pu 1.14e11 y,
-    // 238U 4.468e9 y / 5.45e-7 = 8.20e15 y. Formula 1 (index 0) takes its
-    // shell term against the program's liquid drop and misses each by many
-    // decades; the window says so on its value, and on the final result when
-    // that formula is chosen, with the spread it has now.
-    const struct
-    {
-        int Z, A;
-        const char *name;
-        double years;
-    } measured[] = {{98, 252, "252Cf", 85}, {96, 244, "244Cm", 1.32e7}, {94, 240, "240Pu", 1.14e11},
-                    {92, 238, "238U", 4.468e9 / 5.45e-7}};
-    options.SpontaneousFissionModel = 0;
-    for (const auto &m : measured) {
-        const double T = Celement(m.Z, m.A - m.Z).SpontaneousFissionHalfLife(0);
-        ASSERT_GT(T, 0) << m.Z;
-        const double decades = std::log10(m.years * 31556926 / T);
-        EXPECT_GT(decades, 2.0) << m.Z;
-        fragment.Set(m.Z, m.A - m.Z, m.Z);
-        auto d = Open<TSpontaneousDlg>();
-        for (const char *name : {"label_PRA_T10", "label_PRA_Final_Result", "label_PRA_Final_Result_LG"}) {
-            QLabel *l = d->findChild<QLabel *>(name);
-            EXPECT_TRUE(l->toolTip().startsWith("Outside the formula's range")) << name;
-            EXPECT_TRUE(l->styleSheet().contains("rgb(255, 214, 153)")) << name;
-            // the spread the tool tip gives is the one measured now
-            EXPECT_TRUE(l->toolTip().contains(QString("%1 %2").arg(m.name).arg(std::lround(decades))))
-                << name << " " << m.name << " " << decades;
-        }
-        EXPECT_EQ(Text(d.get(), "label_PRA_T10"), numberZero(T, 'e', 1));
-        // The other formulas hold for these nuclei: once another is chosen,
-        // its value and the result are plain values.
-        Radio(d.get(), 1)->click();
-        for (const char *name :
-             {"label_PRA_T11", "label_PRA_T12", "label_PRA_T13", "label_PRA_T15", "label_PRA_Final_Result"}) {
-            QLabel *l = d->findChild<QLabel *>(name);
-            EXPECT_TRUE(l->toolTip().isEmpty()) << name;
-            EXPECT_FALSE(l->styleSheet().contains("rgb(255, 214, 153)")) << name;
-        }
-        d->Form()->pbCancel->click();
-        EXPECT_EQ(options.SpontaneousFissionModel, 0);
-    }
-}
-
-// Outside the nuclei the formulas were fitted to (measured spontaneous
-// fission: Z = 90 to 117 in NUBASE2016) every formula carries the mark. 132Sn
-// is stable (NUBASE2016), yet formula 2 gives it 1e-20 s; for 48Ca (stable)
-// it gives 10^-479 years, below the smallest number: no value there, with
-// the mark (neither "bound", a half-life above 9e19 s, nor an empty red
-// cell), while the other formulas give 48Ca more than 9e19 s.
-TEST_F(HalfLifeCalculators, FissionFormulasAreMarkedOutsideTheFittedNuclei)
-{
+    const QString bound = "background-color: rgb(164, 243, 121)", value = "background-color: rgb(234, 254, 255)",
+                  none = "background: red";
     options.SpontaneousFissionModel = 1;
     fragment.Set(50, 82, 50);
     auto d = Open<TSpontaneousDlg>();
     EXPECT_EQ(Celement(50, 82).SpontaneousFissionHalfLife(1), 1e-20);
-    EXPECT_EQ(Text(d.get(), "label_PRA_T11"), numberZero(1e-20, 'e', 1));
-    for (int i = 0; i < 6; ++i) {
-        QLabel *l = d->findChild<QLabel *>(QString("label_PRA_T1%1").arg(i));
-        EXPECT_TRUE(l->toolTip().startsWith("Outside the formula's range")) << i;
-        EXPECT_TRUE(l->styleSheet().contains("rgb(255, 214, 153)")) << i;
-    }
-    for (const char *name : {"label_PRA_Final_Result", "label_PRA_Final_Result_LG"}) {
-        QLabel *l = d->findChild<QLabel *>(name);
-        EXPECT_TRUE(l->toolTip().contains("Z = 90 to 117")) << name;
-        EXPECT_TRUE(l->styleSheet().contains("rgb(255, 214, 153)")) << name;
-    }
+    QLabel *t11 = d->findChild<QLabel *>("label_PRA_T11");
+    EXPECT_EQ(t11->text(), numberZero(1e-20, 'e', 1));
+    EXPECT_EQ(t11->styleSheet(), value);
+    EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result"), numberZero(1e-20, 'e', 1));
+    for (QLabel *l : d->findChildren<QLabel *>(QRegularExpression("^label_PRA_(T1[0-5]|Final_Result.*)$")))
+        EXPECT_TRUE(l->toolTip().isEmpty()) << l->objectName().toStdString();
 
     nucleus_cells::Type(d.get(), 20, 48);
     const Celement ca48(20, 28);
-    EXPECT_EQ(ca48.SpontaneousFissionHalfLife(1), 0); // the value that vanished
+    EXPECT_EQ(ca48.SpontaneousFissionHalfLife(1), 0);
     for (int i = 0; i < 6; ++i) {
         QLabel *l = d->findChild<QLabel *>(QString("label_PRA_T1%1").arg(i));
-        EXPECT_EQ(l->text(), i == 1 ? " " : "bound") << i;
-        if (i != 1) {
+        if (i == 1) {
+            EXPECT_EQ(l->text(), " ");
+            EXPECT_EQ(l->styleSheet(), none);
+        } else {
             EXPECT_GT(ca48.SpontaneousFissionHalfLife(i), 9e19) << i;
+            EXPECT_EQ(l->text(), "bound") << i;
+            EXPECT_EQ(l->styleSheet(), bound) << i;
         }
-        EXPECT_FALSE(l->styleSheet().contains("red")) << i;
-        EXPECT_TRUE(l->styleSheet().contains("rgb(255, 214, 153)")) << i;
-        EXPECT_TRUE(l->toolTip().startsWith("Outside the formula's range")) << i;
     }
-    for (const char *name : {"label_PRA_Final_Result", "label_PRA_Final_Result_LG"}) {
-        QLabel *l = d->findChild<QLabel *>(name);
-        EXPECT_EQ(l->text(), " ") << name;
-        EXPECT_TRUE(l->styleSheet().contains("rgb(255, 214, 153)")) << name;
-        EXPECT_TRUE(l->toolTip().startsWith("Outside the formula's range")) << name;
-    }
-
-    // Inside the fitted nuclei (238U) formulas 2 to 3-2 and IJMPE are plain.
-    nucleus_cells::Type(d.get(), 92, 238);
-    for (int i : {1, 2, 3, 5}) {
-        QLabel *l = d->findChild<QLabel *>(QString("label_PRA_T1%1").arg(i));
-        EXPECT_TRUE(l->toolTip().isEmpty()) << i;
-        EXPECT_FALSE(l->styleSheet().contains("rgb(255, 214, 153)")) << i;
-    }
+    EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result"), " ");
+    EXPECT_EQ(Text(d.get(), "label_PRA_Final_Result_LG"), " ");
     d->Form()->pbCancel->click();
 }
 
