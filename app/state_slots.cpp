@@ -66,12 +66,14 @@ template <typename T> void DeleteCached(T *&object)
 
 void MainWindow::ClearCalculation()
 {
+    // After the clean-up released the global state, a late signal of a
+    // closing dialog still reaches this slot: it must not touch freed records.
     if (cleanedUp) return;
     if (ResultTableLast >= 0) ProjectModified = true;
     CloseNucleusPages();
     ClearResultTable();
-    if (ResultColumnsLayout) ResultColumnsLayout->Refresh();
-    if (WorkingRow) WorkingRow->EnsureResults();
+    ResultColumnsLayout->Refresh();
+    WorkingRow->EnsureResults();
     ActivateIsoTable();
 
     const int n = ReactionMaterialIndex(nullptr);
@@ -115,7 +117,7 @@ void MainWindow::MakeBadSecReact()
 
 void MainWindow::RedrawSetup()
 {
-    if (ResultColumnsLayout) ResultColumnsLayout->Refresh();
+    ResultColumnsLayout->Refresh();
     RefreshBeamTable();
 }
 
