@@ -105,6 +105,10 @@ std::string RayFileHeader(const MCtransmission &source, const RayFileSettings &s
     return text;
 }
 
+// The header and each event line are composed without a length limit: the
+// tool allows lines longer than 2250 characters (12 locations of 15 fields
+// take about 2400), and a line cut there would lose the last locations'
+// values in the file.
 std::string RayFileLine(const RayFileSettings &s, long long counter)
 {
     std::string line;
@@ -248,6 +252,8 @@ void TMyPlot::GenerateScatterSlice()
             if (rays && !everyEvent && rayFile && WriteRayLine(*this)) return;
         }
         if (kind == 26 && twoBody) {
+            // The partner is accepted the same way as the fragment's point,
+            // so an event with a negative code adds neither.
             if (code >= 0 && x2 != -777 && y2 != -777) {
                 // A pair counts as one accepted event.
                 if (code == 2) --acceptedCount;
