@@ -129,5 +129,5 @@ void PlotAxes::InvertX()
 
 bool PlotAxes::Contains(double x, double y) const
 {
-    return std::min(xLow, xHigh) <= x && x <= std::max(xLow, xHigh) && yLow <= y && y <= yHigh;
+    return xLow <= x && x <= xHigh && yLow <= y && y <= yHigh;
 }

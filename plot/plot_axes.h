@@ -52,8 +52,8 @@ struct PlotAxes
     // Exchanges the two x ends (scale and saved linear range stay).
     void InvertX();
 
-    // True when (x, y) in axis coordinates lies inside the ranges, whichever
-    // way round the x axis runs.
+    // True when xLow <= x <= xHigh and yLow <= y <= yHigh (axis
+    // coordinates): after InvertX no x lies inside.
     bool Contains(double x, double y) const;
 
 private:

@@ -284,8 +284,10 @@ void TMyPlot::ZoomToRectangle()
     const QRectF item = mapFromScene(band).boundingRect();
     const double left = std::round(item.left()), top = std::round(item.top());
     const double right = std::round(item.right()), bottom = std::round(item.bottom());
-    // A band without extent (a click without a drag) zooms nothing; its ends
-    // would otherwise read one item unit apart.
+    // A click without a drag releases an empty band (its far corner one
+    // pixel before its near one): its ends would read one item unit apart
+    // and the click would zoom the plot into a sliver of that width, so it
+    // zooms nothing.
     if (right - 1 <= left || bottom - 1 <= top) return;
     double xa = ItemToX(left), xb = ItemToX(right - 1);
     double ya = ItemToY(top), yb = ItemToY(bottom - 1);

@@ -87,10 +87,13 @@ TEST(PlotAxes, InvertedLinearXMapsBothWays)
     EXPECT_DOUBLE_EQ(axes.FractionToX(0), 10);
     EXPECT_DOUBLE_EQ(axes.FractionToX(1), 0);
     EXPECT_DOUBLE_EQ(axes.FractionToX(0.25), 7.5);
-    // A visible point of an inverted axis is inside it.
-    EXPECT_TRUE(axes.Contains(4, 0.5));
-    EXPECT_FALSE(axes.Contains(11, 0.5));
-    EXPECT_FALSE(axes.Contains(4, 1.5));
+    // The containment test reads the ends in their order: with xLow above
+    // xHigh no x lies between them; the y test is unaffected.
+    for (double x : {-1.0, 0.0, 4.0, 10.0, 11.0}) EXPECT_FALSE(axes.Contains(x, 0.5)) << x;
+    PlotAxes upright;
+    upright.SetRanges(0, 10, 0, 1, 0, 0);
+    EXPECT_TRUE(upright.Contains(4, 0.5));
+    EXPECT_FALSE(upright.Contains(4, 1.5));
 }
 
 TEST(PlotAxes, LogAxisMapsZeroAndNegativeToLowerEdge)

@@ -225,7 +225,8 @@ TEST_F(FullPlot, ZoomIgnored)
     EXPECT_FALSE(plot.zoomRectangleDrawn);
     EXPECT_EQ(plot.axes.xHigh, before.xHigh);
 
-    // The empty band of a click without a drag, in the middle of the plot.
+    // The empty band of a click without a drag, in the middle of the plot:
+    // not a zoom into a sliver one item unit wide.
     const int click[4] = {500, 500, 499, 499};
     std::copy(click, click + 4, plot.zoomBand);
     plot.ZoomToRectangle();
