@@ -194,14 +194,17 @@ void TMyPlot::DrawColourScale(QPainter *painter)
         if (i % every != 0) continue;
         const QString label = ColourScaleLabel(i);
         const int textShift = fitLabel(label);
-        const int centre = (x1 + x2) / 2;
-        // White labels, but a dark shade of them on a light box (yellow,
-        // light green, cyan); the black shadow only behind a white one.
-        const QColor textColour = ReadableTextColour(Qt::white, fill);
-        if (kind == 35 && textColour == QColor(Qt::white))
-            DrawMarkedText(painter, centre - 6, t + textShift + 2 * g - 2, label, 1, 0, nullptr, nullptr);
+        const int centre = kind == 35 ? (x1 + x2) / 2 : 10550;
         QPen textPen = whitePen;
-        textPen.setColor(textColour);
+        if (kind == 35) {
+            // White on the black outline of the label: readable on any class colour.
+            DrawMarkedText(painter, centre - 6, t + textShift + 2 * g - 2, label, 1, 0, nullptr, nullptr);
+        } else {
+            // A white label on the light levels (yellow, light green, cyan)
+            // has a contrast of about 1.1 with its box and cannot be read:
+            // there it takes the least darkened shade that stands out.
+            textPen.setColor(ReadableTextColour(Qt::white, fill));
+        }
         painter->setPen(textPen);
         // A label over several lower boxes stands centred on its own.
         DrawMarkedText(painter, centre, t + textShift - (3 * g + S - step) / 2, label, 1, 0, nullptr, nullptr);

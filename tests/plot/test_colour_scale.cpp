@@ -258,6 +258,33 @@ TEST(ColourScaleLegend, LevelLabels)
     EXPECT_GT(Share(image, painted, l, 5, QColor(ColourTableA[5])), 0.4);
 }
 
+// The level labels stand out from every box: a white label on the yellow
+// box of level 9 would have a contrast of 1.07 (WCAG 2) and could not be
+// read; there the label takes a dark shade, so the box holds pixels of a
+// contrast of at least 3 with its colour.
+TEST(ColourScaleLegend, LabelsOnLightBoxesCanBeRead)
+{
+    TMyPlot plot;
+    Place(plot);
+    plot.Init2DMap(25);
+    ASSERT_TRUE(plot.colourMode);
+    const QImage image = RenderLegend(plot, "plot_colour_scale_light_boxes");
+    const LegendGeometry l(plot);
+    for (int level : {2, 4, 9}) { // light blue, light green, yellow
+        const QColor box(ColourTableA[level]);
+        ASSERT_LT(ContrastRatio(Qt::white, box), 1.6) << level;
+        const int left = static_cast<int>(l.x1 * plot.itemScaleX) + 3;
+        const int right = static_cast<int>(l.x2 * plot.itemScaleX) - 3;
+        const int top = static_cast<int>((l.Top(level) + l.g) * plot.itemScaleY) + 3;
+        const int bottom = static_cast<int>((l.Top(level) + 3 * l.g + l.S - 1) * plot.itemScaleY) - 3;
+        int readable = 0;
+        for (int x = left; x <= right; ++x)
+            for (int y = top; y <= bottom; ++y)
+                if (ContrastRatio(QColor(image.pixel(x, y)), box) >= 3) ++readable;
+        EXPECT_GT(readable, 20) << level;
+    }
+}
+
 // Many classes take the narrow font with gap 1, few the normal one; every
 // class box shows its class colour.
 TEST(ColourScaleLegend, ClassChartBoxes)
