@@ -231,6 +231,24 @@ TEST_F(NucleusDialogTest, OkRefusesErrorCellsAndWarnsOnANucleusOffTheChart)
     }
 }
 
+// A base opened with a parent stays a window of its own: its window flags
+// keep the dialog type beside the two title-bar hints (flags without a type
+// would make it a child widget drawn inside its parent).
+TEST_F(NucleusDialogTest, ABaseWithAParentStaysAWindowNotAChildWidget)
+{
+    QWidget owner;
+    Celement nucleus(16, 16);
+    int r0 = 10, rt = 10, r1 = 10;
+    d_CN0_base_Dlg cn0(&owner, &nucleus, &r0, nullptr);
+    d_CN0_baseT_Dlg cnt(&owner, &nucleus, &rt, nullptr);
+    d_CN1_base_Dlg cn1(&owner, &nucleus, &r1, nullptr);
+    for (QDialog *d : {static_cast<QDialog *>(&cn0), static_cast<QDialog *>(&cnt), static_cast<QDialog *>(&cn1)}) {
+        EXPECT_TRUE(d->isWindow()) << d->metaObject()->className();
+        EXPECT_EQ(d->windowType(), Qt::Dialog) << d->metaObject()->className();
+        EXPECT_TRUE(d->windowFlags() & Qt::WindowCloseButtonHint);
+    }
+}
+
 TEST_F(NucleusDialogTest, ModeAboveNineHidesOrDisablesTheNuclidesButton)
 {
     struct Shown
