@@ -34,19 +34,19 @@ void BM_ImplantationTwoPasses(benchmark::State &state)
             engine.detectorTotalRate += engine.detectorRates[index];
             ++engine.detectorCount;
         }
-    RadiationImplantMode = 2;
+    ImplantationMode = 2;
     for (auto _ : state) {
         engine.RadiationCalculate();
         if (!engine.calculated) std::abort();
-        benchmark::DoNotOptimize(engine.activityCurve->values[200]);
+        benchmark::DoNotOptimize(engine.ActivityCurve->values[200]);
     }
-    state.counters["chain"] = engine.implantedKeyCount;
+    state.counters["chain"] = engine.ChainKeyCount;
     delete ImplantDecayNetwork;
     ImplantDecayNetwork = nullptr;
     delete FullDecayNetwork;
     FullDecayNetwork = nullptr;
     ActiveDecayNetwork = 0;
-    RadiationImplantMode = 0;
+    ImplantationMode = 0;
 }
 BENCHMARK(BM_ImplantationTwoPasses)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -20,7 +20,7 @@
 QString RadListFileName = QStringLiteral("example.radlist");
 int RadListCount = 0;
 double RadListTotalRate = 0;
-int RadiationImplantMode = 0;
+int ImplantationMode = 0;
 ImplantationIntegratorSet ImplantationIntegrators;
 
 QString RadListFolder()
@@ -231,7 +231,7 @@ int ImplantationEngine::CalcInitialImplantation()
     DecayNetwork *net = FullDecayNetwork;
     if (!net) return -11;
     net->ResetPopulations();
-    const int mode = RadiationImplantMode;
+    const int mode = ImplantationMode;
     const QString modeTitle = QStringLiteral("Error @ MODE=1");
     auto nothingImplanted = [&]() {
         Gui().ShowTitledMessage(MessageKind::Warning, QStringLiteral("Error @ MODE=2,3"),
@@ -301,11 +301,11 @@ int ImplantationEngine::CalcInitialImplantation()
         if (gauge.Show(QString::asprintf("Init-Implantation: %.02e sec (n=%i,s=%i)", grid[k], k, steps), k - 1))
             return -500;
     }
-    implantedKeys.assign(DecayNetworkMaxNodes + 1, 0);
-    net->Statistics(implantedKeys.data());
-    implantedKeyCount = net->populatedCount;
-    implantedKeys[implantedKeyCount] = 0;
-    if (implantedKeyCount <= 0) return -11;
+    ChainKeys.assign(DecayNetworkMaxNodes + 1, 0);
+    net->Statistics(ChainKeys.data());
+    ChainKeyCount = net->populatedCount;
+    ChainKeys[ChainKeyCount] = 0;
+    if (ChainKeyCount <= 0) return -11;
     return 1;
 }
 
@@ -313,7 +313,7 @@ int ImplantationEngine::CalcImplantationAndDecay()
 {
     DecayNetwork *net = ImplantDecayNetwork;
     net->ResetPopulations();
-    const int mode = RadiationImplantMode;
+    const int mode = ImplantationMode;
     if (mode == 0) {
         const int index = net->NodeIndex(Z, N);
         if (index >= 0) net->nodes[index]->production = IrrRate;
@@ -367,19 +367,19 @@ int ImplantationEngine::CalcImplantationAndDecay()
     for (int k = 1; k <= nd; ++k) grid[ni + k] = grid[ni + k - 1] * fd;
     grid[ni + nd] = Tend;
 
-    residueCurves.clear();
-    for (int i = 0; i < implantedKeyCount; ++i) {
-        auto curve = std::make_unique<distribution2>(0.0, Tend, ni + nd, QByteArray::number(implantedKeys[i]).constData());
+    NuclideYields.clear();
+    for (int i = 0; i < ChainKeyCount; ++i) {
+        auto curve = std::make_unique<distribution2>(0.0, Tend, ni + nd, QByteArray::number(ChainKeys[i]).constData());
         for (int k = 0; k <= ni + nd; ++k) {
             curve->x[k] = grid[k];
             curve->SetValue(k, 0);
         }
-        residueCurves.push_back(std::move(curve));
+        NuclideYields.push_back(std::move(curve));
     }
-    activityCurve = std::make_unique<distribution2>(0.0, Tend, ni + nd, "Activity");
+    ActivityCurve = std::make_unique<distribution2>(0.0, Tend, ni + nd, "Activity");
     for (int k = 0; k <= ni + nd; ++k) {
-        activityCurve->x[k] = grid[k];
-        activityCurve->SetValue(k, 0);
+        ActivityCurve->x[k] = grid[k];
+        ActivityCurve->SetValue(k, 0);
     }
 
     GaugeHolder gauge(ni + nd);
@@ -397,14 +397,14 @@ int ImplantationEngine::CalcImplantationAndDecay()
                     stiffnessNotice(stiffPhase, QString::asprintf("Stiffness starts @ %d step", k - 1));
             }
             net->ZeroBelow(OptionsRecord->Y_threshold);
-            activityCurve->SetValue(point, std::max(0.0, net->TotalActivity()));
-            activityCurve->x[point] = grid[point];
+            ActivityCurve->SetValue(point, std::max(0.0, net->TotalActivity()));
+            ActivityCurve->x[point] = grid[point];
             if (FlagFails(pass)) return FailureCode(pass.flag, base);
-            for (int i = 0; i < implantedKeyCount; ++i) {
-                const int key = implantedKeys[i];
+            for (int i = 0; i < ChainKeyCount; ++i) {
+                const int key = ChainKeys[i];
                 const int index = net->NodeIndex(DecayKeyToZ(key), DecayKeyToN(key));
                 const double y = index >= 0 ? net->populations[index] : 0.0;
-                residueCurves[i]->SetValue(point, std::max(0.0, y));
+                NuclideYields[i]->SetValue(point, std::max(0.0, y));
             }
             if (gauge.Show(QString::asprintf(label, grid[point], k, steps), first + k - 1)) return cancelCode;
         }
@@ -415,30 +415,30 @@ int ImplantationEngine::CalcImplantationAndDecay()
     // output point and interpolates back): a jump of the derivatives inside a
     // step would spoil the yields at the end of the irradiation.
     net->irradiationEnd = std::numeric_limits<double>::infinity();
-    int result = phase(0, ni, 12, &stiffStepIrradiation, 0, "Implantation: %.02e sec  (n=%i,s=%i)", -501);
+    int result = phase(0, ni, 12, &StiffStepIrradiation, 0, "Implantation: %.02e sec  (n=%i,s=%i)", -501);
     if (mode == 0) {
         const int index = net->NodeIndex(Z, N);
-        yieldAtIrradiationTime = index >= 0 ? net->populations[index] : 0.0;
+        ImplantedYieldAtIrrEnd = index >= 0 ? net->populations[index] : 0.0;
     }
     net->irradiationEnd = IrrTime;
     if (result < 1) return result;
     // The production stops: the integrators start afresh from the populations
     // at the end of the irradiation rather than carry derivatives across it.
     if (OptionsRecord->model == 0 || OptionsRecord->model == 1) pass.flag = 1;
-    result = phase(ni, nd, 13, &stiffStepDecay, 1, "Decay : %.02e sec  (n=%i,s=%i)", -502);
+    result = phase(ni, nd, 13, &StiffStepDecay, 1, "Decay : %.02e sec  (n=%i,s=%i)", -502);
     return result;
 }
 
 void ImplantationEngine::RadiationCalculate()
 {
-    const int mode = RadiationImplantMode;
+    const int mode = ImplantationMode;
     if ((mode == 1 && listCount < 1) || (mode == 2 && detectorCount < 1)) {
         Gui().ShowTitledMessage(MessageKind::Information, QStringLiteral("Check settings!"),
                                 QStringLiteral("No isotopes selected\nin this implantation mode."), parent);
         return;
     }
     calculated = false;
-    stiffStepIrradiation = stiffStepDecay = -1;
+    StiffStepIrradiation = StiffStepDecay = -1;
     IrrTime = std::max(1e-7, IrrTime);
     DecayTime = std::max(1e-7, DecayTime);
     if (ImplantDecayNetwork) {
@@ -459,7 +459,7 @@ void ImplantationEngine::RadiationCalculate()
         }
     }
     auto chain = std::make_unique<DecayNetwork>();
-    if (chain->Build(implantedKeys.data()) <= 0) {
+    if (chain->Build(ChainKeys.data()) <= 0) {
         Refresh();
         return;
     }
@@ -467,8 +467,8 @@ void ImplantationEngine::RadiationCalculate()
     ImplantDecayNetwork->SetHalfLifeWindow();
     ActiveDecayNetwork = 1;
     if (CalcImplantationAndDecay() > 0) {
-        elapsedMs = static_cast<int>(clock.elapsed());
-        startTime = QTime(0, 0).addMSecs(elapsedMs);
+        ElapsedMs = static_cast<int>(clock.elapsed());
+        startTime = QTime(0, 0).addMSecs(ElapsedMs);
         calculated = true;
         ImplantDecayNetwork->Statistics(nullptr);
     }

@@ -8,7 +8,7 @@
 // a logarithmic time grid through the irradiation and the decay time, and
 // leaves one curve of atoms per nuclide and the total activity.
 //
-// The implanted nuclei come from one of three sources (RadiationImplantMode):
+// The implanted nuclei come from one of three sources (ImplantationMode):
 // 0 one nucleus at IrrRate, 1 the ".radlist" file RadListFileName, 2 the rates
 // of the nuclei stopped in a block of the set-up (detectorRates).
 //
@@ -37,7 +37,7 @@ extern QString RadListFileName;
 extern int RadListCount;
 extern double RadListTotalRate;
 // 0 one nucleus, 1 the list file, 2 the isotopes stopped in the set-up.
-extern int RadiationImplantMode;
+extern int ImplantationMode;
 
 // The folder that list-file names are resolved against: WorkDir + "files".
 QString RadListFolder();
@@ -89,19 +89,19 @@ public:
     QObject *parent = nullptr; // owner of the message boxes
 
     // Results.
-    std::vector<int16_t> implantedKeys; // keys reached by the first pass, then 0
-    int implantedKeyCount = 0;
-    std::vector<std::unique_ptr<distribution2>> residueCurves; // atoms per chain nuclide, named by key
-    std::unique_ptr<distribution2> activityCurve;              // "Activity", decays per second
-    double yieldAtIrradiationTime = 0;                         // mode 0: atoms at the irradiation end
+    std::vector<int16_t> ChainKeys; // keys reached by the first pass, then 0
+    int ChainKeyCount = 0;
+    std::vector<std::unique_ptr<distribution2>> NuclideYields; // atoms per chain nuclide, named by key
+    std::unique_ptr<distribution2> ActivityCurve;              // "Activity", decays per second
+    double ImplantedYieldAtIrrEnd = 0;                         // mode 0: atoms at the irradiation end
     // The time points of the irradiation and of the decay and the relative and
     // absolute tolerances (as set in the options) the last calculation ran with.
     int pointsIrradiation = 0, pointsDecay = 0;
     double relTolUsed = 0, absTolUsed = 0;
-    int stiffStepIrradiation = -1, stiffStepDecay = -1;
+    int StiffStepIrradiation = -1, StiffStepDecay = -1;
     bool calculated = false;
     QTime startTime;
-    int elapsedMs = 0;
+    int ElapsedMs = 0;
 
     // Hooks of the owner.
     std::function<void()> refresh;

@@ -62,7 +62,7 @@ protected:
         TransportTest::SetUp();
         InstallGuiServices(&recorder);
         savedIrr = {IrrRate, IrrTime, DecayTime};
-        savedMode = RadiationImplantMode;
+        savedMode = ImplantationMode;
         savedIndex = RadiationDetectorIndex;
         savedList = RadListFileName;
         savedWorkDir = WorkDir;
@@ -74,7 +74,7 @@ protected:
         decay_test_chart::Install();
         Chart = {{50 * 200 + 82, {3, 10.0}}, {51 * 200 + 81, {1, 1e20}}, {16 * 200 + 26, {1, 1e20}},
                  {50 * 200 + 70, {1, 1e20}}};
-        RadiationImplantMode = 0;
+        ImplantationMode = 0;
         RadiationDetectorIndex = 1;
     }
     void TearDown() override
@@ -84,7 +84,7 @@ protected:
         IrrRate = savedIrr[0];
         IrrTime = savedIrr[1];
         DecayTime = savedIrr[2];
-        RadiationImplantMode = savedMode;
+        ImplantationMode = savedMode;
         RadiationDetectorIndex = savedIndex;
         RadListFileName = savedList;
         WorkDir = savedWorkDir;
@@ -210,12 +210,12 @@ TEST_F(RadiationCalculatorTest, OneNucleusFollowsBatemanThroughTheWindow)
     const double tol = 1e-4;
     EXPECT_NEAR(net.populations[parent], nFinal, tol * nIrr);
     EXPECT_NEAR(net.populations[daughter], R * 100 - nFinal, tol * R * 100);
-    EXPECT_NEAR(w->Engine().yieldAtIrradiationTime, nIrr, tol * nIrr);
+    EXPECT_NEAR(w->Engine().ImplantedYieldAtIrrEnd, nIrr, tol * nIrr);
     // The labels show the same numbers with three digits.
     EXPECT_EQ(w->Form()->label_RAD_RESIDUE_TI->text().toDouble(), QString::number(nIrr, 'g', 3).toDouble());
     EXPECT_EQ(w->Form()->label_Rad_Yield->text().toDouble(), QString::number(R * 100, 'g', 3).toDouble());
     EXPECT_EQ(w->Form()->label_Rad_N_Final->text(), "2");
-    const distribution2 &activity = *w->Engine().activityCurve;
+    const distribution2 &activity = *w->Engine().ActivityCurve;
     int ke = -1;
     for (int k = 0; k <= activity.n; ++k)
         if (std::fabs(activity.x[k] - 100) < 1e-6) ke = k;
@@ -248,7 +248,7 @@ TEST_F(RadiationCalculatorTest, TinChainYieldAtTheDefaultTolerances)
     ASSERT_TRUE(w->Calculated()) << recorder.titled.join("; ").toStdString();
     const double lambda = Ln2 / 39.7, nIrr = 1e6 / lambda * -std::expm1(-lambda * 100);
     EXPECT_NEAR(nIrr, 4.728e7, 1e4);
-    EXPECT_NEAR(w->Engine().yieldAtIrradiationTime, nIrr, 2e-3 * nIrr);
+    EXPECT_NEAR(w->Engine().ImplantedYieldAtIrrEnd, nIrr, 2e-3 * nIrr);
     EXPECT_EQ(w->Form()->label_RAD_RESIDUE_TI->text(), "4.73e+07");
 }
 
@@ -278,7 +278,7 @@ TEST_F(RadiationCalculatorTest, DetectorListEndsAtTheFirstFaradayCup)
         EXPECT_EQ(RadiationDetectorIndex, -1);
         EXPECT_EQ(w->Form()->cmb_Rad_Detector->currentIndex(), -1);
         w->Form()->rB_Radiation_Mode_3->click();
-        EXPECT_EQ(RadiationImplantMode, 2);
+        EXPECT_EQ(ImplantationMode, 2);
         EXPECT_TRUE(w->Form()->cmb_Rad_Detector->isEnabled());
         EXPECT_FALSE(w->Form()->pB_Rad_FileButton->isEnabled());
         w->Form()->pB_Rad_Calc->click();

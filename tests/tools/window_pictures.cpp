@@ -1299,9 +1299,9 @@ bool RadListPictures(QWidget &window, const QString &folder)
 // networks come back afterwards.
 bool RadiationCalculatorPictures(QWidget &window, const QString &folder)
 {
-    const int savedMode = RadiationImplantMode;
+    const int savedMode = ImplantationMode;
     const double saved[3] = {IrrRate, IrrTime, DecayTime};
-    RadiationImplantMode = 0;
+    ImplantationMode = 0;
     bool ok = true;
     {
         TRadiationCalculatorDlg calculator(nullptr);
@@ -1336,7 +1336,7 @@ bool RadiationCalculatorPictures(QWidget &window, const QString &folder)
             ok = false;
         }
     }
-    RadiationImplantMode = savedMode;
+    ImplantationMode = savedMode;
     IrrRate = saved[0];
     IrrTime = saved[1];
     DecayTime = saved[2];

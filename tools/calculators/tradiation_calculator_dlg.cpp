@@ -172,7 +172,7 @@ TRadiationCalculatorDlg::TRadiationCalculatorDlg(QWidget *parent)
     form->edit_Rad_STime->setText(numberZero(DecayTime, 'g', 3));
     QRadioButton *const modes[3] = {form->rB_Radiation_Mode_1, form->rB_Radiation_Mode_2,
                                     form->rB_Radiation_Mode_3};
-    if (RadiationImplantMode >= 0 && RadiationImplantMode < 3) modes[RadiationImplantMode]->setChecked(true);
+    if (ImplantationMode >= 0 && ImplantationMode < 3) modes[ImplantationMode]->setChecked(true);
     CmRefresh();
     OpenCalculators().push_back(this);
     ready = true;
@@ -200,7 +200,7 @@ void TRadiationCalculatorDlg::ValidNucleus(bool mismatch)
 {
     d_CN0_base_Dlg::ValidNucleus(mismatch);
     if (!ready) return;
-    const int mode = RadiationImplantMode;
+    const int mode = ImplantationMode;
     const bool calculated = engine.calculated;
     const Celement &nucleus = WorkingNucleus();
     if (BaseFrame()) BaseFrame()->setEnabled(mode == 0);
@@ -223,20 +223,20 @@ void TRadiationCalculatorDlg::ValidNucleus(bool mismatch)
         if (mode == 0) {
             const int index = residues->NodeIndex(nucleus.Z, nucleus.N);
             form->label_RAD_RESIDUE->setText(numberZero(index >= 0 ? residues->populations[index] : 0.0, 'g', 3));
-            form->label_RAD_RESIDUE_TI->setText(numberZero(engine.yieldAtIrradiationTime, 'g', 3));
+            form->label_RAD_RESIDUE_TI->setText(numberZero(engine.ImplantedYieldAtIrrEnd, 'g', 3));
         }
         form->label_Rad_Yield->setText(numberZero(residues->SumPopulation(), 'g', 3));
-        form->label_Rad_N_Implant->setText(QString::number(engine.implantedKeyCount));
+        form->label_Rad_N_Implant->setText(QString::number(engine.ChainKeyCount));
         form->label_Rad_N_Final->setText(QString::number(residues->populatedCount));
-        const QTime elapsed = QTime(0, 0).addMSecs(engine.elapsedMs);
+        const QTime elapsed = QTime(0, 0).addMSecs(engine.ElapsedMs);
         form->label_Radiation_Elapsed->setText(QString::asprintf(
             "Elapsed time is %02d:%02d:%02d.%02d\nor %.2f sec", elapsed.hour(), elapsed.minute(), elapsed.second(),
-            elapsed.msec() / 10, engine.elapsedMs / 1000.0)); // hundredths of a second
+            elapsed.msec() / 10, engine.ElapsedMs / 1000.0)); // hundredths of a second
     } else {
         for (QLabel *l : {form->label_Rad_Yield, form->label_RAD_RESIDUE, form->label_RAD_RESIDUE_TI,
                           form->label_Rad_N_Implant, form->label_Rad_N_Final, form->label_Radiation_Elapsed})
             l->setText(" ");
-        engine.implantedKeyCount = 0;
+        engine.ChainKeyCount = 0;
     }
 
     if (mode == 0) {
@@ -246,9 +246,9 @@ void TRadiationCalculatorDlg::ValidNucleus(bool mismatch)
             RadiationHalfLifeText(DecayNetworkData.halfLife(nucleus.Z, nucleus.N, code)));
     }
     form->pB_Rad_FileButton->setText(listLoaded ? FileNameOfPath(RadListFileName, 1) : QString("no file"));
-    if (!calculated) engine.stiffStepIrradiation = engine.stiffStepDecay = -1;
-    form->label_RadCalc_Stiff1->setVisible(calculated && engine.stiffStepIrradiation >= 0);
-    form->label_RadCalc_Stiff2->setVisible(calculated && engine.stiffStepDecay >= 0);
+    if (!calculated) engine.StiffStepIrradiation = engine.StiffStepDecay = -1;
+    form->label_RadCalc_Stiff1->setVisible(calculated && engine.StiffStepIrradiation >= 0);
+    form->label_RadCalc_Stiff2->setVisible(calculated && engine.StiffStepDecay >= 0);
 }
 
 void TRadiationCalculatorDlg::NucleusChanged()
@@ -272,7 +272,7 @@ void TRadiationCalculatorDlg::CmChanged()
     if (EditNumberInRange(form->edit_RAD_IRATE, 0, 1e30, &v)) IrrRate = v;
     if (EditNumberInRange(form->edit_Rad_STime, 0, 1e30, &v)) DecayTime = v;
     engine.calculated = false;
-    engine.stiffStepIrradiation = engine.stiffStepDecay = -1;
+    engine.StiffStepIrradiation = engine.StiffStepDecay = -1;
     ValidNucleus(false);
 }
 
@@ -281,11 +281,11 @@ void TRadiationCalculatorDlg::CmRB()
     if (!ready) return;
     const QRadioButton *const modes[3] = {form->rB_Radiation_Mode_1, form->rB_Radiation_Mode_2,
                                           form->rB_Radiation_Mode_3};
-    int mode = RadiationImplantMode;
+    int mode = ImplantationMode;
     for (int i = 0; i < 3; ++i)
         if (modes[i]->isChecked()) mode = i;
-    if (mode == RadiationImplantMode) return;
-    RadiationImplantMode = mode;
+    if (mode == ImplantationMode) return;
+    ImplantationMode = mode;
     engine.calculated = false;
     ValidNucleus(false);
     adjustSize();
@@ -446,7 +446,7 @@ void TRadiationCalculatorDlg::ResultInfoLines(QString lines[3]) const
 {
     const DecayNetwork *residues = ImplantDecayNetwork;
     const OptionsRecordType &o = *OptionsRecord;
-    switch (RadiationImplantMode) {
+    switch (ImplantationMode) {
     case 0:
         lines[0] = QStringLiteral("Initial isotope:  %1").arg(HtmlName(WorkingNucleus().Z, WorkingNucleus().N));
         break;
@@ -466,7 +466,7 @@ void TRadiationCalculatorDlg::ResultInfoLines(QString lines[3]) const
     const double IT = residues ? residues->irradiationEnd : IrrTime;
     const double FT = residues ? residues->calculationEnd : IrrTime + DecayTime;
     lines[1] = QString::asprintf("Irradiation Time (IT) = %.2e sec; &nbsp;  Decay Time (DT) = %.2e sec", IT, FT - IT);
-    if (RadiationImplantMode == 0) lines[1] += QString::asprintf("; &nbsp;&nbsp; Irr.Rate = %.2e pps", IrrRate);
+    if (ImplantationMode == 0) lines[1] += QString::asprintf("; &nbsp;&nbsp; Irr.Rate = %.2e pps", IrrRate);
     static const char *const Shown[3] = {"All isotopes", "only Radioactive", "onle Stable"};
     const int shown = o.IsotopesToPlot;
     lines[1] += QString::asprintf("; &nbsp;&nbsp;  Plot %s", shown >= 0 && shown < 3 ? Shown[shown] : "no isotopes");
@@ -491,15 +491,15 @@ void TRadiationCalculatorDlg::CmPlot1()
 {
     const DecayNetwork *residues = ImplantDecayNetwork;
     if (!engine.calculated || !residues) return;
-    const size_t n = std::min(engine.residueCurves.size(), engine.implantedKeys.size());
+    const size_t n = std::min(engine.NuclideYields.size(), engine.ChainKeys.size());
     std::vector<double> maxima(n, 0);
     std::vector<bool> selected(n, false);
     std::vector<QByteArray> names(n);
     for (size_t j = 0; j < n; ++j) {
-        const int key = engine.implantedKeys[j];
+        const int key = engine.ChainKeys[j];
         const int Z = DecayKeyToZ(key), N = DecayKeyToN(key);
         selected[j] = RadiationResidueSelected(LambdaOf(*residues, Z, N), OptionsRecord->IsotopesToPlot);
-        maxima[j] = engine.residueCurves[j]->MaxValue();
+        maxima[j] = engine.NuclideYields[j]->MaxValue();
         names[j] = HtmlName(Z, N).toLatin1();
     }
     const std::vector<double> weights = RadiationCurveWeights(maxima, selected, OptionsRecord->NdistPlot);
@@ -507,7 +507,7 @@ void TRadiationCalculatorDlg::CmPlot1()
     std::vector<const distribution2 *> curves(n);
     std::vector<const char *> legends(n);
     for (size_t j = 0; j < n; ++j) {
-        curves[j] = engine.residueCurves[j].get();
+        curves[j] = engine.NuclideYields[j].get();
         legends[j] = names[j].constData();
         if (weights[j] > 0) {
             ymin = std::min(ymin, curves[j]->MinPositiveValue());
@@ -534,8 +534,8 @@ void TRadiationCalculatorDlg::CmPlot1()
 void TRadiationCalculatorDlg::CmPlot1_Activation()
 {
     const DecayNetwork *residues = ImplantDecayNetwork;
-    if (!engine.calculated || !residues || !engine.activityCurve) return;
-    const distribution2 &activity = *engine.activityCurve;
+    if (!engine.calculated || !residues || !engine.ActivityCurve) return;
+    const distribution2 &activity = *engine.ActivityCurve;
     double ymin = activity.MinPositiveValue(), ymax = activity.MaxValue();
     if (ymin >= ymax && ymax <= 0) {
         ymin = 0;

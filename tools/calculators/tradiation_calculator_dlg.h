@@ -3,7 +3,7 @@
 // irradiation time, and how many atoms and what activity remain during a
 // following decay time. One nucleus at a typed rate, the nuclei of a
 // ".radlist" file, or the fragments of the result table stopped in a matter
-// block of the set-up are implanted (RadiationImplantMode). The window holds
+// block of the set-up are implanted (ImplantationMode). The window holds
 // the implantation and decay engine and shows its results: the yield and
 // activity curves, a chart of the residues and a results table.
 //

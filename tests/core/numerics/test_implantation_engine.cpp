@@ -85,7 +85,7 @@ protected:
         OptionsRecord->Nfinal = 40;
         OptionsRecord->model = 0;
         savedIrr = {IrrRate, IrrTime, DecayTime};
-        savedMode = RadiationImplantMode;
+        savedMode = ImplantationMode;
         savedList = RadListFileName;
         savedWorkDir = WorkDir;
         decay_test_chart::Install();
@@ -114,7 +114,7 @@ protected:
         IrrRate = savedIrr[0];
         IrrTime = savedIrr[1];
         DecayTime = savedIrr[2];
-        RadiationImplantMode = savedMode;
+        ImplantationMode = savedMode;
         RadListFileName = savedList;
         WorkDir = savedWorkDir;
     }
@@ -127,7 +127,7 @@ protected:
     // One nucleus implanted in mode 0.
     void Implant(int Z, int N, double rate, double irr, double decay)
     {
-        RadiationImplantMode = 0;
+        ImplantationMode = 0;
         engine.Z = Z;
         engine.N = N;
         IrrRate = rate;
@@ -136,7 +136,7 @@ protected:
     }
     const distribution2 *Curve(int Z, int N) const
     {
-        for (const auto &c : engine.residueCurves)
+        for (const auto &c : engine.NuclideYields)
             if (QString::fromUtf8(c->name) == QString::number(Z * 200 + N)) return c.get();
         return nullptr;
     }
@@ -224,16 +224,16 @@ TEST_F(ImplantationTest, StableNucleusGrowsLinearlyWithoutActivity)
     Implant(26, 30, 1e6, 50, 100);
     engine.RadiationCalculate();
     ASSERT_TRUE(engine.calculated);
-    ASSERT_EQ(engine.implantedKeyCount, 1);
-    EXPECT_EQ(engine.implantedKeys[0], 26 * 200 + 30);
+    ASSERT_EQ(engine.ChainKeyCount, 1);
+    EXPECT_EQ(engine.ChainKeys[0], 26 * 200 + 30);
     const distribution2 *c = Curve(26, 30);
     ASSERT_NE(c, nullptr);
     for (int k = 0; k <= c->n; ++k) {
         const double expected = 1e6 * std::min(c->x[k], 50.0); // R t, then constant
         EXPECT_NEAR(c->values[k], expected, 1e-5 * expected + 1e-6) << k;
-        EXPECT_EQ(engine.activityCurve->values[k], 0.0);
+        EXPECT_EQ(engine.ActivityCurve->values[k], 0.0);
     }
-    EXPECT_NEAR(engine.yieldAtIrradiationTime, 5e7, 50);
+    EXPECT_NEAR(engine.ImplantedYieldAtIrrEnd, 5e7, 50);
     EXPECT_EQ(refreshes, 1);
 }
 
@@ -273,7 +273,7 @@ TEST_P(SingleDecayModels, FollowsBatemanForEveryModel)
     Implant(50, 82, R, T, t);
     engine.RadiationCalculate();
     ASSERT_TRUE(engine.calculated) << (gui.boxes.empty() ? QString() : gui.boxes[0].text).toStdString();
-    ASSERT_EQ(engine.implantedKeyCount, 2);
+    ASSERT_EQ(engine.ChainKeyCount, 2);
     const distribution2 *parent = Curve(50, 82), *daughter = Curve(51, 81);
     ASSERT_TRUE(parent && daughter);
     const int ke = PointAt(*parent, T), kf = parent->n;
@@ -283,16 +283,16 @@ TEST_P(SingleDecayModels, FollowsBatemanForEveryModel)
     const double tol = GetParam() == 1 ? 1e-4 : 1e-4;
     EXPECT_NEAR(parent->values[ke], nIrr, tol * nIrr);
     EXPECT_NEAR(parent->values[kf], nIrr * std::exp(-lambda * t), tol * nIrr);
-    EXPECT_NEAR(engine.yieldAtIrradiationTime, nIrr, tol * nIrr);
+    EXPECT_NEAR(engine.ImplantedYieldAtIrrEnd, nIrr, tol * nIrr);
     // Activity at the irradiation end: R (1 - 2^-10) (ten half-lives).
-    EXPECT_NEAR(engine.activityCurve->values[ke], R * (1 - std::pow(2.0, -10)), tol * R);
+    EXPECT_NEAR(engine.ActivityCurve->values[ke], R * (1 - std::pow(2.0, -10)), tol * R);
     // Every implanted atom is still there, as parent or daughter.
     EXPECT_NEAR(parent->values[kf] + daughter->values[kf], R * T, 1e-4 * R * T);
-    for (const auto &c : engine.residueCurves) {
+    for (const auto &c : engine.NuclideYields) {
         EXPECT_EQ(c->values[0], 0.0);
         for (int k = 0; k <= c->n; ++k) EXPECT_GE(c->values[k], 0.0);
     }
-    EXPECT_EQ(engine.activityCurve->values[0], 0.0);
+    EXPECT_EQ(engine.ActivityCurve->values[0], 0.0);
 }
 INSTANTIATE_TEST_SUITE_P(Models, SingleDecayModels, ::testing::Values(0, 1, 2));
 
@@ -307,7 +307,7 @@ TEST_F(ImplantationTest, TwoMemberChainFollowsBateman)
     Implant(50, 82, R, T, t);
     engine.RadiationCalculate();
     ASSERT_TRUE(engine.calculated);
-    ASSERT_EQ(engine.implantedKeyCount, 3);
+    ASSERT_EQ(engine.ChainKeyCount, 3);
     const distribution2 *a = Curve(50, 82), *b = Curve(51, 81);
     const int ke = PointAt(*a, T), kf = a->n;
     // Constant production R of member 1 (worked out by hand):
@@ -335,7 +335,7 @@ TEST_F(ImplantationTest, GridsAndRaisedIrradiationTime)
     ASSERT_EQ(gui.values.size(), 25u + 80u);
     EXPECT_EQ(gui.values[24], 24);
     EXPECT_EQ(gui.values[25], 0);
-    const distribution2 &c = *engine.activityCurve;
+    const distribution2 &c = *engine.ActivityCurve;
     ASSERT_EQ(c.n, 80);
     EXPECT_EQ(c.x[0], 0.0);
     EXPECT_DOUBLE_EQ(c.x[1], 1e-8);
@@ -375,7 +375,7 @@ TEST_F(ImplantationTest, RefusalsNeedNoLookup)
     for (int mode : {1, 2}) {
         gui.boxes.clear();
         refreshes = 0;
-        RadiationImplantMode = mode;
+        ImplantationMode = mode;
         engine.listCount = 0;
         engine.detectorCount = 0;
         engine.RadiationCalculate();
@@ -395,7 +395,7 @@ TEST_F(ImplantationTest, ListFileModeUsesOnlyChartNuclei)
     WorkDir = dir.path() + "/";
     QDir().mkpath(dir.filePath("files"));
     WriteText(dir.filePath("files/high.radlist"), "; only above Z = 100\n120 150 1e5\n101 150 1e5\n");
-    RadiationImplantMode = 1;
+    ImplantationMode = 1;
     engine.listCount = 2;
     RadListFileName = "gone.radlist";
     EXPECT_EQ(engine.CalcInitialImplantation(), -4);
@@ -504,7 +504,7 @@ TEST_F(ImplantationTest, CancelEndsEachPass)
     gui.values.clear();
     gui.cancelAtCall = 5;
     EXPECT_EQ(engine.CalcImplantationAndDecay(), -501);
-    EXPECT_EQ(engine.activityCurve->values[40 + 1], 0.0); // no decay point written
+    EXPECT_EQ(engine.ActivityCurve->values[40 + 1], 0.0); // no decay point written
     gui.values.clear();
     gui.cancelAtCall = 45;
     EXPECT_EQ(engine.CalcImplantationAndDecay(), -502);
@@ -527,8 +527,8 @@ TEST_F(ImplantationTest, DecayPhaseGivesNoNoticeForItsFirstStep)
     };
     engine.RadiationCalculate();
     ASSERT_TRUE(engine.calculated);
-    EXPECT_EQ(engine.stiffStepIrradiation, 0);
-    EXPECT_EQ(engine.stiffStepDecay, 1);
+    EXPECT_EQ(engine.StiffStepIrradiation, 0);
+    EXPECT_EQ(engine.StiffStepDecay, 1);
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[1].first, 1);
     EXPECT_EQ(notices[1].second, "Stiffness starts @ 1 step");
@@ -592,7 +592,7 @@ TEST_F(ImplantationTest, ChainYieldsFollowBatemanAtEveryRateWithTheDefaultTolera
         engine.RadiationCalculate();
         ASSERT_TRUE(engine.calculated);
         const double sn = BatemanChain(lambda, 0, R, T, T);
-        EXPECT_NEAR(engine.yieldAtIrradiationTime, sn, 2e-3 * sn);
+        EXPECT_NEAR(engine.ImplantedYieldAtIrrEnd, sn, 2e-3 * sn);
         for (size_t k = 0; k < 4; ++k) {
             const distribution2 *c = Curve(50 + static_cast<int>(k), 82 - static_cast<int>(k));
             ASSERT_NE(c, nullptr);
