@@ -610,7 +610,7 @@ void TMechanismDlg::CmOk()
     // their validators let stand, is refused as the option file refuses it.
     for (QLineEdit *edit : {form->edit_PRODUCTION_MF_SLOPE, form->edit_PRODUCTION_MF_FREE}) {
         if (Ranges::StragglingCoefficient.Holds(Number(edit))) continue;
-        QMessageBox::warning(this, "\"WAVO++\" -  Attention!",
+        QMessageBox::information(this, "\"WAVO++\" -  Attention!",
                              QString("Straggling coefficient: \"%1\" is not %2.")
                                  .arg(edit->text(), Ranges::StragglingCoefficient.Text()));
         edit->setFocus();
@@ -619,13 +619,16 @@ void TMechanismDlg::CmOk()
     // An emptied cell would go in as an upper boundary of 0, which nothing
     // means (and no file keeps): it is refused.
     if (!Ranges::Energy.Holds(Number(form->edit_PM_GLOBAL_UB_EDIT))) {
-        QMessageBox::warning(this, "\"WAVO++\" -  Attention!",
+        QMessageBox::information(this, "\"WAVO++\" -  Attention!",
                              QString("Upper boundary of \"mixed\" region: \"%1\" is not %2 MeV/u.")
                                  .arg(form->edit_PM_GLOBAL_UB_EDIT->text(), Ranges::Energy.Text()));
         form->edit_PM_GLOBAL_UB_EDIT->setFocus();
         return; // still open
     }
     WriteOptionTabs();
+    // The project now differs from its file: marked, so that closing or
+    // opening another project asks to save it and the new mechanism and
+    // matter options are not lost without a word.
     ProjectModified = true;
     accept();
     if (form->cbDefault->isChecked()) MarkOptionsChanged(MechanismGroup);

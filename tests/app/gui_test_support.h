@@ -101,6 +101,7 @@ struct BoxSeen
     bool shown = false;
     QString title;
     QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
 // Answers the next message box with button and records what it showed.
@@ -110,6 +111,7 @@ struct BoxSeen
         if (seen) {
             seen->shown = true;
             seen->title = box->windowTitle();
+            seen->icon = box->icon();
             seen->text = box->text();
         }
         if (QAbstractButton *b = box->button(button))

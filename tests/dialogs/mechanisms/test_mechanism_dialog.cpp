@@ -554,6 +554,7 @@ TEST_F(MechanismDialogTest, StragglingCoefficientBeyondItsRangeOrEmptiedUpperBou
         const BoxSeen box = Ok(d);
         EXPECT_TRUE(box.shown);
         EXPECT_EQ(box.title, "\"WAVO++\" -  Attention!");
+        EXPECT_EQ(box.icon, QMessageBox::Information);
         EXPECT_TRUE(box.text.startsWith(c.message)) << box.text.toStdString();
         EXPECT_EQ(d.result(), QDialog::Rejected);
         EXPECT_EQ(CoefStraggK1, 0.5);
@@ -562,6 +563,24 @@ TEST_F(MechanismDialogTest, StragglingCoefficientBeyondItsRangeOrEmptiedUpperBou
         d.reject();
         window->calls.clear();
     }
+}
+
+// OK marks the project modified, so that the new options are not lost when
+// the project is closed unsaved; a refused OK does not.
+TEST_F(MechanismDialogTest, OkMarksTheProjectModifiedSoTheChangeIsNotLostUnsaved)
+{
+    const bool saved = ProjectModified;
+    for (bool refused : {true, false}) {
+        SCOPED_TRACE(refused);
+        ProjectModified = false;
+        TMechanismDlg d(nullptr);
+        if (refused) Type(&d, "edit_PM_GLOBAL_UB_EDIT", "");
+        const BoxSeen box = Ok(d);
+        EXPECT_EQ(box.shown, refused);
+        EXPECT_EQ(ProjectModified, !refused);
+        if (refused) d.reject();
+    }
+    ProjectModified = saved;
 }
 
 TEST_F(MechanismDialogTest, ElectronsAfterTheReactionAreLimitedByTheBeam)
