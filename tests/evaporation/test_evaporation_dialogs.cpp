@@ -155,6 +155,18 @@ protected:
 // Construction
 // ---------------------------------------------------------------------------
 
+// A fusion run of the calculator: excitation 30 to 32 MeV, 10 mb at the
+// start, down to Z 18.
+void CalculateFusionAt30To32MeV(QDialog &d)
+{
+    Child<QRadioButton>(&d, "rB_EVAP_RB_FUSION")->click();
+    Child<QLineEdit>(&d, "edit_EVAP_EXCITE_LOW")->setText("30");
+    Child<QLineEdit>(&d, "edit_EVAP_EXCITE_HIGH")->setText("32");
+    Child<QLineEdit>(&d, "edit_EVAP_CS_INIT")->setText("10");
+    Child<QLineEdit>(&d, "edit_EVAP_LASTZ")->setText("18");
+    Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
+}
+
 TEST_F(CalculatorTest, StartsFromTheMechanismAndTheReactionPlaces)
 {
     struct Case
@@ -325,12 +337,7 @@ TEST_F(CalculatorTest, AnalysisQuestionHasNoParentAndNeedsACascade)
     EXPECT_FALSE(asked);
     QCoreApplication::processEvents();
 
-    Child<QRadioButton>(&d, "rB_EVAP_RB_FUSION")->click();
-    Child<QLineEdit>(&d, "edit_EVAP_EXCITE_LOW")->setText("30");
-    Child<QLineEdit>(&d, "edit_EVAP_EXCITE_HIGH")->setText("32");
-    Child<QLineEdit>(&d, "edit_EVAP_CS_INIT")->setText("10");
-    Child<QLineEdit>(&d, "edit_EVAP_LASTZ")->setText("18");
-    Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
+    CalculateFusionAt30To32MeV(d);
     ASSERT_NE(d.Cascade, nullptr);
     QTimer::singleShot(0, [&] {
         if (auto *q = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
@@ -584,12 +591,7 @@ TEST_F(CalculatorTest, ChannelAnalysisDrawsTheChosenValue)
 {
     OnlyChannels({Channel1n, Channel1p, ChannelAlpha});
     AnalysingCalculator d;
-    Child<QRadioButton>(&d, "rB_EVAP_RB_FUSION")->click();
-    Child<QLineEdit>(&d, "edit_EVAP_EXCITE_LOW")->setText("30");
-    Child<QLineEdit>(&d, "edit_EVAP_EXCITE_HIGH")->setText("32");
-    Child<QLineEdit>(&d, "edit_EVAP_CS_INIT")->setText("10");
-    Child<QLineEdit>(&d, "edit_EVAP_LASTZ")->setText("18");
-    Child<QPushButton>(&d, "pB_EVAP_CALCULATE")->click();
+    CalculateFusionAt30To32MeV(d);
     ASSERT_NE(d.Cascade, nullptr);
 
     // Rejected: no window.

@@ -161,6 +161,14 @@ protected:
         return *window;
     }
     Ui::TMonitorDlg &F() { return *window->Form(); }
+    // The map's plot window after its settings dialog was accepted as it opened.
+    TGraph *PlotWithOpeningSettings()
+    {
+        auto answer = gui_test::WhenShown<TFisDlgPlotDlg>(
+            [](TFisDlgPlotDlg *d) { d->findChild<QPushButton *>("pbOk")->click(); });
+        F().pB_ES_PLOT_Fission->click();
+        return window->FissionPlot();
+    }
     // Plot window of the map opened by the calculator, after the event loop
     // ran for at most ms; the run is stopped then.
     TGraph *RunMap(int ms)
@@ -325,10 +333,7 @@ TEST_F(TwoFragmentMapTest, AGammaBeamRunsAtItsEnergyInMeV)
     UseSettingFragment(5, 6);
     BoxAnswerer boxes;
     Open();
-    auto answer = gui_test::WhenShown<TFisDlgPlotDlg>(
-        [](TFisDlgPlotDlg *d) { d->findChild<QPushButton *>("pbOk")->click(); });
-    F().pB_ES_PLOT_Fission->click();
-    TGraph *graph = window->FissionPlot();
+    TGraph *graph = PlotWithOpeningSettings();
     ASSERT_NE(graph, nullptr);
     EXPECT_TRUE(graph->infoLines[0].contains(" + " + Name(6, 6) + " => ")) << graph->infoLines[0].toStdString();
     EXPECT_TRUE(graph->infoLines[0].endsWith("        (Projectile Energy : 50.00 MeV )"))
@@ -348,10 +353,7 @@ TEST_F(TwoFragmentMapTest, ANeutronBeamRunsAtItsKineticEnergyNotAtThatPerMassUni
     UseSettingFragment(5, 7);
     BoxAnswerer boxes;
     Open();
-    auto answer = gui_test::WhenShown<TFisDlgPlotDlg>(
-        [](TFisDlgPlotDlg *d) { d->findChild<QPushButton *>("pbOk")->click(); });
-    F().pB_ES_PLOT_Fission->click();
-    TGraph *graph = window->FissionPlot();
+    TGraph *graph = PlotWithOpeningSettings();
     ASSERT_NE(graph, nullptr);
     ASSERT_EQ(generators.size(), 1u);
     const HalfZGenerator &g = *generators[0];
