@@ -294,8 +294,6 @@ void TGraph::CmContour()
 
 void TGraph::CmShowMCtransmission()
 {
-    // The report sums up a run: a plot without one has nothing to show.
-    if (plots.empty() || plots[0]->mcSources.empty()) return;
     auto *report = new TShowMCtrans(nullptr, this);
     report->setAttribute(Qt::WA_DeleteOnClose);
     report->open();

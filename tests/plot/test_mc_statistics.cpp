@@ -280,21 +280,34 @@ TEST_F(McStatisticsTest, BoreRowsOnlyWithTheBoreOption)
     EXPECT_TRUE(report.Report().contains("<tr><td>Inside of bounds</td><td>90.00%</td></tr>"));
 }
 
-TEST_F(McStatisticsTest, ActionOpensTheReportOnlyForAPlotWithARun)
+// The action opens the report on the window's run without blocking; a plot
+// that has no run yet gets the report of its empty tables.
+TEST_F(McStatisticsTest, ActionOpensTheReportWithOrWithoutARun)
 {
+    const auto openedReport = [] {
+        QPointer<TShowMCtrans> report;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *r = qobject_cast<TShowMCtrans *>(w)) report = r;
+        return report;
+    };
+    const auto closeReport = [](QPointer<TShowMCtrans> &report) {
+        report->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(report);
+    };
+
     Window({}, {});
     graph->CmShowMCtransmission();
-    QApplication::processEvents();
-    for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TShowMCtrans *>(w), nullptr);
+    QPointer<TShowMCtrans> report = openedReport();
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_TRUE(report->Report().contains("All")) << report->Report().toStdString();
+    closeReport(report);
 
     Window({new CountedRun(6, 6, 0, M1)}, {{0, 0}});
     graph->CmShowMCtransmission();
-    QPointer<TShowMCtrans> report;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *r = qobject_cast<TShowMCtrans *>(w)) report = r;
+    report = openedReport();
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->isVisible());
-    report->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(report);
+    closeReport(report);
 }
