@@ -279,7 +279,7 @@ void MainWindow::CmPlotAllBlock()
 
 void MainWindow::CmCompoundInformPlot()
 {
-    PlotCrossSections(1);
+    PlotCrossSections(this, 1);
 }
 
 void MainWindow::CmDiscovery()

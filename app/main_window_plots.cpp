@@ -105,7 +105,7 @@ void MainWindow::BeamSigmaPlot(int beam)
     ShowLinePlotWindow(::BeamSigmaPlot(beam));
 }
 
-TGraph *MainWindow::PlotCrossSections(int mode)
+TGraph *MainWindow::PlotCrossSections(QWidget *parent, int mode)
 {
     qDebug() << "PlotCrossSections" << mode;
     if (!OptionsRecord || !CurrentFragment || !SettingFragment || !Projectile) return nullptr;
@@ -115,7 +115,7 @@ TGraph *MainWindow::PlotCrossSections(int mode)
         Gui().ShowTitledMessage(MessageKind::Information, "Cross sections",
                                 QString("%1: this mechanism has no cross-section plot.")
                                     .arg(QString::fromLatin1(ReactionCodeNames.Descriptive[std::clamp(mech, 0, 11)])),
-                                this);
+                                parent);
         return nullptr;
     }
     *CurrentFragment = *SettingFragment;
@@ -152,11 +152,11 @@ TGraph *MainWindow::PlotCrossSections(int mode)
             CrossSectionPlotMemory.initial = limits.initial;
         }
         if (limits.energyDependence == 1 || limits.fragment == 1) {
-            PlotExcitationFunction(this, limits.fragment, range, limits.oneBarn, limits.energyAxis, limits.writeFile);
+            PlotExcitationFunction(parent, limits.fragment, range, limits.oneBarn, limits.energyAxis, limits.writeFile);
             return nullptr;
         }
         if (mech == 2) {
-            tables = std::make_unique<FissionPlotScope>(this, 2, 0, 0, 0);
+            tables = std::make_unique<FissionPlotScope>(parent, 2, 0, 0, 0);
             if (!tables->Ready()) {
                 StopFlag = 0;
                 return nullptr;
@@ -174,7 +174,7 @@ TGraph *MainWindow::PlotCrossSections(int mode)
         CrossSectionPlotMemory.initial = limits.initial;
         CrossSectionPlotMemory.excitation = limits.subChoice == 1 ? range[0] : 0;
         CrossSectionPlotMemory.crossSection = limits.subChoice == 1 ? range[1] : 0;
-        tables = std::make_unique<FissionPlotScope>(this, 3, 0, CrossSectionPlotMemory.excitation,
+        tables = std::make_unique<FissionPlotScope>(parent, 3, 0, CrossSectionPlotMemory.excitation,
                                                     CrossSectionPlotMemory.crossSection);
         if (!tables->Ready()) {
             StopFlag = 0;
@@ -190,10 +190,10 @@ TGraph *MainWindow::PlotCrossSections(int mode)
             Gui().ShowTitledMessage(MessageKind::Information, "Cross sections",
                                     "Abrasion-Fission (all regions): no excitation class is enabled "
                                     "(low, middle and high are all switched off).",
-                                    this);
+                                    parent);
             return nullptr;
         }
-        tables = std::make_unique<FissionPlotScope>(this, mech, limits.subChoice, 0, 0);
+        tables = std::make_unique<FissionPlotScope>(parent, mech, limits.subChoice, 0, 0);
         if (!tables->Ready()) {
             StopFlag = 0;
             return nullptr;

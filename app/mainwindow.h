@@ -216,7 +216,7 @@ public:
     // The production cross sections of the current mechanism (mode 1: from
     // the fusion information, preselecting the excitation function); the
     // shown window, or null when nothing is shown.
-    TGraph *PlotCrossSections(int mode);
+    TGraph *PlotCrossSections(QWidget *parent, int mode);
     // The fusion excitation function (fragment: with the current
     // fragment's cross section; range[0..1] the ends of the energy axis in
     // the quantity; file: write the ".wexf" file).

@@ -430,7 +430,7 @@ void MainWindow::on_actionAverage_Ionic_charge_distributions_triggered()
 
 void MainWindow::on_actionCross_Section_distributions_triggered()
 {
-    PlotCrossSections(0);
+    PlotCrossSections(this, 0);
 }
 
 // Systematics codes: 0 Q-gg, 1 Q-g, 2 dBE, 3 dBEsn, 4 dBEsn18.

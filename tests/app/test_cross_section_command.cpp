@@ -54,19 +54,19 @@ TEST_F(CrossSectionCommand, EachMechanismOpensItsDialogAndCancelShowsNothing)
     {
         OptionsRecord->Reaction = 0;
         gui_test::DialogScript<TPlotCS2Dlg> script({[](TPlotCS2Dlg *d) { d->reject(); }});
-        EXPECT_EQ(window->PlotCrossSections(0), nullptr);
+        EXPECT_EQ(window->PlotCrossSections(window.get(), 0), nullptr);
         EXPECT_EQ(script.Shown(), 1u);
     }
     {
         OptionsRecord->Reaction = 1;
         gui_test::DialogScript<TFusionPlotDlg> script({[](TFusionPlotDlg *d) { d->reject(); }});
-        EXPECT_EQ(window->PlotCrossSections(0), nullptr);
+        EXPECT_EQ(window->PlotCrossSections(window.get(), 0), nullptr);
         EXPECT_EQ(script.Shown(), 1u);
     }
     {
         OptionsRecord->Reaction = 2;
         gui_test::DialogScript<TFusFissionPlotDlg> script({[](TFusFissionPlotDlg *d) { d->reject(); }});
-        EXPECT_EQ(window->PlotCrossSections(0), nullptr);
+        EXPECT_EQ(window->PlotCrossSections(window.get(), 0), nullptr);
         EXPECT_EQ(script.Shown(), 1u);
     }
     {
@@ -79,7 +79,7 @@ TEST_F(CrossSectionCommand, EachMechanismOpensItsDialogAndCancelShowsNothing)
             cs = d->findChild<QLineEdit *>("edit_FISS_PLOT_DIFF_CS_MANUAL")->text();
             d->reject();
         }});
-        EXPECT_EQ(window->PlotCrossSections(0), nullptr);
+        EXPECT_EQ(window->PlotCrossSections(window.get(), 0), nullptr);
         EXPECT_EQ(script.Shown(), 1u);
         EXPECT_EQ(energy.toDouble(), 12.5);
         EXPECT_EQ(cs.toDouble(), 40);
@@ -88,15 +88,15 @@ TEST_F(CrossSectionCommand, EachMechanismOpensItsDialogAndCancelShowsNothing)
     {
         OptionsRecord->Reaction = 4;
         gui_test::DialogScript<T_AF_PlotDlg> script({[](T_AF_PlotDlg *d) { d->reject(); }});
-        EXPECT_EQ(window->PlotCrossSections(0), nullptr);
+        EXPECT_EQ(window->PlotCrossSections(window.get(), 0), nullptr);
         EXPECT_EQ(script.Shown(), 1u);
     }
     // Two-body reactions: nothing at all; the ISOL method: a box, no window.
     OptionsRecord->Reaction = 7;
-    EXPECT_EQ(window->PlotCrossSections(0), nullptr);
+    EXPECT_EQ(window->PlotCrossSections(window.get(), 0), nullptr);
     EXPECT_TRUE(gui.messages.isEmpty());
     OptionsRecord->Reaction = 8;
-    EXPECT_EQ(window->PlotCrossSections(0), nullptr);
+    EXPECT_EQ(window->PlotCrossSections(window.get(), 0), nullptr);
     ASSERT_EQ(gui.messages.size(), 1);
     EXPECT_TRUE(gui.messages[0].contains("ISOL method: this mechanism has no cross-section plot"));
     EXPECT_EQ(Graphs(), 0);
@@ -115,7 +115,7 @@ TEST_F(CrossSectionCommandOnSharedWindow, OneRowOfEpaxIsShown)
         d->CmOk();
     }});
     TitleRecorder recorder;
-    QPointer<TGraph> graph = window->PlotCrossSections(0);
+    QPointer<TGraph> graph = window->PlotCrossSections(window.get(), 0);
     ASSERT_TRUE(graph);
     // The title it keeps is shown from the start of the calculation on.
     EXPECT_EQ(graph->title, " Cross sections (Projectile Fragmentation)");
@@ -150,13 +150,13 @@ TEST_F(CrossSectionCommand, CoulombFissionHandsItsShownValuesToTheNextDifferenti
              cs = d->findChild<QLineEdit *>("edit_FISS_PLOT_DIFF_CS_MANUAL")->text();
              d->reject();
          }});
-    QPointer<TGraph> graph = window->PlotCrossSections(0);
+    QPointer<TGraph> graph = window->PlotCrossSections(window.get(), 0);
     ASSERT_TRUE(graph);
     EXPECT_TRUE(graph->infoLines[1].startsWith("EM fission CS: ")) << graph->infoLines[1].toStdString();
     // The dispatcher's own objects and the option are back.
     EXPECT_EQ(CoulombFissionTable, table);
     EXPECT_EQ(OptionsRecord->FisDeexcitFunctionPoints, points);
-    EXPECT_EQ(window->PlotCrossSections(0), nullptr);
+    EXPECT_EQ(window->PlotCrossSections(window.get(), 0), nullptr);
     ASSERT_EQ(script.Shown(), 2u);
     EXPECT_GT(shownEnergy, 0);
     EXPECT_NEAR(energy.toDouble(), shownEnergy, 0.01);
