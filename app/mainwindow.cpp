@@ -340,6 +340,7 @@ MainWindow::~MainWindow()
     for (const QPointer<QWidget> &w : elapsedTimeWindows) delete w.data();
     for (const QPointer<QWidget> &w : aboutBoxes) delete w.data();
     for (const QPointer<QDialog> &w : evaporationCalculators) delete w.data();
+    for (const QPointer<QDialog> &w : printoutDialogs) delete w.data();
     CleanUp();
     delete ui;
 }

@@ -829,5 +829,7 @@ private:
     QList<QPointer<QWidget>> aboutBoxes;
     // The evaporation calculators opened from the menu (owned).
     QList<QPointer<QDialog>> evaporationCalculators;
+    // The separator printout dialogs opened from the menu (owned).
+    QList<QPointer<QDialog>> printoutDialogs;
     // The rigidity range of the scan chooser (Tm).
 };

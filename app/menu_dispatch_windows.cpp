@@ -60,6 +60,23 @@ template <class W, class... Args> W *ShowNew(Args &&...args)
     return w;
 }
 
+// A new window of a kind that closing only hides, and that nothing can show
+// again: the closed ones of the list are freed first (the rest go with the
+// main window), or each use would keep one more window and what it holds.
+template <class W> W *ShowNewFreeingClosed(QList<QPointer<QDialog>> &kept)
+{
+    for (int i = kept.size() - 1; i >= 0; --i) {
+        QDialog *window = kept[i];
+        if (window && !window->property("closed").toBool()) continue;
+        delete window;
+        kept.removeAt(i);
+    }
+    W *window = ShowNew<W>();
+    QObject::connect(window, &QDialog::finished, window, [window] { window->setProperty("closed", true); });
+    kept << window;
+    return window;
+}
+
 // A dialog opened window-modally: it returns at once.
 template <class W> void OpenNew()
 {
@@ -210,18 +227,7 @@ void MainWindow::on_actionKinematic_Calculator_triggered()
 
 void MainWindow::on_actionEvaporation_Calculator_triggered()
 {
-    // A calculator closed by Quit, Esc or its close button is only hidden,
-    // and nothing can show it again: it is freed here (and with the main
-    // window), or each use would keep one more window and its cascade.
-    for (int i = evaporationCalculators.size() - 1; i >= 0; --i) {
-        QDialog *calculator = evaporationCalculators[i];
-        if (calculator && !calculator->property("closed").toBool()) continue;
-        delete calculator;
-        evaporationCalculators.removeAt(i);
-    }
-    auto *calculator = ShowNew<TEvaporationDlg>();
-    connect(calculator, &QDialog::finished, calculator, [calculator] { calculator->setProperty("closed", true); });
-    evaporationCalculators << calculator;
+    ShowNewFreeingClosed<TEvaporationDlg>(evaporationCalculators);
 }
 
 void MainWindow::on_actionFusion_Residue_triggered()
@@ -330,7 +336,7 @@ void MainWindow::on_action_Radiation_length_triggered()
 
 void MainWindow::on_action_Q5800printOut_triggered()
 {
-    ShowNew<Q5800printoutDlg>();
+    ShowNewFreeingClosed<Q5800printoutDlg>(printoutDialogs);
 }
 
 void MainWindow::on_action_WAVOangle_triggered()

@@ -237,6 +237,7 @@ TEST_F(PrintoutDialogTest, PreferencesAreStoredOnExitAfterARead)
     Child<QCheckBox>(fresh, "cB_Q5800PT_15")->setChecked(true);
     QTest::mouseClick(Child<QPushButton>(fresh, "pbOk"), Qt::LeftButton);
     EXPECT_EQ(PrintoutApplyMask, 507u);
+    delete fresh;
 
     // Quit after a read keeps the old preferences.
     ScriptedPrintoutDlg *quit = ReadDialog();
