@@ -95,10 +95,8 @@ bool ReadCsevStatistics(const QString &path, CsevStatistics &stats)
         ++lineNumber;
         if (ParseCsevRow(line.constData(), row, CsevShape::Token, &refusal))
             stats.Add(row.Z, row.N, row.cs, row.exLow, row.exHigh);
-        else if (!refusal.isEmpty()) {
-            ++stats.Skipped;
+        else if (!refusal.isEmpty())
             RefuseLine(lineNumber, line, refusal + "; skipped");
-        }
     }
     stats.Finish();
     return true;

@@ -24,7 +24,6 @@ extern int32_t CsevAutoRename;
 struct CsevStatistics
 {
     int32_t Count = 0;
-    int32_t Skipped = 0; // lines meant as rows (starting with a number) that were refused
     double TotalCS = 0;  // mb
     int32_t MaxN = 0, MaxZ = 0, MinN = 200, MinZ = 200;
     double MeanExcitation = 0; // CS-weighted mean of (ExLow + ExHigh) / 2, MeV
@@ -56,8 +55,8 @@ enum class CsevShape { Token, AfterMarker };
 bool ParseCsevRow(const char *line, CsevRow &row, CsevShape shape, QString *refusal = nullptr);
 
 // Reads the file's statistics (reset first): false when the file cannot be
-// opened (the statistics stay reset); a file without rows is read. Refused
-// rows are counted and named in one warning.
+// opened (the statistics stay reset); a file without rows is read. The
+// refused rows are named in one warning of the file.
 bool ReadCsevStatistics(const QString &path, CsevStatistics &stats);
 
 // The header comment that the outside fusion-evaporation codes write:

@@ -151,7 +151,6 @@ TEST_F(CsevReadersTest, RowsOutOfTheirRangesAreRefusedAndNamed)
     CsevStatistics s;
     ASSERT_TRUE(ReadCsevStatistics(path, s));
     EXPECT_EQ(s.Count, 1);
-    EXPECT_EQ(s.Skipped, 3);
     EXPECT_DOUBLE_EQ(s.TotalCS, 4);
     EXPECT_DOUBLE_EQ(s.MeanExcitation, 20);
     ASSERT_EQ(recorder.messages.size(), 1);
