@@ -112,15 +112,11 @@ void TMCinputRaysDlg::Count()
     rays = counted < 0 ? 0 : counted;
 }
 
-QString TMCinputRaysDlg::AskOpenFile(const QString &start)
-{
-    return QFileDialog::getOpenFileName(
-        this, "Open", start, "Input rays (*.inrays);;Input rays (*.inray);;Input rays (*.ray);;All files (*.*)");
-}
-
 void TMCinputRaysDlg::CmOpen()
 {
-    const QString chosen = AskOpenFile(StartOf(path));
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, "Open", StartOf(path),
+                                     "Input rays (*.inrays);;Input rays (*.inray);;Input rays (*.ray);;All files (*.*)");
     if (!chosen.isEmpty()) {
         path = chosen;
         Count();
@@ -228,19 +224,9 @@ void TMCinputListDlg::Refresh()
     form->label_BLOCK_CALIBRATION_ROW->setText(present ? QString::number(ResultSnapshotLast + 1) : QString(" "));
 }
 
-QString TMCinputListDlg::AskOpenFile(const QString &start)
-{
-    return QFileDialog::getOpenFileName(this, "Open", start, ListFilter);
-}
-
-QString TMCinputListDlg::AskSaveFile(const QString &start)
-{
-    return QFileDialog::getSaveFileName(this, "Save", start, ListFilter);
-}
-
 void TMCinputListDlg::CmOpen()
 {
-    const QString chosen = AskOpenFile(StartOf(path));
+    const QString chosen = QFileDialog::getOpenFileName(this, "Open", StartOf(path), ListFilter);
     if (!chosen.isEmpty()) {
         // A file without a usable isotope changes neither the list nor the file shown.
         const int read = ReadIsotopeList(this, chosen);
@@ -254,7 +240,7 @@ void TMCinputListDlg::CmOpen()
 
 void TMCinputListDlg::CmSave()
 {
-    const QString chosen = AskSaveFile(StartOf(path));
+    const QString chosen = QFileDialog::getSaveFileName(this, "Save", StartOf(path), ListFilter);
     if (chosen.isEmpty()) {
         Refresh();
         return;

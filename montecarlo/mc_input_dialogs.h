@@ -33,10 +33,6 @@ public slots:
     void CmView();
     void CmNofile();
 
-protected:
-    // The file-open dialog; an empty name when cancelled.
-    virtual QString AskOpenFile(const QString &start);
-
 private:
     void Count();
 
@@ -68,10 +64,6 @@ public slots:
     void CmOpen();
     void CmView();
     void CmNofile();
-
-protected:
-    virtual QString AskOpenFile(const QString &start);
-    virtual QString AskSaveFile(const QString &start);
 
 private:
     bool ready = false;

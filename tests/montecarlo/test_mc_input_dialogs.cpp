@@ -1,7 +1,8 @@
 // The file dialogs of the Monte-Carlo sources: the input rays dialog and the
 // isotope list dialog, headless: what Refresh shows with and without a file,
 // Open, View, Clear then OK, Cancel, saving the list (also when the disk is
-// full), and a dialog opened again on the stored file.
+// full), and a dialog opened again on the stored file. The file dialogs are
+// the real ones, answered as they show.
 #include "montecarlo/mc_input_dialogs.h"
 
 #include "core/state/globals.h"
@@ -16,12 +17,15 @@
 #include "support/message_recorder.h"
 #include "support/text_files.h"
 #include "support/url_recorder.h"
+#include "support/window_watch.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -43,29 +47,42 @@ const char *const List = "; Z\tN\tReaction\tQ1\tQ2.. \n"
                          "26\t30\tR1\t20+\n"
                          "8 8 R2 8+ 8+\n";
 
-// The file dialogs answered by the test.
-template <class Dialog> class Scripted : public Dialog
+// Answers the real file dialogs that the dialogs under test open while it
+// lives: each one's caption, filters and start (its folder and name field)
+// are recorded, then it is accepted with the next answer, or cancelled when
+// the answer is empty or none is left.
+class FileDialogAnswers
 {
 public:
-    QString openAnswer, saveAnswer, openStart, saveStart;
-    using Dialog::Dialog;
-
-protected:
-    QString AskOpenFile(const QString &start) override
+    struct Asked
     {
-        openStart = start;
-        return openAnswer;
-    }
-};
+        QString caption, filters, start;
+        bool save;
+    };
+    QStringList answers;
+    QList<Asked> asked;
 
-class ScriptedList : public Scripted<TMCinputListDlg>
-{
-protected:
-    QString AskSaveFile(const QString &start) override
-    {
-        saveStart = start;
-        return saveAnswer;
-    }
+private:
+    WindowWatch watch{[this](QWidget *w) {
+        auto *d = qobject_cast<QFileDialog *>(w);
+        if (!d) return true;
+        if (QApplication::activeModalWidget() != d) return false;
+        auto *name = d->findChild<QLineEdit *>("fileNameEdit");
+        const QString typed = name ? name->text() : QString();
+        asked << Asked{d->windowTitle(), d->nameFilters().join(";;"), d->directory().absolutePath() + "/" + typed,
+                       d->acceptMode() == QFileDialog::AcceptSave};
+        const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+        if (answer.isEmpty()) {
+            d->reject();
+            return true;
+        }
+        d->selectFile(answer);
+        if (name) name->setText(answer);
+        // Closed as accepted at once: the save dialog's question whether to
+        // replace an existing file is the file dialog's own business.
+        static_cast<QDialog *>(d)->done(QDialog::Accepted);
+        return true;
+    }};
 };
 
 QString Text(QWidget *w, const char *name)
@@ -87,6 +104,7 @@ protected:
     QTemporaryDir dir;
     QString savedWorkDir;
     MessageRecorder recorder;
+    FileDialogAnswers fileDialogs;
     void SetUp() override
     {
         FactoryChainTest::SetUp();
@@ -140,15 +158,20 @@ void ExpectRaysShown(QWidget *d, const QString &name, const QString &rays, const
 TEST_F(McInputDialogTest, RaysDialogOpenViewOkAndReopen)
 {
     {
-        Scripted<TMCinputRaysDlg> d;
+        TMCinputRaysDlg d;
         EXPECT_EQ(d.windowTitle(), "Input ions rays from file emitted from target");
         ExpectRaysShown(&d, "--- absent ---", " ", " ", " ", false);
         EXPECT_EQ(InputRaysStatistics.lines, -1);
 
         // Open: counted and shown.
-        d.openAnswer = dir.filePath("rays.inrays");
+        fileDialogs.answers << dir.filePath("rays.inrays");
         d.CmOpen();
-        EXPECT_EQ(d.openStart, WorkDir);
+        ASSERT_EQ(fileDialogs.asked.size(), 1);
+        EXPECT_EQ(fileDialogs.asked[0].caption, "Open");
+        EXPECT_EQ(fileDialogs.asked[0].filters,
+                  "Input rays (*.inrays);;Input rays (*.inray);;Input rays (*.ray);;All files (*.*)");
+        EXPECT_FALSE(fileDialogs.asked[0].save);
+        EXPECT_EQ(fileDialogs.asked[0].start, WorkDir);
         ExpectRaysShown(&d, "rays.inrays", "2", "1", "5", true);
 
         // View: a file window on the file.
@@ -163,16 +186,16 @@ TEST_F(McInputDialogTest, RaysDialogOpenViewOkAndReopen)
 
         // A file without rays: shown as absent.
         WriteText(dir.filePath("none.inrays"), "! nothing\n");
-        d.openAnswer = dir.filePath("none.inrays");
+        fileDialogs.answers << dir.filePath("none.inrays");
         d.CmOpen();
-        EXPECT_EQ(d.openStart, dir.filePath("rays.inrays"));
+        ASSERT_EQ(fileDialogs.asked.size(), 2);
+        EXPECT_EQ(fileDialogs.asked[1].start, dir.filePath("rays.inrays"));
         EXPECT_FALSE(d.FilePresent());
         ExpectRaysShown(&d, "--- absent ---", " ", " ", " ", false);
 
         // A cancelled file dialog changes nothing.
-        d.openAnswer = dir.filePath("rays.inrays");
+        fileDialogs.answers << dir.filePath("rays.inrays");
         d.CmOpen();
-        d.openAnswer.clear();
         d.CmOpen();
         ExpectRaysShown(&d, "rays.inrays", "2", "1", "5", true);
 
@@ -233,7 +256,7 @@ TEST_F(McInputDialogTest, RaysDialogClearCancelRecountingInTheWorkingFolderEscAn
 
 TEST_F(McInputDialogTest, ListDialogOpenShowsStatisticsAndCancelKeepsTheList)
 {
-    ScriptedList d;
+    TMCinputListDlg d;
     EXPECT_EQ(d.windowTitle(), "Isotope List File");
     EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_NAME_S"), "--- absent ---");
     EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_ROW"), " ");
@@ -241,8 +264,13 @@ TEST_F(McInputDialogTest, ListDialogOpenShowsStatisticsAndCancelKeepsTheList)
     EXPECT_FALSE(Enabled(&d, "pB_BLOCK_CALIBRATION_CLEAR_BUT"));
     EXPECT_FALSE(Enabled(&d, "pB_CALIBR_TRANSFORM_ISO")); // the result table is empty
 
-    d.openAnswer = dir.filePath("list.listiso");
+    fileDialogs.answers << dir.filePath("list.listiso");
     d.CmOpen();
+    ASSERT_EQ(fileDialogs.asked.size(), 1);
+    EXPECT_EQ(fileDialogs.asked[0].caption, "Open");
+    EXPECT_EQ(fileDialogs.asked[0].filters, "List of isotopes (*.listiso);;All files (*.*)");
+    EXPECT_FALSE(fileDialogs.asked[0].save);
+    EXPECT_EQ(fileDialogs.asked[0].start, WorkDir);
     EXPECT_TRUE(d.FilePresent());
     EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_NAME_S"), "list.listiso");
     EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_ROW"), "3");
@@ -269,7 +297,7 @@ TEST_F(McInputDialogTest, ListDialogOpenShowsStatisticsAndCancelKeepsTheList)
     EXPECT_EQ(fileWindows, 1);
 
     // A file that cannot be opened: the message, an empty list, absent.
-    d.openAnswer = dir.filePath("none.listiso");
+    fileDialogs.answers << dir.filePath("none.listiso");
     d.CmOpen();
     EXPECT_EQ(recorder.titled.last(), "MC input list file|Open file error\nnone.listiso");
     EXPECT_FALSE(d.FilePresent());
@@ -277,7 +305,7 @@ TEST_F(McInputDialogTest, ListDialogOpenShowsStatisticsAndCancelKeepsTheList)
 
     // Open again, then Cancel: the list stays, no file is recorded.
     MCIsotopeListFile = "previous.listiso";
-    d.openAnswer = dir.filePath("list.listiso");
+    fileDialogs.answers << dir.filePath("list.listiso");
     d.CmOpen();
     d.CmCancel();
     EXPECT_EQ(d.result(), QDialog::Rejected);
@@ -290,8 +318,8 @@ TEST_F(McInputDialogTest, ListDialogOpenShowsStatisticsAndCancelKeepsTheList)
 // list of 0 rows, no statistics window.
 TEST_F(McInputDialogTest, AListFileWithoutAUsableIsotopeKeepsThePresentList)
 {
-    ScriptedList d;
-    d.openAnswer = dir.filePath("list.listiso");
+    TMCinputListDlg d;
+    fileDialogs.answers << dir.filePath("list.listiso");
     d.CmOpen();
     ASSERT_EQ(ResultSnapshotLast, 2);
     for (QWidget *w : Windows("Information of MC isotope list reading")) delete w;
@@ -300,17 +328,17 @@ TEST_F(McInputDialogTest, AListFileWithoutAUsableIsotopeKeepsThePresentList)
         const char *name;
         QByteArray text;
         int lines, unusable;
-    } files[] = {
+    } unusable[] = {
         {"negative.listiso", "-8\t8\tR2\t8+\n0\t4\tR0\n", 2, 2},
         // UTF-16: one line of no usable isotope.
         {"utf16.listiso", QByteArray("\xff\xfe" "8\0\t\0" "8\0\t\0R\0" "2\0\n\0", 16), 1, 1},
         {"empty.listiso", "", 0, 0},
     };
-    for (const auto &f : files) {
+    for (const auto &f : unusable) {
         SCOPED_TRACE(f.name);
         WriteText(dir.filePath(f.name), f.text.toStdString());
         recorder.titled.clear();
-        d.openAnswer = dir.filePath(f.name);
+        fileDialogs.answers << dir.filePath(f.name);
         d.CmOpen();
         ASSERT_EQ(recorder.titled.size(), 1);
         EXPECT_EQ(recorder.titled[0], QString("MC input list file|%1\nholds no usable isotope (lines read: %2, of them "
@@ -339,15 +367,19 @@ TEST_F(McInputDialogTest, ListDialogSaveOkClearAndReopen)
     }
     const QString saved = dir.filePath("saved.listiso");
     {
-        ScriptedList d;
+        TMCinputListDlg d;
         EXPECT_TRUE(Enabled(&d, "pB_CALIBR_TRANSFORM_ISO"));
         // A save cancelled in the file dialog: nothing.
         d.CmSave();
-        EXPECT_EQ(d.saveStart, WorkDir);
+        ASSERT_EQ(fileDialogs.asked.size(), 1);
+        EXPECT_EQ(fileDialogs.asked[0].caption, "Save");
+        EXPECT_EQ(fileDialogs.asked[0].filters, "List of isotopes (*.listiso);;All files (*.*)");
+        EXPECT_TRUE(fileDialogs.asked[0].save);
+        EXPECT_EQ(fileDialogs.asked[0].start, WorkDir);
         EXPECT_FALSE(QFile::exists(saved));
         EXPECT_FALSE(d.FilePresent());
 
-        d.saveAnswer = saved;
+        fileDialogs.answers << saved;
         d.CmSave();
         EXPECT_TRUE(d.FilePresent());
         EXPECT_EQ(ReadText(saved), "; Z\tN\tReaction\tQ1\tQ2.. \n6\t6\tR4\t5+\t6+\n50\t82\tR4\t48+\t50+\n");
@@ -362,8 +394,8 @@ TEST_F(McInputDialogTest, ListDialogSaveOkClearAndReopen)
         // A full disk: the old file and the list stay, the failure is told.
         ReleaseResultSnapshot();
         AddToResultSnapshot(Ccalc(1, 1));
-        ScriptedList d;
-        d.saveAnswer = saved;
+        TMCinputListDlg d;
+        fileDialogs.answers << saved;
         const std::string before = ReadText(saved);
         {
             FileSizeLimit limit(10);
@@ -377,7 +409,7 @@ TEST_F(McInputDialogTest, ListDialogSaveOkClearAndReopen)
     }
     {
         // Opened again on the stored name: present, the list not read again.
-        ScriptedList d;
+        TMCinputListDlg d;
         EXPECT_TRUE(d.FilePresent());
         EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_NAME_S"), "saved.listiso");
         EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_ROW"), "1");
@@ -400,8 +432,8 @@ TEST_F(McInputDialogTest, ButtonsRunTheirSlots)
         QTest::mouseClick(button, Qt::LeftButton);
     };
     {
-        Scripted<TMCinputRaysDlg> d;
-        d.openAnswer = dir.filePath("rays.inrays");
+        TMCinputRaysDlg d;
+        fileDialogs.answers << dir.filePath("rays.inrays");
         click(&d, "pB_BLOCK_CALIBRATION_OPEN_BUT");
         EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_ROW"), "2");
         click(&d, "pB_BLOCK_CALIBRATION_CLEAR_BUT");
@@ -415,11 +447,11 @@ TEST_F(McInputDialogTest, ButtonsRunTheirSlots)
         EXPECT_EQ(InputRaysCount, 0);
     }
     AppendToResultTable(new Ccalc(6, 6));
-    ScriptedList d;
-    d.openAnswer = dir.filePath("list.listiso");
+    TMCinputListDlg d;
+    fileDialogs.answers << dir.filePath("list.listiso");
     click(&d, "pB_BLOCK_CALIBRATION_OPEN_BUT");
     EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_ROW"), "3");
-    d.saveAnswer = dir.filePath("saved.listiso");
+    fileDialogs.answers << dir.filePath("saved.listiso");
     click(&d, "pB_CALIBR_TRANSFORM_ISO");
     EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_ROW"), "1");
     click(&d, "pB_BLOCK_CALIBRATION_CLEAR_BUT");
