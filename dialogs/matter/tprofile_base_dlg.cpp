@@ -323,7 +323,7 @@ void TProfileBaseDlg::CmHelp2()
 double TProfileBaseDlg::VMinimumPosition(const distribution &d)
 {
     // The valid points in order; a failed point neither is the minimum nor
-    // enters the fit.
+    // draws a side line.
     std::vector<int> k;
     for (int i = 0; i <= d.n; ++i)
         if (!Failed(d.values[i]) && std::isfinite(d.values[i])) k.push_back(i);
@@ -331,54 +331,44 @@ double TProfileBaseDlg::VMinimumPosition(const distribution &d)
     if (n < 2) return -777;
     auto v = [&](int j) { return d.values[k[size_t(j)]]; };
     auto x = [&](int j) { return d.Abscissa(k[size_t(j)]); };
-    // The lowest point, the middle of a flat bottom.
-    double lowest = v(0);
-    for (int j = 1; j <= n; ++j) lowest = std::min(lowest, v(j));
-    int first = -1, last = -1;
-    for (int j = 0; j <= n; ++j)
-        if (v(j) == lowest) {
-            if (first < 0) first = j;
-            last = j;
-        }
+    // The minimum, the middle of its flat bottom.
+    int first = 0;
+    for (int j = 1; j <= n; ++j)
+        if (v(j) < v(first)) first = j;
+    int last = first;
+    while (last < n && v(last + 1) == v(first)) ++last;
     const int m = (first + last) / 2;
     if (m == 0 || m == n) return -777;
-    // The dip: the lowest point and its neighbours on either side while their
-    // squared width stays within 1.5 times the lowest one, at least one
-    // neighbour on each side. Near its minimum a width curve follows
-    // w^2 = w0^2 + k^2 (x - x0)^2 closely; farther out the slits and the
-    // range-energy relation bend it. A scan step far below the dip then fits
-    // many points, and the curve's small jitter (its widths come from binned
-    // distributions) does not move the vertex, where the slopes between
-    // neighbouring points would follow it.
-    const double limit = 1.5 * lowest * lowest;
-    int lo = m - 1, hi = m + 1;
-    while (lo > 0 && v(lo - 1) * v(lo - 1) <= limit) --lo;
-    while (hi < n && v(hi + 1) * v(hi + 1) <= limit) ++hi;
-    // Least squares of w^2 = c0 + c1 t + c2 t^2 with t = x - x(m).
-    const double x0 = x(m);
-    double S[5] = {}, T[3] = {};
-    for (int j = lo; j <= hi; ++j) {
-        const double t = x(j) - x0, w2 = v(j) * v(j);
-        double p = 1;
-        for (int e = 0; e < 5; ++e) {
-            S[e] += p;
-            if (e < 3) T[e] += p * w2;
-            p *= t;
+    // Each side of the minimum is a straight line: the steeper neighbour's
+    // side through the minimum and that neighbour, the other side through the
+    // next two points out; with only one point on that side, the mirror image
+    // of the measured line through it.
+    double sl, xl, yl, sr, xr, yr; // the slopes and a point of each line
+    bool measuredLeft = true, measuredRight = true;
+    if (v(m + 1) > v(m - 1)) {
+        sr = (v(m + 1) - v(m)) / (x(m + 1) - x(m));
+        xr = x(m), yr = v(m);
+        if (m == 1) {
+            sl = -sr;
+            measuredLeft = false;
+        } else {
+            sl = (v(m - 1) - v(m - 2)) / (x(m - 1) - x(m - 2));
         }
+        xl = x(m - 1), yl = v(m - 1);
+    } else {
+        sl = (v(m) - v(m - 1)) / (x(m) - x(m - 1));
+        xl = x(m), yl = v(m);
+        if (m + 2 > n) {
+            sr = -sl;
+            measuredRight = false;
+        } else {
+            sr = (v(m + 2) - v(m + 1)) / (x(m + 2) - x(m + 1));
+        }
+        xr = x(m + 1), yr = v(m + 1);
     }
-    // Cramer's rule on the normal equations.
-    auto det3 = [](double a, double b, double c, double d_, double e, double f, double g, double h, double i) {
-        return a * (e * i - f * h) - b * (d_ * i - f * g) + c * (d_ * h - e * g);
-    };
-    const double D = det3(S[0], S[1], S[2], S[1], S[2], S[3], S[2], S[3], S[4]);
-    if (!(std::fabs(D) > 0)) return -777;
-    const double c1 = det3(S[0], T[0], S[2], S[1], T[1], S[3], S[2], T[2], S[4]) / D;
-    const double c2 = det3(S[0], S[1], T[0], S[1], S[2], T[1], S[2], S[3], T[2]) / D;
-    if (!(c2 > 0)) return -777;
-    const double vertex = x0 - c1 / (2 * c2);
-    // A vertex outside the fitted dip is no minimum of the curve.
-    if (!(vertex >= x(lo) && vertex <= x(hi))) return -777;
-    return vertex;
+    if ((measuredLeft && !(sl < 0)) || (measuredRight && !(sr > 0))) return -777;
+    // yl + sl (X - xl) = yr + sr (X - xr); the slope tests leave sl < 0 < sr.
+    return (yr - yl + sl * xl - sr * xr) / (sl - sr);
 }
 
 void TProfileBaseDlg::FormulaWedgeAngles(BLOCK_Wedge_Dlg &r)
@@ -499,7 +489,7 @@ void TProfileBaseDlg::CmCalculateAngles()
         const bool hasRow = row && work.valueCount > Ccalc::EnergyAfterTargetColumn;
         if (i == 0 && hasRow && SettingFragment)
             P = last->GetMomentumAfter(*SettingFragment, row[Ccalc::EnergyAfterTargetColumn], false);
-        if (!hasRow || !(row[Ccalc::TotalTransmissionColumn] > 0) || !set.HasContent()) {
+        if (!hasRow || !(row[Ccalc::TotalTransmissionColumn] > 0)) {
             spatial.values[i] = energy.values[i] = disp.values[i] = xp.values[i] = -777;
             continue;
         }
@@ -511,24 +501,17 @@ void TProfileBaseDlg::CmCalculateAngles()
                 break;
             }
         spatial.values[i] = std::max(0.0, xWidth);
-        double eWidth = -1;
-        if (last->ExitMomentum && last->ExitMomentum->MaxValue() > 0) {
-            distribution e(*last->ExitMomentum);
-            DistributionMomentumToEnergy(work, *last->ExitMomentum, e);
-            eWidth = e.RecomputeSigma();
-        }
-        if (!(eWidth >= 0)) eWidth = set.ColumnSigma(ColumnEnergy);
-        energy.values[i] = std::max(0.0, eWidth);
+        distribution e(*last->ExitMomentum);
+        DistributionMomentumToEnergy(work, *last->ExitMomentum, e);
+        energy.values[i] = std::max(0.0, e.RecomputeSigma());
         set.SetArgument(ColumnMomentum, true);
         const distribution2 &pos = set.Column(plane ? ColumnY : ColumnX);
         const distribution2 &mom = set.Column(ColumnMomentum);
-        const distribution2 &intensity = set.Column(ColumnIntensity);
         std::vector<double> px, pp;
-        for (int k = 0; k <= mom.n && k <= pos.n; ++k)
-            if (k > intensity.n || intensity.values[k] > 0) {
-                px.push_back(pos.values[k]);
-                pp.push_back(mom.Abscissa(k));
-            }
+        for (int k = 0; k <= mom.n && k <= pos.n; ++k) {
+            px.push_back(pos.values[k]);
+            pp.push_back(mom.Abscissa(k));
+        }
         double coef[2] = {0, 0};
         double c1 = 0, relRms = 0, absRms = 0;
         if (px.size() >= 2 &&

@@ -35,12 +35,9 @@ public:
     TProfileBaseDlg(QWidget *parent, BLOCK_Wedge_Dlg *wedgeDlg, int variant);
     ~TProfileBaseDlg() override;
 
-    // The abscissa of the minimum of a width curve: the vertex of the
-    // parabola fitted to the squared widths over the bottom of the dip
-    // around the lowest point (a spread that adds a term linear in the angle
-    // grows as the square root of a quadratic). -777 when the lowest point
-    // lies at an end or the dip does not open upwards. Failed points (-777)
-    // are left out.
+    // The abscissa of the minimum of a width curve, where the straight lines
+    // of its two sides cross. -777 when the minimum lies at an end or a side
+    // does not fall towards it. Failed points (-777) are left out.
     static double VMinimumPosition(const distribution &curve);
     // The achromatic and monochromatic angles (mrad) from the range-energy
     // relation and the first-order matrices, written into the record; -777
