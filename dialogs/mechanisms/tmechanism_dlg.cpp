@@ -560,24 +560,23 @@ void TMechanismDlg::WriteOptionTabs()
     const int a = form->rB_PM_MASSES_DATABASE->isChecked() ? 0 : 1;
     const int b = form->cmb_OPT_MASS_DATABASE->currentIndex();
     const int c = form->cmb_OPT_MASS_FORMULA->currentIndex();
-    bool preferencesChanged = false;
     // Without a mass-table set (none was made, or an earlier build failed)
     // the pending method would be set on nothing and crash: a fresh set is
     // built, as for another user file.
     if (Relative(MassExcessFile) != Relative(savedMassFile) || !MassTables) {
         ReplaceMassTables(a, b, c);
-        preferencesChanged = true;
+        WriteIniSettings();
     } else {
         MassTables->SetPendingMethod(a, b, c);
         MassTables->ApplyPendingMethod();
     }
+    // Reaches the ini file with its next writing.
     o.ionization_energy = form->cB_PROD_ION_MASS->isChecked() ? 1 : 0;
     if (Relative(IsomerDatabaseFile) != Relative(savedIsomerFile)) {
         ReopenIsomerDatabase(this); // reports its own failures over this dialog; the name stays chosen
-        preferencesChanged = true;
+        WriteIniSettings();
     }
-    if (!UserDBFFile.isEmpty() && Relative(UserDBFFile) != Relative(savedUserDBFile)) preferencesChanged = true;
-    if (preferencesChanged) WriteIniSettings();
+    if (!UserDBFFile.isEmpty() && Relative(UserDBFFile) != Relative(savedUserDBFile)) WriteIniSettings();
 
     o.EnerStrag_method = form->rB_PROD_RB_STRAG_ENE_INTEGRATIO->isChecked() ? 1 : 0;
     o.EnerStrag_shape = form->rB_MECH_ENESTRAG_RB_MOYAL->isChecked() ? 1 : 0;

@@ -741,6 +741,41 @@ TEST_F(MechanismDialogTest, WrongIsomerDataBaseIsReportedAndItsNameKept)
               "twenty.dbf");
 }
 
+// The preferences are written when the mass file changed, before the
+// ionization-energy switch is taken, and again when the isomer file changed:
+// the switch reaches the ini file only with that later writing.
+TEST_F(MechanismDialogTest, TheIonizationSwitchReachesTheIniFileWithTheNextWriting)
+{
+    MessageRecorder gui;
+    ASSERT_EQ(OptionsRecord->ionization_energy, 1);
+    {
+        QFile file(DataFolder + "/mine.wme");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write("! one nucleus\n20028 -4.422370e+01 1.000000e-03\n");
+    }
+    const auto ini = [&](const char *key) { return QSettings(IniFilePath, QSettings::IniFormat).value(key); };
+    {
+        TMechanismDlg d(nullptr);
+        auto answer = AnswerFileDialog(DataFolder + "/mine.wme");
+        Child<QPushButton>(&d, "pB_PM_USERME_BUTTON")->click();
+        Child<QCheckBox>(&d, "cB_PROD_ION_MASS")->setChecked(false);
+        Ok(d);
+    }
+    EXPECT_EQ(OptionsRecord->ionization_energy, 0);
+    EXPECT_EQ(ini("Mechanism/MassExcessFile").toString(), "mine.wme");
+    EXPECT_EQ(ini("Mechanism/ionization_energy").toInt(), 1);
+
+    WriteDBase(DataFolder + "/twenty.dbf", 20);
+    {
+        TMechanismDlg d(nullptr);
+        auto answer = AnswerFileDialog(DataFolder + "/twenty.dbf");
+        Child<QPushButton>(&d, "pB_PROD_ISOMER_BROWSE")->click();
+        Ok(d);
+    }
+    EXPECT_EQ(ini("Mechanism/IsomerDatabaseFile").toString(), "twenty.dbf");
+    EXPECT_EQ(ini("Mechanism/ionization_energy").toInt(), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Charge-state suppression values
 // ---------------------------------------------------------------------------
