@@ -8,6 +8,7 @@
 #include "support/ame2016_mass_fixture.h"
 #include "support/box_answerer.h"
 #include "support/file_size_limit.h"
+#include "support/form_entries.h"
 
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
@@ -27,6 +28,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -146,6 +149,41 @@ const char *const VelocityRadios[6] = {"rB_MECHANISM_RB_CONSANT", "rB_MECHANISM_
 const char *const WidthRadios[4] = {"rB_MC_RB_GOLD", "rB_MC_RB_MOR", "rB_MC_RB_FRI", "rB_MC_RB_CON"};
 
 } // namespace
+
+// The asymmetry group row by row: the caption and Help, then the formula and
+// its edit; Tab runs through the controls in the order of the form's rows.
+TEST_F(FragmentationDialogTest, AsymmetryRowsAndTheTabOrder)
+{
+    TFragmentationDlg d(nullptr);
+    auto *group = Child<QGroupBox>(&d, "groupBox");
+    auto *grid = qobject_cast<QGridLayout *>(group->layout());
+    ASSERT_NE(grid, nullptr);
+    const std::pair<const char *, std::pair<int, int>> places[] = {{"label_MOM_ASYM_STAT", {0, 0}},
+                                                                   {"pB_MOM_ASYM_HELP", {0, 1}},
+                                                                   {"label_MOM_ASYM_BMP_REF", {1, 0}},
+                                                                   {"edit_MOM_ASYM_EDIT", {1, 1}}};
+    for (const auto &[name, place] : places) {
+        const int index = grid->indexOf(Child<QWidget>(&d, name));
+        ASSERT_GE(index, 0) << name;
+        int row, column, rows, columns;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        EXPECT_EQ(std::make_pair(row, column), place) << name;
+    }
+    const char *const tabOrder[] = {
+        "rB_MECHANISM_RB_CONSANT", "edit_MECHANISM_V", "rB_MECHANISM_RB_BORREL", "rB_MECHANISM_RB_TENSION",
+        "rB_MECHANISM_RB_CONVOLUTION", "rB_MECHANISM_RB_TWOBODY", "rB_MECHANISM_RB_VMORRISSEY",
+        "cB_MECHANISM_CB_EXCEED", "cB_MECHANISM_CB_SYMETRIC", "cB_MECHANISM_CB_PFAFF", "cB_PF_CHECK_EXCLUDE_PFAFF",
+        "edit_MECHANISM_VELOCITY_SHIFT", "edit_MECHANISM_BINDING_ENERGY", "edit_MOM_G", "cB_MOM_CB_APF",
+        "pB_MECHANISM_SETTINGS_CONVOLUT", "pB_MECHANISM_OUTPUT_BROWSE", "edit_MOM_MORRISSEY_K",
+        "edit_MOM_MORRISSEY_K_HALF", "rB_MC_RB_GOLD", "edit_MECHANISM_S0", "rB_MC_RB_MOR", "edit_MECHANISM_SM",
+        "rB_MC_RB_FRI", "pB_MECHANISM_SETTINGS_FRIEDMAN", "rB_MC_RB_CON", "pB_MECHANISM_SETTINGS_CONVOLUT2",
+        "edit_MECHANISM_SC", "pB_MOM_ASYM_HELP", "edit_MOM_ASYM_EDIT", "edit_MECHANISM_SD",
+        "cB_MECHANISM_CB_CORRECT_S0_A", "cB_MECHANISM_CB_CORRECT_S0_B", "pB_FRAGMENTATION_PREFRAGMEMT",
+        "pB_MECHANISM_EVAP_EX", "cmb_OPT_CS_CALCULATION", "cB_MC_CHECKBOX_FAST", "edit_FRAG_EDIT_N",
+        "edit_FRAG_EDIT_UP1", "edit_FRAG_EDIT_UP2", "edit_FRAG_EDIT_UN", "edit_FRAG_EDIT_UP3",
+        "cB_FRAG_CHECK_H_CORRECT"};
+    CheckTabOrder(d, tabOrder);
+}
 
 // ---------------------------------------------------------------------------
 // Coupling of the velocity model and the width method
