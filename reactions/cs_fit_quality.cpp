@@ -55,6 +55,12 @@ double ChainValue(int key, int lowestZ, bool calculated, const EvaporationCascad
 // the minimisation, whose objective this is) the stop flag is neither
 // cleared on entry nor on exit: a Stop pressed between two evaluations must
 // reach the fit's loop, which would otherwise never end on the user's Stop.
+// The minimisation gets its last Z back too, not only the matrix fit: it is
+// the user's "Calculate down to Z", which the minimisation's log writes
+// ("Last Z=") after the last evaluation and the fit settings store. Left at
+// 130 after each evaluation, the log would state a cascade down to Z 130
+// that the fit never computed, and the stored setting would come back as 1
+// (the window puts a Z above the beam's at 1), losing the user's value.
 struct LastZScope
 {
     int32_t noted = LastZToCalculate;

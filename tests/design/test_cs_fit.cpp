@@ -299,6 +299,10 @@ TEST_F(CsFitTest, AFitNeverEndsAboveItsStart)
     }
 }
 
+// The log names the Z the fit's cascades went down to; each evaluation's
+// comparison lifts the last Z to 130 for its duration, and a minimisation
+// that kept it there would log "Last Z=130" and leave 130 as the user's
+// "Calculate down to Z".
 TEST_F(CsFitTest, LogOfAFit)
 {
     SetExcitation(18, 9);
@@ -312,6 +316,7 @@ TEST_F(CsFitTest, LogOfAFit)
     const QString log = QString::fromStdString(ReadText(LogPath()));
     const QStringList lines = log.split('\n');
     EXPECT_EQ(lines[0], "48Ca (140.0 MeV/u)  +  Be; ****  Local line Z = 18; Last Z=17");
+    EXPECT_EQ(LastZToCalculate, 17);
     EXPECT_TRUE(log.contains("\nNo Intrin.Thermalztn; LimitTemp: "));
     EXPECT_TRUE(log.contains("TARGET VALUEs: Initial "));
     EXPECT_TRUE(log.contains(QString::asprintf("1. Energy #a1       +1.0e+01  <  +1.6000e+01  <  +3.0e+01   | %+.4e\n",
