@@ -390,6 +390,18 @@ TEST_F(RadiationCalculatorTest, PlotsAndResultsText)
     EXPECT_EQ(w->LastPlot()->plots[0]->curves.size(), 1u);
     EXPECT_EQ(w->LastPlot()->plots[0]->legendMode, 1) << "the boxed legend names the curves";
 
+    // Nothing populated passes "only Radioactive": the chart still opens,
+    // empty (only an empty network shows nothing).
+    OptionsRecord->IsotopesToPlot = 1;
+    TGraph *before = w->LastPlot();
+    w->Form()->pB_Rad_2D->click();
+    ASSERT_NE(w->LastPlot(), before);
+    Keep(w->LastPlot());
+    EXPECT_EQ(w->LastPlot()->windowTitle(), "Radioactive decay residues");
+    EXPECT_TRUE(w->LastPlot()->plots[0]->cells.empty());
+    EXPECT_FALSE(w->LastPlot()->grab().isNull()); // its empty ranges paint
+    OptionsRecord->IsotopesToPlot = 0;
+
     w->Form()->pB_Rad_1D_Activation->click();
     Keep(w->LastPlot());
     EXPECT_EQ(w->LastPlot()->windowTitle(), "Activity");
@@ -399,7 +411,7 @@ TEST_F(RadiationCalculatorTest, PlotsAndResultsText)
     ASSERT_NE(text, nullptr);
     Keep(text);
     EXPECT_TRUE(text->Text().startsWith("! Initial isotope:  120Sn\n")) << text->Text().toStdString();
-    EXPECT_TRUE(text->Text().contains("|  120Sn|   50  |   70  |   1.000e+07   |    stable    |"))
+    EXPECT_TRUE(text->Text().contains("|  120Sn   |   50  |   70  |   1.000e+07   |    stable    |"))
         << text->Text().toStdString();
 }
 

@@ -271,6 +271,10 @@ TEST(RadiationResults, TheLargestCurvesAreDrawnWithTiesAtTheLimit)
 
     // Below 1e-20 never, even with room to spare; nothing selected, nothing drawn.
     EXPECT_EQ(RadiationCurveWeights({1e-21, 1e-20, 5}, {true, true, true}, 20), (std::vector<double>{-777, 1, 1}));
+    // More passing curves than the limit: the limit's maximum is the threshold
+    // instead, also when it lies below 1e-20 (the two largest of four drawn).
+    EXPECT_EQ(RadiationCurveWeights({1e-30, 5, 0, 1e-25}, {true, true, true, true}, 2),
+              (std::vector<double>{-777, 1, -777, 1}));
     EXPECT_EQ(RadiationCurveWeights({3, 4}, {false, false}, 20), (std::vector<double>{-777, -777}));
     // A limit below 1 from an edited file draws the largest.
     EXPECT_EQ(RadiationCurveWeights({3, 4}, {true, true}, 0), (std::vector<double>{-777, 1}));
@@ -312,18 +316,18 @@ TEST(RadiationResults, TableRowsBordersAndHalfLives)
                                   border,
                                   "|  A_El |   Z   |   N   |  Residue Atoms |   T1/2, sec  |",
                                   border,
-                                  "|  132Sn|   50  |   82  |   1.235e+06   |  3.970e+01  |",
-                                  "|  16O  |    8  |    8  |   5.000e+07   |    stable    |",
-                                  "|  10Li |    3  |    7  |   3.000e+00   | doesn't exist|",
+                                  "|  132Sn   |   50  |   82  |   1.235e+06   |  3.970e+01  |",
+                                  "|  16O     |    8  |    8  |   5.000e+07   |    stable    |",
+                                  "|  10Li    |    3  |    7  |   3.000e+00   | doesn't exist|",
                                   border,
                                   ""};
     EXPECT_EQ(all.split(QChar(10)), expected) << all.toStdString();
     // "only Radioactive" takes the one that does not exist, "only Stable" the oxygen.
     const QString radioactive = RadiationResultTable(net, 1, info);
-    EXPECT_TRUE(radioactive.contains("|  10Li |") && radioactive.contains("|  132Sn|"));
-    EXPECT_FALSE(radioactive.contains("|  16O  |"));
+    EXPECT_TRUE(radioactive.contains("|  10Li    |") && radioactive.contains("|  132Sn   |"));
+    EXPECT_FALSE(radioactive.contains("|  16O     |"));
     const QString stable = RadiationResultTable(net, 2, info);
-    EXPECT_TRUE(stable.contains("|  16O  |"));
-    EXPECT_FALSE(stable.contains("|  132Sn|") || stable.contains("|  10Li |"));
+    EXPECT_TRUE(stable.contains("|  16O     |"));
+    EXPECT_FALSE(stable.contains("|  132Sn   |") || stable.contains("|  10Li    |"));
 }
 } // namespace

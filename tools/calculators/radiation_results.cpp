@@ -35,7 +35,7 @@ std::vector<double> RadiationCurveWeights(const std::vector<double> &maxima, con
     std::stable_sort(passing.begin(), passing.end(), [&](size_t a, size_t b) { return maxima[a] > maxima[b]; });
     const size_t limit = static_cast<size_t>(std::max(1, maxCurves));
     double threshold = 1e-20;
-    if (limit < passing.size()) threshold = std::max(threshold, maxima[passing[limit - 1]]);
+    if (limit < passing.size()) threshold = maxima[passing[limit - 1]];
     std::vector<double> weights(n, -777);
     for (size_t j : passing)
         if (maxima[j] >= threshold) weights[j] = 1;
@@ -67,7 +67,7 @@ QString RadiationResultTable(const DecayNetwork &network, int isotopesToPlot, co
         const int key = network.keys[k];
         const int Z = DecayKeyToZ(key), N = DecayKeyToN(key);
         const Celement nucleus(Z, N, -1, false);
-        const QByteArray name = QByteArray(nucleus.GetName(0, false)).leftJustified(5, ' ');
+        const QByteArray name = QByteArray(nucleus.GetName(0, false)).leftJustified(8, ' ');
         text += QString::asprintf("|  %s|  %3d  |  %3d  |   %9.3e   |", name.constData(), Z, N, population);
         if (lambda == 0)
             text += QLatin1String("    stable    |");

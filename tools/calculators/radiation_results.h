@@ -17,10 +17,10 @@ bool RadiationResidueSelected(double lambda, int isotopesToPlot);
 
 // Weights of the yield curves: 1 drawn, -777 not drawn. maxima[j] is the
 // largest value of curve j, selected[j] whether its nucleus passes the
-// selection. A passing curve is drawn when its maximum is at least 1e-20 and,
+// selection. A passing curve is drawn when its maximum is at least 1e-20 or,
 // when more than maxCurves curves pass, at least the maxCurves-th largest
-// maximum (every curve equal to that one is drawn too). maxCurves below 1
-// counts as 1.
+// maximum instead (every curve equal to that one is drawn too). maxCurves
+// below 1 counts as 1.
 std::vector<double> RadiationCurveWeights(const std::vector<double> &maxima, const std::vector<bool> &selected,
                                           int maxCurves);
 

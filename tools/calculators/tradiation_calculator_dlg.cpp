@@ -565,6 +565,10 @@ void TRadiationCalculatorDlg::CmPlot2()
     std::vector<double> x, y, value;
     double xmin = 1000, xmax = -1000, zmin = 100, zmax = 0;
     const int count = std::min<int>(residues->nodeCount, static_cast<int>(residues->populations.size()));
+    int populated = 0;
+    for (int k = 0; k < count; ++k)
+        if (residues->populations[k] > 0) ++populated;
+    if (populated <= 0) return;
     for (int k = 0; k < count; ++k) {
         const double p = residues->populations[k];
         if (!(p > 0) || !residues->nodes[k]) continue;
@@ -579,7 +583,6 @@ void TRadiationCalculatorDlg::CmPlot2()
         zmin = std::min<double>(zmin, Z);
         zmax = std::max<double>(zmax, Z);
     }
-    if (value.empty()) return;
     auto *graph = new TGraph(nullptr, 25, 0);
     lastPlot = graph;
     graph->show();
