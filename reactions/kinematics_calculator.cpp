@@ -198,11 +198,13 @@ void KinematicsCalculator::Rebuild()
     reaction.reset();
     ComputeReactionEnergy();
     // Gamma emission: the gamma carries the energy; the emitter needs some.
-    const double eA = DIsGamma() ? std::max(exA, 0.0009) : exA;
-    const double eD = DIsGamma() ? 0.0 : exD;
+    if (DIsGamma()) {
+        exD = 0;
+        exA = std::max(exA, 0.0009);
+    }
     const bool breakup = settings.reactionKind == KindBreakup;
     if (breakup) massExcessB = exB = 0;
-    qValue = massExcessA + eA + massExcessB + exB - massExcessC - exC - massExcessD - eD;
+    qValue = massExcessA + exA + massExcessB + exB - massExcessC - exC - massExcessD - exD;
 
     // The calculator's tables have 1000 intervals over the CM angle; the
     // program-wide count is left as it was.
@@ -210,7 +212,7 @@ void KinematicsCalculator::Rebuild()
     DistributionPointCount = 1000;
     reaction =
         std::make_unique<TwoBodyReactionTable>(TableEnergyOf(projectile, energyAtReaction), projectile,
-                                               targetNucleus, fragment, residual, eA, exB, exC, eD, breakup);
+                                               targetNucleus, fragment, residual, exA, exB, exC, exD, breakup);
     DistributionPointCount = savedCount;
     if (settings.reactionKind == KindScattering && !MottBoxEnabled()) mott = false;
     reaction->corrections = mott;

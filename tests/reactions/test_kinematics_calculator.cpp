@@ -135,20 +135,25 @@ TEST_F(KinematicsCalculatorTest, ParticipantsFollowTheReactionKind)
     EXPECT_NEAR(c.qValue, 6.0, 1e-12);
     EXPECT_FALSE(c.conditionFlags[ConditionGammaEnergyZero]);
     EXPECT_TRUE(c.KinematicsPlotEnabled());
-    // Both at rest: the emitter keeps 0.0009 MeV, which is no gamma to speak of.
+    // Both at rest: the emitter keeps 0.0009 MeV, which is no gamma to speak
+    // of; a gamma has no excitation of its own (0.7 left from a nucleus D).
     c.exA = c.exC = 0;
+    c.exD = 0.7;
     c.Rebuild();
     EXPECT_NEAR(c.qValue, 0.0009, 1e-12);
+    EXPECT_EQ(c.exA, 0.0009);
+    EXPECT_EQ(c.exD, 0);
     EXPECT_TRUE(c.conditionFlags[ConditionGammaEnergyZero]);
     EXPECT_EQ(c.FirstCondition(), ConditionGammaEnergyZero);
     EXPECT_STREQ(KinematicsConditionMessage(c.FirstCondition()), "The gamma-ray energy is equal to 0!");
     EXPECT_FALSE(c.KinematicsPlotEnabled());
 
-    // A break-up that needs energy: condition 2, no plots.
+    // A break-up that needs energy: condition 2, no plots. A keeps the
+    // 0.0009 MeV the gamma's emitter was raised to.
     c.fragment.Set(6, 6, 0); // 16O -> 12C + 4He, Q = -7.16 MeV
     c.UpdateParticipants();
     EXPECT_TRUE(c.residual.IsNuclide(4, 2));
-    EXPECT_NEAR(c.qValue, ME_O16 - ME_C12 - 2.42491561, 1e-6);
+    EXPECT_NEAR(c.qValue, ME_O16 + 0.0009 - ME_C12 - 2.42491561, 1e-6);
     EXPECT_TRUE(c.conditionFlags[ConditionNegativeBreakupQ]);
     EXPECT_FALSE(c.KinematicsPlotEnabled());
     EXPECT_FALSE(c.twoFragmentPlotsEnabled);

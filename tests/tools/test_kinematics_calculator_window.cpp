@@ -310,6 +310,13 @@ TEST_F(KinematicsWindowTest, GammaEmissionOfABreakup)
     EXPECT_TRUE(F().label_ES_Message->isHidden());
     EXPECT_TRUE(F().pB_ES_PLOT->isEnabled());
     EXPECT_FALSE(F().pB_ES_PLOT_Rezer->isEnabled());
+    // 16O -> 12C + 4He: D is a nucleus again, with the excitation 0 that a
+    // gamma's D left; its cell no longer shows the gamma's 6 MeV.
+    ChooseFragment(6, 12);
+    ASSERT_TRUE(C().residual.IsNuclide(4, 2));
+    EXPECT_EQ(C().exD, 0);
+    EXPECT_EQ(F().edit_ES_DQ4->text(), "0");
+    EXPECT_FALSE(F().edit_ES_DQ4->isReadOnly());
 }
 
 TEST_F(KinematicsWindowTest, NeutronScatteringHasNoMottAndNoRutherford)

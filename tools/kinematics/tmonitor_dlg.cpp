@@ -534,7 +534,10 @@ void TMonitorDlg::UpdateReaction()
     form->label_ES_THICKNESS_STATIC->setText(
         QString::fromUtf8(c.targetMaterial.ThicknessText(thickness, 1, -1)));
 
-    // A gamma's cell shows its energy; a nucleus's its excitation.
+    // A gamma's cell shows its energy; a nucleus's its excitation. When D
+    // turns from a gamma into a nucleus the cell would otherwise keep the
+    // gamma's energy while the reaction computes D with the excitation 0 the
+    // gamma left: a cell stating an excitation that is not in use.
     if (c.DIsGamma())
         form->edit_ES_DQ4->setText(numberZero(c.qValue, 'f', 3));
     else if (EditNumber(form->edit_ES_DQ4) != c.exD)
