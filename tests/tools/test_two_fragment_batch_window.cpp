@@ -385,10 +385,8 @@ TEST_F(BatchDialogTest, OutputNamesFollowTheInput)
     EXPECT_EQ(f.label_ESB_START->text(), " ");
     EXPECT_EQ(f.edit_ESB_Nevents->text(), "1.00e+03");
     {
-        QString startFolder;
-        auto answer = gui_test::AnswerFileDialog(list, &startFolder);
+        auto answer = gui_test::AnswerFileDialog(list);
         f.pB_ESB_BROWSE->click();
-        EXPECT_EQ(startFolder, QDir(dir.path()).absolutePath()) << "the cross-sections folder";
     }
     EXPECT_EQ(count, 2);
     EXPECT_EQ(ZNInputFile, list);
@@ -397,10 +395,13 @@ TEST_F(BatchDialogTest, OutputNamesFollowTheInput)
     EXPECT_EQ(f.label_ESB_END->text(), "list_out.zn");
     EXPECT_EQ(f.label_ESB_N->text(), "2");
     EXPECT_TRUE(f.pbOk->isEnabled());
-    // A new input clears the output: it is derived again.
+    // A new input clears the output: it is derived again. The dialog
+    // starts at the list chosen before.
     {
-        auto answer = gui_test::AnswerFileDialog(plain);
+        QString startFolder;
+        auto answer = gui_test::AnswerFileDialog(plain, &startFolder);
         f.pB_ESB_BROWSE->click();
+        EXPECT_EQ(startFolder, QDir(dir.path()).absolutePath());
     }
     EXPECT_EQ(ZNOutputFile, dir.filePath("list_out"));
     EXPECT_EQ(count, 1);
@@ -766,6 +767,52 @@ TEST_F(BatchRunTest, TheProgramsGeneratorPassesEveryEventThroughWideAcceptances)
     RunBatch();
     ASSERT_EQ(window->BatchEfficiencies().size(), 1u);
     EXPECT_DOUBLE_EQ(window->BatchEfficiencies()[0], 100);
+}
+
+// 238U breaks up into no 93Np (D would have Z -1): the calculator falls back
+// to C = A, whose run would be written as the neptunium's row. The nucleus
+// is passed over, the next one runs.
+TEST_F(BatchRunTest, ANucleusTheReactionCannotMakeGetsNoRowOfAnotherReaction)
+{
+    list = WriteList("93 150 1e6\n40 60 1e6\n", "np.zn");
+    Open();
+    RunBatch();
+    ASSERT_EQ(generators.size(), 1u);
+    ASSERT_EQ(window->BatchEfficiencies().size(), 2u);
+    EXPECT_EQ(window->BatchEfficiencies()[0], 0);
+    EXPECT_NEAR(window->BatchEfficiencies()[1], 20, 0.1);
+    const QString text = QString::fromStdString(ReadText(dir.filePath("np_out.zn")));
+    EXPECT_TRUE(text.contains("\n40\t60\t")) << text.toStdString();
+    EXPECT_FALSE(text.contains("\n93\t") || text.contains("\n92\t")) << text.toStdString();
+    EXPECT_EQ(StopFlag, 0);
+}
+
+// A stop request ends the batch after the current nucleus also when that
+// nucleus opened no map (238U into 238U leaves a gamma for D: no
+// two-fragment plot) or was passed over: the next one is not run.
+TEST_F(BatchRunTest, AStopRequestEndsTheBatchAfterANucleusWithoutARun)
+{
+    for (const char *first : {"92 146\n", "93 150\n"}) {
+        SCOPED_TRACE(first);
+        list = WriteList(std::string(first) + "40 60\n", "stop.zn");
+        Open();
+        // Stop asked for (StopFlag raised, as a Stop elsewhere does) once
+        // the gauge is up, before the first nucleus.
+        QTimer stop;
+        QObject::connect(&stop, &QTimer::timeout, [&] {
+            if (Gauge() && settingsShown == 0 && generators.empty()) StopFlag = 1;
+        });
+        stop.start(0);
+        RunBatch();
+        stop.stop();
+        EXPECT_TRUE(generators.empty());
+        EXPECT_EQ(settingsShown, 0);
+        ASSERT_EQ(window->BatchEfficiencies().size(), 2u);
+        EXPECT_EQ(window->BatchEfficiencies()[1], 0);
+        EXPECT_NE(window->EfficiencyMap(), nullptr);
+        EXPECT_EQ(StopFlag, 0);
+        generators.clear();
+    }
 }
 
 TEST_F(BatchRunTest, AListWithoutNucleiRunsNothing)

@@ -93,10 +93,7 @@ void TES_BatchDlg::UpdateView()
 
 void TES_BatchDlg::CmBrowse()
 {
-    // Without a list yet, in the folder the lists are kept in (an empty start
-    // would open the dialog in whatever folder the process runs from).
-    const QString start = ZNInputFile.isEmpty() ? CrossSectionsFolder : ZNInputFile;
-    const QString chosen = QFileDialog::getOpenFileName(this, "Open", start, ListFilter);
+    const QString chosen = QFileDialog::getOpenFileName(this, "Open", ZNInputFile, ListFilter);
     if (chosen.isEmpty()) return;
     ZNInputFile = chosen;
     ZNOutputFile.clear();

@@ -199,9 +199,14 @@ void TMonitorDlg::CmBatch()
         c.fragment.Set(Z, N, 0);
         c.massExcessC = c.fragment.MassExcessByMethod(nullptr, 201);
         UpdateParticipants();
-        // A nucleus that this reaction cannot make (the calculator then
-        // falls back to A itself) or whose map cannot be drawn is not run.
-        if (c.fragment.Z != Z || c.fragment.N != N) continue;
+        // A nucleus that this reaction cannot make is not run: the
+        // calculator falls back to C = A, and the run of that other reaction
+        // would be written as this nucleus' row and efficiency. A stop
+        // request still ends the batch here.
+        if (c.fragment.Z != Z || c.fragment.N != N) {
+            if (StopFlag) break;
+            continue;
+        }
         fissionPlot = nullptr;
         batchStopAsked = false;
         CmPlotFission();
@@ -210,7 +215,16 @@ void TMonitorDlg::CmBatch()
         StopFlag = 0;
         if (!headerMade) makeHeader();
         QPointer<TGraph> run = fissionPlot;
-        if (!run) continue;
+        // No map came up (no two-fragment plot for this pair, such as a
+        // gamma for D): waiting for its generator to end would never end.
+        // The nucleus gets no row; a stop request still ends the batch.
+        if (!run) {
+            if (stopAfter) {
+                StopFlag = 1;
+                break;
+            }
+            continue;
+        }
 
         // Until the generator reports its last event; a run that can no
         // longer get there (its window closed or stopped, the gauge
