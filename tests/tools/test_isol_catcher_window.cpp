@@ -176,6 +176,45 @@ TEST_F(CatcherWindowTest, OpensOnTheDefaultsAndSaveAndExitCreatesTheCurrentFile)
     EXPECT_DOUBLE_EQ(back.Length_Source_Target, 20);
 }
 
+// A current file that cannot be written (here a path under a regular file,
+// which fails for root too): "Save && Exit" says so and keeps the window
+// with the edited set-up, which closing would lose; saved elsewhere, it goes.
+TEST_F(CatcherWindowTest, SaveAndExitThatCannotWriteKeepsTheWindowAndItsSetup)
+{
+    Open();
+    const QString plain = QDir(FilesFolder).filePath("plain.txt");
+    WriteText(plain, "not a folder\n");
+    IsolCatcherFile = plain + "/catcher.isol";
+    F().edit_IC_ST_DISTANCE->setText("33");
+    {
+        BoxAnswerer boxes;
+        QTest::mouseClick(F().pbOk, Qt::LeftButton);
+        EXPECT_EQ(boxes.boxes, QStringList{"Isol catcher|Save file error\ncatcher"});
+    }
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(window->result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(window->Setup().Length_Source_Target, 33);
+    EXPECT_EQ(ReadText(plain), "not a folder\n");
+    // "Save file as" to such a path says it too, and leaves the current file.
+    {
+        BoxAnswerer boxes;
+        Answer file = AnswerFileDialog(plain + "/other.isol");
+        QTest::mouseClick(F().pB_IC_FILE_SAVEAS, Qt::LeftButton);
+        EXPECT_EQ(boxes.boxes, QStringList{"Isol catcher|Save file error\nother"});
+    }
+    EXPECT_EQ(IsolCatcherFile, plain + "/catcher.isol");
+
+    IsolCatcherFile = CurrentPath();
+    QTest::mouseClick(F().pbOk, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    IsolCatcherSetup back;
+    QString path = CurrentPath();
+    int code = 0;
+    ASSERT_TRUE(ReadIsolCatcherFile(back, path, code));
+    EXPECT_DOUBLE_EQ(back.Length_Source_Target, 33);
+}
+
 TEST_F(CatcherWindowTest, LayerCrossSectionAndGeometryCells)
 {
     Open();

@@ -200,6 +200,9 @@ IsolCatcherSetup *TIsolCatcherDlg::ReadSettings(IsolCatcherSetup *record, QStrin
 int TIsolCatcherDlg::WriteSettings(IsolCatcherSetup *record, const QString &path)
 {
     if (!record) return -1;
+    // A file that could not be written gives -2, so that the save commands
+    // can say it: taken as written, "Save && Exit" would close on a set-up
+    // kept nowhere and "Save file as" would name a file that does not hold it.
     return WriteIsolCatcherFile(*record, path) ? 1 : -2;
 }
 
@@ -213,7 +216,10 @@ QString TIsolCatcherDlg::StartLocation() const
 void TIsolCatcherDlg::CmOk()
 {
     if (WriteSettings(setup.get(), IsolCatcherFile) < 0) {
-        // Nothing is lost: the window stays open with its set-up.
+        // The edited set-up lives only in this window: closing after a
+        // failed write would lose it while "Save && Exit" looked done (a
+        // failure passed for success). Said, and the window stays open with
+        // its set-up, to be saved elsewhere.
         QMessageBox::warning(this, "Isol catcher",
                              tr("Save file error\n%1").arg(FileNameOfPath(IsolCatcherFile, 0)));
         return;
@@ -255,6 +261,8 @@ void TIsolCatcherDlg::CmSaveAs()
         QFileDialog::getSaveFileName(this, "Save", StartLocation(), "IsolCatcher files (*.isol);;All files (*.*)");
     if (chosen.isEmpty()) return;
     if (WriteSettings(setup.get(), chosen) < 0) {
+        // The current file stays the one that holds the set-up: made the
+        // unwritten one, the window would open on the defaults next time.
         QMessageBox::warning(this, "Isol catcher", tr("Save file error\n%1").arg(FileNameOfPath(chosen, 0)));
         return;
     }
