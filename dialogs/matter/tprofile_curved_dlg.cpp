@@ -196,7 +196,7 @@ void TProfileCurvedDlg::CmCalc()
     }
     form->pb_save->setEnabled(true);
     for (int i = 0; i <= T.n; ++i)
-        tangent.values[i] = std::tan(std::acos(std::min(1.0, E0 / T.values[i])));
+        tangent.values[i] = std::tan(std::acos(E0 / T.values[i]));
     double h = 0;
     const double step = T.step;
     if (T.values[T.n] >= T.values[0]) {
@@ -253,7 +253,7 @@ void TProfileCurvedDlg::CmPlot()
         graph->SetupPlot(1, 500, 1000, 1000, 0, 0, x1, x2, -0.01, std::max(0.01, profileH), false, false, false);
         fill(1, *p.Height, "H", "h - Height (profile) [mm]");
     }
-    BLOCK *last = EvaluationBlock();
+    BLOCK *last = wedgeDlg->LastBlock;
     SetPlotInfoLines(graph, "Block: \"%s\";  &nbsp;    Settings: %s; &nbsp;    Energy: %.2f MeV/u");
     graph->SetInfoLineText(QString("Mode: %1  &nbsp;  for Block: %2  &nbsp;  Wedge angle = %3 mrad")
                                .arg(form->cmb_curved->currentText(),

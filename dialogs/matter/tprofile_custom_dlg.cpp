@@ -447,7 +447,7 @@ void TProfileCustomDlg::CmPlot()
         plot->SetYMarker(1e-4, s.marker);
         plot->SetNote(s.title);
     }
-    BLOCK *last = EvaluationBlock();
+    BLOCK *last = wedgeDlg->LastBlock;
     SetPlotInfoLines(graph, "Block: \"%s\";  &nbsp;   Settings: %s;  &nbsp;   Energy: %.2f MeV/u");
     graph->SetInfoLineText(
         QString("%1Mode: %2;  &nbsp;  for Block: %3;  &nbsp;  Wedge angle (at X=0) = %4 mrad")

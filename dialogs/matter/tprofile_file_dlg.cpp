@@ -145,11 +145,6 @@ void TProfileFileDlg::SetPlotInfoLines(TGraph *graph, const char *format) const
         1);
 }
 
-BLOCK *TProfileFileDlg::EvaluationBlock() const
-{
-    return wedgeDlg->LastBlock ? wedgeDlg->LastBlock : lastBlock;
-}
-
 QString TProfileFileDlg::ResolvedProfileFile() const
 {
     QString path = profileFile;

@@ -80,8 +80,6 @@ protected:
     // its energy before the wedge by format ("%s", "%s", "%.2f"); the
     // degrader and the dispersion before it.
     void SetPlotInfoLines(TGraph *graph, const char *format) const;
-    // The block the profile is evaluated at (null: none).
-    BLOCK *EvaluationBlock() const;
     // Makes the working profile current: kept inside, or written to the
     // attached file after the save dialog (false when no file was chosen).
     bool KeepWorkingProfile();

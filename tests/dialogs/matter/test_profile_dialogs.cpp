@@ -830,6 +830,16 @@ TEST_F(CurvedProfileTest, MakeCurrentSaveAndLoadKeepTheProfile)
     EXPECT_NEAR(loaded.profileAngle, 6, 0.05);
     EXPECT_STREQ(loaded.currentProfile->HeaderLine(6), "for the run of March");
     EXPECT_TRUE(Child<QLineEdit>(&loaded, "edit_curved_X0")->isReadOnly());
+    // The loaded profile's plot names the record's calculation block, none
+    // yet here (the block list's choice is not one until angles are calculated).
+    ASSERT_NE(loaded.LastBlock(), nullptr);
+    loaded.CmPlot();
+    {
+        QPointer<TGraph> graph = loaded.ProfilePlot();
+        ASSERT_FALSE(graph.isNull());
+        EXPECT_TRUE(graph->infoLines[2].contains("for Block: NULL  &nbsp;  Wedge angle = ")) << graph->infoLines[2].toStdString();
+        graph->close();
+    }
     // Erasing the current profile returns the list to its three modes.
     Child<QPushButton>(&loaded, "pb_erase")->click();
     EXPECT_EQ(Child<QComboBox>(&loaded, "cmb_curved")->count(), 3);
