@@ -158,6 +158,10 @@ QString TProfileFileDlg::AskProfileFile(bool save)
         custom ? "Custom profile (*.custom);;All files (*.*)" : "Curved profile (*.degra);;All files (*.*)";
     const QString name = save ? QFileDialog::getSaveFileName(this, "Save", StartFolder(), filter)
                               : QFileDialog::getOpenFileName(this, "Open", StartFolder(), filter);
+    // A cancelled Save clears the flag as a cancelled Open does: "Make it as
+    // Current" in the attached mode would otherwise go on and overwrite the
+    // attached file the user just declined to write (test
+    // MakeCurrentInTheAttachedModeWritesOnlyTheChosenFile).
     if (name.isEmpty())
         profileLoaded = false;
     else
@@ -190,14 +194,19 @@ void TProfileFileDlg::CmSave()
 {
     const QString name = AskProfileFile(true);
     if (name.isEmpty()) return;
+    // The file named here holds the profile from now on: without the flag
+    // "Make it as Current" in the attached mode would drop the working
+    // profile whenever no file had been loaded in this dialog, though the
+    // user chose where to keep it (same test).
     profileLoaded = true;
-    if (Defined(currentProfile.get())) currentProfile->Write(name);
+    currentProfile->Write(name);
 }
 
 void TProfileFileDlg::CmSee()
 {
     const QString text = StripHtmlTags(currentProfile->ToText());
     auto *window = new TListWinString(nullptr, "Current degrader profile", &text, 0);
+    // A parentless window has no owner that would free it: each look would leak one.
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->open();
 }

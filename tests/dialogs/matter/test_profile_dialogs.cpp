@@ -15,6 +15,7 @@
 #include "optics/matrix.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "widgets/list_windows.h"
 #include "widgets/tmygauge.h"
 
 #include <QApplication>
@@ -779,6 +780,26 @@ TEST_F(CurvedProfileTest, AThinEndAtZeroGivesTheBoxAndOnePlot)
     EXPECT_EQ(graph->plots[1]->yTitle, "h - Height (profile) [mm]");
     EXPECT_EQ(graph->windowTitle(), "Curved Profile Degrader");
     graph->close();
+}
+
+// "See current profile" opens a parentless text window without blocking;
+// closing it frees it (each look would otherwise leak a window).
+TEST_F(CurvedProfileTest, TheProfileTextWindowIsFreedWhenClosed)
+{
+    BLOCK_Wedge_Dlg record(wedge);
+    TProfileCurvedDlg dialog(nullptr, &record);
+    Calculate(dialog, 6);
+    dialog.CmMakeCurrent();
+    Child<QPushButton>(&dialog, "pb_see")->click();
+    QPointer<TListWinString> window;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *list = qobject_cast<TListWinString *>(w)) window = list;
+    ASSERT_FALSE(window.isNull());
+    EXPECT_EQ(window->parent(), nullptr);
+    EXPECT_EQ(window->windowTitle(), "Current degrader profile");
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(CurvedProfileTest, MakeCurrentSaveAndLoadKeepTheProfile)
