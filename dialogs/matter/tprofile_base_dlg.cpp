@@ -105,32 +105,11 @@ TProfileBaseDlg::TProfileBaseDlg(QWidget *parent, BLOCK_Wedge_Dlg *record, int v
     base->rB_planeY->setChecked(wedge->Plane == 1);
 
     int index = 0;
-    // Without a calculation block of its own after the wedge, the list opens
-    // on the next selecting block behind it, or else on the chain's last
-    // block, which the wedge takes (Cancel clears it again).
-    BLOCK *proposal = BLOCK::FindSelectingForward(BLOCK::NextEnabled(wedge), false);
-    int proposalIndex = -1, lastIndex = -1;
-    BLOCK *chainEnd = nullptr;
     for (BLOCK *b = wedge; b; b = BLOCK::NextEnabled(b), ++index) {
         base->comboBox_block->addItem(QString::fromLocal8Bit(b->name));
         if (lastBlockIndex < 0 && wedge->IsBlock(b)) {
             lastBlockIndex = index;
             savedCalcBlock = lastBlock = b;
-        }
-        if (b == proposal) proposalIndex = index;
-        if (b != wedge) {
-            chainEnd = b;
-            lastIndex = index;
-        }
-    }
-    if (lastBlockIndex < 0) {
-        if (proposalIndex < 0) {
-            proposal = chainEnd;
-            proposalIndex = lastIndex;
-        }
-        if (proposal && wedge->SetBlock(proposal)) {
-            lastBlockIndex = proposalIndex;
-            lastBlock = proposal;
         }
     }
     base->comboBox_block->setCurrentIndex(lastBlockIndex);

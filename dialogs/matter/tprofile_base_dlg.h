@@ -71,6 +71,10 @@ public slots:
 
 protected:
     // Esc and the title bar's close button cancel as the Cancel button does.
+    // Closing without it would leave in the wedge the plane, block and angle
+    // chosen so far while the main window keeps the results of the old
+    // settings (only OK clears them): its numbers would no longer belong to
+    // the wedge (test CancelEscAndTheCloseButtonRestoreTheSettings).
     void reject() override;
     // Lays the base panel over the subclass form's placeholder; each
     // subclass's resizeEvent keeps it there (FollowPlaceholder).

@@ -226,23 +226,21 @@ TEST_F(ProfileDialogTest, TheBasePanelShowsTheWedgeAndItsLimits)
     EXPECT_EQ(dialog.LastBlock(), d2);
 }
 
-// A calculation block that no longer lies after the wedge (or none at all)
-// gives way to the next selecting block behind the wedge, here D2; the
-// calculation runs on it, and Cancel leaves the wedge without a block again.
-TEST_F(ProfileDialogTest, ACalculationBlockNoLongerAfterTheWedgeGivesWayToTheNextSelectingBlock)
+// A calculation block that no longer lies after the wedge: no item of the
+// block list is current, no block is chosen, and the calculation says so;
+// Cancel puts the name back.
+TEST_F(ProfileDialogTest, ACalculationBlockNoLongerAfterTheWedgeIsNotSelected)
 {
     char before[] = "Target";
     wedge->SetBlockName(before);
     {
         BLOCK_Wedge_Dlg record(wedge);
         TProfileWedgeDlg dialog(nullptr, &record);
-        EXPECT_EQ(Index(&dialog), 1);
-        EXPECT_EQ(dialog.LastBlock(), d2);
-        EXPECT_TRUE(wedge->IsBlock(d2));
+        EXPECT_EQ(Index(&dialog), -1);
+        EXPECT_EQ(dialog.LastBlock(), nullptr);
         dialog.CmCalculateAngles();
-        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join("\n").toStdString();
-        EXPECT_TRUE(messages.titled.isEmpty()) << messages.titled.join("\n").toStdString();
-        EXPECT_EQ(dialog.State(), 2);
+        EXPECT_EQ(messages.titled, QStringList{"Angle calculation error|Block was not selected!"});
+        EXPECT_EQ(dialog.State(), 0);
         Child<QPushButton>(&dialog, "pb_Cancel")->click();
     }
     EXPECT_EQ(wedge->FindBlock(), nullptr);
@@ -257,33 +255,27 @@ protected:
 };
 } // namespace
 
-// With no calculation block chosen the list opens on the next selecting block
-// after the wedge (D2), and on the chain's last block when no selecting block
-// follows, so that "Calculate angles" has a block at once.
-TEST_F(StartUpProfileTest, TheBlockListOpensOnTheNextSelectingBlockOrTheChainsEnd)
+// The start-up chain's wedge names no calculation block: the list opens with
+// no block chosen, and once D2 is chosen the calculation runs on it.
+TEST_F(StartUpProfileTest, WithoutACalculationBlockTheListOpensWithNone)
 {
     char none[1] = {0};
     wedge->SetBlockName(none);
-    {
-        BLOCK_Wedge_Dlg record(wedge);
-        TProfileWedgeDlg dialog(nullptr, &record);
-        EXPECT_EQ(Child<QComboBox>(&dialog, "comboBox_block")->currentText(), QString::fromLocal8Bit(d2->name));
-        EXPECT_EQ(dialog.LastBlock(), d2);
-        dialog.CmCalculateAngles();
-        EXPECT_FALSE(messages.titled.contains("Angle calculation error|Block was not selected!"));
-        EXPECT_EQ(dialog.State(), 2);
-    }
-    wedge->SetBlockName(none);
-    d2->enabled = false;
-    BLOCK *end = LastBlock;
-    while (end && !end->enabled) end = end->prev;
-    {
-        BLOCK_Wedge_Dlg record(wedge);
-        TProfileWedgeDlg dialog(nullptr, &record);
-        EXPECT_EQ(Child<QComboBox>(&dialog, "comboBox_block")->currentText(), QString::fromLocal8Bit(end->name));
-        EXPECT_EQ(dialog.LastBlock(), end);
-    }
-    d2->enabled = true;
+    BLOCK_Wedge_Dlg record(wedge);
+    TProfileWedgeDlg dialog(nullptr, &record);
+    auto *blocks = Child<QComboBox>(&dialog, "comboBox_block");
+    EXPECT_EQ(blocks->currentIndex(), -1);
+    EXPECT_EQ(dialog.LastBlock(), nullptr);
+    EXPECT_EQ(wedge->FindBlock(), nullptr);
+    dialog.CmCalculateAngles();
+    EXPECT_EQ(messages.titled, QStringList{"Angle calculation error|Block was not selected!"});
+    messages.titled.clear();
+    blocks->setCurrentIndex(blocks->findText(QString::fromLocal8Bit(d2->name)));
+    EXPECT_EQ(dialog.LastBlock(), d2);
+    EXPECT_TRUE(wedge->IsBlock(d2));
+    dialog.CmCalculateAngles();
+    EXPECT_FALSE(messages.titled.contains("Angle calculation error|Block was not selected!"));
+    EXPECT_EQ(dialog.State(), 2);
 }
 
 // The achromatic angle for the last silicon detector ("Material 7") of the
