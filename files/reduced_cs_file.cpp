@@ -16,7 +16,7 @@
 QStringList ReducedCrossSectionHeader(int entries)
 {
     QString target;
-    if (TargetBlock && TargetBlock->material) target = TargetBlock->material->Label(0, false);
+    if (TargetBlock && TargetBlock->material) target = TargetBlock->material->Label(3, false);
     const QString beam = Projectile ? QString::fromUtf8(Projectile->Title(1)) : QString();
     const QString fragment = CurrentFragment ? QString::fromUtf8(CurrentFragment->GetName(0)) : QString();
     const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;

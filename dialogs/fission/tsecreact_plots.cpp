@@ -38,7 +38,7 @@ QString ReactionStart()
 {
     QString beam = Projectile ? QString::fromLatin1(Projectile->Title(0)) : QString();
     QString target = " ";
-    if (TargetBlock && TargetBlock->material) target = TargetBlock->material->Label(0, true);
+    if (TargetBlock && TargetBlock->material) target = TargetBlock->material->Label(3, true);
     QString line = QString("%1 + %2 &rarr; ").arg(beam, target);
     if (CurrentFragment) line += QString::fromLatin1(CurrentFragment->GetName(10));
     return line;

@@ -511,6 +511,7 @@ protected:
 TEST_F(SecReactPlotTest, CoefficientPlotShowsFragmentsWithAPrimaryCrossSection)
 {
     ASSERT_LT(Primary(30, 40), 1e-97); // far above the beam
+    TargetBlock->material->SetThickness(500, 3);
     TSecReactDlg dialog(nullptr);
     const QList<TGraph *> before = GraphWindows();
     QTest::mouseClick(C<QPushButton>(&dialog, "pB_SECREC_COEF_PLOT"), Qt::LeftButton);
@@ -528,6 +529,8 @@ TEST_F(SecReactPlotTest, CoefficientPlotShowsFragmentsWithAPrimaryCrossSection)
     EXPECT_EQ(graph->infoLines[2], "Total number of SR coefficients = 6; &nbsp;&nbsp;   Number with nonzero primary "
                                    "cross sections = 5");
     EXPECT_TRUE(graph->infoLines[0].contains("(NPsec=32)"));
+    // The target with its thickness of 500 mg/cm2.
+    EXPECT_TRUE(graph->infoLines[0].contains(" (500 ")) << graph->infoLines[0].toStdString();
     EXPECT_TRUE(graph->infoLines[1].contains("2<sup>nd</sup> reaction: EPAX"));
     // The beam, 48Ca, marked at (N, Z).
     ASSERT_GE(plot->markedCount, 1);
@@ -676,6 +679,7 @@ TEST_F(SecReactPlotTest, SaveWritesTheReducedCrossSectionsOrSaysWhyNot)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    TargetBlock->material->SetThickness(500, 3);
     TSecReactDlg dialog(nullptr);
     const QString path = dir.filePath("ca48.cs2");
     {
@@ -691,6 +695,7 @@ TEST_F(SecReactPlotTest, SaveWritesTheReducedCrossSectionsOrSaysWhyNot)
     EXPECT_EQ(lines[0], "! Reduced cross sections = Calculated CS with Secondary Reactions");
     EXPECT_TRUE(lines[1].startsWith("! ")) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].contains(" -> ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(" (500 ")) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith("   (NPsec=32)")) << lines[1].toStdString();
     EXPECT_EQ(lines[2], "! primary reaction \"Projectile Fragmentation\"");
     EXPECT_EQ(lines[3], "! Total number of SR coefficients = 6");
