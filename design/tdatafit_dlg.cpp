@@ -10,12 +10,14 @@
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
+#include "core/value_checks.h"
 #include "design/cs_fit.h"
 #include "files/global_state.h"
 #include "files/option_file.h"
 #include "reactions/cs_fit_quality.h"
 #include "reactions/reaction_settings.h"
 #include "widgets/get_main_window.h"
+#include "widgets/number_edits.h"
 
 #include "ui_tdatafit_dlg.h"
 
@@ -35,11 +37,13 @@ int BeamZ()
     return Projectile ? Projectile->Z : 130;
 }
 
-// Text to double; an empty or unreadable cell gives 0.
+// A cell's number (CmOk has judged it first); an empty range limit or count
+// reads 0.
 double CellNumber(const QLineEdit *edit)
 {
-    const double v = edit->text().trimmed().toDouble();
-    return std::isfinite(v) ? v : 0;
+    double v = 0;
+    TakeCellNumber(edit, Ranges::Finite, v, true);
+    return v;
 }
 
 // A point count: at least 1 and at most AAMatrixMaxSteps, since the grid of
@@ -128,6 +132,24 @@ void TDataFitDlg::CheckConditions()
 
 void TDataFitDlg::CmOk()
 {
+    // A range limit, point count or lowest Z may be left empty for 0 (the
+    // rules below make a usable grid and cascade of it); text that is no
+    // number is named and nothing
+    // is stored: read as 0 it would run an analysis over a grid nobody asked
+    // for. Any finite number stands, as the option file keeps any.
+    if (!CellsHoldNumbers(
+            this, {{form->edit_DATAFIT_E_MIN, Ranges::Finite, "<E*> - excitation energy per abraded nucleon (MeV), Min Value", true},
+                   {form->edit_DATAFIT_E_MAX, Ranges::Finite, "<E*> - excitation energy per abraded nucleon (MeV), Max Value", true},
+                   {form->edit_DATAFIT_E_N, Ranges::Finite, "<E*> - excitation energy per abraded nucleon (MeV), Number of Points", true},
+                   {form->edit_DATAFIT_SIG_MIN, Ranges::Finite, "sigma (standard deviation in MeV), Min Value", true},
+                   {form->edit_DATAFIT_SIG_MAX, Ranges::Finite, "sigma (standard deviation in MeV), Max Value", true},
+                   {form->edit_DATAFIT_SIG_N, Ranges::Finite, "sigma (standard deviation in MeV), Number of Points", true},
+                   {form->edit_DATAFIT_COEF1, Ranges::Finite, "weights, Local chi2"},
+                   {form->edit_DATAFIT_COEF2, Ranges::Finite, "weights, Local LoD"},
+                   {form->edit_DATAFIT_COEF3, Ranges::Finite, "weights, Global chi2"},
+                   {form->edit_DATAFIT_COEF4, Ranges::Finite, "weights, Global LoD"},
+                   {form->edit_DATAFIT_DOWNTO_Z, Ranges::Finite, "Calculate down to Z", true}}))
+        return;
     DataFitRecord &d = *DataFitSettings;
     d.Emin = CellNumber(form->edit_DATAFIT_E_MIN);
     d.Emax = CellNumber(form->edit_DATAFIT_E_MAX);

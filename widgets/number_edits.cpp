@@ -66,14 +66,54 @@ void TakeEditNumber(const QLineEdit *edit, const NumberRange &range, double &val
     if (range.Holds(x)) value = x;
 }
 
-QString EditBeyondRange(const QLineEdit *edit, const NumberRange &range, const QString &name)
+namespace {
+
+QString NotTaken(const NumberRange &range, const QString &name)
 {
-    double v = 0;
-    if (!Read(edit, &v) || range.Holds(v)) return QString();
     return QString("%1 must be a number from %2 to %3: the value in force is kept.")
         .arg(name)
         .arg(range.low)
         .arg(range.high);
+}
+
+// The cell's number when it has one the range holds.
+bool CellValue(const QLineEdit *edit, const NumberRange &range, bool emptyReadsZero, double *value)
+{
+    if (emptyReadsZero && edit->text().trimmed().isEmpty()) {
+        *value = 0;
+        return range.Holds(0);
+    }
+    return Read(edit, value) && range.Holds(*value);
+}
+
+} // namespace
+
+QString EditBeyondRange(const QLineEdit *edit, const NumberRange &range, const QString &name)
+{
+    double v = 0;
+    if (!Read(edit, &v) || range.Holds(v)) return QString();
+    return NotTaken(range, name);
+}
+
+bool TakeCellNumber(const QLineEdit *edit, const NumberRange &range, double &value, bool emptyReadsZero)
+{
+    double v = 0;
+    if (!CellValue(edit, range, emptyReadsZero, &v)) return false;
+    value = v;
+    return true;
+}
+
+bool CellsHoldNumbers(QWidget *parent, const std::vector<RangedCell> &cells)
+{
+    QStringList refused;
+    for (const RangedCell &cell : cells) {
+        if (cell.edit->isReadOnly() || !cell.edit->isEnabled()) continue;
+        double v = 0;
+        if (!CellValue(cell.edit, cell.range, cell.emptyReadsZero, &v)) refused << NotTaken(cell.range, cell.name);
+    }
+    if (refused.isEmpty()) return true;
+    QMessageBox::warning(parent, parent ? parent->windowTitle() : QString(), refused.join("\n"));
+    return false;
 }
 
 void WarnCellsBeyondRange(QWidget *parent, std::initializer_list<RangedCell> cells)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 class QLineEdit;
 class QString;
@@ -40,7 +41,26 @@ struct RangedCell
     const QLineEdit *edit;
     const NumberRange &range;
     const char *name;
+    // An empty edit reads 0 (a cell the window lets the user clear for 0);
+    // text that is no number is still refused.
+    bool emptyReadsZero = false;
 };
+
+// The edit's number into value when the edit holds a finite number the range
+// holds (an empty edit 0 where emptyReadsZero); an empty edit, text that is
+// no number and a number beyond the range leave value as it was: a window
+// that took them as 0 or at the range's end would set up something the user
+// never asked for. True when taken.
+bool TakeCellNumber(const QLineEdit *edit, const NumberRange &range, double &value,
+                    bool emptyReadsZero = false);
+
+// OK's check before a window takes cells that must hold numbers: one line per
+// cell whose edit is empty (unless it reads 0), holds no finite number or one
+// beyond its range, as EditBeyondRange says it, in a warning titled as the
+// parent window; false after such a warning, true when every cell holds its
+// number. A read-only or disabled cell shows what the program wrote and is
+// not judged.
+bool CellsHoldNumbers(QWidget *parent, const std::vector<RangedCell> &cells);
 
 // OK's word on cells TakeEditNumber has not taken: one EditBeyondRange line
 // per cell left beyond its range, in a warning titled as the parent window;

@@ -26,6 +26,8 @@
 namespace {
 const char *const LeffModeNames[4] = {"keep", "manual", "calc", "file"};
 constexpr double RigidityFloor = 0.01; // J/C
+// The reference rigidity's cell (MJ/C): what a project keeps, in J/C.
+const NumberRange ErhoCell{0, 1e10};
 } // namespace
 
 TEQuadDlg::TEQuadDlg(QWidget *parent, BLOCK_Drift *block)
@@ -127,18 +129,24 @@ void TEQuadDlg::UpdateControls()
 void TEQuadDlg::ReadEdit()
 {
     if (!ready) return;
-    block->SetLength(CellNumber(ui->edit_QUAD_L_BLOCK), false);
-    block->CorrespondErho = CellNumber(ui->edit_QUAD_BRHO_SET) * 1e6;
-    block->EffectiveLength = CellNumber(ui->edit_QUAD_LEFF);
-    block->Voltage = CellNumber(ui->edit_QUAD_B);
-    block->QuadRadius = CellNumber(ui->edit_QUAD_R);
+    // A cell without a number in its range leaves the block's value as it is
+    // (OK names it): read as 0 it would set up a lens nobody asked for.
+    double length = block->length;
+    if (TakeCellNumber(ui->edit_QUAD_L_BLOCK, Ranges::Length, length)) block->SetLength(length, false);
+    double erho = block->CorrespondErho * 1e-6;
+    if (TakeCellNumber(ui->edit_QUAD_BRHO_SET, ErhoCell, erho)) block->CorrespondErho = erho * 1e6;
+    TakeCellNumber(ui->edit_QUAD_LEFF, Ranges::Length, block->EffectiveLength);
+    TakeCellNumber(ui->edit_QUAD_B, Ranges::Voltage, block->Voltage);
+    TakeCellNumber(ui->edit_QUAD_R, Ranges::Length, block->QuadRadius);
     block->SecondOrderOn = ui->cB_QUAD_SECONDORDER->isChecked() ? 1 : 0;
     for (int i = 0; i < 3; ++i)
         if (updateButtons[i]->isChecked()) {
             block->UpdateMode = i;
             break;
         }
-    const double a = CellNumber(ui->edit_QUAD_BOUNDL), b = CellNumber(ui->edit_QUAD_BOUNDU);
+    double a = block->FieldFit.Lower, b = block->FieldFit.Upper;
+    TakeCellNumber(ui->edit_QUAD_BOUNDL, Ranges::Coefficient, a);
+    TakeCellNumber(ui->edit_QUAD_BOUNDU, Ranges::Coefficient, b);
     block->FieldFit.Lower = std::min(a, b);
     block->FieldFit.Upper = std::max(a, b);
 }
@@ -224,6 +232,16 @@ void TEQuadDlg::CmLeffButton()
 
 void TEQuadDlg::CmOk()
 {
+    // The ranges are those the project file reads the values with, so a value
+    // a project brought stands.
+    if (!CellsHoldNumbers(this, {{ui->edit_QUAD_L_BLOCK, Ranges::Length, "Block length (m)"},
+                                 {ui->edit_QUAD_R, Ranges::Length, "Radius (half-aperture) (cm)"},
+                                 {ui->edit_QUAD_B, Ranges::Voltage, "U (voltage) (kV)"},
+                                 {ui->edit_QUAD_LEFF, Ranges::Length, "L_eff (effective length) (m)"},
+                                 {ui->edit_QUAD_BRHO_SET, ErhoCell, "Quad fixed Erho-value (MJ/C)"},
+                                 {ui->edit_QUAD_BOUNDL, Ranges::Coefficient, "Bounds (kV) lower"},
+                                 {ui->edit_QUAD_BOUNDU, Ranges::Coefficient, "Bounds (kV) upper"}}))
+        return;
     if (edited && !linked) {
         if (!AskToRecalculate(this)) return;
         CmCalcMatr();

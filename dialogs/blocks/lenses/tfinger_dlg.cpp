@@ -10,6 +10,7 @@
 #include "plot/tmyplot.h"
 #include "views/main_window_link.h"
 #include "widgets/dialog_keys.h"
+#include "widgets/number_edits.h"
 
 #include "ui_tfinger_dlg.h"
 
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 constexpr double MinimumWidth = 0.001;       // mm
@@ -29,6 +31,15 @@ constexpr double MinimumWidth = 0.001;       // mm
 const double MinimumDiffuseness = Ranges::FingerDiffuseness.low; // mm
 const double LeastSuppression = Ranges::FingerSuppression.low;
 const double MostSuppression = Ranges::FingerSuppression.high;
+// What the cells take: what the project keeps (a width up to 10 m), and from
+// the validators' lower ends a width, diffuseness or suppression the dialog
+// raises to its floor.
+const NumberRange FingerWidth{0, 1e4}, DiffusenessCell{0, Ranges::FingerDiffuseness.high},
+    SuppressionCell{1, Ranges::FingerSuppression.high};
+const char *const CentreNames[5] = {"Finger 1 Center (mm)", "Finger 2 Center (mm)", "Finger 3 Center (mm)",
+                                    "Finger 4 Center (mm)", "Finger 5 Center (mm)"};
+const char *const WidthNames[5] = {"Finger 1 Width (mm)", "Finger 2 Width (mm)", "Finger 3 Width (mm)",
+                                   "Finger 4 Width (mm)", "Finger 5 Width (mm)"};
 
 QString Trimmed(const char *format, double x)
 {
@@ -137,20 +148,34 @@ void TFingerDlg::SetFingerUse(int i)
 void TFingerDlg::ReadFinger(int i)
 {
     if (!ready) return;
-    fingers[i].Centre = CellNumber(rows[i].centre);
-    fingers[i].Width = std::max(MinimumWidth, CellNumber(rows[i].width));
+    // A cell without a number in its range leaves the finger as it is (OK
+    // names it): read as 0 it would move or narrow a finger unasked.
+    TakeCellNumber(rows[i].centre, Ranges::FingerCentre, fingers[i].Centre);
+    double width = fingers[i].Width;
+    if (TakeCellNumber(rows[i].width, FingerWidth, width)) fingers[i].Width = std::max(MinimumWidth, width);
     ShowFingerEdges(i);
 }
 
 void TFingerDlg::CmEset()
 {
     if (!ready) return;
-    diffuseness = std::max(MinimumDiffuseness, CellNumber(ui->edit_Finger_DIFF));
-    suppression = std::clamp(CellNumber(ui->edit_Finger_SUPP), LeastSuppression, MostSuppression);
+    double a = diffuseness, b = suppression;
+    if (TakeCellNumber(ui->edit_Finger_DIFF, DiffusenessCell, a)) diffuseness = std::max(MinimumDiffuseness, a);
+    if (TakeCellNumber(ui->edit_Finger_SUPP, SuppressionCell, b))
+        suppression = std::clamp(b, LeastSuppression, MostSuppression);
 }
 
 void TFingerDlg::CmOk()
 {
+    std::vector<RangedCell> cells;
+    for (int i = 0; i < 5; ++i)
+        if (fingers[i].Use) {
+            cells.push_back({rows[i].centre, Ranges::FingerCentre, CentreNames[i]});
+            cells.push_back({rows[i].width, FingerWidth, WidthNames[i]});
+        }
+    cells.push_back({ui->edit_Finger_DIFF, DiffusenessCell, "Diffuseness (mm)"});
+    cells.push_back({ui->edit_Finger_SUPP, SuppressionCell, "Suppression factor"});
+    if (!CellsHoldNumbers(this, cells)) return;
     for (int i = 0; i < 5; ++i) {
         block->FingerSlits[i].Centre = fingers[i].Centre;
         block->FingerSlits[i].Width = std::max(MinimumWidth, fingers[i].Width);

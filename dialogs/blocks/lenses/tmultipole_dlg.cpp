@@ -170,20 +170,25 @@ void TMultipoleDlg::UpdateControls()
 void TMultipoleDlg::ReadEdit()
 {
     if (!ready) return;
-    block->SetLength(CellNumber(ui->edit_QUAD_L_BLOCK), false);
-    block->CorrespondBrho = CellNumber(ui->edit_QUAD_BRHO_SET);
-    block->EffectiveLength = CellNumber(ui->edit_QUAD_LEFF);
-    block->QuadField = CellNumber(ui->edit_QUAD_B);
-    block->QuadRadius = CellNumber(ui->edit_QUAD_R);
-    block->SextField = CellNumber(ui->edit_SEXT_B);
-    block->SextRadius = CellNumber(ui->edit_SEXT_R);
+    // A cell without a number in its range leaves the block's value as it is
+    // (OK names it): read as 0 it would set up a lens nobody asked for.
+    double length = block->length;
+    if (TakeCellNumber(ui->edit_QUAD_L_BLOCK, Ranges::Length, length)) block->SetLength(length, false);
+    TakeCellNumber(ui->edit_QUAD_BRHO_SET, Ranges::RigidityOrNone, block->CorrespondBrho);
+    TakeCellNumber(ui->edit_QUAD_LEFF, Ranges::Length, block->EffectiveLength);
+    TakeCellNumber(ui->edit_QUAD_B, Ranges::KiloGauss, block->QuadField);
+    TakeCellNumber(ui->edit_QUAD_R, Ranges::Length, block->QuadRadius);
+    TakeCellNumber(ui->edit_SEXT_B, Ranges::KiloGauss, block->SextField);
+    TakeCellNumber(ui->edit_SEXT_R, Ranges::Length, block->SextRadius);
     for (int i = 0; i < 3; ++i)
         if (updateButtons[i]->isChecked()) {
             block->UpdateMode = i;
             break;
         }
     auto bounds = [](FitVariable &fit, const QLineEdit *low, const QLineEdit *high) {
-        const double a = CellNumber(low), b = CellNumber(high);
+        double a = fit.Lower, b = fit.Upper;
+        TakeCellNumber(low, Ranges::Coefficient, a);
+        TakeCellNumber(high, Ranges::Coefficient, b);
         fit.Lower = std::min(a, b);
         fit.Upper = std::max(a, b);
     };
@@ -309,6 +314,20 @@ void TMultipoleDlg::CmCalibration()
 
 void TMultipoleDlg::CmOk()
 {
+    // The ranges are those the project file reads the values with, so a value
+    // a project brought stands.
+    if (!CellsHoldNumbers(this, {{ui->edit_QUAD_L_BLOCK, Ranges::Length, "Block length (m)"},
+                                 {ui->edit_QUAD_BRHO_SET, Ranges::RigidityOrNone, "Multipole fixed Brho-value (Tm)"},
+                                 {ui->edit_QUAD_LEFF, Ranges::Length, "L_eff (effective length) (m)"},
+                                 {ui->edit_QUAD_B, Ranges::KiloGauss, "QUADrupole B (field at pole tip) (kG)"},
+                                 {ui->edit_SEXT_B, Ranges::KiloGauss, "SEXTupole B (field at pole tip) (kG)"},
+                                 {ui->edit_QUAD_R, Ranges::Length, "QUADrupole Radius (half-aperture) (cm)"},
+                                 {ui->edit_SEXT_R, Ranges::Length, "SEXTupole Radius (half-aperture) (cm)"},
+                                 {ui->edit_QUAD_BOUNDL, Ranges::Coefficient, "QUADrupole Lower bound (kG)"},
+                                 {ui->edit_QUAD_BOUNDU, Ranges::Coefficient, "QUADrupole Upper bound (kG)"},
+                                 {ui->edit_QUAD_BOUNDL_S, Ranges::Coefficient, "SEXTupole Lower bound (kG)"},
+                                 {ui->edit_QUAD_BOUNDU_S, Ranges::Coefficient, "SEXTupole Upper bound (kG)"}}))
+        return;
     if (edited && !linked) {
         if (!AskToRecalculate(this)) return;
         CmCalcMatr();

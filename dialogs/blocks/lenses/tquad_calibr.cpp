@@ -3,6 +3,7 @@
 #include "core/distributions/text_tokens.h"
 #include "dialogs/blocks/block_base_dlg.h"
 #include "dialogs/blocks/tblock_calibration_dlg.h"
+#include "files/setting_ranges.h"
 #include "optics/block_drift.h"
 #include "widgets/number_edits.h"
 
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <vector>
 
 TQuadCalibr::TQuadCalibr(QWidget *parent, BLOCK_Drift *block, double *field)
     : QDialog(parent), block(block), field(field), ui(new Ui::TQuadCalibr)
@@ -59,7 +62,10 @@ void TQuadCalibr::LoadCalibration()
 void TQuadCalibr::ValueChanged(int row)
 {
     if (!ready) return;
-    rows[row].value = CellNumber(rows[row].cell);
+    // A cell without a number in its range leaves the value as it is (OK
+    // names it): read as 0 it would hand the multipole a field nobody asked
+    // for.
+    TakeCellNumber(rows[row].cell, row == 0 ? Ranges::KiloGauss : Ranges::Current, rows[row].value);
     ready = false;
     if (selected == 1) rows[0].value = table.CalibratedValue(0, 1, rows[1].value);
     for (int r = 0; r < 2; ++r) {
@@ -114,6 +120,13 @@ void TQuadCalibr::CmCalibr()
 
 void TQuadCalibr::CmOk()
 {
+    // The field within what a project keeps for the multipole; the current
+    // as the calibration takes it, only where a table gives one (without it
+    // the cell is hidden). The cell not chosen shows what was computed and
+    // is read-only.
+    std::vector<RangedCell> cells = {{rows[0].cell, Ranges::KiloGauss, "B (kG)"}};
+    if (rows[1].available) cells.push_back({rows[1].cell, Ranges::Current, "I (A)"});
+    if (!CellsHoldNumbers(this, cells)) return;
     *field = rows[0].value;
     accept();
 }

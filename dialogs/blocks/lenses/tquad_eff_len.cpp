@@ -3,7 +3,9 @@
 #include "core/distributions/run_control.h"
 #include "core/distributions/text_tokens.h"
 #include "dialogs/blocks/block_base_dlg.h"
+#include "files/setting_ranges.h"
 #include "optics/block_drift.h"
+#include "widgets/number_edits.h"
 
 #include "ui_tquad_eff_len.h"
 
@@ -68,7 +70,14 @@ void TQuadEffLen::CmRB()
 
 void TQuadEffLen::CmOk()
 {
-    if (mode == 2) block->LeffCoef = CellNumber(coefficient);
+    // The coefficient may be left empty for 0 (an effective length of the
+    // block's own); text that is no number, or a number beyond what the
+    // project keeps, is named and nothing is stored: taken as 0 or at the
+    // range's end it would make a lens length nobody asked for.
+    if (mode == 2) {
+        if (!CellsHoldNumbers(this, {{coefficient, Ranges::Coefficient, "coef", true}})) return;
+        TakeCellNumber(coefficient, Ranges::Coefficient, block->LeffCoef, true);
+    }
     block->LeffMode = mode;
     accept();
 }

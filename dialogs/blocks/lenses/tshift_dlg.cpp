@@ -8,7 +8,9 @@
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
+#include "files/setting_ranges.h"
 #include "views/main_window_link.h"
+#include "widgets/number_edits.h"
 
 #include "ui_tshift_dlg.h"
 
@@ -66,17 +68,26 @@ void TShiftDlg::ShowValues()
     form->sray2->setText(u);
 }
 
+namespace {
+// What the project keeps: offsets up to 10 m (in the cells' cm a tenth of
+// the number), angles up to 10 rad.
+const NumberRange OffsetInCm{Ranges::Offset.low / 10, Ranges::Offset.high / 10};
+} // namespace
+
 void TShiftDlg::ReadPositions()
 {
-    offsets[0] = CellNumber(form->edit_BX_RAY);
-    offsets[2] = CellNumber(form->edit_BY_RAY);
+    // A cell without a number in its range leaves the offset as it is (OK
+    // names it): read as 0 it would shift the beam unasked.
+    const NumberRange &range = unit == 0 ? Ranges::Offset : OffsetInCm;
+    TakeCellNumber(form->edit_BX_RAY, range, offsets[0]);
+    TakeCellNumber(form->edit_BY_RAY, range, offsets[2]);
 }
 
 void TShiftDlg::ValidAngle()
 {
     if (!ready) return;
-    offsets[1] = CellNumber(form->edit_ANGLE);
-    offsets[3] = CellNumber(form->edit_ANGLEF);
+    TakeCellNumber(form->edit_ANGLE, Ranges::Milliradians, offsets[1]);
+    TakeCellNumber(form->edit_ANGLEF, Ranges::Milliradians, offsets[3]);
     form->label_ANGLE_DEGREES->setText(numberZero(RadToDeg(offsets[1] / 1000), 'f', 3));
     form->label_ANGLEF_DEGREES->setText(numberZero(RadToDeg(offsets[3] / 1000), 'f', 3));
 }
@@ -95,6 +106,13 @@ void TShiftDlg::RBdim()
 
 void TShiftDlg::CmOk()
 {
+    const NumberRange &range = unit == 0 ? Ranges::Offset : OffsetInCm;
+    const char *x = unit == 0 ? "d X (mm)" : "d X (cm)", *y = unit == 0 ? "d Y (mm)" : "d Y (cm)";
+    if (!CellsHoldNumbers(this, {{form->edit_BX_RAY, range, x},
+                                 {form->edit_ANGLE, Ranges::Milliradians, "d T (mrad)"},
+                                 {form->edit_BY_RAY, range, y},
+                                 {form->edit_ANGLEF, Ranges::Milliradians, "d P (mrad)"}}))
+        return;
     ReadPositions();
     offsets.ChangeUnits(0, 1, 0);
     block->Offsets.Assign(offsets);

@@ -12,11 +12,13 @@
 #include "dialogs/blocks/matrices/tmatrix_global2_dlg.h"
 #include "dialogs/blocks/tacc_dlg.h"
 #include "files/ini_settings.h"
+#include "files/setting_ranges.h"
 #include "optics/block_sol.h"
 #include "optics/result_columns.h"
 #include "views/main_window_link.h"
 #include "views/tshowblock.h"
 #include "widgets/dialog_keys.h"
+#include "widgets/number_edits.h"
 
 #include "ui_tsol_dlg.h"
 
@@ -286,11 +288,13 @@ void TSolDlg::ValidValues()
 {
     if (!ready) return;
     o_solenoid &c = block->Coil;
-    c.FirstHalf = CellNumber(form->edit_SOL_1HALF);
-    c.SecondHalf = CellNumber(form->edit_SOL_2HALF);
-    c.CoilLength = CellNumber(form->edit_SOL_COIL);
-    c.EffRadius = CellNumber(form->edit_SOL_EFF_RADIUS);
-    c.FieldConstant = CellNumber(form->edit_SOL_MAconst);
+    // A cell without a number in its range leaves the coil's value as it is
+    // (OK names it): read as 0 it would set up a coil nobody asked for.
+    TakeCellNumber(form->edit_SOL_1HALF, Ranges::Length, c.FirstHalf);
+    TakeCellNumber(form->edit_SOL_2HALF, Ranges::Length, c.SecondHalf);
+    TakeCellNumber(form->edit_SOL_COIL, Ranges::Length, c.CoilLength);
+    TakeCellNumber(form->edit_SOL_EFF_RADIUS, Ranges::Length, c.EffRadius);
+    TakeCellNumber(form->edit_SOL_MAconst, Ranges::Coefficient, c.FieldConstant);
     if (c.Mode == independentRow)
         RecalculateRows(independentRow);
     else
@@ -397,27 +401,14 @@ bool TSolDlg::CheckGeometry()
 
 bool TSolDlg::CheckCells()
 {
-    // An emptied cell or a lone sign has reached the block as 0 while it was
-    // typed; it is named here rather than kept.
-    struct Entry
-    {
-        const QLineEdit *edit;
-        const char *name;
-    };
-    for (const Entry &e :
-         {Entry{form->edit_SOL_COIL, "Coil length"}, Entry{form->edit_SOL_EFF_RADIUS, "Effective radius"},
-          Entry{form->edit_SOL_1HALF, "1st half"}, Entry{form->edit_SOL_2HALF, "2nd half"},
-          Entry{form->edit_SOL_MAconst, "MAconst"}}) {
-        bool number = false;
-        const double v = e.edit->text().toDouble(&number);
-        if (!number || !std::isfinite(v) || v < 0 || v > 1000) {
-            QMessageBox::warning(
-                this, windowTitle(),
-                QString("%1: \"%2\" is not a number from 0 to 1000.").arg(e.name, e.edit->text()));
-            return false;
-        }
-    }
-    return true;
+    // A cell left without a number in its range has not been taken (the
+    // block keeps its value); it is named here rather than passed over. The
+    // ranges are those the project file reads the coil with.
+    return CellsHoldNumbers(this, {{form->edit_SOL_COIL, Ranges::Length, "Coil length (m)"},
+                                   {form->edit_SOL_EFF_RADIUS, Ranges::Length, "Effective radius (m)"},
+                                   {form->edit_SOL_1HALF, Ranges::Length, "1st half (m)"},
+                                   {form->edit_SOL_2HALF, Ranges::Length, "2nd half (m)"},
+                                   {form->edit_SOL_MAconst, Ranges::Coefficient, "MAconst (T/A)"}});
 }
 
 void TSolDlg::CmOk()

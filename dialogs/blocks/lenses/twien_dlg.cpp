@@ -4,8 +4,10 @@
 #include "core/distributions/text_tokens.h"
 #include "dialogs/blocks/lenses/lens_common.h"
 #include "dialogs/blocks/matrices/twien_matrix_dlg.h"
+#include "files/setting_ranges.h"
 #include "optics/block_wien.h"
 #include "optics/matrix.h"
+#include "widgets/number_edits.h"
 
 #include "ui_twien_dlg.h"
 
@@ -185,15 +187,18 @@ void TWienDlg::RBBending()
 void TWienDlg::ValidFilter()
 {
     if (!ready) return;
-    wien->DiC = CellNumber(form->edit_WIEN_DC);
-    wien->LengthRatio = CellNumber(form->edit_WIEN_RRF);
+    // A cell without a number in its range leaves the block's value as it is
+    // (OK names it): read as 0 it would set up a filter nobody asked for.
+    TakeCellNumber(form->edit_WIEN_DC, Ranges::Coefficient, wien->DiC);
+    TakeCellNumber(form->edit_WIEN_RRF, Ranges::Coefficient, wien->LengthRatio);
     ShowMatrixMode();
 }
 
 void TWienDlg::Valid_L_Filter()
 {
     if (!ready || wien->ConstructionMode != 1) return;
-    wien->SetLength(CellNumber(form->edit_WIEN_L_FILTER), false);
+    double length = wien->length;
+    if (TakeCellNumber(form->edit_WIEN_L_FILTER, Ranges::Length, length)) wien->SetLength(length, false);
     form->label_WIEN_L_BLOCK->setText(form->edit_WIEN_L_FILTER->text());
 }
 
@@ -245,6 +250,13 @@ void TWienDlg::CheckLengthRelation()
 
 void TWienDlg::CmOk()
 {
+    // The ranges are those the project file reads the values with, so a value
+    // a project brought stands.
+    if (!CellsHoldNumbers(this, {{form->edit_WIEN_RRF, Ranges::Coefficient,
+                                  "Electric & magnetic effective lengths relation (LE / LB)"},
+                                 {form->edit_WIEN_DC, Ranges::Coefficient, "Dispersion coefficient"},
+                                 {form->edit_WIEN_L_FILTER, Ranges::Length, "Wien filter (m)"}}))
+        return;
     CheckLengthRelation();
     TBlockBaseDlg::CmOk();
 }

@@ -27,6 +27,8 @@ QString RfFixed(double x, int decimals)
     return numberZero(x, 'f', decimals);
 }
 
+const NumberRange RfGapCell{0, Ranges::PositiveAmount.high};
+
 void SetRfCellValidator(QLineEdit *cell, double lo, double hi)
 {
     auto *v = new QDoubleValidator(lo, hi, 4, cell);
@@ -147,23 +149,4 @@ void TRfDeviceDlg::RB2()
     if (!ready) return;
     TBlockBaseDlg::RB2();
     electrodes->SetVoltageMode(independentRow == 1);
-}
-
-bool TRfDeviceDlg::RfCellsAcceptable(std::initializer_list<std::pair<QLineEdit *, const char *>> cells)
-{
-    for (const auto &[cell, caption] : cells) {
-        // A disabled cell holds what the dialog wrote into it.
-        if (!cell->isEnabled()) continue;
-        QString text = cell->text();
-        int position = 0;
-        const QValidator *v = cell->validator();
-        bool ok = false;
-        const double x = QLocale::c().toDouble(text.trimmed(), &ok);
-        if (ok && std::isfinite(x) && (!v || v->validate(text, position) == QValidator::Acceptable)) continue;
-        QMessageBox::warning(this, windowTitle(),
-                             QString("%1: \"%2\" is not a number in the cell's range.").arg(caption, cell->text()));
-        cell->setFocus();
-        return false;
-    }
-    return true;
 }

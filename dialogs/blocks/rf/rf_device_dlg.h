@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dialogs/blocks/block_base_dlg.h"
+#include "files/setting_ranges.h"
 
 #include <QString>
 
@@ -24,6 +25,10 @@ class RfElectrodes;
 QString RfFixed(double x, int decimals);
 // A C-locale validator of lo..hi with four decimals on a length or phase cell.
 void SetRfCellValidator(QLineEdit *cell, double lo, double hi);
+
+// What a gap cell takes (in the device's gap unit): what the project keeps,
+// and 0, which the electrodes replace by their least gap.
+extern const NumberRange RfGapCell;
 
 class TRfDeviceDlg : public TBlockBaseDlg
 {
@@ -66,11 +71,6 @@ protected:
     void RecalculateRows(int row) override;
     // The device's panel computed again from the block.
     virtual void RefreshPanel() = 0;
-    // False, after a warning naming it, at the first enabled cell whose text
-    // its validator does not accept (an empty cell or one left half-typed);
-    // cells are given with the caption the warning names.
-    bool RfCellsAcceptable(std::initializer_list<std::pair<QLineEdit *, const char *>> cells);
-
     RfElectrodes *electrodes;
     std::unique_ptr<FragmentObservables> observables;
 };

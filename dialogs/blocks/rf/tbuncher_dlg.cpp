@@ -14,6 +14,7 @@
 #include "transmission/summaries.h"
 #include "transmission/tuning.h"
 #include "views/main_window_link.h"
+#include "widgets/number_edits.h"
 
 #include "ui_tbuncher_dlg.h"
 
@@ -176,9 +177,11 @@ void TBuncherDlg::ShowMatrixMode()
 void TBuncherDlg::make_static()
 {
     if (!ready) return;
-    buncher->OwnFrequency = CellNumber(form->edit_RF_Manually);
-    buncher->GivenTransitFactor = CellNumber(form->edit_Buncher_TTF_Man);
-    buncher->Phase = CellNumber(form->edit_RF_PHASE);
+    // A cell without a number in its range leaves the block's value as it is
+    // (OK names it): read as 0 it would tune the buncher to nothing asked for.
+    TakeCellNumber(form->edit_RF_Manually, Ranges::Frequency, buncher->OwnFrequency);
+    TakeCellNumber(form->edit_Buncher_TTF_Man, Ranges::Fraction, buncher->GivenTransitFactor);
+    TakeCellNumber(form->edit_RF_PHASE, Ranges::Degrees, buncher->Phase);
     const double omega = buncher->AngularFrequency();
     for (int c = 0; c < 3; ++c) {
         valueLabels[0][c]->setText(RfFixed(arrivals.energy[c], 2));
@@ -199,7 +202,8 @@ void TBuncherDlg::make_static()
 void TBuncherDlg::ValidGap()
 {
     if (!ready) return;
-    buncher->SetGap(CellNumber(lengthCells[1]));
+    double gap = buncher->GetGap();
+    if (TakeCellNumber(lengthCells[1], RfGapCell, gap)) buncher->SetGap(gap);
     // The given quantity stays; the other row shows what the gap made of it.
     const bool wasReady = ready;
     ready = false;
@@ -215,8 +219,8 @@ void TBuncherDlg::ValidGap()
 void TBuncherDlg::ValidLengths()
 {
     if (!ready) return;
-    buncher->DriftBefore = CellNumber(lengthCells[0]);
-    buncher->DriftAfter = CellNumber(lengthCells[2]);
+    TakeCellNumber(lengthCells[0], Ranges::Length, buncher->DriftBefore);
+    TakeCellNumber(lengthCells[2], Ranges::Length, buncher->DriftAfter);
     buncher->SetLength(0, false);
     make_static();
 }
@@ -432,13 +436,15 @@ void TBuncherDlg::CmOptimizaton()
 
 void TBuncherDlg::CmOk()
 {
-    // A cell left empty or half-typed went into the block as 0: refused.
-    if (!RfCellsAcceptable({{lengthCells[0], "La"},
-                            {lengthCells[1], "L (gap)"},
-                            {lengthCells[2], "Lb"},
-                            {form->edit_RF_PHASE, "Phase shift"},
-                            {form->edit_RF_Manually, "RF (MHz), manually"},
-                            {form->edit_Buncher_TTF_Man, "ttf, manually"}}))
+    // A cell left without a number in its range has not been taken (the
+    // block keeps its value): named here rather than passed over. The ranges
+    // are those the project file reads the values with.
+    if (!CellsHoldNumbers(this, {{lengthCells[0], Ranges::Length, "La"},
+                                 {lengthCells[1], RfGapCell, "L (gap)"},
+                                 {lengthCells[2], Ranges::Length, "Lb"},
+                                 {form->edit_RF_PHASE, Ranges::Degrees, "Phase shift"},
+                                 {form->edit_RF_Manually, Ranges::Frequency, "RF (MHz), manually"},
+                                 {form->edit_Buncher_TTF_Man, Ranges::Fraction, "ttf, manually"}}))
         return;
     TBlockBaseDlg::CmOk();
 }

@@ -9,10 +9,12 @@
 #include "dialogs/blocks/rf/fit_listing.h"
 #include "optics/block_optic.h"
 #include "optics/block_rotate_shift_fit.h"
+#include "files/setting_ranges.h"
 #include "views/main_window_link.h"
 #include "widgets/image_viewer.h"
 #include "widgets/small_widgets.h"
 #include "widgets/list_windows.h"
+#include "widgets/number_edits.h"
 
 #include "ui_tfit_dlg.h"
 
@@ -163,6 +165,11 @@ void TFitDlg::resizeEvent(QResizeEvent *event)
 
 void TFitDlg::CmOk()
 {
+    // The ranges are those the project file reads the values with, so a value
+    // a project brought stands.
+    if (!CellsHoldNumbers(this, {{form->Evalue, Ranges::MatrixElement, "Desired Value", true},
+                                 {form->Eprecision, Ranges::NonNegative, "Desired Accuracy"}}))
+        return;
     emit sendRefreshBlock();
     accept();
 }
@@ -209,11 +216,11 @@ void TFitDlg::CmTransport()
 void TFitDlg::CmRead()
 {
     if (!ready) return;
-    bool ok = false;
-    double v = form->Evalue->text().toDouble(&ok);
-    block->Value = ok ? v : 0;
-    v = form->Eprecision->text().toDouble(&ok);
-    block->Precision = ok ? v : 0;
+    // The value may be left empty for 0; otherwise a cell without a number in
+    // its range leaves the block's value as it is (OK names it): read as 0 it
+    // would make the fit aim at something nobody asked for.
+    TakeCellNumber(form->Evalue, Ranges::MatrixElement, block->Value, true);
+    TakeCellNumber(form->Eprecision, Ranges::NonNegative, block->Precision);
     block->SetName(form->Ename->text().toUtf8().constData(), false);
     block->Active = form->check_Active->isChecked() ? 1 : 0;
     ShowConstraint();

@@ -18,6 +18,7 @@
 #include "transmission/summaries.h"
 #include "transmission/tuning.h"
 #include "views/main_window_link.h"
+#include "widgets/number_edits.h"
 
 #include "ui_tkicker_dlg.h"
 
@@ -228,8 +229,10 @@ void TKickerDlg::ShowMatrixMode()
 void TKickerDlg::make_static()
 {
     if (!ready) return;
-    kicker->OwnFrequency = CellNumber(form->edit_RF_Manually);
-    kicker->Phase = CellNumber(form->edit_RF_PHASE);
+    // A cell without a number in its range leaves the block's value as it is
+    // (OK names it): read as 0 it would tune the kicker to nothing asked for.
+    TakeCellNumber(form->edit_RF_Manually, Ranges::Frequency, kicker->OwnFrequency);
+    TakeCellNumber(form->edit_RF_PHASE, Ranges::Degrees, kicker->Phase);
     const double omega = kicker->AngularFrequency();
     for (int c = 0; c < 3; ++c) {
         KickerColumn &col = table[c];
@@ -255,7 +258,8 @@ void TKickerDlg::make_static()
 void TKickerDlg::ValidGap()
 {
     if (!ready) return;
-    kicker->SetGap(CellNumber(form->edit_BAFF));
+    double gap = kicker->GetGap();
+    if (TakeCellNumber(form->edit_BAFF, RfGapCell, gap)) kicker->SetGap(gap);
     RecalculateRows(independentRow);
 }
 
@@ -263,9 +267,9 @@ void TKickerDlg::ValidLengths()
 {
     if (!ready) return;
     const double oldL = kicker->ElectrodeLength;
-    kicker->DriftBefore = CellNumber(form->edit_RF_LA);
-    kicker->ElectrodeLength = CellNumber(form->edit_RF_L);
-    kicker->DriftAfter = CellNumber(form->edit_RF_LB);
+    TakeCellNumber(form->edit_RF_LA, Ranges::Length, kicker->DriftBefore);
+    TakeCellNumber(form->edit_RF_L, Ranges::Length, kicker->ElectrodeLength);
+    TakeCellNumber(form->edit_RF_LB, Ranges::Length, kicker->DriftAfter);
     if (kicker->ElectrodeLength != oldL && kicker->ConstructionMode == 1) kicker->SetConstructionMode(1);
     kicker->SetLength(0, false);
     make_static();
@@ -537,14 +541,15 @@ void TKickerDlg::CmOptimizaton()
 
 void TKickerDlg::CmOk()
 {
-    // A cell left empty or half-typed went into the block as 0, and a
-    // number beyond the cell's range as typed: refused.
-    if (!RfCellsAcceptable({{form->edit_RF_LA, "La"},
-                            {form->edit_RF_L, "L (electrodes)"},
-                            {form->edit_RF_LB, "Lb"},
-                            {form->edit_BAFF, "Gap"},
-                            {form->edit_RF_PHASE, "Phase shift"},
-                            {form->edit_RF_Manually, "RF (MHz), manually"}}))
+    // A cell left without a number in its range has not been taken (the
+    // block keeps its value): named here rather than passed over. The ranges
+    // are those the project file reads the values with.
+    if (!CellsHoldNumbers(this, {{form->edit_RF_LA, Ranges::Length, "La"},
+                                 {form->edit_RF_L, Ranges::Length, "L (electrodes)"},
+                                 {form->edit_RF_LB, Ranges::Length, "Lb"},
+                                 {form->edit_BAFF, RfGapCell, "Gap"},
+                                 {form->edit_RF_PHASE, Ranges::Degrees, "Phase shift"},
+                                 {form->edit_RF_Manually, Ranges::Frequency, "RF (MHz), manually"}}))
         return;
     TBlockBaseDlg::CmOk();
 }

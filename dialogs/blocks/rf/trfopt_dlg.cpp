@@ -5,12 +5,14 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
+#include "core/value_checks.h"
 #include "dialogs/blocks/block_base_dlg.h"
 #include "files/global_state.h"
 #include "files/option_file.h"
 #include "optics/block.h"
 #include "optics/block_kicker.h"
 #include "widgets/dialog_keys.h"
+#include "widgets/number_edits.h"
 #include "widgets/platform.h"
 
 #include "ui_trfopt_dlg.h"
@@ -36,10 +38,19 @@ namespace {
 // Bit of the options-changed word for the group "DataTW".
 constexpr unsigned DataTWGroupBit = 25;
 
+// A whole-number cell (its mask lets only up to three digits in): an empty
+// cell reads 0.
+double MaskedNumber(const QLineEdit *cell)
+{
+    double x = 0;
+    TakeCellNumber(cell, Ranges::Finite, x, true);
+    return x;
+}
+
 // A point count: the truncated cell value when above 1, else 1.
 int32_t CellCount(const QLineEdit *cell)
 {
-    const double x = CellNumber(cell);
+    const double x = MaskedNumber(cell);
     return x > 1 ? int32_t(std::min(x, 999.0)) : 1;
 }
 
@@ -187,23 +198,38 @@ void T_RFopt_Dlg::CmBrowse()
 
 void T_RFopt_Dlg::CmOk()
 {
+    // A range end or weight that is no number is named and nothing is
+    // stored: read as 0 it would scan or weigh something nobody asked for.
+    // Any finite number stands: the ranges come from the largest deflection,
+    // which has no bound of its own, and an option file may hold any weight.
+    const QByteArray x = ui->label_RF_OPT_XAXIS->text().toUtf8(), y = ui->label_RF_OPT_YAXIS->text().toUtf8();
+    const QByteArray xMin = x + " Min Value", xMax = x + " Max Value", yMin = y + " Min Value",
+                     yMax = y + " Max Value";
+    if (!CellsHoldNumbers(this, {{editTmin, Ranges::Finite, xMin.constData()},
+                                 {editTmax, Ranges::Finite, xMax.constData()},
+                                 {editWmin, Ranges::Finite, yMin.constData()},
+                                 {editWmax, Ranges::Finite, yMax.constData()},
+                                 {editCoef0, Ranges::Finite, "Wl"},
+                                 {editCoef1, Ranges::Finite, "WP"},
+                                 {editCoef2, Ranges::Finite, "WlP"}}))
+        return;
     TargetWedgeRecord &tw = *TargetWedgeSettings;
-    tw.dP = int32_t(std::min(CellNumber(editDP), 999.0));
-    tw.dN = int32_t(std::min(CellNumber(editDN), 999.0));
-    tw.Tmin = CellNumber(editTmin);
-    tw.Tmax = CellNumber(editTmax);
+    tw.dP = int32_t(std::min(MaskedNumber(editDP), 999.0));
+    tw.dN = int32_t(std::min(MaskedNumber(editDN), 999.0));
+    TakeCellNumber(editTmin, Ranges::Finite, tw.Tmin);
+    TakeCellNumber(editTmax, Ranges::Finite, tw.Tmax);
     OrderRange(tw.Tmin, tw.Tmax);
-    tw.Wmin = CellNumber(editWmin);
-    tw.Wmax = CellNumber(editWmax);
+    TakeCellNumber(editWmin, Ranges::Finite, tw.Wmin);
+    TakeCellNumber(editWmax, Ranges::Finite, tw.Wmax);
     OrderRange(tw.Wmin, tw.Wmax);
     tw.T_N = CellCount(editTn);
     tw.W_N = CellCount(editWn);
     if (tw.T_N == 1) tw.Tmax = tw.Tmin;
     if (tw.W_N == 1) tw.Wmax = tw.Wmin;
     tw.PrimaryBeam = ui->cB_TW_PRIMARY_BEAM->isChecked() ? 1 : 0;
-    tw.coef0 = CellNumber(editCoef0);
-    tw.coef1 = CellNumber(editCoef1);
-    tw.coef2 = CellNumber(editCoef2);
+    TakeCellNumber(editCoef0, Ranges::Finite, tw.coef0);
+    TakeCellNumber(editCoef1, Ranges::Finite, tw.coef1);
+    TakeCellNumber(editCoef2, Ranges::Finite, tw.coef2);
     if (ui->cB_Default->isChecked()) MarkOptionsChanged(DataTWGroupBit);
     RFOptLastMode = kicker ? kicker->TuningMode : 0;
     accept();

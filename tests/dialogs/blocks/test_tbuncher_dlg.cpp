@@ -386,19 +386,22 @@ TEST_F(BuncherDialog, PhaseVoltageScanCoversThreeTimesUAndRestoresIt)
     EXPECT_EQ(buncher->VoltageMode, 0);
 }
 
-// A cell left empty went into the block as 0: OK names it and stays open;
-// a disabled cell (the manual frequency under the beam's RF) is not asked.
+// A cell left empty is not taken (the block keeps its gap): OK names it and
+// stays open; a disabled cell (the manual frequency under the beam's RF) is
+// not asked.
 TEST_F(BuncherDialog, OkRefusesAnEmptyCellAndNamesIt)
 {
     buncher->FrequencyMode = 0;
     TBuncherDlg d(nullptr, buncher);
     d.show();
     Type(d, "edit_RF_Manually", "");
+    const double gap = buncher->GetGap();
     Type(d, "edit_RF_L", "");
+    EXPECT_EQ(buncher->GetGap(), gap);
     Find<QPushButton>(d, "pbOk")->click();
     const QStringList seen = boxes.Take();
     ASSERT_EQ(seen.size(), 1);
-    EXPECT_TRUE(seen[0].contains("L (gap): \"\" is not a number")) << seen[0].toStdString();
+    EXPECT_TRUE(seen[0].contains("L (gap) must be a number from 0 to")) << seen[0].toStdString();
     EXPECT_TRUE(d.isVisible());
     EXPECT_NE(d.result(), QDialog::Accepted);
     Type(d, "edit_RF_L", "0.25");

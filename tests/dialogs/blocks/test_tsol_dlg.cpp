@@ -166,7 +166,7 @@ TEST_F(SolenoidDialogTest, GeometryIsCheckedOnOkAndModernModeCentresTheCoil)
     Child<QPushButton>(&d, "pbOk")->click();
     EXPECT_TRUE(d.isVisible());
     ASSERT_EQ(boxes.texts.size(), 3);
-    EXPECT_EQ(boxes.texts[2], "Effective radius: \"\" is not a number from 0 to 1000.");
+    EXPECT_EQ(boxes.texts[2], "Effective radius (m) must be a number from 0 to 10000: the value in force is kept.");
     Child<QLineEdit>(&d, "edit_SOL_EFF_RADIUS")->setText("0.21");
 
     Child<QLineEdit>(&d, "edit_SOL_2HALF")->setText("0.5");
