@@ -334,7 +334,9 @@ QString FusionDetailsReport(const FusionReaction &reaction, const FusionDetailsI
     r.End();
 
     const QString separator = "<font color=green>---------------------------------------------------------------</font>";
-    // Qt's rich text knows no "&hbar;": the numeric entity of the same sign.
+    // Qt's rich text knows no "&hbar;" and would show it as it stands: the
+    // numeric entity of the same sign (test
+    // FusionDialogTest.KindsDifferOnlyInTitleHelpButtonAndReportNames).
     r.Section("Momentum (&#8463;)");
     r.Row("L (B<sub>fis</sub>=0)", QString::number(m.lvanish), o.vanishing ? " " : "not used");
     r.Row("L critical", QString::number(m.lcrit), "(E<sub>crit</sub>=" + G(reaction.VnL, 6) + " MeV)");

@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 
@@ -229,6 +230,15 @@ TEST_F(FusionDialogTest, KindsDifferOnlyInTitleHelpButtonAndReportNames)
         EXPECT_EQ(report->windowModality(), Qt::WindowModal); // and the slot has returned
         const QString text = report->Text();
         EXPECT_TRUE(text.contains("<BR><b><font color=green>" + QString(k.heading) + "</b></font>"));
+        {
+            // Qt's rich text shows "&hbar;" as it stands; the section names the
+            // sign by its number and shows it.
+            QTextDocument shown;
+            shown.setHtml("Momentum (&hbar;)");
+            EXPECT_TRUE(shown.toPlainText().contains("&hbar;"));
+            shown.setHtml(text);
+            EXPECT_TRUE(shown.toPlainText().contains(QString("Momentum (") + QChar(0x210F) + ")"));
+        }
         EXPECT_TRUE(text.contains(k.bold));
         EXPECT_TRUE(text.contains(k.reference));
         delete report;
