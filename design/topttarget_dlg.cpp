@@ -1,5 +1,4 @@
 #include "design/topttarget_dlg.h"
-#include "core/value_checks.h"
 
 #include "core/distributions/run_control.h"
 #include "core/state/globals.h"
@@ -8,7 +7,6 @@
 
 #include "ui_topttarget_dlg.h"
 
-#include <algorithm>
 #include <QCheckBox>
 #include <QIcon>
 #include <QLineEdit>
@@ -55,10 +53,8 @@ void TOptTargetDlg::CmOk()
         for (int i = 0; i < 4; ++i)
             if (quantity[i]->isChecked()) OptionsRecord->TargetOptimizationMode = i;
     }
-    // The input mask admits three digits at most (0 when empty); the count is
-    // kept within the point counts an option file holds, as a spin box does.
-    NPforOptimalTargetPlot = std::clamp(points->text().trimmed().toInt(), int(Ranges::OtherPoints.low),
-                                        int(Ranges::OtherPoints.high));
+    // The input mask admits three digits at most (0 when empty).
+    NPforOptimalTargetPlot = points->text().trimmed().toInt();
     if (makeDefault->isChecked()) MarkOptionsChanged(TargetOptimizationGroupBit);
     accept();
 }

@@ -56,6 +56,10 @@ const NumberRange LowBoundary{15, 150};
 const NumberRange HighBoundary{15, 1000};
 // Points of an axis of the target-wedge scan and of the data-fit matrix.
 const NumberRange ScanPoints{1, 999};
+// Points of the optimal-target and rigidity-scan plots: the options
+// window's three digits (0 to 999, a count below 4 giving the scans' 32) and
+// the larger counts earlier files hold.
+const NumberRange OptimalTargetPoints{0, 1024};
 // Results-grid points of the radiation residues: during irradiation and
 // during the decay.
 const NumberRange ImplantPoints{2, 10000};
@@ -90,7 +94,7 @@ const KeyRangeEntry KeyRanges[] = {
     {"NP2", &Ranges::OtherPoints},
     {"NPforST", &Ranges::OtherPoints},
     {"NPevaporation", &Ranges::OtherPoints},
-    {"NPforOptimalTargetPlot", &Ranges::OtherPoints},
+    {"NPforOptimalTargetPlot", &Ranges::OptimalTargetPoints},
     // Energies per nucleon.
     {"Energy", &Ranges::Energy},
     {"EnergyValueAuto", &Ranges::EnergyThreshold},

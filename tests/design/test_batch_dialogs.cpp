@@ -24,6 +24,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -265,17 +266,16 @@ TEST_F(TargetOptionsTest, OkStoresCancelKeeps)
     EXPECT_EQ(OptionsChangedFlags[0], 0u);
 }
 
-// An empty edit would read as 0 points, a count the option file refuses when
-// it is read back and no scan can be drawn with: the count is held between 4
-// and 1024, the range the option file keeps.
-TEST_F(TargetOptionsTest, PointsBelowFourBecomeFour)
+// An empty edit reads as 0 points; counts below 4 are taken as typed (the
+// scans then draw their 32 points).
+TEST_F(TargetOptionsTest, PointsAreTakenAsTyped)
 {
-    for (const char *typed : {"", "0", "3"}) {
+    for (const auto &[typed, points] : {std::pair<const char *, int>{"", 0}, {"0", 0}, {"3", 3}, {"4", 4}}) {
         NPforOptimalTargetPlot = 50;
         TOptTargetDlg d(nullptr);
         Child<QLineEdit>(&d, "edit_OPT_NPOPT")->setText(typed);
         Child<QPushButton>(&d, "pbOk")->click();
-        EXPECT_EQ(NPforOptimalTargetPlot, 4) << typed;
+        EXPECT_EQ(NPforOptimalTargetPlot, points) << typed;
     }
 }
 

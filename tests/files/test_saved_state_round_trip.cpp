@@ -344,10 +344,10 @@ TEST_F(SavedStateTest, EveryCalculationChoiceComesBackThroughAnOptionFile)
     MessageRecorder gui;
     std::vector<SettingValues> settings = SharedSettings();
     // The option file's own keys: the target-optimisation plot's points (the
-    // window's cell, at least 4, at most 999) and a ray-file location (an
-    // index into the longest block structure).
+    // window's cell, 0 to 999) and a ray-file location (an index into the
+    // longest block structure).
     settings.push_back({"target-optimisation points", [](double x) { NPforOptimalTargetPlot = int(x); },
-                        [] { return double(NPforOptimalTargetPlot); }, {4, 999}});
+                        [] { return double(NPforOptimalTargetPlot); }, {0, 3, 999}});
     settings.push_back({"ray-file location", [](double x) { CurrentRayFileSettings->locat[0] = int(x); },
                         [] { return double(CurrentRayFileSettings->locat[0]); },
                         {0, double(LongestBlockStructure)}});
