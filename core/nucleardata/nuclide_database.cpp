@@ -93,7 +93,7 @@ int OpenNuclideDataBase(const QString &path)
 
 int (*IsomerListRebuilder)() = nullptr;
 
-int ReopenIsomerDatabase(QObject *parent)
+void ReopenIsomerDatabase(QObject *parent)
 {
     if (!IsomerDataBase) IsomerDataBase = new DBaseFile;
     if (IsomerDataBase->state != 0) IsomerDataBase->Close();
@@ -102,7 +102,7 @@ int ReopenIsomerDatabase(QObject *parent)
     // mechanism dialog takes effect at once), not always wavocfg/isomer.dbf.
     IsomerDataBase->path = ConfigFilePath(setting);
     const QString title = FileNameOfPath(setting, 0);
-    int code = IsomerDataBase->Open();
+    const int code = IsomerDataBase->Open();
     if (code != DBaseOk) {
         // The title names the file; the program goes on without isomers.
         Gui().ShowTitledMessage(MessageKind::Warning, title,
@@ -110,11 +110,9 @@ int ReopenIsomerDatabase(QObject *parent)
     } else if (IsomerDataBase->fieldCount != 21) {
         Gui().ShowTitledMessage(MessageKind::Warning, title, "Wrong database structure!", parent);
         IsomerDataBase->Close();
-        code = -21;
     }
     // The isomers of the calculated nuclei follow the table now open (or none).
     if (IsomerListRebuilder) IsomerListRebuilder();
-    return code;
 }
 
 void CloseNuclearDataBases()

@@ -66,9 +66,9 @@ int OpenNuclideDataBase(const QString &path = QString());
 // boxes stand over parent (a window, or null) and are titled with the
 // setting's file name without folder and extension ("isomer"). The program
 // goes on with the table closed in both cases. On every path the isomer list
-// is then rebuilt through IsomerListRebuilder. Returns 0, the open error, or
-// -21 for a wrong structure.
-int ReopenIsomerDatabase(QObject *parent = nullptr);
+// is then rebuilt through IsomerListRebuilder. The parent is a QObject as
+// this layer knows no widgets.
+void ReopenIsomerDatabase(QObject *parent = nullptr);
 
 // Rebuilds the isomer list of the calculated nuclei from the table now open
 // (installed by the transmission engine's owner; null: nothing to rebuild).

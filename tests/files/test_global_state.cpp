@@ -149,7 +149,8 @@ TEST(GlobalState, StartUpWithTheInstalledDataFilesInStagesAndRelease)
     MassTables->BuildEffectiveTable();
     InitGlobalObjects();
     EXPECT_EQ(InitLevel, 6);
-    EXPECT_EQ(ReopenIsomerDatabase(), 0);
+    ReopenIsomerDatabase();
+    EXPECT_NE(IsomerDataBase->state, 0u);
     InitReactionModels();
     EXPECT_EQ(InitLevel, 7);
     InitSecondaryReactionStage();

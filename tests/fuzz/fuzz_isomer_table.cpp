@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string &path = fuzz::WriteScratchFile("isomer", data, size);
     IsomerDatabaseFile = QString::fromStdString(path);
-    if (ReopenIsomerDatabase() == 0) {
+    ReopenIsomerDatabase();
+    if (IsomerDataBase && IsomerDataBase->state != 0) {
         // Nuclei spread over the chart, and the first record's own nucleus.
         static const int nuclei[][2] = {{1, 0}, {27, 33}, {50, 80}, {72, 106}, {83, 129}, {118, 176}};
         for (const auto &zn : nuclei) {

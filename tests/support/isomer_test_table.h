@@ -59,15 +59,15 @@ public:
     IsomerTableScope &operator=(const IsomerTableScope &) = delete;
 
     // Writes the test table at path and opens it as the program's (read-only
-    // when asked); 0 or the open's code.
+    // when asked); 0 when it is open, -1 when not.
     int Open(const QString &path, bool readOnly = false)
     {
         if (!WriteIsomerTestTable(path, QString(WAVO_CFG_DIR) + "/isomer.dbf")) return -99;
         IsomerDatabaseFile = path;
         if (readOnly) DBaseOpenFile = OpenWithoutWriting;
-        const int code = ReopenIsomerDatabase();
+        ReopenIsomerDatabase();
         DBaseOpenFile = std::fopen;
-        return code;
+        return IsomerDataBase && IsomerDataBase->state != 0 ? 0 : -1;
     }
 
     // Closes and forgets the table opened here.

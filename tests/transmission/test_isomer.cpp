@@ -73,7 +73,8 @@ protected:
         }
         t.Close();
         IsomerDatabaseFile = t.path;
-        ASSERT_EQ(ReopenIsomerDatabase(), 0);
+        ReopenIsomerDatabase();
+        ASSERT_NE(IsomerDataBase->state, 0u);
     }
 };
 
@@ -160,7 +161,8 @@ TEST_F(IsomerTest, InstalledDataBaseHasNoGammaLines)
     // half-lives but no gamma rays: every line of 178Hf (isomers at 1147 and
     // 2446 keV) detects nothing.
     IsomerDatabaseFile = kCfg + "/isomer.dbf";
-    ASSERT_EQ(ReopenIsomerDatabase(), 0);
+    ReopenIsomerDatabase();
+    ASSERT_NE(IsomerDataBase->state, 0u);
     Celement hf(72, 106);
     int position = 1;
     const int records = hf.FindIsomers(position);

@@ -131,7 +131,7 @@ TEST_F(IsomerReopenTest, EveryPathRebuildsTheListFromTheTableNowOpen)
         TwoResultRows();
         // Twice: the second reopen closes an open table or retries a failed one.
         for (int pass = 0; pass < 2; ++pass) {
-            EXPECT_EQ(ReopenIsomerDatabase(), c.code);
+            ReopenIsomerDatabase();
             const bool open = c.code == 0;
             EXPECT_EQ(IsomerDataBase->state != 0, open);
             EXPECT_EQ(IsomerListLast, open ? 0 : -1) << "one of the two nuclei has isomer records";
@@ -143,21 +143,25 @@ TEST_F(IsomerReopenTest, EveryPathRebuildsTheListFromTheTableNowOpen)
     // An empty result table: an empty list whatever the file.
     ClearResultTable();
     IsomerDatabaseFile = WriteTable("isomer.dbf");
-    EXPECT_EQ(ReopenIsomerDatabase(), 0);
+    ReopenIsomerDatabase();
+    EXPECT_NE(IsomerDataBase->state, 0u);
     EXPECT_EQ(IsomerListLast, -1);
     // A failure, then the same setting with a good file: the reopen tries again.
     QFile::remove(IsomerDatabaseFile);
-    EXPECT_EQ(ReopenIsomerDatabase(), 2);
+    ReopenIsomerDatabase();
+    EXPECT_EQ(IsomerDataBase->state, 0u);
     WriteTable("isomer.dbf");
     TwoResultRows();
-    EXPECT_EQ(ReopenIsomerDatabase(), 0);
+    ReopenIsomerDatabase();
+    EXPECT_NE(IsomerDataBase->state, 0u);
     EXPECT_EQ(IsomerListLast, 0);
 }
 
 TEST_F(IsomerReopenTest, TheSettingsFileIsOpenedAndTitlesTheBoxes)
 {
     IsomerDatabaseFile = dir.filePath("sub/iso_2020.dbf");
-    EXPECT_EQ(ReopenIsomerDatabase(), 2);
+    ReopenIsomerDatabase();
+    EXPECT_EQ(IsomerDataBase->state, 0u);
     ASSERT_EQ(recorder.titled.size(), 1);
     EXPECT_TRUE(recorder.titled[0].startsWith("iso_2020|")) << recorder.titled[0].toStdString();
 }
@@ -184,8 +188,8 @@ TEST_F(IsomerReopenTest, AWriteProtectedTableOpensReadOnly)
         failed |= syscall(SYS_capset, &header, data) != 0;
         // The check itself: opened, read-only, the list rebuilt, no message.
         TwoResultRows();
-        const int code = ReopenIsomerDatabase();
-        const bool ok = !failed && code == 0 && IsomerDataBase->openMode == 1 && IsomerListLast == 0 &&
+        ReopenIsomerDatabase();
+        const bool ok = !failed && IsomerDataBase->state != 0 && IsomerDataBase->openMode == 1 && IsomerListLast == 0 &&
                         recorder.titled.isEmpty();
         _exit(ok ? 0 : 1);
     }

@@ -231,7 +231,8 @@ TEST_F(DataBaseTest, IsomerGroups)
     IsomerDatabaseFile = path;
     Celement fe57(26, 31);
     EXPECT_EQ(fe57.IsomerCount(), -1); // table not open yet
-    ASSERT_EQ(ReopenIsomerDatabase(), 0);
+    ReopenIsomerDatabase();
+    ASSERT_NE(IsomerDataBase->state, 0u);
     DBaseFile &t = *IsomerDataBase;
     EXPECT_EQ(fe57.IsomerCount(), 3);
     EXPECT_EQ(t.CurrentKey(), 57260000u);
@@ -266,7 +267,8 @@ TEST_F(DataBaseTest, IsomerGroups)
 
     // 180mTa of the installed table (NUBASE2016).
     IsomerDatabaseFile = kCfg + "/isomer.dbf";
-    ASSERT_EQ(ReopenIsomerDatabase(), 0);
+    ReopenIsomerDatabase();
+    ASSERT_NE(IsomerDataBase->state, 0u);
     EXPECT_GE(Celement(73, 107).IsomerCount(), 1);
     EXPECT_TRUE(gui.messages.empty());
 }
@@ -276,7 +278,8 @@ TEST_F(DataBaseTest, IsomerGroups)
 TEST_F(DataBaseTest, OpeningFailures)
 {
     IsomerDatabaseFile = dir.filePath("none.dbf");
-    EXPECT_EQ(ReopenIsomerDatabase(), 2);
+    ReopenIsomerDatabase();
+    EXPECT_EQ(IsomerDataBase->state, 0u);
     ASSERT_EQ(gui.messages.size(), 1u);
     EXPECT_EQ(gui.messages[0].first, MessageKind::Warning);
     // Titled with the file name; the text gives the code.
@@ -284,7 +287,7 @@ TEST_F(DataBaseTest, OpeningFailures)
     EXPECT_EQ(Celement(26, 30).IsomerCount(), -1);
 
     IsomerDatabaseFile = kCfg + "/wavo2016.dbf"; // 22 fields
-    EXPECT_EQ(ReopenIsomerDatabase(), -21);
+    ReopenIsomerDatabase();
     ASSERT_EQ(gui.messages.size(), 2u);
     EXPECT_EQ(gui.messages[1].second, "wavo2016: Wrong database structure!");
     EXPECT_EQ(IsomerDataBase->state, 0u);
