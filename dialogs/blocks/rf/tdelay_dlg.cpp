@@ -5,6 +5,7 @@
 #include "core/distributions/text_tokens.h"
 #include "dialogs/blocks/rf/tdelay_file_dlg.h"
 #include "dialogs/blocks/tblock_option_dlg.h"
+#include "core/value_checks.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "views/main_window_link.h"
@@ -203,9 +204,11 @@ void TDelayDlg::CmOk()
     static const char *classes[3] = {"light", "medium", "heavy"};
     double times[3], effs[3];
     for (int i = 0; i < 3; ++i) {
-        if (!ReadValue(timeValues[i], 1e15, times[i])) {
+        // Up to what a project keeps, beyond the cell's validator: a time a
+        // project brought is shown and must not stop OK.
+        if (!ReadValue(timeValues[i], Ranges::NonNegative.high, times[i])) {
             QMessageBox::warning(this, "Delay block",
-                                 QString("Time of the %1 class: not a number from 0 to 1e15 s").arg(classes[i]));
+                                 QString("Time of the %1 class: not a number from 0 to 1e30 s").arg(classes[i]));
             return;
         }
         if (!ReadValue(effValues[i], 100, effs[i])) {

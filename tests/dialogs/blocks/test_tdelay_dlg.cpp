@@ -468,4 +468,16 @@ TEST_F(DelayDialogs, PlotFollowsTheFileScalesAndRefusesATableThatCouldNotBeRead)
     EXPECT_TRUE(seen[0].contains("missing.cal"));
 }
 
+// A time a project holds beyond the cell's validator (up to 1e30 s, as the
+// project reads it) is shown and taken back by OK without a word.
+TEST_F(DelayDialogs, OkTakesBackATimeAProjectHoldsBeyondTheCellsValidator)
+{
+    delay->TimeRecord.Terms[1].v = 1e20;
+    TDelayDlg dialog(nullptr, delay);
+    Click(dialog, "pbOk");
+    EXPECT_TRUE(boxes.Take().isEmpty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(delay->TimeRecord.Terms[1].v, 1e20);
+}
+
 } // namespace
