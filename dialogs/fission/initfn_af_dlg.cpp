@@ -27,7 +27,6 @@
 #include "ui_initfn_af_dlg.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QDoubleValidator>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -94,7 +93,7 @@ InitFN_AF_Dlg::InitFN_AF_Dlg(QWidget *parent, Celement *nucleus) : QDialog(paren
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
-    logPath = QDir(CrossSectionsFolder).filePath("IFN.log");
+    logPath = CrossSectionsFolder + "/IFN.log";
     if (nucleus) search.finalFragment = *nucleus;
 
     form->edit_AF_ZB_COEF->setValidator(new QDoubleValidator(0.1, 1, 4, form->edit_AF_ZB_COEF));

@@ -686,6 +686,8 @@ TEST_F(AnalyserTest, FilesOfStepTwoAndTheirFailures)
 {
     IFNDetailedOutput = true;
     InitFN_AF_Dlg *d = Open();
+    // The log lies in the cross-section folder from the start.
+    EXPECT_EQ(d->LogPath(), CrossSectionsFolder + "/IFN.log");
         Child<QPushButton>(d, "pB_AA_Calculate_All")->click();
     ASSERT_EQ(d->State(), 2);
     EXPECT_TRUE(QFile::exists(d->ResultPath()));
