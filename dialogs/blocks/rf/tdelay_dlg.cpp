@@ -116,8 +116,10 @@ TDelayDlg::TDelayDlg(QWidget *parent, BLOCK *b)
         for (int k = 0; k < 2; ++k) r.first->mass[k]->setText(QString::number(r.second->Terms[k].A));
     }
     for (int i = 0; i < 3; ++i) {
-        timeValues[i]->setText(numberZero(block->TimeRecord.Terms[i].v, 'g', 3));
-        effValues[i]->setText(numberZero(block->EfficiencyRecord.Terms[i].v, 'g', 3));
+        shownTimes[i] = numberZero(block->TimeRecord.Terms[i].v, 'g', 3);
+        shownEffs[i] = numberZero(block->EfficiencyRecord.Terms[i].v, 'g', 3);
+        timeValues[i]->setText(shownTimes[i]);
+        effValues[i]->setText(shownEffs[i]);
     }
 
     ready = true;
@@ -217,9 +219,12 @@ void TDelayDlg::CmOk()
             return;
         }
     }
+    // A cell left as it was shown keeps the block's value: the cells show
+    // three significant digits, and taking them back would round a time or
+    // efficiency nobody touched.
     for (int i = 0; i < 3; ++i) {
-        block->TimeRecord.Terms[i].v = times[i];
-        block->EfficiencyRecord.Terms[i].v = effs[i];
+        if (timeValues[i]->text() != shownTimes[i]) block->TimeRecord.Terms[i].v = times[i];
+        if (effValues[i]->text() != shownEffs[i]) block->EfficiencyRecord.Terms[i].v = effs[i];
     }
     accept();
     emit sendCmRefresh();

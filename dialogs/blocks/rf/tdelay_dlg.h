@@ -74,6 +74,8 @@ private:
     RecordControls time{}, eff{}, rate{};
     QLineEdit *timeValues[3] = {};
     QLineEdit *effValues[3] = {};
+    // The texts the value cells were opened with (three significant digits).
+    QString shownTimes[3], shownEffs[3];
     QPushButton *fileButtons[3] = {};
     QPushButton *plotButtons[3] = {};
     // The class index (0 to 2) of a clicked File or Plot button.

@@ -480,4 +480,20 @@ TEST_F(DelayDialogs, OkTakesBackATimeAProjectHoldsBeyondTheCellsValidator)
     EXPECT_EQ(delay->TimeRecord.Terms[1].v, 1e20);
 }
 
+// The cells show three significant digits: OK keeps a value whose cell was
+// not touched, instead of rounding it.
+TEST_F(DelayDialogs, OkKeepsTheValuesOfUntouchedCellsUnrounded)
+{
+    delay->TimeRecord.Terms[0].v = 1.23456e-6;
+    delay->EfficiencyRecord.Terms[2].v = 42.3456;
+    TDelayDlg dialog(nullptr, delay);
+    EXPECT_EQ(dialog.findChild<QLineEdit *>("edit_DELAY_TIME_V1")->text(), "1.23e-06");
+    Type(dialog, "edit_DELAY_TIME_V2", "2.5");
+    Click(dialog, "pbOk");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(delay->TimeRecord.Terms[0].v, 1.23456e-6);
+    EXPECT_EQ(delay->EfficiencyRecord.Terms[2].v, 42.3456);
+    EXPECT_EQ(delay->TimeRecord.Terms[1].v, 2.5);
+}
+
 } // namespace
