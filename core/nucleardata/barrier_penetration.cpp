@@ -77,86 +77,73 @@ void CarryTo(double eta, double x, double target, double &u, double &up)
     }
 }
 
-// arg Gamma(1 + i eta), the Coulomb phase shift of L = 0: Stirling's series
-// after shifting the argument to |z| >= 10.
-double CoulombPhaseShift0(double eta)
-{
-    std::complex<double> z(1.0, eta);
-    double shiftArg = 0;
-    while (std::abs(z) < 10) {
-        shiftArg += std::arg(z);
-        z += 1.0;
-    }
-    const std::complex<double> zi = 1.0 / z, zi2 = zi * zi;
-    const std::complex<double> series =
-        zi * (1.0 / 12 + zi2 * (-1.0 / 360 + zi2 * (1.0 / 1260 + zi2 * (-1.0 / 1680 + zi2 * (1.0 / 1188)))));
-    const std::complex<double> lnGamma = (z - 0.5) * std::log(z) - z + 0.5 * std::log(2 * Pi) + series;
-    return lnGamma.imag() - shiftArg;
-}
-
-// G0 and G0' from the asymptotic expansion (Abramowitz and Stegun 14.5.1 to
-// 14.5.8, L = 0) at a radius where it converges without cancellation.
-// Returns the radius used.
-double AsymptoticG0(double eta, double rhoMin, double &g0, double &gp0)
-{
-    const double sigma0 = CoulombPhaseShift0(eta);
-    for (double rho = std::max({rhoMin, 2 * eta + 20, 30.0});; rho *= 1.5) {
-        double f = 1, g = 0, fs = 0, gs = 1 - eta / rho;
-        double sf = f, sg = g, sfs = fs, sgs = gs;
-        double largest = 1, smallest = 1e300;
-        bool converged = false;
-        for (int k = 0; k < 500; ++k) {
-            const double a = (2 * k + 1) * eta / ((2 * k + 2) * rho);
-            const double b = (-k * (k + 1.0) + eta * eta) / ((2 * k + 2) * rho);
-            const double f1 = a * f - b * g, g1 = a * g + b * f;
-            const double fs1 = a * fs - b * gs - f1 / rho, gs1 = a * gs + b * fs - g1 / rho;
-            f = f1;
-            g = g1;
-            fs = fs1;
-            gs = gs1;
-            const double size = std::fabs(f) + std::fabs(g) + std::fabs(fs) + std::fabs(gs);
-            if (size > smallest) break; // the series starts to diverge
-            smallest = size;
-            largest = std::max(largest, size);
-            sf += f;
-            sg += g;
-            sfs += fs;
-            sgs += gs;
-            if (size < 1e-17) {
-                converged = true;
-                break;
-            }
-        }
-        if (!converged || largest > 1e3) continue;
-        const double theta = rho - eta * std::log(2 * rho) + sigma0;
-        const double c = std::cos(theta), s = std::sin(theta);
-        g0 = sf * c - sg * s;
-        gp0 = sfs * c - sgs * s;
-        return rho;
-    }
-}
-
 // F0 and F0' by their power series F0 = C0 sum a_k rho^k (a_1 = 1, a_2 = eta,
-// k(k-1) a_k = 2 eta a_(k-1) - a_(k-2)).
+// k(k-1) a_k = 2 eta a_(k-1) - a_(k-2)), added until the terms no longer
+// change the sum. Summed in extended precision: at rho = 20 the terms rise to
+// about 1e8 times the result before they cancel.
 void PowerSeriesF0(double eta, double rho, double C0, double &f0, double &fp0)
 {
-    double tPrev = 0, t = rho; // a_k rho^k for k = 0, 1
-    double sum = t, dsum = 1;  // sum of k a_k rho^(k-1)
+    long double tPrev = 0, t = rho; // a_k rho^k for k = 0, 1
+    long double sum = t, dsum = 1;  // sum of k a_k rho^(k-1)
     int quiet = 0;
     for (int k = 2; k < 2000; ++k) {
-        const double next = (2 * eta * rho * t - rho * rho * tPrev) / (k * (k - 1.0));
+        const long double next = (2 * eta * rho * t - static_cast<long double>(rho) * rho * tPrev) / (k * (k - 1.0L));
         tPrev = t;
         t = next;
         sum += t;
         dsum += k * t / rho;
-        if (std::fabs(t) * k <= 1e-17 * std::fabs(sum) * rho || t == 0)
+        if (std::fabs(static_cast<double>(t)) * k <= 1e-19 * std::fabs(static_cast<double>(sum)) * rho || t == 0)
             ++quiet;
         else
             quiet = 0;
         if (quiet >= 3 && k > 3) break;
     }
-    f0 = C0 * sum;
-    fp0 = C0 * dsum;
+    f0 = static_cast<double>(C0 * sum);
+    fp0 = static_cast<double>(C0 * dsum);
+}
+
+// G0 and G0' at the turning point rho = 2 eta by their expansions in powers of
+// eta^(-2/3) (Abramowitz and Stegun, Handbook of Mathematical Functions,
+// chapter 14). The leading factors are sqrt(pi) 2^(1/6) Bi(0) and
+// -sqrt(pi) 2^(-1/6) Bi'(0); with the terms below the values are good to
+// about 1e-9 for eta above 4.
+void TurningPointG0(double eta, double &g0, double &gp0)
+{
+    const double e23 = std::pow(eta, -2.0 / 3); // eta^(-2/3)
+    const double e43 = e23 * e23, e2 = e43 * e23, e83 = e2 * e23, e103 = e83 * e23, e4 = e103 * e23;
+    const double e143 = e4 * e23, e163 = e143 * e23;
+    g0 = 1.2234040151232027 * std::pow(eta, 1.0 / 6) *
+         (1 + 0.04959570165 * e43 - 0.008888888889 * e2 + 0.002455199181 * e103 - 0.0009108958061 * e4 +
+          0.0002534684115 * e163);
+    gp0 = -0.70788177337903022 * std::pow(eta, -1.0 / 6) *
+          (1 - 0.1728260369 * e23 + 0.0003174603174 * e2 - 0.003581214850 * e83 + 0.0003117824680 * e4 -
+           0.0009073966427 * e143);
+}
+
+// G0 and G0' from the integral representation
+//   G0 - i F0 = exp(-i rho) / C0 int_0^inf exp(-t) (1 + 2 i rho / t)^(i eta) dt
+// (the L = 0 case of the integral representations of Abramowitz and Stegun,
+// chapter 14, the path turned onto the real axis), by Simpson's rule in x = ln t over -40 < x < ln 50, where the
+// integrand is smooth and falls off at both ends. Used for eta up to 4,
+// where C0 is not small enough for the real part to lose digits.
+void SimpsonG0(double eta, double rho, double C0, double &g0, double &gp0)
+{
+    using Complex = std::complex<double>;
+    constexpr int Intervals = 1000;
+    const double xLow = -40, xHigh = std::log(50.0), h = (xHigh - xLow) / Intervals;
+    Complex integral = 0, derivative = 0; // the integral and its derivative with respect to rho
+    for (int k = 0; k <= Intervals; ++k) {
+        const double t = std::exp(xLow + k * h);
+        const Complex f = std::exp(-t + Complex(0, eta) * std::log(Complex(1.0, 2 * rho / t))) * t;
+        const double weight = (k == 0 || k == Intervals) ? 1 : (k % 2 ? 4 : 2);
+        integral += weight * f;
+        derivative += weight * f * (-2 * eta) / Complex(t, 2 * rho);
+    }
+    integral *= h / 3;
+    derivative *= h / 3;
+    const Complex phase = std::exp(Complex(0, -rho));
+    g0 = (phase * integral).real() / C0;
+    gp0 = (phase * (derivative - Complex(0, 1) * integral)).real() / C0;
 }
 } // namespace
 
@@ -352,6 +339,8 @@ void ApproximateCoulombFunctions(double eta, double rho, int Lmax, double *out, 
     Lmax = std::clamp(Lmax, 0, MaxPartialWave);
     eta = std::min(eta, 100.0);
     double *F = out, *Fp = out + B, *G = out + 2 * B, *Gp = out + 3 * B;
+    // No Coulomb functions exist at rho <= 0: the recurrences below divide by
+    // rho and would hand back infinities and NaN. The blocks are zeroed instead.
     if (!(rho > 0)) {
         std::fill(out, out + 4 * B, 0.0);
         return;
@@ -361,25 +350,30 @@ void ApproximateCoulombFunctions(double eta, double rho, int Lmax, double *out, 
     const double twoPiEta = 2 * Pi * eta;
     const double C0 = eta <= 0 ? 1.0 : std::sqrt(twoPiEta / std::expm1(twoPiEta));
 
-    // F0: power series at a radius where its terms do not cancel (at most 20),
-    // carried outward by Taylor steps.
-    const double rhoSeries = std::min({rho, std::max(2 * eta, 2.0), 20.0});
-    double f0, fp0;
-    PowerSeriesF0(eta, rhoSeries, C0, f0, fp0);
-    CarryTo(eta, rhoSeries, rho, f0, fp0);
-
-    // G0: asymptotic expansion far out, carried inward by Taylor steps (the
-    // irregular function grows inward, so the inward pass is stable).
-    double g0, gp0;
-    const double rhoFar = AsymptoticG0(eta, rho, g0, gp0);
-    CarryTo(eta, rhoFar, rho, g0, gp0);
+    // F0, G0 and their derivatives at min(rho, 20), then carried to rho.
+    const double nearRho = std::min(rho, 20.0);
+    double f0, fp0, g0, gp0;
+    PowerSeriesF0(eta, nearRho, C0, f0, fp0);
+    CarryTo(eta, nearRho, rho, f0, fp0);
+    if (eta > 4) {
+        TurningPointG0(eta, g0, gp0);
+        // Beyond 20 with the turning point beyond 20 too, G0 goes from the
+        // turning point straight to rho. Under the barrier G falls outward
+        // while F grows, so G carried outward from 20 is swamped by the F part
+        // of its own rounding errors: for a 14C cluster leaving lead (eta 51,
+        // rho 43.5) it came out about 1e15 times too large, the penetrability
+        // 1e30 times too small.
+        const bool fromTurningPoint = rho > 20 && 2 * eta > 20;
+        CarryTo(eta, 2 * eta, fromTurningPoint ? rho : nearRho, g0, gp0);
+        if (!fromTurningPoint) CarryTo(eta, nearRho, rho, g0, gp0);
+    } else {
+        SimpsonG0(eta, nearRho, C0, g0, gp0);
+        CarryTo(eta, nearRho, rho, g0, gp0);
+    }
 
     // F_L by downward recursion (Miller), G_L by upward recursion:
     // L sqrt((L+1)^2 + eta^2) u(L+1) = (2L+1)(eta + L(L+1)/rho) u(L) - (L+1) sqrt(L^2 + eta^2) u(L-1).
-    // The start lies well beyond the classical turning point in L (which is
-    // below rho); a further rho steps keep the recursion accurate to ~1e-10
-    // also for rho of 20 and more.
-    const int Lstart = std::max(Lmax, static_cast<int>(rho + 1)) + 10 + static_cast<int>(rho);
+    const int Lstart = std::max(Lmax, static_cast<int>(rho + 1)) + 10;
     std::vector<double> seq(Lstart + 2, 0.0);
     seq[Lstart] = 1;
     for (int L = Lstart; L >= 1; --L) {
@@ -394,8 +388,10 @@ void ApproximateCoulombFunctions(double eta, double rho, int Lmax, double *out, 
     G[0] = g0;
     Gp[0] = gp0;
     const double g1 = ((1 / rho + eta) * g0 - gp0) / std::hypot(1.0, eta);
-    // Normalise the recursion to F0, or by the Wronskian F0 G1 - F1 G0 =
-    // 1 / sqrt(1 + eta^2) when F0 lies near one of its zeros.
+    // The recursion is scaled to match F0, except near a zero of F0: there
+    // F0 / F0(recursion) is 0 / 0 (at rho = pi, eta = 0 every F_L came out
+    // infinite, at the first zero for eta = 1 F_1 25 times too small), so the
+    // Wronskian F0 G1 - F1 G0 = 1 / sqrt(1 + eta^2) sets the scale instead.
     double scale;
     if (std::fabs(f0Miller) > 1e-3 * std::fabs(f1Miller))
         scale = f0 / f0Miller;
