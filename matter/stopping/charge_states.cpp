@@ -16,7 +16,7 @@ double ChargeStateFractions[ChargeStateMaxZ] = {};
 double LeonWidthFactor = 1.0;
 double LeonVelocityFactor = 1.0;
 double LeonExponent = 0.477;
-ChargeStateCacheType *ChargeStateCache = nullptr;
+class ChargeStateCache *ChargeStateCache = nullptr;
 
 namespace {
 constexpr double TwoPi = 6.283185307179586;
@@ -226,12 +226,12 @@ ChargeStateCacheEntry::~ChargeStateCacheEntry()
     delete[] fractions;
 }
 
-ChargeStateCacheType::~ChargeStateCacheType()
+ChargeStateCache::~ChargeStateCache()
 {
     for (ChargeStateCacheEntry *e : entries) delete e;
 }
 
-const double *ChargeStateCacheType::Find(int projectileZ, double, double E, int targetZ, double, int model,
+const double *ChargeStateCache::Find(int projectileZ, double, double E, int targetZ, double, int model,
                                          double &meanCharge, bool solid) const
 {
     for (int i = 0; i <= lastUsed; ++i) {
@@ -248,7 +248,7 @@ const double *ChargeStateCacheType::Find(int projectileZ, double, double E, int 
     return nullptr;
 }
 
-void ChargeStateCacheType::Store(const double *fractions, int projectileZ, double projectileA, double E,
+void ChargeStateCache::Store(const double *fractions, int projectileZ, double projectileA, double E,
                                  int targetZ, double targetMass, int model, double meanCharge, bool solid)
 {
     lastWritten = (lastWritten + 1) % EntryCount;
@@ -266,7 +266,7 @@ void ChargeStateCacheType::Store(const double *fractions, int projectileZ, doubl
     std::copy(fractions, fractions + std::clamp(projectileZ, 0, ChargeStateMaxZ), e.fractions);
 }
 
-void ChargeStateCacheType::Invalidate()
+void ChargeStateCache::Invalidate()
 {
     for (int i = 0; i <= lastUsed; ++i)
         if (entries[i]) entries[i]->model = -1;
@@ -274,7 +274,7 @@ void ChargeStateCacheType::Invalidate()
 
 void CreateChargeStateCache()
 {
-    if (!ChargeStateCache) ChargeStateCache = new ChargeStateCacheType();
+    if (!ChargeStateCache) ChargeStateCache = new class ChargeStateCache();
 }
 
 void ReleaseChargeStateCache()

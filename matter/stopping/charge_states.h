@@ -50,7 +50,7 @@ struct ChargeStateCacheEntry
 };
 
 // 100 entries allocated lazily and then replaced round robin.
-class ChargeStateCacheType
+class ChargeStateCache
 {
 public:
     static constexpr int EntryCount = 100;
@@ -58,10 +58,10 @@ public:
     int lastUsed = -1;    // highest allocated entry
     int lastWritten = -1; // entry written last
 
-    ChargeStateCacheType() = default;
-    ~ChargeStateCacheType();
-    ChargeStateCacheType(const ChargeStateCacheType &) = delete;
-    ChargeStateCacheType &operator=(const ChargeStateCacheType &) = delete;
+    ChargeStateCache() = default;
+    ~ChargeStateCache();
+    ChargeStateCache(const ChargeStateCache &) = delete;
+    ChargeStateCache &operator=(const ChargeStateCache &) = delete;
 
     // The first entry within 0.1 % in energy (absolute 0.001 when the stored energy is <= 0.001) with the
     // same projectile Z, target Z, model and solid flag; null when none.
@@ -73,7 +73,8 @@ public:
     void Invalidate();
 };
 
-// The one cache (created by InitGlobalObjects; the entry points create it on first use otherwise).
-extern ChargeStateCacheType *ChargeStateCache;
+// The one cache (created by InitGlobalObjects; the entry points create it on first use otherwise). The
+// object bears its class's name, so the class is named `class ChargeStateCache` after this line.
+extern class ChargeStateCache *ChargeStateCache;
 void CreateChargeStateCache();
 void ReleaseChargeStateCache();
