@@ -34,9 +34,9 @@ void OnlyChargeOne(double *buffer, int z)
     buffer[z - 1] = 1.0;
 }
 
-// Gaussian in the charge around `mean` with width s, normalized over the Z entries (when the sum is not
-// positive the values stay unnormalized).
-void GaussianFilling(double *buffer, int z, double mean, double s)
+// Gaussian in the charge around `mean` with width s, normalized over the Z entries. The Leon model
+// (byOneWhenEmpty) divides by 1 when the sum is not positive.
+void GaussianFilling(double *buffer, int z, double mean, double s, bool byOneWhenEmpty)
 {
     double sum = 0.0;
     for (int j = 0; j < z; ++j) {
@@ -44,7 +44,7 @@ void GaussianFilling(double *buffer, int z, double mean, double s)
         buffer[j] = std::exp(-(mean - c) * (mean - c) / (2.0 * s * s)) / (std::sqrt(TwoPi) * s);
         sum += buffer[j];
     }
-    if (!(sum > 0)) sum = 1.0;
+    if (byOneWhenEmpty && !(sum > 0)) sum = 1.0;
     for (int j = 0; j < z; ++j) buffer[j] /= sum;
 }
 } // namespace
@@ -152,7 +152,7 @@ double LeonChargeStates(double *buffer, const Celement &ion, double E, int Z2)
     const double r = mean / z1;
     const double s =
         1.1432 * LeonWidthFactor * std::sqrt(std::max(0.001, 0.07535 + 0.19 * r - 0.2654 * r * r) * mean);
-    GaussianFilling(buffer, z1, mean, s);
+    GaussianFilling(buffer, z1, mean, s, true);
     return mean;
 }
 
@@ -176,7 +176,7 @@ double ShimaChargeStates(double *buffer, const Celement &ion, double E, int Z2)
     }
     const double mean = std::max(1.0, q);
     const double s = mean == z1 ? 0.1 : 0.5 * std::sqrt(mean * (1.0 - std::pow(mean / z1, 5.0 / 3.0)));
-    GaussianFilling(buffer, z1, mean, s);
+    GaussianFilling(buffer, z1, mean, s, false);
     return mean;
 }
 
@@ -205,7 +205,7 @@ double SchiwietzChargeStates(double *buffer, const Celement &ion, double E, int 
     const double f2 = z1 - mean > 0 ? SchiwietzWidthFactor(z1 - mean, z1) : 1.0;
     const double s =
         mean == z1 ? 0.1 : 0.7 / (std::pow(z2, 0.035 - 0.0009 * z1) * std::pow(z1, -0.27) * f1 * f2);
-    GaussianFilling(buffer, z1, mean, s);
+    GaussianFilling(buffer, z1, mean, s, false);
     return mean;
 }
 
@@ -289,7 +289,10 @@ double Creglage::ChargeStateDistribution(double E, const Compound &target, bool 
 {
     const int z = BufferZ(*this);
     if (z < 1) return 0.0;
-    if (!std::isfinite(E)) { // a damaged input: no distribution, unknown mean
+    // A non-finite energy (a damaged input) slips through every comparison of the models: Leon's mean,
+    // limited to Z, comes out as Z and the distribution as a fully stripped ion, a plainly wrong answer
+    // that looks like a result. The distribution is emptied and the mean reported unknown (-777).
+    if (!std::isfinite(E)) {
         std::fill(ChargeStateFractions, ChargeStateFractions + ChargeStateMaxZ, 0.0);
         return -777;
     }
@@ -390,6 +393,9 @@ int Creglage::RandomChargeState(double E, const Compound &target, int qIn, bool 
 {
     const int z = BufferZ(*this);
     if (z < 1) return 0;
+    // Only charges 1..Z have an entry: Z - qIn would write before the array for qIn > Z, and for qIn < 1
+    // past the ion's entries, where the stray 1 stays for a heavier ion to read later. Such a charge is
+    // taken as the nearest one that has an entry.
     qIn = std::clamp(qIn, 1, z);
     std::fill(ChargeStateFractions, ChargeStateFractions + z, 0.0);
     ChargeStateFractions[z - qIn] = 1.0;

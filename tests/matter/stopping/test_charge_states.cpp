@@ -225,3 +225,40 @@ TEST_F(ChargeStates, LeonExponentResetAndLowEnergyModels)
         EXPECT_EQ(std::accumulate(buffer, buffer + 91, 0.0), 0.0);
     }
 }
+
+// A NaN energy would make Leon's mean, limited to Z, read as a fully stripped ion; the entry point
+// reports the mean unknown (-777) with an empty distribution instead, and the width is 0.
+TEST_F(ChargeStates, ANonFiniteEnergyIsUnknownNotFullyStripped)
+{
+    OptionsRecord->ChargeState = 1;
+    Creglage u(92, 146, 92);
+    const Compound c = Element(6);
+    double buffer[ChargeStateMaxZ];
+    EXPECT_EQ(LeonChargeStates(buffer, u, std::nan(""), 6), 92.0); // what the model alone answers
+    for (double E : {std::nan(""), HUGE_VAL}) {
+        std::fill(ChargeStateFractions, ChargeStateFractions + ChargeStateMaxZ, 0.5);
+        EXPECT_EQ(u.ChargeStateDistribution(E, c, false), -777) << E;
+        EXPECT_EQ(std::accumulate(ChargeStateFractions, ChargeStateFractions + ChargeStateMaxZ, 0.0), 0.0);
+        double sigma = 1;
+        EXPECT_EQ(u.MeanCharge(E, c, sigma, false), -777) << E;
+        EXPECT_EQ(sigma, 0.0);
+    }
+}
+
+// An incoming charge without an entry (above Z or below 1) is taken as the nearest one that has one: the
+// draw stays in 0..Z and nothing is written past the ion's entries.
+TEST_F(ChargeStates, RandomDrawWithAnIncomingChargeOutsideOneToZWritesNoStrayEntry)
+{
+    OptionsRecord->ChargeState = 1;
+    Creglage c12(6, 6, 6);
+    const Compound target = Element(6);
+    std::fill(ChargeStateFractions, ChargeStateFractions + ChargeStateMaxZ, 0.0);
+    for (int qIn : {-5, 0, 9, 6 + ChargeStateMaxZ}) {
+        const int q = c12.RandomChargeState(50, target, qIn, false);
+        EXPECT_GE(q, 0) << qIn;
+        EXPECT_LE(q, 6) << qIn;
+        EXPECT_EQ(std::accumulate(ChargeStateFractions + 6, ChargeStateFractions + ChargeStateMaxZ, 0.0), 0.0)
+            << qIn;
+        EXPECT_NEAR(std::accumulate(ChargeStateFractions, ChargeStateFractions + 6, 0.0), 1.0, 1e-12) << qIn;
+    }
+}
