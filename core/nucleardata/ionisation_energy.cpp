@@ -57,9 +57,6 @@ void IonisationEnergyTable::Read(const QString &path)
         status = -1;
         return;
     }
-    // Each ion's energy once: the line that gave it.
-    std::vector<std::vector<int>> givenOn(MaxZ + 1);
-    for (int z = 1; z <= MaxZ; ++z) givenOn[size_t(z)].assign(size_t(z), 0);
     // A sound table is 6105 lines of some 30 characters.
     TableLines lines(file, refused, 4 * 1024 * 1024, LastLineEnd::Required);
     int used = 0;
@@ -102,12 +99,6 @@ void IonisationEnergyTable::Read(const QString &path)
             }
             text = std::make_shared<const std::string>(t);
         }
-        int &first = givenOn[size_t(z)][size_t(z - electrons)];
-        if (first != 0) {
-            refuse(QString("this ion's energy is given already on line %1").arg(first));
-            continue;
-        }
-        first = lines.Number();
         lists[z].entries[static_cast<size_t>(z - electrons)].Set(energy, text, owned);
         if (owned) lastText = text;
         ++used;

@@ -6,12 +6,12 @@
 // Z, the number of electrons of the ion before ionisation (1..Z), the energy
 // in eV, optionally a configuration flag and, when it is non-zero, the
 // configuration text. A line without a flag (or with 0) shares the last
-// configuration text read. A line that begins with a number is a record:
-// one whose numbers are no whole Z of 1..110, electrons of 1..Z and an energy
-// above 0 and at most 1 MeV, whose flag is no whole number or whose text
-// holds a control character, that repeats an ion, that is longer than the
-// table's lines or that a cut file ends inside is not used and counted in
-// refused; other lines (blank, titles) are passed over.
+// configuration text read; a later line for the same ion replaces the earlier
+// one. A line that begins with a number is a record: one whose numbers are no
+// whole Z of 1..110, electrons of 1..Z and an energy above 0 and at most 1
+// MeV, whose flag is no whole number or whose text holds a control character,
+// that is longer than the table's lines or that a cut file ends inside is not
+// used and counted in refused; other lines (blank, titles) are passed over.
 #pragma once
 
 #include "core/value_checks.h"

@@ -81,6 +81,7 @@ TEST(IonisationEnergyTable, ReadsEnergiesAndConfigurations)
     const QString path = WriteFile(dir, "ionization.csv",
                                    "2,2,24.587,1,1s2\n"
                                    "2 1 54.418\n"
+                                   "2,1,54.417763\n" // a later line for an ion replaces the earlier one
                                    "3,3,5.3917,1,[He].2s1\n"
                                    "3,2,75.640,0\n"
                                    "3,1,122.454,1,1s1X\n"
@@ -92,11 +93,11 @@ TEST(IonisationEnergyTable, ReadsEnergiesAndConfigurations)
                                    "5,5,8.298,1,[He].2s2.2p1\n");
     IonisationEnergyTable t(path);
     EXPECT_DOUBLE_EQ(t.Energy(2, 0), 24.587);
-    EXPECT_DOUBLE_EQ(t.Energy(2, 1), 54.418);
-    EXPECT_DOUBLE_EQ(t.Cumulative(2, 0), 79.005);
-    EXPECT_DOUBLE_EQ(t.Cumulative(2, 1), 54.418);
+    EXPECT_DOUBLE_EQ(t.Energy(2, 1), 54.417763);
+    EXPECT_DOUBLE_EQ(t.Cumulative(2, 0), 24.587 + 54.417763);
+    EXPECT_DOUBLE_EQ(t.Cumulative(2, 1), 54.417763);
     EXPECT_DOUBLE_EQ(t.BindingOfRemoved(2, 1), 24.587);
-    EXPECT_DOUBLE_EQ(t.BindingOfRemoved(2, 2), 79.005);
+    EXPECT_DOUBLE_EQ(t.BindingOfRemoved(2, 2), 24.587 + 54.417763);
     EXPECT_DOUBLE_EQ(t.BindingOfRemoved(2, 0), 0.0);
 
     // A line without a configuration flag shares the last text read.
@@ -119,7 +120,7 @@ TEST(IonisationEnergyTable, ReadsEnergiesAndConfigurations)
     EXPECT_EQ(t.lists[0].allocatedCount, 1);
     // The five skipped records are counted and the first named.
     EXPECT_EQ(t.refused.count, 5);
-    EXPECT_EQ(t.refused.first, "line 6 \"111,1,1.0\": the element's Z is no whole number from 1 to 110");
+    EXPECT_EQ(t.refused.first, "line 7 \"111,1,1.0\": the element's Z is no whole number from 1 to 110");
 }
 
 TEST(IonisationEnergyTable, MissingFileLeavesZeros)
