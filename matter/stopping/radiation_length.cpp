@@ -6,7 +6,9 @@
 
 double RadiationLengthOfElement(double A, int Z, bool simple)
 {
-    if (Z < 1 || !(A > 0)) return 0.0;
+    // No element below Z = 1: the simple formula would divide by Z (Z + 1) = 0 and the full one read
+    // its tables of Z = 1..4 before their start.
+    if (Z < 1) return 0.0;
     const double z = Z;
     if (simple) return 716.408 * A / (z * (z + 1.0) * std::log(287.0 / std::sqrt(z))) * 1000.0;
     const double a = 0.007297352521 * z;

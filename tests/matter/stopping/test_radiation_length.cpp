@@ -16,6 +16,9 @@ TEST(RadiationLength, ElementsAgreeWithPdg)
     // The simple formula for lead: 716.408 x 207.2 / (82 x 83 x ln(287 / sqrt 82)) = 6.31 g/cm2.
     EXPECT_NEAR(RadiationLengthOfElement(207.2, 82, true), 6314, 0.002 * 6314);
     EXPECT_EQ(RadiationLengthOfElement(0, 6, false), 0.0);
+    // No element below Z = 1: 0, never a division by zero or a read before the tables of Z = 1..4.
+    for (int z : {0, -3})
+        for (bool simple : {true, false}) EXPECT_EQ(RadiationLengthOfElement(12, z, simple), 0.0) << z;
 }
 
 TEST(RadiationLength, Materials)
