@@ -420,7 +420,8 @@ bool BLOCK::CanHaveQuadrupoles() const
 {
     switch (kind) {
     case Drift:
-        return driftType == 0 || driftType == 1;
+        if (driftType == 0 || driftType == 1) return true;
+        break; // multipoles and fingers: as every other block, Section mode only
     case Rotate:
     case Shift:
     case RfSeparator:
@@ -429,11 +430,11 @@ bool BLOCK::CanHaveQuadrupoles() const
     case Delay:
     case Fit:
         return false;
-    default: {
-        auto *optic = dynamic_cast<const BLOCK_Optic *>(this);
-        return !optic || optic->ConstructionMode == 0;
+    default:
+        break;
     }
-    }
+    auto *optic = dynamic_cast<const BLOCK_Optic *>(this);
+    return !optic || optic->ConstructionMode == 0;
 }
 
 char BLOCK::SchemeLetter() const

@@ -34,8 +34,10 @@ public:
     // Cached elements of the own map.
     double OwnXX = 1, OwnYY = 1, OwnXD = 0, OwnYD = 0, OwnTT = 1, OwnPP = 1, OwnTD = 0, OwnPD = 0;
     // Cached elements of the laboratory-frame map.
-    double LabXX = 1, LabYY = 1, LabXD = 0, LabYD = 0;
-    double LabSpare[8] = {0, 0, 0, 0, 0, 0, 1, 1};
+    double LabXX = 1, LabYY = 1;
+    double LabSpareBeforeDispersion[2] = {0, 0};
+    double LabXD = 0, LabYD = 0;
+    double LabSpareAfterDispersion[4] = {0, 0, 1, 1};
 
     explicit BlockMatrixFeature(BLOCK *owner);
     BlockMatrixFeature(const BlockMatrixFeature &) = delete;

@@ -354,6 +354,34 @@ TEST_F(BlockTest, NewOpticalBlockDefaults)
     EXPECT_EQ(d->VaryFlags(2), 1);
 }
 
+// Which blocks the set-up scheme may draw with quadrupoles at their ends:
+// beam-line sections and standard drifts always, the fixed-matrix kinds
+// never, every other block (multipole and finger drifts included) only as a
+// Section block.
+TEST_F(BlockTest, QuadrupolesAtTheEndsOnlyForSectionsAndPlainDrifts)
+{
+    struct Case
+    {
+        int kind, driftType, mode;
+        bool expected;
+    };
+    const Case cases[] = {
+        {BLOCK::Drift, 0, 1, true},        {BLOCK::Drift, 1, 1, true},
+        {BLOCK::Drift, 2, 0, true},        {BLOCK::Drift, 2, 1, false},
+        {BLOCK::Drift, 3, 0, true},        {BLOCK::Drift, 3, 1, false},
+        {BLOCK::Drift, 4, 0, true},        {BLOCK::Dipole, 1, 0, true},
+        {BLOCK::Dipole, 1, 1, false},      {BLOCK::Rotate, 1, 0, false},
+        {BLOCK::Solenoid, 1, 0, false},    {BLOCK::Fit, 1, 0, false},
+    };
+    for (const Case &c : cases) {
+        auto *b = Optic(c.kind);
+        b->driftType = c.driftType;
+        b->ConstructionMode = c.mode;
+        EXPECT_EQ(b->CanHaveQuadrupoles(), c.expected)
+            << "kind " << c.kind << " sub-type " << c.driftType << " mode " << c.mode;
+    }
+}
+
 TEST_F(BlockTest, RotationIsExactAndFocusIsGuarded)
 {
     auto *r = new BLOCK_Rotate(nullptr, nullptr);
