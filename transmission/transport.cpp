@@ -518,10 +518,7 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
             }
             b->ResetTransmission();
             ClearCorrelations(b);
-            // The set at the block's entrance, read by its angle step and by
-            // a request for the distributions at the entrance.
-            if (!b->IsMatter() || b->kind == BLOCK::GasFilledSeparator || walk.delivering)
-                target->SaveDistributionSet();
+            target->SaveDistributionSet();
             if (EnvelopeStatisticsOn) b->ClearStatistics();
 
             Outcome outcome = Outcome::Passed;

@@ -166,6 +166,41 @@ TEST_F(TransportWalkTest, ABlockThatLeavesNoContentZeroesTheBlocksBehindIt)
     EXPECT_TRUE(StepsAt(off).empty());
 }
 
+// The target's entrance set is the set at the entrance of the last block the
+// walk entered, also when that block is matter: after a walk that ends in
+// two silicon blocks it holds the set behind the first of them, not the set
+// before the dipole.
+TEST_F(TransportWalkTest, TheEntranceSetIsTheSetBeforeTheLastBlockEntered)
+{
+    Selecting(BLOCK::Dipole, "D1");
+    auto *m1 = static_cast<BLOCK_Compound *>(MakeBlock(BLOCK::Material, "M1", nullptr));
+    auto *m2 = static_cast<BLOCK_Compound *>(MakeBlock(BLOCK::Material, "M2", nullptr));
+    m1->SetThickness(500, 0);
+    m2->SetThickness(500, 0);
+    Layout();
+    Ccalc f = Fragment(16, 26, 1);
+    std::vector<double> beforeDipole, beforeM2;
+    const auto energies = [] {
+        const distribution2 &e = Target()->TargetDistributionSet.Column(ColumnEnergy);
+        return std::vector<double>(e.values, e.values + e.n + 1);
+    };
+    Record([&](S s, BLOCK *b, Ccalc &, double r) {
+        if (s == S::MatterAngularSpread && b == StripperBlock) beforeDipole = energies();
+        // The energies M2's own slits step (off here) leaves as it found them.
+        if (s == S::SpaceTransport && b == m2) beforeM2 = energies();
+        return r;
+    });
+    EXPECT_GT(Run(f), 0);
+    ASSERT_FALSE(beforeM2.empty());
+    const distribution2 &entrance = Target()->TargetEntranceSet.Column(ColumnEnergy);
+    ASSERT_EQ(entrance.n + 1, int(beforeM2.size()));
+    // The 500 um of silicon slow the fragment: the two sets differ.
+    EXPECT_LT(beforeM2[entrance.n / 2], beforeDipole[entrance.n / 2] - 1);
+    double largest = 0;
+    for (int i = 0; i <= entrance.n; ++i) largest = std::max(largest, std::fabs(entrance.values[i] - beforeM2[i]));
+    EXPECT_LT(largest, 1e-9);
+}
+
 TEST_F(TransportWalkTest, ASelectingBlockWithoutRigidityStopsTheFragment)
 {
     BLOCK *d1 = Selecting(BLOCK::Dipole, "D1", 0);
