@@ -310,9 +310,9 @@ public:
     // Angular acceptance; the product of the two planes' angular factors.
     double AngularAcceptance(Ccalc &fragment, bool wideKinematics);
     // Wedge, material or Faraday cup: 1, or 0 when the fragment stops.
-    int MatterTransport(Ccalc &fragment);
+    double MatterTransport(Ccalc &fragment);
     // Gas of a gas-filled separator: 1 done, 0 stopped, 2 no gas, 3 no thickness.
-    int GasTransport(Ccalc &fragment);
+    double GasTransport(Ccalc &fragment);
     // Widens the carried angles by the straggling in the block's matter.
     void MatterAngularSpread(Ccalc &fragment);
     // Folds a lateral spread w (mm) into the carried position distributions
@@ -335,14 +335,14 @@ public:
     // stored mean spreads by s^2.
     void ScaleSpreads(DistributionSet &set, double s);
     // Angles at the block exit; the distributions the next acceptance needs.
-    int AngleTransport(Ccalc &fragment);
+    void AngleTransport(Ccalc &fragment);
     // The transported mean angle of the plane (0 X, 1 Y) of every point of
     // the set at the block's entrance, over that set's momentum grid.
     void AngleFromSet(Ccalc &fragment, int plane, distribution2 &out);
-    int RotationStep(Ccalc &fragment);
-    int ShiftStep(Ccalc &fragment);
+    void RotationStep(Ccalc &fragment);
+    void ShiftStep(Ccalc &fragment);
     // Rebuilds EntranceMomentum (mode 0) or ExitMomentum (mode 1) from the carried set.
-    int SetToMomentum(Ccalc &fragment, int mode);
+    void SetToMomentum(Ccalc &fragment, int mode);
     // The charge ratio of a matter block for the stage; 1 when computed, else 0.
     int ChargeStateFraction(Ccalc &fragment, int stage);
     // Applies the block's momentum window to the target's reaction-product

@@ -345,12 +345,14 @@ void BLOCK::AngleFromSet(Ccalc &fragment, int plane, distribution2 &out)
     out.ResetStatistics();
 }
 
-int BLOCK::AngleTransport(Ccalc &fragment)
+void BLOCK::AngleTransport(Ccalc &fragment)
 {
     BLOCK_Cible *target = CurrentTransportSetup().target;
     auto *optic = dynamic_cast<BLOCK_Optic *>(this);
-    if (!TransportAlive || !target || !optic)
-        return static_cast<int>(ObserveStep(TransportStep::AngleTransport, this, fragment, 1));
+    if (!TransportAlive || !target || !optic) {
+        ObserveStep(TransportStep::AngleTransport, this, fragment, 1);
+        return;
+    }
     DistributionSet &set = target->TargetDistributionSet;
     const int planes = kind == Solenoid ? 1 : 2;
     const bool lastReader = !TargetPlanesReadBehind(this);
@@ -416,5 +418,5 @@ int BLOCK::AngleTransport(Ccalc &fragment)
         for (TargetDistributionGroup *g : {&target->GroupX, &target->GroupY})
             for (int k : {0, 1, 2})
                 if (g->Members[k]) Forget(*g->Members[k]);
-    return static_cast<int>(ObserveStep(TransportStep::AngleTransport, this, fragment, 1));
+    ObserveStep(TransportStep::AngleTransport, this, fragment, 1);
 }

@@ -352,13 +352,13 @@ double SliceCrossSectionSum(ReactionCSOfMaterial &cs, const double *energies, in
     return sum + sa;
 }
 
-int BLOCK::MatterTransport(Ccalc &fragment)
+double BLOCK::MatterTransport(Ccalc &fragment)
 {
     auto *compound = dynamic_cast<BLOCK_Compound *>(this);
     const double thickness = BlockThickness(this);
     if (!compound || !material || thickness == 0 || !TransportAlive || !CarriedTarget()) {
         if (EntranceMomentum && ExitMomentum) ExitMomentum->CopyFrom(*EntranceMomentum);
-        return static_cast<int>(ObserveStep(TransportStep::MatterTransport, this, fragment, 1.0));
+        return ObserveStep(TransportStep::MatterTransport, this, fragment, 1.0);
     }
     const double reference = fragment.EnergyFromMomentum(
         GetMomentum(fragment, RowValue(fragment, Ccalc::EnergyAfterTargetColumn), false), 0);
@@ -372,10 +372,10 @@ int BLOCK::MatterTransport(Ccalc &fragment)
                 compound->UnreactedFactor,
                 compound->UnstoppedFactor};
     const double r = CarryThroughLayer(fragment, layer, false);
-    return static_cast<int>(ObserveStep(TransportStep::MatterTransport, this, fragment, r));
+    return ObserveStep(TransportStep::MatterTransport, this, fragment, r);
 }
 
-int BLOCK::GasTransport(Ccalc &fragment)
+double BLOCK::GasTransport(Ccalc &fragment)
 {
     auto *gfs = dynamic_cast<BLOCK_GFS *>(this);
     double r;
@@ -391,7 +391,7 @@ int BLOCK::GasTransport(Ccalc &fragment)
                     reference, gfs->UnreactedFactor, gfs->UnstoppedFactor};
         r = CarryThroughLayer(fragment, layer, true);
     }
-    return static_cast<int>(ObserveStep(TransportStep::GasTransport, this, fragment, r));
+    return ObserveStep(TransportStep::GasTransport, this, fragment, r);
 }
 
 void BLOCK::MatterAngularSpread(Ccalc &fragment)

@@ -95,7 +95,7 @@ ReactionProductMap *WideMap(BLOCK_Cible *target, Ccalc &f)
 
 } // namespace
 
-int BLOCK::RotationStep(Ccalc &fragment)
+void BLOCK::RotationStep(Ccalc &fragment)
 {
     auto *rotation = dynamic_cast<BLOCK_Rotate *>(this);
     const double angle = rotation ? rotation->Angle : 0.0;
@@ -133,10 +133,10 @@ int BLOCK::RotationStep(Ccalc &fragment)
             map->Rebuild(2, false, false, true);
         }
     }
-    return static_cast<int>(ObserveStep(TransportStep::Rotation, this, fragment, 1.0));
+    ObserveStep(TransportStep::Rotation, this, fragment, 1.0);
 }
 
-int BLOCK::ShiftStep(Ccalc &fragment)
+void BLOCK::ShiftStep(Ccalc &fragment)
 {
     HandOn(this, false);
     auto *shift = dynamic_cast<BLOCK_Shift *>(this);
@@ -173,5 +173,5 @@ int BLOCK::ShiftStep(Ccalc &fragment)
             }
         }
     }
-    return static_cast<int>(ObserveStep(TransportStep::Shift, this, fragment, 1.0));
+    ObserveStep(TransportStep::Shift, this, fragment, 1.0);
 }

@@ -43,16 +43,20 @@ void DumpLabelled(const distribution &d, const char *what, const BLOCK *block, i
 
 } // namespace
 
-int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
+void BLOCK::SetToMomentum(Ccalc &fragment, int mode)
 {
     distribution *M = mode == 0 ? EntranceMomentum : ExitMomentum;
     const TransportStep step =
         mode == 0 ? TransportStep::EntranceMomentumRebuild : TransportStep::ExitMomentumRebuild;
     BLOCK_Cible *target = CurrentTransportSetup().target;
-    if (!M || !target) return static_cast<int>(ObserveStep(step, this, fragment, 1));
+    if (!M || !target) {
+        ObserveStep(step, this, fragment, 1);
+        return;
+    }
     if (!TransportAlive) {
         M->Clear();
-        return static_cast<int>(ObserveStep(step, this, fragment, 1));
+        ObserveStep(step, this, fragment, 1);
+        return;
     }
     auto *matter = IsMatter() ? dynamic_cast<BLOCK_Compound *>(this) : nullptr;
 
@@ -147,5 +151,5 @@ int BLOCK::SetToMomentum(Ccalc &fragment, int mode)
         DistributionEnergyToMomentum(*W.nucleus, E, *M, false);
     else
         M->Clear();
-    return static_cast<int>(ObserveStep(step, this, fragment, 1));
+    ObserveStep(step, this, fragment, 1);
 }

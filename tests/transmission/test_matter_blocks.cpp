@@ -273,7 +273,7 @@ TEST_F(MatterBlockTest, LayerSurvivalAgreesWithAFineIntegralAtEveryPointCount)
             Ccalc f = s;
             m->UnreactedFactor = 1;
             DistributionPointCount = counts[c];
-            const int r = m->MatterTransport(f);
+            const double r = m->MatterTransport(f);
             DistributionPointCount = saved;
             ASSERT_EQ(r, 1);
             factor[c] = m->UnreactedFactor;
