@@ -35,11 +35,7 @@ int OpenVersionedFile(QFile &file, int maxChars, MessageKind kind, const QString
         Gui().ShowTitledMessage(kind, title, text.arg(file.fileName()), nullptr);
         return -1;
     }
-    // A UTF-8 byte-order mark, which some editors put before the first
-    // line, is no part of the text.
-    const QByteArray mark = "\xEF\xBB\xBF";
-    QByteArray line = file.readLine(maxChars + 1 + mark.size());
-    if (line.startsWith(mark)) line.remove(0, mark.size());
+    QByteArray line = file.readLine(maxChars + 1);
     line.truncate(maxChars);
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
     if (!line.startsWith("Version ")) return 0;

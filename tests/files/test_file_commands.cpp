@@ -267,34 +267,33 @@ TEST_F(FileCommandsTest, FilesThatAreNoProjectOrTooOldAreRefusedBeforeTheResults
     EXPECT_TRUE(shell.recent.isEmpty());
 }
 
-// A project saved by an editor that puts a UTF-8 byte-order mark before the
-// first line opens as the same project: the set-up it holds comes back
-// (blocks and beam) and it becomes the current file. A configuration and
-// Append Blocks read it alike.
-TEST_F(FileCommandsTest, AByteOrderMarkBeforeTheFirstLineIsNoDamage)
+// A file whose first line does not begin with "Version " is not one of
+// WAVO++'s files, also when only a UTF-8 byte-order mark (the program never
+// writes one) stands before it: a project and a configuration are refused
+// and the set-up stays as it was.
+TEST_F(FileCommandsTest, AByteOrderMarkBeforeTheVersionLineIsNoWavoFile)
 {
     MakeBlock(BLOCK::Drift, "A", nullptr);
-    MakeBlock(BLOCK::Drift, "B", nullptr);
     Projectile->Set(16, 26, 16);
-    const QString chain = ChainNames();
     const QString plain = WriteProject("plain.wpp");
+    ASSERT_TRUE(ReadAll(plain).startsWith("Version ")); // what the program writes
     WriteText(Path("marked.wpp"), "\xEF\xBB\xBF" + ReadAll(plain));
     WriteText(Path("marked.wcn"), "\xEF\xBB\xBF" + ReadAll(WriteProject("plain.wcn", {}, 1)));
 
     MakeBlock(BLOCK::Drift, "C", nullptr);
     Projectile->Set(8, 10, 8);
+    const QString chain = ChainNames();
     Open(Path("marked.wpp"));
-    EXPECT_TRUE(gui.boxes.empty()) << gui.Titles().join(",").toStdString();
+    ASSERT_EQ(gui.boxes.size(), 1u);
+    EXPECT_EQ(gui.boxes[0].title, "File Open");
+    EXPECT_EQ(gui.boxes[0].text, "This is not WAVO++'s file!: " + Path("marked.wpp") + ".");
     EXPECT_EQ(ChainNames(), chain);
-    EXPECT_EQ(Projectile->Z, 16);
-    EXPECT_EQ(Projectile->N, 26);
-    EXPECT_FALSE(commands.NoName);
-    EXPECT_EQ(commands.ProjectFileName, Path("marked.wpp"));
+    EXPECT_EQ(Projectile->Z, 8);
 
-    MakeBlock(BLOCK::Drift, "C", nullptr);
     shell.openAnswers = QStringList{Path("marked.wcn")};
     commands.OpenConfigurationCommand();
-    EXPECT_TRUE(gui.boxes.empty()) << gui.Titles().join(",").toStdString();
+    ASSERT_EQ(gui.boxes.size(), 2u);
+    EXPECT_EQ(gui.boxes[1].title, "This is not WAVO's file!");
     EXPECT_EQ(ChainNames(), chain);
 }
 
