@@ -35,6 +35,7 @@
 #include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
 #include "reactions/secondary_reaction_settings.h"
+#include "reactions/secondary_reactions.h"
 #include "transmission/result_table.h"
 #include "views/tisotable.h"
 #include "views/tnavigation.h"
@@ -286,8 +287,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
 
     const int code = OpenNuclideDataBase(); // reports "Error! [code=...]" with the file
     if (code != 0) {
-        CloseNuclearDataBases();
-        ReleaseDefaultFileNames();
         startupFailure = -3;
         cleanedUp = true;
         return;
@@ -299,10 +298,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
     if (const int maps = AllocateChartMaps(); maps < 0) {
         // A damaged map has been named with its line.
         if (maps == -1) Gui().ShowMessage(MessageKind::Critical, "Error!", "Isotope's file is absent!");
-        ReleaseGlobalObjects();
-        ReleaseGlobalRecords();
-        CloseNuclearDataBases();
-        ReleaseDefaultFileNames();
         startupFailure = -1;
         cleanedUp = true;
         return;
@@ -313,7 +308,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
     InitGlobalObjects();
     ReopenIsomerDatabase(this); // warns and goes on without isomers
     InitReactionModels();
-    InitSecondaryReactionStage();
+    InitSecondaryReactionWork(true);
     InitKeyChoicesAndGates();
     CreateCrossSectionDispatcher(this);
     // The cascades ask down to which Z through the last-Z question.

@@ -41,7 +41,10 @@
 #include "reactions/fission_barrier.h"
 #include "reactions/fragment_kinematics.h"
 #include "reactions/fusion.h"
+#include "reactions/production_records.h"
+#include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
+#include "transmission/fragment_driver.h"
 #include "transmission/fragment_observables.h"
 #include "transmission/isomer_list.h"
 #include "transmission/result_table.h"
@@ -159,7 +162,7 @@ void AllocateGlobalRecords()
     DataFitSettings = new DataFitRecord();
     TargetWedgeSettings = new TargetWedgeRecord();
     CurrentRayFileSettings = new RayFileSettings();
-    // The secondary-target settings join here with their owner.
+    ProductionMaterialSettings = ProductionMaterialRecord();
 
     FragmentationModelNames[0] = "0 - Abrasion/Ablation v.6.4";
     FragmentationModelNames[1] = "1 - EPAX 1.00: K. Summerer et al., Phys. Rev. C 42 (1990) 2546";
@@ -194,8 +197,11 @@ void AllocateGlobalRecords()
     ResultColumnsLayout = new ResultColumns();
     OpticsRecalcPending = true;
     if (!WorkingRow) WorkingRow = new Ccalc(14, 14);
-    // The abrasion-fission backup row joins here with the production cross sections.
+    delete AbrasionFissionBackup;
+    AbrasionFissionBackup = new Ccalc(14, 14);
     if (!UserCrossSections) UserCrossSections = new CrossSectionList();
+    // The parents and products of the three production blocks, empty.
+    ClearProductionLists();
 
     OptionsRecord->FingerDiffuseness = 0.01;
     OptionsRecord->FingerSuppression = 1e12;
@@ -397,12 +403,6 @@ void ReleaseReactionModels()
     Free(BellSampler);
 }
 
-void InitSecondaryReactionStage()
-{
-    InitSecondaryReactionWork(true);
-    InitLevel = std::max(InitLevel, 8);
-}
-
 void InitKeyChoicesAndGates()
 {
     for (KeyChoice *&choice : KeyChoices) Free(choice);
@@ -475,9 +475,11 @@ void ReleaseGlobalObjects()
 
 void ReleaseGlobalRecords()
 {
-    Free(UserCrossSections);
+    ClearProductionLists();
     Free(WorkingRow);
+    Free(AbrasionFissionBackup);
     Free(ResultColumnsLayout);
+    Free(UserCrossSections);
     // The chain from its tail; the target, the head, goes last.
     while (LastBlock && LastBlock != FirstBlock) delete LastBlock;
     delete TargetBlock;
@@ -495,9 +497,8 @@ void ReleaseGlobalRecords()
     CurrentOptionsFileName.clear();
 }
 
-bool SetDistributionPointCount(int32_t count)
+void SetDistributionPointCount(int32_t count)
 {
-    if (!Ranges::DistributionPoints.Holds(count)) return false;
     if (InitLevel > 6) ReleaseReactionModels();
     DistributionPointCount = count;
     // Every block of the chain, enabled or not, remakes its distributions and
@@ -510,5 +511,4 @@ bool SetDistributionPointCount(int32_t count)
         ReleaseSecondaryReactionWork(true);
         InitSecondaryReactionWork(true);
     }
-    return true;
 }

@@ -159,10 +159,10 @@ extern Celement *NavigationReferenceNucleus;
 // Calibration of the total kinetic energy of fission fragments, MeV (project key "TKE_calibration").
 extern PhysValue TkeCalibration;
 
-// Sets DistributionPointCount and rebuilds what depends on it. A count
-// outside the preferences dialog's choices (16 to 1024) is refused: false,
-// nothing changed.
-bool SetDistributionPointCount(int32_t count);
+// Sets DistributionPointCount and rebuilds what depends on it. The callers
+// pass counts checked where they entered (the preferences dialog's choices,
+// the file readers' range of 16 to 1024).
+void SetDistributionPointCount(int32_t count);
 
 // Stage 1: file-name texts, the options record and the settings records, the
 // default block chain (target and stripper first), its charge-state stages,
@@ -193,9 +193,6 @@ void InitGlobalObjects();
 // samplers, with DistributionPointCount points (the Landau sampler twice).
 void InitReactionModels();
 void ReleaseReactionModels();
-
-// Stage 8: the secondary-reaction calculators and their work distributions.
-void InitSecondaryReactionStage();
 
 // Stage 9: the three key choices and the four Monte-Carlo gates.
 void InitKeyChoicesAndGates();

@@ -29,6 +29,7 @@
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/reaction_settings.h"
 #include "reactions/secondary_reaction_settings.h"
+#include "reactions/secondary_reactions.h"
 #include "transmission/result_table.h"
 
 #include <QFile>
@@ -1114,9 +1115,12 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
 
     if (OptionsRecord) {
         const int wanted = OptionsRecord->ChargeStateMode ? NPcharge_states : NPsimple;
-        if (wanted != DistributionPointCount && wanted > 0) SetDistributionPointCount(wanted);
+        if (wanted != DistributionPointCount) SetDistributionPointCount(wanted);
     }
-    if (SecondaryReactionPoints != secondaryPoints && InitLevel >= 8) InitSecondaryReactionStage();
+    if (SecondaryReactionPoints != secondaryPoints) {
+        ReleaseSecondaryReactionWork(false);
+        InitSecondaryReactionWork(false);
+    }
 
     std::vector<BLOCK *> blocks;
     RebuildChain(BlockStructureText, StripperBlock ? StripperBlock : nullptr, &blocks);

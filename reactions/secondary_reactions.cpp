@@ -185,13 +185,14 @@ void InitSecondaryReactionWork(bool makeCaches)
 {
     if (makeCaches)
         for (SecondaryReactionCache &cache : SecondaryReactionCaches) cache.Clear();
-    const int H = std::max(SecondaryReactionPoints / 2, 1);
+    const int H = SecondaryReactionPoints / 2;
     for (int k = 0; k < SecondaryWorkCount; ++k) {
         delete FragmentOutput[k];
         delete AllNucleiOutput[k];
         FragmentOutput[k] = new distribution(0, 1, H, "trans", "***");
         AllNucleiOutput[k] = new distribution(0, 1, H, "trans", "***");
     }
+    InitLevel = std::max(InitLevel, 8);
 }
 
 void ReleaseSecondaryReactionWork(bool releaseCaches)

@@ -433,7 +433,6 @@ void TransmitFragment(QObject *parent, int mode, bool classStep)
 
     if (!walking && !classStep) return;
     if (walking) {
-        if (!AbrasionFissionBackup) AbrasionFissionBackup = new Ccalc(f);
         *AbrasionFissionBackup = f;
     }
     if (classStep) {

@@ -23,6 +23,10 @@
 #include "reactions/fragment_kinematics.h"
 #include "reactions/fusion.h"
 #include "reactions/prefragment_model.h"
+#include "reactions/production_records.h"
+#include "optics/calculated_fragment.h"
+#include "transmission/fragment_driver.h"
+#include "transmission/result_table.h"
 
 #include "reactions/secondary_reaction_settings.h"
 #include "reactions/secondary_reactions.h"
@@ -35,9 +39,41 @@
 
 TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
 {
+    // What a previous session left in the production-block records.
+    ProductionMaterialSettings.NP2 = 8;
+    ProductionMaterialSettings.tertiary = 0;
+    ProductionMaterialSettings.method = 2;
+    ProductionMaterialSettings.threshold = 1e-7;
+    ProductionMaterialSettings.Dr_z1 = 20;
+    ParentLists[1].AppendCopy(P2calc());
+    ProductLists[2].AppendCopy(D2calc());
+
     InitLevel = 0;
     AllocateGlobalRecords();
     EXPECT_EQ(InitLevel, 1);
+    // The production-block settings at their start values, its six lists empty.
+    EXPECT_EQ(ProductionMaterialSettings.NP2, 16);
+    EXPECT_EQ(ProductionMaterialSettings.tertiary, 1);
+    EXPECT_EQ(ProductionMaterialSettings.method, 0);
+    EXPECT_DOUBLE_EQ(ProductionMaterialSettings.threshold, 1e-5);
+    const int pairs[4][2] = {{ProductionMaterialSettings.Pr_z0, ProductionMaterialSettings.Pr_z1},
+                             {ProductionMaterialSettings.Pr_n0, ProductionMaterialSettings.Pr_n1},
+                             {ProductionMaterialSettings.Dr_z0, ProductionMaterialSettings.Dr_z1},
+                             {ProductionMaterialSettings.Dr_n0, ProductionMaterialSettings.Dr_n1}};
+    const int expectedPairs[4][2] = {{1, 100}, {0, 200}, {1, 100}, {0, 200}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(pairs[i][0], expectedPairs[i][0]) << i;
+        EXPECT_EQ(pairs[i][1], expectedPairs[i][1]) << i;
+    }
+    for (int k = 0; k < ProductionBlockCount; ++k) {
+        EXPECT_TRUE(ParentLists[k].Empty()) << k;
+        EXPECT_TRUE(ProductLists[k].Empty()) << k;
+    }
+    // The working row and the abrasion-fission backup, both 28Si.
+    ASSERT_NE(WorkingRow, nullptr);
+    ASSERT_NE(AbrasionFissionBackup, nullptr);
+    EXPECT_EQ(AbrasionFissionBackup->Z, 14);
+    EXPECT_EQ(AbrasionFissionBackup->A, 28);
     ASSERT_NE(OptionsRecord, nullptr);
     ASSERT_NE(ResolutionSettings, nullptr);
     // The records start at the options' defaults, but for the start-up
@@ -105,7 +141,11 @@ TEST(GlobalState, StagesCreateAndReleaseTheGlobalObjects)
     EXPECT_EQ(Projectile, nullptr);
     EXPECT_EQ(SettingFragment, nullptr);
     EXPECT_EQ(FusionCompound, nullptr);
+    ParentLists[0].AppendCopy(P2calc());
     ReleaseGlobalRecords();
+    EXPECT_EQ(WorkingRow, nullptr);
+    EXPECT_EQ(AbrasionFissionBackup, nullptr);
+    EXPECT_TRUE(ParentLists[0].Empty());
     EXPECT_EQ(FirstBlock, nullptr);
     EXPECT_EQ(LastBlock, nullptr);
     EXPECT_EQ(TargetBlock, nullptr);
@@ -153,7 +193,7 @@ TEST(GlobalState, StartUpWithTheInstalledDataFilesInStagesAndRelease)
     EXPECT_NE(IsomerDataBase->state, 0u);
     InitReactionModels();
     EXPECT_EQ(InitLevel, 7);
-    InitSecondaryReactionStage();
+    InitSecondaryReactionWork(true);
     EXPECT_EQ(InitLevel, 8);
     InitKeyChoicesAndGates();
     EXPECT_EQ(InitLevel, 9);
@@ -287,7 +327,7 @@ TEST(GlobalState, ANewPointCountRebuildsWhatTheLevelHolds)
     // point count (integer division: 33 gives 16), over the thickness.
     const int32_t savedPoints = SecondaryReactionPoints;
     SecondaryReactionPoints = 33;
-    InitSecondaryReactionStage();
+    InitSecondaryReactionWork(true);
     ASSERT_EQ(InitLevel, 8);
     SecondaryReactionPoints = 20;
     SecondaryReactionCaches[0].keyMechanism = 3; // as if keyed by a calculation
@@ -309,30 +349,6 @@ TEST(GlobalState, ANewPointCountRebuildsWhatTheLevelHolds)
 
     ReleaseGlobalObjects();
     EXPECT_EQ(FragmentOutput[0], nullptr);
-    ReleaseGlobalRecords();
-    DistributionPointCount = 64;
-    InitLevel = 0;
-}
-
-// Counts outside the preferences dialog's choices (16 to 1024) are refused
-// and change nothing; 10^8 used to end the program in an allocation.
-TEST(GlobalState, PointCountsOutsideTheDialogsChoicesAreRefused)
-{
-    InitLevel = 0;
-    AllocateGlobalRecords();
-    InitGlobalObjects();
-    ASSERT_TRUE(SetDistributionPointCount(32));
-    for (int32_t count : {100000000, 1025, 15, 3, 0, -64}) {
-        SCOPED_TRACE(count);
-        EXPECT_FALSE(SetDistributionPointCount(count));
-        EXPECT_EQ(DistributionPointCount, 32);
-        EXPECT_EQ(TargetBlock->EntranceMomentum->n, 32);
-    }
-    for (int32_t count : {16, 1024}) {
-        EXPECT_TRUE(SetDistributionPointCount(count));
-        EXPECT_EQ(TargetBlock->EntranceMomentum->n, count);
-    }
-    ReleaseGlobalObjects();
     ReleaseGlobalRecords();
     DistributionPointCount = 64;
     InitLevel = 0;

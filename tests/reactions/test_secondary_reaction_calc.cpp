@@ -2,6 +2,7 @@
 // the computation in the target and the contribution report.
 #include "reactions/secondary_reactions.h"
 
+#include "core/state/globals.h"
 #include "core/distributions/run_control.h"
 #include "core/gui_services.h"
 #include "reactions/production_cs.h"
@@ -70,6 +71,7 @@ protected:
     QString savedWorkDir;
     ReactionFilter savedFragmentation = FragmentationReactionFilter;
     int32_t savedPoints = SecondaryReactionPoints;
+    int32_t savedLevel = 0;
 
     void SetUp() override
     {
@@ -87,11 +89,13 @@ protected:
         savedWorkDir = WorkDir;
         WorkDir = folder.path() + "/";
         StopFlag = 0;
+        savedLevel = InitLevel; // the work raises the start-up level
         InitSecondaryReactionWork(true);
     }
     void TearDown() override
     {
         ReleaseSecondaryReactionWork(true);
+        InitLevel = savedLevel;
         StopFlag = 0;
         WorkDir = savedWorkDir;
         FragmentationReactionFilter = savedFragmentation;

@@ -65,9 +65,12 @@ protected:
         TransportTest::SetUp();
         production = std::make_unique<UserListProduction>();
         list = &production->list;
+        AbrasionFissionBackup = new Ccalc(14, 14); // as the start-up makes it
     }
     void TearDown() override
     {
+        delete AbrasionFissionBackup;
+        AbrasionFissionBackup = nullptr;
         production.reset();
         StopFlag = 0;
         FragmentIndivid = 1e-3;

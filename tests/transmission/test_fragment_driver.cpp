@@ -82,8 +82,6 @@ protected:
     void TearDown() override
     {
         EnvelopeStatisticsOn = false;
-        delete AbrasionFissionBackup;
-        AbrasionFissionBackup = nullptr;
         DriverTest::TearDown();
     }
     // A charge-changing stripper of 20 mg/cm2 and D1 at 2 Tm.

@@ -505,7 +505,9 @@ TEST_F(TransportRateTest, AComputedSecondaryCacheGivesTheTargetCoefficient)
     InstalledDecayModeMap chart;
     ASSERT_TRUE(chart.loaded);
     CreateCrossSectionDispatcher(nullptr);
+    const int32_t savedLevel = InitLevel; // the work raises the start-up level
     InitSecondaryReactionWork(false);
+    InitLevel = savedLevel;
     SecondaryReactions = 1;
     SecondaryReactionCache &cache = CurrentSecondaryReactionCache();
     int count = 0;

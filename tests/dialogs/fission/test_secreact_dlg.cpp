@@ -93,6 +93,7 @@ protected:
     int32_t savedPoints = SecondaryReactionPoints;
     int savedSwitch = SecondaryReactions;
     uint32_t savedFlags = 0;
+    int32_t savedLevel = 0;
     void SetUp() override
     {
         MassBeamLineTest::SetUp();
@@ -104,6 +105,7 @@ protected:
         savedFlags = OptionsChangedFlags[0];
         OptionsChangedFlags[0] = 0;
         SecondaryReactionCaches[0].Clear();
+        savedLevel = InitLevel; // the work raises the start-up level
         InitSecondaryReactionWork(false);
         window = std::make_unique<MainWindowRecorder>();
     }
@@ -111,6 +113,7 @@ protected:
     {
         window.reset();
         ReleaseSecondaryReactionWork(true);
+        InitLevel = savedLevel;
         OptionsChangedFlags[0] = savedFlags;
         FissionReactionFilter = savedFission;
         FragmentationReactionFilter = savedFragmentation;
