@@ -299,6 +299,7 @@ void InitGlobalObjects()
 {
     // 1. Empty result bookkeeping.
     ClearResultTable();
+    ReleaseResultSnapshot();
     EmptyIsomerList();
 
     // 2. The default option file; the changed-group marks then start empty.
@@ -428,14 +429,16 @@ void ReadIsomerMarkList()
 
 void ReleaseGlobalObjects()
 {
-    // Whatever the level: the decay networks.
+    // Whatever the level: the fusion curves and the decay networks.
+    Free(BassCrossSectionDistribution);
+    Free(BassPotentialDistribution);
     FreeDecayNetwork(FullDecayNetwork);
     FreeDecayNetwork(ImplantDecayNetwork);
     if (InitLevel > 8) {
         // The option groups marked as changed, while every global object still exists.
         WriteOptionsFile(nullptr, false);
         ClearResultTable();
-        EmptyIsomerList();
+        ReleaseResultSnapshot();
         for (KeyChoice *&choice : KeyChoices) Free(choice);
         delete[] MCgates;
         MCgates = nullptr;
