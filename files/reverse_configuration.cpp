@@ -39,7 +39,6 @@ void NegateThickness(BLOCK *b)
 
 int FileCommands::ReverseBlock(BLOCK *block, int mode)
 {
-    if (!block) return 0;
     if (mode == 0) block->ApertureX.Slits.Reflect();
     switch (block->kind) {
     case BLOCK::Material:
@@ -94,7 +93,7 @@ void FileCommands::ReverseConfiguration(int mode)
     }
     BLOCK *first = StripperBlock ? StripperBlock->next : nullptr;
     BLOCK *last = LastOpticalBlock();
-    if (!first || !last || !SettingFragment || !Projectile) {
+    if (!first || !last) {
         Shell.RenewBlocks();
         return;
     }
