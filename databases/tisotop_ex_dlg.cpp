@@ -318,22 +318,22 @@ void TIsotopExDlg::CmAbout()
 
 void TIsotopExDlg::CmNNDC()
 {
-    OpenNuclideChartPage(*working);
+    working->OpenNndcChartPage();
 }
 
 void TIsotopExDlg::CmJAEA()
 {
-    OpenNuclideInfoPage(*working);
+    working->OpenJaeaNuclidePage();
 }
 
 void TIsotopExDlg::CmNNDCz()
 {
-    OpenElementNuclidesPage(*working);
+    working->OpenNndcElementPage();
 }
 
 void TIsotopExDlg::CmTORI()
 {
-    OpenIsotopeTablePage(*working);
+    working->OpenToriNuclidePage();
 }
 
 // ---- closing ----

@@ -151,22 +151,22 @@ QString TShowCalc::ElementPageAddress() const
 
 void TShowCalc::CmTOI()
 {
-    OpenIsotopeTablePage(*nucleus);
+    nucleus->OpenToriNuclidePage();
 }
 
 void TShowCalc::CmTokai()
 {
-    OpenNuclideInfoPage(*nucleus);
+    nucleus->OpenJaeaNuclidePage();
 }
 
 void TShowCalc::CmNNDC()
 {
-    OpenNuclideChartPage(*nucleus);
+    nucleus->OpenNndcChartPage();
 }
 
 void TShowCalc::CmNNDCv()
 {
-    OpenElementNuclidesPage(*nucleus);
+    nucleus->OpenNndcElementPage();
 }
 
 void TShowCalc::CmChemistry()

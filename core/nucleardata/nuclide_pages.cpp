@@ -24,22 +24,22 @@ QString IsotopeTablePageAddress(const Celement &nucleus)
     return WebAddress("NuclearDataPage4") + QString::asprintf("?iZA=%d%04d", nucleus.Z, nucleus.A);
 }
 
-void OpenNuclideChartPage(const Celement &nucleus)
+void Celement::OpenNndcChartPage() const
 {
-    OpenUrl(NuclideChartPageAddress(nucleus));
+    OpenUrl(NuclideChartPageAddress(*this));
 }
 
-void OpenNuclideInfoPage(const Celement &nucleus)
+void Celement::OpenJaeaNuclidePage() const
 {
-    OpenUrl(NuclideInfoPageAddress(nucleus));
+    OpenUrl(NuclideInfoPageAddress(*this));
 }
 
-void OpenElementNuclidesPage(const Celement &nucleus)
+void Celement::OpenNndcElementPage() const
 {
-    OpenUrl(ElementNuclidesPageAddress(nucleus));
+    OpenUrl(ElementNuclidesPageAddress(*this));
 }
 
-void OpenIsotopeTablePage(const Celement &nucleus)
+void Celement::OpenToriNuclidePage() const
 {
-    OpenUrl(IsotopeTablePageAddress(nucleus));
+    OpenUrl(IsotopeTablePageAddress(*this));
 }

@@ -17,7 +17,5 @@ QString ElementNuclidesPageAddress(const Celement &nucleus);
 // A table-of-isotopes page: key "iZA=" with Z and A as "%d%04d".
 QString IsotopeTablePageAddress(const Celement &nucleus);
 
-void OpenNuclideChartPage(const Celement &nucleus);
-void OpenNuclideInfoPage(const Celement &nucleus);
-void OpenElementNuclidesPage(const Celement &nucleus);
-void OpenIsotopeTablePage(const Celement &nucleus);
+// The pages are opened by Celement::OpenNndcChartPage, OpenJaeaNuclidePage,
+// OpenNndcElementPage and OpenToriNuclidePage (core/nuclei/element.h).

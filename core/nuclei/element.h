@@ -336,6 +336,13 @@ public:
     // Shell and light-nucleus corrections of the liquid-drop formula (variant 2).
     double LiquidDropShellTerm() const;
 
+    // ---- Outside nuclear-data web pages of the nucleus, opened in the
+    // system's browser (core/nucleardata/nuclide_pages.cpp) ----
+    void OpenNndcChartPage() const;
+    void OpenJaeaNuclidePage() const;
+    void OpenNndcElementPage() const;
+    void OpenToriNuclidePage() const;
+
 protected:
     // The shared name buffer of every nucleus.
     static char nameBuffer[1024];
