@@ -17,7 +17,6 @@
 #include "databases/tproton_ra_dlg.h"
 #include "databases/tspontaneous_dlg.h"
 #include "files/ini_settings.h"
-#include "widgets/tmygauge.h"
 
 #include "ui_tisotop_ex_dlg.h"
 
@@ -143,7 +142,7 @@ void TIsotopExDlg::NucleusError()
 {
     // Cells that give no nucleus: nothing to analyse, no conflict to mark.
     analysis = DecayAnalysisResult();
-    if (!searching) form->label_ISO_CONFLICT_REF->setVisible(false);
+    form->label_ISO_CONFLICT_REF->setVisible(false);
 }
 
 void TIsotopExDlg::DecayAnalysis()
@@ -151,11 +150,6 @@ void TIsotopExDlg::DecayAnalysis()
     if (!ready) return;
     const Celement &n = WorkingNucleus();
     const DecayThresholds thresholds = CurrentDecayThresholds();
-    if (searching) {
-        // Only the verdict counts while the walk goes on.
-        analysis = JudgeDecay(DecayAnalysisInputOf(n), StatusCode(), thresholds, false);
-        return;
-    }
     char energeticText[DecayModeTextSize] = {};
     analysis = JudgeDecay(DecayAnalysisInputOf(n, energeticText), StatusCode(), thresholds, true);
     ShowLabels(energeticText);
@@ -190,14 +184,7 @@ bool TIsotopExDlg::Step(bool forward)
     int Z = working->Z, N = working->N;
     if (!StepChartCell(Z, N, forward)) return false;
     working->Set(Z, N, Z);
-    if (searching) {
-        // The cells are written once the walk stops; every cell of the grid
-        // is a nucleus the cells would accept.
-        statusCode = working->DecayModeCode();
-        DecayAnalysis();
-    } else {
-        ShowNucleus(true);
-    }
+    ShowNucleus(true);
     return true;
 }
 
@@ -213,31 +200,16 @@ bool TIsotopExDlg::CmFindPrev()
 
 void TIsotopExDlg::FindConflict(bool forward)
 {
-    // The walk may cross the whole grid: a gauge shows the rows, lets the
-    // window react once a row and stops the walk on Cancel or Esc.
-    TMyGauge gauge(this, "Decay analysis", "Looking for a \"conflict\" nucleus ...", 1, 200);
-    gauge.Start();
-    searching = true;
-    bool found = false;
-    int row = working->Z;
+    // The window waits for the walk to end, without events or a way to stop
+    // it. The longest walk, across the whole grid (201 x 501 cells) without
+    // a conflict, took 14 s on a machine shared by several builds; a search
+    // mostly stops at a conflict long before.
     while (forward ? CmFindNext() : CmFindPrev()) {
         if (analysis.conflict) {
-            found = true;
-            break;
+            if (CurrentFragment) CurrentFragment->SetNucleus(*working);
+            emit sendLocateAff();
+            return;
         }
-        if (working->Z != row) {
-            row = working->Z;
-            gauge.SetValue(forward ? row : 201 - row);
-            if (gauge.CheckCancel()) break;
-        }
-    }
-    searching = false;
-    gauge.Stop(true);
-    // The cells and labels of the nucleus where the walk stopped.
-    ShowNucleus(true);
-    if (found) {
-        if (CurrentFragment) CurrentFragment->SetNucleus(*working);
-        emit sendLocateAff();
     }
 }
 

@@ -77,9 +77,6 @@ private:
     Ui::TIsotopExDlg *form;
     int resultField = 0;
     bool ready = false;
-    // While a conflict search walks the grid: cells and labels wait until
-    // it stops.
-    bool searching = false;
     DecayAnalysisResult analysis;
     double savedUnbound = 0, savedStable = 0, savedBranch = 0;
     QLabel *halfLifeLabels[DecayHalfLifeCount] = {};

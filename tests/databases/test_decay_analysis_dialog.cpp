@@ -19,7 +19,6 @@
 #include "core/state/options_record.h"
 #include "databases/tdatabase_about_dlg.h"
 #include "databases/tisotop_ex_dlg.h"
-#include "widgets/tmygauge.h"
 
 #include "databases/ui_tdatabase_about_dlg.h"
 #include "databases/ui_tisotop_ex_dlg.h"
@@ -35,7 +34,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
@@ -472,56 +470,27 @@ TEST_F(DecayAnalysisWindow, NextConflictStopsOnABoundNucleusMissingFromTheChart)
 }
 
 // With no conflict ahead the search stops quietly on the last cell; nothing
-// becomes the current fragment.
+// becomes the current fragment. The walk runs to its end without a turn of
+// the event loop: a timer due at once has not fired when it returns.
 TEST_F(DecayAnalysisWindow, SearchWithoutConflictStopsAtTheEndOfTheGrid)
 {
     CodeWithoutConflicts(198);
     auto d = Open(198, 0);
     QSignalSpy locate(d.get(), SIGNAL(sendLocateAff()));
+    bool eventsRan = false;
+    QTimer::singleShot(0, [&eventsRan] { eventsRan = true; });
     d->CmFindNextConflict();
+    EXPECT_FALSE(eventsRan);
     EXPECT_EQ(d->WorkingNucleus().Z, 200);
     EXPECT_EQ(d->WorkingNucleus().N, 500);
     EXPECT_FALSE(d->ConflictFlag());
     EXPECT_EQ(d->findChild<QLineEdit *>("lineEdit_Z")->text(), "200");
     EXPECT_EQ(locate.count(), 0);
     EXPECT_EQ(fragment.Z, 84);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr); // the gauge is gone
-}
-
-// Esc on the search's gauge (answered Yes) stops the walk within a row; the
-// window shows the last nucleus it visited.
-TEST_F(DecayAnalysisWindow, CancelledSearchStaysOnTheLastNucleusVisited)
-{
-    CodeWithoutConflicts(150);
-    auto d = Open(150, 0);
-    QSignalSpy locate(d.get(), SIGNAL(sendLocateAff()));
-    bool asked = false;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (qobject_cast<TMyGauge *>(modal) && !asked) {
-            // The question opens inside the key press: a timer of its own
-            // answers it (this one waits until its slot returns).
-            QTimer::singleShot(1, [&] {
-                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                    asked = true;
-                    box->button(QMessageBox::Yes)->click();
-                }
-            });
-            QTest::keyClick(modal, Qt::Key_Escape);
-        }
-    });
-    answer.start(1);
-    d->CmFindNextConflict();
-    answer.stop();
-    EXPECT_TRUE(asked);
-    const int Z = d->WorkingNucleus().Z;
-    EXPECT_GT(Z, 150);
-    EXPECT_LT(Z, 200);
-    EXPECT_EQ(d->WorkingNucleus().N, 0); // stopped where a row begins
-    EXPECT_EQ(d->findChild<QLineEdit *>("lineEdit_Z")->text(), QString::number(Z));
-    EXPECT_EQ(locate.count(), 0);
-    EXPECT_EQ(fragment.Z, 84);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // The timer was due all along: it fires at the next turn.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(eventsRan);
 }
 
 // ---- the chart's code ----
