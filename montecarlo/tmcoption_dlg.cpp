@@ -31,7 +31,7 @@ double SigmaOf(const QString &text)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v < 0.001) return 0.001;
+    if (!ok || std::isnan(v) || v < 0.001) return 0.001;
     return std::min(v, 0.5);
 }
 
@@ -64,7 +64,7 @@ TMCoptionDlg::TMCoptionDlg(QWidget *parent, bool twoBodyKind, int isoMode)
         o.reaction_mom = o.reaction_ang;
         form->cB_MCO_REACTION_MOM->setEnabled(false);
     }
-    const int highest = std::max(1, MaxMatrixOrder());
+    const int highest = MaxMatrixOrder();
     if (o.HighOrder > highest) o.HighOrder = highest;
     form->label_MO_HIGHEST->setText(QString::number(highest));
     for (int k = 0; k < 5; ++k) {

@@ -169,6 +169,8 @@ TEST_F(OptionsDialogTest, SigmasAreLimitedAndShownAgain)
         {"0.7", "0", 0.5, 0.001, "0.5", "0.001"},
         {"", "-", 0.001, 0.001, "0.001", "0.001"},
         {"0.25", "0.0005", 0.25, 0.001, "0.25", "0.001"},
+        // An infinite sigma is above the upper limit; "nan" is no number.
+        {"inf", "nan", 0.5, 0.001, "0.5", "0.001"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.x);
