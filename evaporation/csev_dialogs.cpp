@@ -388,8 +388,10 @@ TGraph *PlotCrossSectionFile(QWidget *parent, const char *fileName, int mode, in
     const int code = OptionsRecord->Reaction;
     const int w = list->Count(code);
     if (w <= 0) {
-        // A file of which no row could be read is refused by name; rows that
-        // are all of another reaction mechanism just show nothing.
+        // A file of which no row could be read (not a cross-section file, or
+        // an empty one) is named: without a word the command would pass the
+        // failed reading over as a plot with nothing to show. Rows that are
+        // all of another reaction mechanism just show nothing.
         if (fileName && list->count == 0)
             QMessageBox::warning(
                 parent, AttentionTitle,
