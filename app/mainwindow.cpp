@@ -167,27 +167,11 @@ void TShowSetup2::Build()
     count = int(shown.size());
     items = new TShowBlock *[count > 0 ? count : 1];
     if (area->widget() != this) area->setWidget(this);
-    // The widgets sit in pages of a few dozen blocks: Qt checks every widget
-    // it repaints against each sibling stacked after it, and showing the
-    // column marks all its widgets for painting (also those scrolled out of
-    // view), so a flat column of thousands of widgets took a time quadratic
-    // in their number to show.
-    constexpr int BlocksPerPage = 48;
     const BlockVariantScan scan;
-    QWidget *page = nullptr;
-    QVBoxLayout *pageLayout = nullptr;
     for (int i = 0; i < count; ++i) {
-        if (i % BlocksPerPage == 0) {
-            page = new QWidget(this);
-            page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-            pageLayout = new QVBoxLayout(page);
-            pageLayout->setSpacing(0);
-            pageLayout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(page);
-        }
-        items[i] = new TShowBlock(page, shown[size_t(i)], 1);
-        pageLayout->addWidget(items[i]);
-        pageLayout->addWidget(SeparatorLine(page, 1));
+        items[i] = new TShowBlock(this, shown[size_t(i)], 1);
+        layout->addWidget(items[i]);
+        layout->addWidget(SeparatorLine(this, 1));
     }
     layout->addItem(new QSpacerItem(10, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
 }
@@ -205,17 +189,8 @@ void TShowSetup2::Clear()
 
 void TShowSetup2::Rebuild()
 {
-    // Rebuilt hidden, then shown at once: block widgets made or deleted in
-    // the shown column each post their own show and layout events, which
-    // Qt compares against all those still waiting (quadratic in their number).
-    // Focus inside the column is dropped, as deleting its widget drops it
-    // (hiding would hand it on to the next widget of the window).
-    const bool shown = isVisible();
-    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
-    if (shown) hide();
     Clear();
     Build();
-    if (shown) show();
 }
 
 void TShowSetup2::Refresh()
@@ -741,23 +716,10 @@ void MainWindow::refreshScheme()
 
 void MainWindow::on_table_beam_clicked(const QModelIndex &index)
 {
-    switch (index.row()) {
-    case 0:
-    case 1:
-        CmBeam();
-        break;
-    case 2:
-        CmCompoundInform();
-        break;
-    case 3:
-        CmReglage();
-        break;
-    case 4:
-        CmAbrasionFisson();
-        break;
-    default:
-        break;
-    }
+    if (index.row() == 0 || index.row() == 1) CmBeam();
+    if (index.row() == 2) CmCompoundInform();
+    if (index.row() == 3) CmReglage();
+    if (index.row() == 4) CmAbrasionFisson();
     RefreshBeamTable();
 }
 

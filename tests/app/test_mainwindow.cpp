@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -356,6 +357,20 @@ TEST_F(MainWindowTest, SetupColumnListsBlocksBySwitches)
     OptionsRecord->showDisable = 1;
     window->BlockList()->Rebuild();
     EXPECT_NE(window->BlockList()->Item(0)->Block(), StripperBlock);
+    // Each block widget sits in the column's own layout, followed by its
+    // separator line, and the spacer closes the list.
+    TShowSetup2 *column = window->BlockList();
+    QLayout *layout = column->QWidget::layout();
+    ASSERT_EQ(layout->count(), 2 * column->Count() + 1);
+    for (int i = 0; i < column->Count(); ++i) {
+        EXPECT_EQ(column->Item(i)->parentWidget(), column) << i;
+        EXPECT_EQ(layout->itemAt(2 * i)->widget(), column->Item(i)) << i;
+        auto *line = qobject_cast<QFrame *>(layout->itemAt(2 * i + 1)->widget());
+        ASSERT_NE(line, nullptr) << i;
+        EXPECT_EQ(line->frameShape(), QFrame::HLine) << i;
+        EXPECT_EQ(line->lineWidth(), 1) << i;
+    }
+    EXPECT_NE(layout->itemAt(layout->count() - 1)->spacerItem(), nullptr);
     window->close();
 }
 
