@@ -688,7 +688,6 @@ public slots:
     void CmEBlockRecalculate();
     void CmEBlockRecalculate1();
     void on_action_FirstOrder_View_triggered();
-    void on_actiond_Matrix_base_triggered();
     void on_actionQuad_Dipole_setting_View_Print_triggered();
     void on_action_ManualRecalculation_triggered();
     void on_action_UpdateCOSYmatrices_triggered();

@@ -6,7 +6,6 @@
 #include "app/linked_map_reports.h"
 #include "app/optics_printouts.h"
 #include "core/state/globals.h"
-#include "dialogs/blocks/matrices/tmatrix_base_dlg.h"
 #include "files/separator_printout.h"
 #include "optics/block_optic.h"
 #include "widgets/list_windows.h"
@@ -91,14 +90,6 @@ void MainWindow::CmSaveQuadFields()
 void MainWindow::on_action_FirstOrder_View_triggered()
 {
     CmMatrixFile();
-}
-
-void MainWindow::on_actiond_Matrix_base_triggered()
-{
-    // The local and global matrices of the first selecting block; the view
-    // edits copies only, so it stands without parent and runs modally.
-    TMatrixBaseDlg view(nullptr);
-    view.exec();
 }
 
 void MainWindow::on_actionQuad_Dipole_setting_View_Print_triggered()

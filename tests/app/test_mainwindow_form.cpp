@@ -144,7 +144,6 @@ const std::vector<MenuTable> &Menus()
           {"-"},
           {"action_First_order_matrix_elements_Plot", "First order matrix elements: Plot"},
           {"action_FirstOrder_View", "First order matrix elements: View && Print"},
-          {"actiond_Matrix_base", "Local && global matrices of the first selecting block"},
           {"-"},
           {"actionQuad_Dipole_setting_EDIT", "Optic settings: FAST EDITING", ":/optic.png"},
           {"actionQuad_Dipole_setting_View_Print", "Optic settings: View && Print"},

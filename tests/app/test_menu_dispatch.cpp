@@ -323,7 +323,6 @@ const Row Rows[] = {
     {"actionEnvelope_plot", "d_CN2_Dlg (modal)"},
     {"action_First_order_matrix_elements_Plot", "TMatrixEnvelopeDlg (modal)"},
     {"action_FirstOrder_View", "TListWinString (window-modal)"},
-    {"actiond_Matrix_base", "TMatrixBaseDlg (modal)"},
     {"actionQuad_Dipole_setting_View_Print", "TListWinString (window-modal)"},
     {"action_FirstOrderDipole", "TIdealMagnetDlg (window-modal)"},
     // Physics models
@@ -624,7 +623,7 @@ TEST_F(MenuDispatchTest, EveryEntryReachesItsCommand)
         if (action->objectName().startsWith("action")) {
             EXPECT_TRUE(listed.contains(action->objectName())) << action->objectName().toStdString();
         }
-    EXPECT_EQ(listed.size(), 259);
+    EXPECT_EQ(listed.size(), 258);
     RatesFolder = installedRates;
 }
 
