@@ -229,9 +229,9 @@ void isotopeItem::CellText::Draw(QPainter *painter) const
 
 isotopeItem::isotopeItem(const Celement &nucleus) : Z(nucleus.Z), N(nucleus.N)
 {
-    // Cells are painted afresh each time: at the whole-chart view thousands
-    // of device caches would cost more to rebuild than the squares to draw.
-    setCacheMode(QGraphicsItem::NoCache);
+    // The cell's picture is kept in device pixels; it reads the results and
+    // options again only when the chart forces a repaint (RepaintAllItems).
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     fontStep = std::max(0, AppFontSize - 8) + std::max(0, ChartFontSize);
     // The label is laid out on the first paint that shows it.
     const QString symbol = QString::fromLatin1(nucleus.GetName(7)).trimmed();

@@ -106,10 +106,9 @@ void TIsoTable::Rebuild()
 
 void TIsoTable::RepaintAllItems()
 {
-    // Every item paints again and reads the results and options anew; an
-    // item that keeps a cached picture has it dropped first. (The cells keep
-    // none: painting them afresh is cheaper than rebuilding thousands of
-    // caches.)
+    // The cells keep their pictures in device caches: each cache is dropped
+    // (cache mode NoCache) before the update, so every cell paints again and
+    // reads the results and options anew.
     for (QGraphicsItem *item : scene->items(Qt::DescendingOrder)) {
         const QGraphicsItem::CacheMode mode = item->cacheMode();
         item->setCacheMode(QGraphicsItem::NoCache);

@@ -281,6 +281,50 @@ TEST_F(ChartViewTest, ResultsShowCountValuesAndMarksAndOneRowShowsNoCount)
     EXPECT_TRUE(carbon12->CountText().isEmpty());
 }
 
+// A cell keeps the picture of its last paint in device pixels: results
+// that arrive later show only after the chart's forced repaint, which every
+// change of results or options goes through (a scroll moves the kept
+// pictures). Also after a zoom, which paints the cells at the new size, the
+// forced repaint still brings the new values.
+TEST_F(ChartViewTest, CellsKeepTheirPicturesUntilTheForcedRepaint)
+{
+    OptionsRecord->Reaction = 0;
+    OptionsRecord->display1 = Ccalc::AllReactionsColumn;
+    OptionsRecord->display2 = Ccalc::TotalTransmissionColumn;
+    view->scale(4, 4);
+    Centre(6, 6);
+    isotopeItem *carbon12 = Cell(6, 6);
+    ASSERT_NE(carbon12, nullptr);
+    EXPECT_EQ(carbon12->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+    const QImage before = Picture();
+    const QRect cell(At(6, 6, QPointF(3, 30)), At(6, 6, QPointF(78, 72)));
+    AddRow(6, 6, 0, 1234.5, 0.25);
+    view->viewport()->update();
+    const QImage kept = Render(view->viewport());
+    EXPECT_EQ(kept.copy(cell), before.copy(cell));
+    EXPECT_TRUE(carbon12->ValueTextShown(0).isEmpty());
+
+    const QImage repainted = Picture();
+    EXPECT_NE(repainted.copy(cell), before.copy(cell));
+    EXPECT_EQ(carbon12->ValueTextShown(0), "1.23e+3");
+
+    // Zoomed in further, then a second row: the count comes with the repaint.
+    Wheel(120);
+    Centre(6, 6);
+    Render(view->viewport());
+    AddRow(6, 6, 0, 10.0, 0.5);
+    Picture();
+    EXPECT_EQ(carbon12->CountText(), "2");
+    const QImage zoomed = Picture();
+    const QColor countColour(127, 31, 40);
+    bool countShown = false;
+    const QRect topRight(At(6, 6, QPointF(50, 20)), At(6, 6, QPointF(80, 40)));
+    for (int x = topRight.left(); x <= topRight.right(); ++x)
+        for (int y = topRight.top(); y <= topRight.bottom(); ++y)
+            countShown = countShown || (zoomed.valid(x, y) && QColor(zoomed.pixel(x, y)) == countColour);
+    EXPECT_TRUE(countShown);
+}
+
 // The cells draw their texts themselves, as rich-text items placed on them
 // would: the name with its raised mass number centred at the top, the count
 // at the right and the two values centred below. A cell of the chart and a
@@ -394,6 +438,10 @@ TEST_F(ChartViewTest, CellOutlinesArePixelForPixelTheStrokedOnes)
                 scene.render(&painter, QRectF(QPointF(), image.size()), source);
                 return image;
             };
+            // The cells' device pictures are made anew for each offset, as
+            // a forced repaint makes them (a kept picture is only moved by
+            // whole pixels when the view moves).
+            view->RepaintAllItems();
             const QImage chart = render(*view->Scene()), expected = render(reference);
             int outlined = 0, differing = 0;
             for (int y = 0; y < chart.height(); ++y)
