@@ -94,13 +94,15 @@ QString TGraph::StatisticsReport(int index)
     text += separator + StatisticsHeader + "\n" + separator;
 
     ShowProgress();
-    gauge.SetRange(0, std::max(1, plot->itemCount));
+    gauge.SetRange(0, plot->itemCount);
     for (int i = 0; i < int(plot->curves.size()); ++i) {
         if (UpdateProgress(i)) break;
         QString row;
         if (CurveStatisticsRow(i + 1, plot->curves[i], row)) text += row;
     }
     HideProgress();
+    // The window's other work steps its gauge in per cent: left at the
+    // number of curves, a later step beyond it would not be shown.
     gauge.SetRange(0, 100);
     return text;
 }
