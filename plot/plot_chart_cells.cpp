@@ -33,6 +33,10 @@ double LabelFactor(int index)
     return factors[std::clamp(index + 3, 0, 9)];
 }
 
+// The contrast below which a plain text's letters cannot be told from what
+// they stand on (1 is the same colour).
+constexpr double UnseenTextContrast = 1.5;
+
 // One text kind of the chart (nucleus labels or values): its font, whether
 // it is shown and its shading offsets.
 struct ChartTextKind
@@ -45,7 +49,7 @@ struct ChartTextKind
 };
 
 ChartTextKind MakeTextKind(const QFont &base, const LabelStyle &style, int W, int H, double widthShare,
-                           double aspect, double sx, double sy, double pixelsPerPoint)
+                           double aspect, double sx, double sy)
 {
     ChartTextKind k;
     k.style = style.Color;
@@ -63,10 +67,8 @@ ChartTextKind MakeTextKind(const QFont &base, const LabelStyle &style, int W, in
         k.font.setStretch(std::clamp(static_cast<int>(q / (k.points / limit) * 100 * aspect), 1, 4000));
     }
     const QFontMetricsF m(k.font);
-    // Readable: the letter H at least 3 scene units wide, the text at least
-    // the readable size high on the device.
-    const bool readable = sx > 0 && sy > 0 && m.horizontalAdvance('H') * sx >= 3 &&
-                          k.points * pixelsPerPoint >= MinTextPixels();
+    // Readable: the letter H at least 3 scene units wide and 5 high.
+    const bool readable = sx > 0 && sy > 0 && m.horizontalAdvance('H') * sx >= 3 && m.height() * sy >= 5;
     k.shown = style.Show == 0 || (style.Show == 1 && readable);
     k.ox = static_cast<int>(std::max(sx, limit / 7 + 1));
     k.oy = static_cast<int>(std::max(sy, k.points / 12 + 1));
@@ -74,9 +76,10 @@ ChartTextKind MakeTextKind(const QFont &base, const LabelStyle &style, int W, in
 }
 
 // A text in one of the chart's colour styles, centred on x with its top at
-// y, clipped character by character.
+// y, clipped character by character. `ground` is what the text stands on:
+// the cell's colour, or beside a box scaled down the plot's background.
 void DrawStyledText(QPainter *painter, const ChartTextKind &k, double x, double y, const QString &text,
-                    const QColor &cell, const QRect &clip)
+                    const QColor &cell, const QColor &ground, const QRect &clip)
 {
     const QColor complement(255 - cell.red(), 255 - cell.green(), 255 - cell.blue());
     auto draw = [&](const QColor &colour, double dx, double dy) {
@@ -84,10 +87,18 @@ void DrawStyledText(QPainter *painter, const ChartTextKind &k, double x, double 
         DrawMarkedText(painter, static_cast<int>(x + dx), static_cast<int>(y + dy), text, 1, 1, &clip,
                        nullptr);
     };
-    // A text without shades stands out from the cell by itself: its style's
-    // colour, or a darker or lighter shade of it where that is too close to
-    // the cell's (white on yellow, the complement of a grey).
-    auto plain = [&](const QColor &colour) { draw(ReadableTextColour(colour, cell), 0, 0); };
+    // A text without shades has only its colour to stand out from what it
+    // stands on. Where that colour is nearly the same the text would not be
+    // seen: black on the black top level of the grey scale, white on its
+    // near-white lowest levels (contrast 1.14), the complement of a grey near
+    // 128, which is the same grey (0x888888 gives 0x777777), and beside a box
+    // scaled down the complement of a blue box, yellow on the white plot
+    // (1.07). There, and only there, it takes the nearest shade of its colour
+    // that reads well; elsewhere it keeps its colour.
+    auto plain = [&](const QColor &colour) {
+        draw(ContrastRatio(colour, ground) < UnseenTextContrast ? ReadableTextColour(colour, ground) : colour, 0,
+             0);
+    };
     switch (k.style) {
     case 1:
         plain(Qt::white);
@@ -161,9 +172,8 @@ void TMyPlot::DrawChartCells(QPainter *painter)
     const double aspect = transform().m11() != 0 ? transform().m22() / transform().m11() : 1;
     const QPointF p0 = mapToScene(QPointF(0, 0)), p1 = mapToScene(QPointF(100, 100));
     const double sx = (p1.x() - p0.x()) / 100, sy = (p1.y() - p0.y()) / 100;
-    const double pixelsPerPoint = PixelsPerPoint(*painter);
-    ChartTextKind label = MakeTextKind(baseFont, identLabelStyle, W, H, 8, aspect, sx, sy, pixelsPerPoint);
-    ChartTextKind value = MakeTextKind(baseFont, valueLabelStyle, W, H, 10, aspect, sx, sy, pixelsPerPoint);
+    ChartTextKind label = MakeTextKind(baseFont, identLabelStyle, W, H, 8, aspect, sx, sy);
+    ChartTextKind value = MakeTextKind(baseFont, valueLabelStyle, W, H, 10, aspect, sx, sy);
     auto nameOf = [&](const PlotCell &c) {
         const int key = AxisPairToNuclideKey(xAxisCode, yAxisCode, static_cast<int>(c.x), static_cast<int>(c.y));
         return key > 0 ? HtmlToMarkedText(QString::fromLatin1(Celement(key / 1000, key % 1000).GetName(10, false, -1)))
@@ -177,10 +187,14 @@ void TMyPlot::DrawChartCells(QPainter *painter)
         return 0.9 * (axes.XToFraction(c.x + c.halfX, true) - axes.XToFraction(c.x - c.halfX, true)) * areaWidth -
                k.ox;
     };
-    // "If good seen" writes the texts of a kind in one font, narrowed as far
-    // as the widest of them needs to fit its cell, but not below 60 % of the
-    // normal width (narrower letters would not read); a text that does not
-    // fit even so is left out rather than run over its neighbours.
+    // "If good seen" promises texts that can be read. The fonts of the width
+    // limits above, on small cells, come out about twice a cell wide: the
+    // values run into their neighbours' ("1.0e-6 mb2.2e-5 mb4.6e-4") and no
+    // value can be told from the next. So "If good seen" writes the texts of
+    // a kind in one font, narrowed as far as the widest of them needs to fit
+    // its cell, but not below 60 % of the normal width (narrower letters
+    // would not read), and leaves out a text that does not fit even so.
+    // "Always" draws them as they come.
     auto narrowKind = [&](ChartTextKind &k, const LabelStyle &style, bool names) {
         if (!k.shown || style.Show != 1) return;
         painter->setFont(k.font);
@@ -235,24 +249,23 @@ void TMyPlot::DrawChartCells(QPainter *painter)
             colour = QColor(colourMode ? ColourTableA[level] : ColourTableB[level]);
             if (scaledBoxes && !colourMode) colour = QColor(ColourTableB[ColourLevelCount - 1]);
         }
-        // The cell's rectangle in whole item units; cells outside the axis
-        // ranges collapse onto the edge and have none.
-        const int left = static_cast<int>(XToItem(c.x - c.halfX, true));
-        const int right = static_cast<int>(XToItem(c.x + c.halfX, true));
-        const int top = static_cast<int>(YToItem(c.y + c.halfY, true));
-        const int bottom = static_cast<int>(YToItem(c.y - c.halfY, true));
-        if (right <= left || bottom <= top) continue;
+        // The cell's rectangle in whole item units, both edges included.
+        const QRect cellRect(QPoint(static_cast<int>(XToItem(c.x - c.halfX, true)),
+                                    static_cast<int>(YToItem(c.y + c.halfY, true))),
+                             QPoint(static_cast<int>(XToItem(c.x + c.halfX, true)),
+                                    static_cast<int>(YToItem(c.y - c.halfY, true))));
+        if (cellRect.isEmpty()) continue;
         int key = -777;
         if (kind == 35 || label.shown)
             key = AxisPairToNuclideKey(xAxisCode, yAxisCode, static_cast<int>(c.x), static_cast<int>(c.y));
-        QRectF box(left, top, right - left, bottom - top);
+        QRectF box(cellRect);
         if (scaledBoxes) {
             const double hx = (level + 1) * levelScale * c.halfX, hy = (level + 1) * levelScale * c.halfY;
             box = QRectF(QPointF(XToItem(c.x - hx, true), YToItem(c.y + hy, true)),
                          QPointF(XToItem(c.x + hx, true), YToItem(c.y - hy, true)));
             if (box.width() > 0 && box.height() > 0) fill(box, colour);
         } else {
-            fill(QRectF(left, top, right - left, bottom - top), colour);
+            fill(box, colour);
         }
         if (!(label.shown || value.shown) || !axes.Contains(c.x, c.y)) continue;
         const double px = XToItem(c.x, false), py = YToItem(c.y, false);
@@ -261,8 +274,8 @@ void TMyPlot::DrawChartCells(QPainter *painter)
             return style.Show != 1 || MarkedTextBounds(painter, text).width() <= roomOf(c, k);
         };
         // What a text centred on px with its top at y stands on: the cell's
-        // box where it covers the text, else (beside or under a box scaled
-        // down) the chart's background.
+        // box where it covers the text, else (beside a box scaled down) the
+        // chart's background or the white plot.
         // Whether the cell lies on a background cell: looked for once, when
         // a text first needs it.
         int onBackground = -1;
@@ -290,7 +303,7 @@ void TMyPlot::DrawChartCells(QPainter *painter)
                 if (elementWritten(key)) {
                     const QString name = nameOf(c);
                     painter->setFont(label.font);
-                    DrawStyledText(painter, label, px, labelTop, name, under(name, labelTop), clip);
+                    DrawStyledText(painter, label, px, labelTop, name, colour, under(name, labelTop), clip);
                 }
             }
         }
@@ -302,7 +315,7 @@ void TMyPlot::DrawChartCells(QPainter *painter)
             if (valueTop > areaY + 1) {
                 const QString text = ChartValueText(c);
                 if (fits(value, valueLabelStyle, text))
-                    DrawStyledText(painter, value, px, valueTop, text, under(text, valueTop), clip);
+                    DrawStyledText(painter, value, px, valueTop, text, colour, under(text, valueTop), clip);
             }
         }
     }

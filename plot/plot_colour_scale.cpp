@@ -124,13 +124,8 @@ void TMyPlot::DrawColourScale(QPainter *painter)
     const int n = ColourScaleBoxCount();
     if (kind != 35 && !colourTablesExist) return; // no levels to show
     painter->save();
-    // Left into the sub-plot where a Monte-Carlo map's strip is too narrow.
-    painter->translate(-stripShift, 0);
-    double s = fontPoints * legendScale * 0.8;
-    // A Monte-Carlo map's labels at least the readable size (its strip makes
-    // room for them; the plot's other texts keep their own size).
+    const double s = fontPoints * legendScale * 0.8;
     const double perPoint = PixelsPerPoint(*painter);
-    if (kind >= 26 && kind <= 30 && perPoint > 0) s = std::max(s, std::ceil(MinTextPixels() / perPoint));
     const int penWidth = unitX / 5;
     const QPen outline(Qt::black, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     const QPen whitePen(Qt::white, penWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
@@ -177,7 +172,7 @@ void TMyPlot::DrawColourScale(QPainter *painter)
     // k-th is labelled (the lowest first), the labels keeping their size.
     int step = 3 * g + S, every = 1;
     if (((kind >= 26 && kind <= 30) || (kind == 20 && runState != -1)) && n > 0) {
-        const double room = B - g - McStatisticsBottom(PixelsPerPoint(*painter)) - 2 * g;
+        const double room = B - g - McStatisticsBottom() - 2 * g;
         if (room < n * step) {
             const int lower = std::max(2 * g + 2, static_cast<int>(room / n));
             every = (step + lower - 1) / lower;
@@ -214,9 +209,8 @@ void TMyPlot::DrawColourScale(QPainter *painter)
     const bool arrowsShown = kind == 29 || (runState == -1 && kind != 4 && kind != 35);
     if (!arrowsShown || n <= 0 || !scaleArrows[0] || !scaleArrows[1]) return;
     const int T = slotTop(n - 1) + g;                                     // top of the highest box
-    const int shift = static_cast<int>(stripShift);
-    arrowRects[0] = QRect(QPoint(10350 - shift, T - 450), QPoint(10750 - shift, T - 50)); // scale up, above the boxes
-    arrowRects[1] = QRect(QPoint(10350 - shift, B + 50), QPoint(10750 - shift, B + 450)); // scale down, below them
+    arrowRects[0] = QRect(QPoint(10350, T - 450), QPoint(10750, T - 50)); // scale up, above the boxes
+    arrowRects[1] = QRect(QPoint(10350, B + 50), QPoint(10750, B + 450)); // scale down, below them
     const char *pictures[2] = {":/plottool/scaleup.gif", ":/plottool/scaledn.gif"};
     for (int k = 0; k < 2; ++k) {
         const QRectF place = mapToScene(QRectF(arrowRects[k])).boundingRect();

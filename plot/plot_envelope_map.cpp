@@ -111,6 +111,11 @@ bool TMyPlot::TraceEnvelope(MCtransmission *source)
     return true;
 }
 
+// One time slice of envelope events, made by the run's loop
+// (TGraph::RunMonteCarloLoop) before it asks for the paint. They are not made
+// inside the paint: a paint also comes from an expose, a resize, a print or a
+// save to a picture, and each of those would add events, so that the run's
+// counts, efficiency and rate would depend on how often the window is drawn.
 void TMyPlot::GenerateEnvelopeSlice()
 {
     eventRate = 0;
@@ -151,6 +156,12 @@ void TMyPlot::GenerateEnvelopeSlice()
     }
 }
 
+// The paint only draws what the run's loop made (see GenerateEnvelopeSlice:
+// a paint that made events would change the run's statistics with every
+// expose, resize, print or save). It draws the map once: the count scale,
+// every non-zero pixel, then the statistics box; the count levels follow the
+// largest count when the scale is drawn, so the scale the pixels are filled
+// by is never behind them.
 void TMyPlot::DrawEnvelopeMap(QPainter *painter)
 {
     const int p = 10 * EventPixelsMC;

@@ -59,11 +59,7 @@ void TMyPlot::DrawCellLabels(QPainter *painter)
     // Histograms have no labels.
     if (!labels || kind == 4) return;
     painter->save();
-    // 0.6 of the base font; on a Monte-Carlo map, whose other texts are not
-    // raised for them, at least the readable size.
-    double points = fontPoints * 0.6;
-    const double perPoint = PixelsPerPoint(*painter);
-    if (kind >= 26 && kind <= 30 && perPoint > 0) points = std::max(points, std::ceil(MinTextPixels() / perPoint));
+    const double points = fontPoints * 0.6;
     QFont font = baseFont;
     font.setPointSize(std::max(1, static_cast<int>(points)));
     painter->setFont(font);

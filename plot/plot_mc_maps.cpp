@@ -32,7 +32,6 @@ void TMyPlot::ResetMcCounters(bool withSources)
     acceptedOverflow = generatedOverflow = 0;
     largestCount = 500;
     countedPixels = 0;
-    runEvents = runSeconds = 0;
     if (!withSources) return;
     for (distribution *d : {mcSumX.get(), mcSumY.get(), mcAccepted.get(), mcTried.get()}) {
         if (!d) continue;
@@ -44,14 +43,6 @@ void TMyPlot::ResetMcCounters(bool withSources)
 void TMyPlot::EndMcSlice(int &budget, int events, double seconds)
 {
     eventRate = AdaptMcBudget(budget, events, seconds);
-    runEvents += events;
-    runSeconds += seconds;
-}
-
-double TMyPlot::ShownEventRate() const
-{
-    if (runState == 1 && runSeconds > 0) return runEvents / runSeconds;
-    return eventRate;
 }
 
 void TMyPlot::FoldMcCounters()
@@ -167,18 +158,12 @@ int TMyPlot::McStatisticsLines() const
 
 double TMyPlot::McStatisticsTop() const
 {
-    // Below the contour's box where that reaches further down.
-    double top = colourStripHeight;
-    if (contour && contour->closed && kind != 4 && kind != 25 && kind != 35) {
-        const StripBoxText box = StripBoxFont();
-        top = std::max(top, areaY + 8 * (box.gap + box.line) + 2 + 2 * box.gap);
-    }
-    return top;
+    return colourStripHeight;
 }
 
-double TMyPlot::McStatisticsBottom(double pixelsPerPoint) const
+double TMyPlot::McStatisticsBottom() const
 {
-    const double H = McStatisticsFont(pixelsPerPoint).pointSize() * 1.4;
+    const double H = McStatisticsFont().pointSizeF() * 1.4;
     const int g = std::max(2, static_cast<int>(0.15 * H));
     const double S = g + H;
     const int top = static_cast<int>(McStatisticsTop() + g);
@@ -186,54 +171,22 @@ double TMyPlot::McStatisticsBottom(double pixelsPerPoint) const
     return top + McStatisticsLines() * S;
 }
 
-QFont TMyPlot::McStatisticsFont(double pixelsPerPoint) const
+QFont TMyPlot::McStatisticsFont() const
 {
-    // 0.42 of the base font, but not below the readable size.
-    const double points =
-        std::max(0.42 * fontPoints, pixelsPerPoint > 0 ? std::ceil(MinTextPixels() / pixelsPerPoint) : 0.0);
     QFont font = baseFont;
-    font.setPointSize(std::max(1, static_cast<int>(points)));
+    font.setPointSizeF(0.42 * fontPoints);
     return font;
-}
-
-double TMyPlot::StripTextWidth() const
-{
-    // The widest lines the boxes show (numbers at their longest), with the
-    // boxes' paddings.
-    const QFontMetricsF statistics(McStatisticsFont(ScreenDpi() / 72.0 * itemScaleY));
-    double width = 0;
-    for (const char *line : {"8.88e+08 pps", "Beam: 8.8e+08", "Eff: 88.8%", "Rate (pps)"})
-        width = std::max(width, statistics.horizontalAdvance(line) + 200);
-    if (kind == 27)
-        for (const char *line : {"Eff(+bounds): 88.8%", "Fragments (@catcher)", "Survived (no bounds)"})
-            width = std::max(width, statistics.horizontalAdvance(line) + 200);
-    if (kind == 28 || contour) {
-        // Its indent, the line in four digits, the margin after it.
-        const QFontMetricsF box(StripBoxFont().font);
-        const double margin = 0.4 * box.height() * (itemScaleX > 0 ? itemScaleY / itemScaleX : 1);
-        width = std::max(width, 70 + box.horizontalAdvance("<X> -0.0008888") + std::max(50.0, margin));
-    }
-    return width;
 }
 
 void TMyPlot::DrawMcStatistics(QPainter *painter)
 {
     painter->save();
-    // Left into the sub-plot where the strip is too narrow.
-    painter->translate(-stripShift, 0);
-    const QFont font = McStatisticsFont(PixelsPerPoint(*painter));
-    const double points = font.pointSize();
-    const double H = points * 1.4;
+    const QFont font = McStatisticsFont();
+    const double H = font.pointSizeF() * 1.4;
     const int g = std::max(2, static_cast<int>(0.15 * H));
     const double S = g + H;
     painter->setFont(font);
-    // As wide as its lines need, from the strip's left up to the view's edge.
-    const double ex = std::max(1, frameRect[2] - frameRect[0]) / 10000.0;
-    const double sceneRight = scene() ? scene()->sceneRect().right() : 1000;
-    const double boxRight = std::clamp(10020 + StripTextWidth(), 11089.0,
-                                       std::max(11089.0, (sceneRight - frameRect[0]) / ex + stripShift -
-                                                             TextMargin(*painter).x()));
-    const int centre = static_cast<int>((10020 + boxRight) / 2);
+    const int centre = 10530;
 
     FoldMcCounters();
     const double G = GeneratedTotal(), A = AcceptedTotal();
@@ -244,38 +197,34 @@ void TMyPlot::DrawMcStatistics(QPainter *painter)
     const int top = static_cast<int>(McStatisticsTop() + g);
     const QPen outline(Qt::black, unitX / 5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     painter->setPen(outline);
-    const QColor boxFill(192, 192, 192);
-    painter->setBrush(boxFill);
-    painter->drawRect(QRectF(10020, top, boxRight - 10020, lines * S));
+    painter->setBrush(QColor(192, 192, 192));
+    painter->drawRect(QRectF(10020, top, 11089 - 10020, lines * S));
     painter->setBrush(Qt::NoBrush);
 
-    // Each line in its colour, darkened where it would not stand out from
-    // the grey box (red, the greens); the values that were white on it are
-    // black as the counts above them.
     auto line = [&](int k, const QColor &colour, const QString &text) {
-        painter->setPen(ReadableTextColour(colour, boxFill));
+        painter->setPen(colour);
         DrawMarkedText(painter, centre, static_cast<int>(top + 2 + k * S), text, 1, 0, nullptr, nullptr);
     };
     line(0, Qt::red, "SUM");
     line(1, Qt::black, QString::asprintf("%.3e", A));
     line(2, Qt::blue, "CPU speed");
-    line(3, Qt::black, QString::asprintf(kind == 28 ? "%.2e pps" : "%.0f pps", ShownEventRate()));
+    line(3, Qt::black, QString::asprintf(kind == 28 ? "%.2e pps" : "%.0f pps", eventRate));
     const double efficiency = G < 1 ? 100 * A : 100 * A / G;
     switch (kind) {
     case 20:
-        line(4, Qt::black, QString::asprintf("Beam: %.2e", A * beamPerEvent));
+        line(4, Qt::white, QString::asprintf("Beam: %.2e", A * beamPerEvent));
         break;
     case 26:
     case 28:
     case 29:
     case 30:
-        line(4, Qt::black, QString::asprintf("Eff:%8.3g%%", efficiency));
+        line(4, Qt::white, QString::asprintf("Eff:%8.3g%%", efficiency));
         LastMCEfficiency = efficiency;
         break;
     case 27:
         if (catcher) {
             catcher->UpdateStatistics();
-            line(4, Qt::black, QString::asprintf("Eff(+bounds):%8.3g%%", catcher->Efficiency));
+            line(4, Qt::white, QString::asprintf("Eff(+bounds):%8.3g%%", catcher->Efficiency));
         }
         break;
     default:
@@ -290,17 +239,16 @@ void TMyPlot::DrawMcStatistics(QPainter *painter)
     if (kind == 27 && catcher) {
         const int top2 = static_cast<int>(top + 5 * S + 2 * g);
         painter->setPen(QPen(QColor(11, 71, 11), unitX / 5, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        const QColor catcherFill(152, 152, 176);
-        painter->setBrush(catcherFill);
-        painter->drawRect(QRectF(10020, top2, boxRight - 10020, 4 * S));
+        painter->setBrush(QColor(152, 152, 176));
+        painter->drawRect(QRectF(10020, top2, 11089 - 10020, 4 * S));
         painter->setBrush(Qt::NoBrush);
         static const char *titles[3] = {"Reaction rate", "Fragments (@catcher)", "Projectile(@catcher)"};
         const QStringList texts = {titles[std::clamp(catcher->Setup.Place, 0, 2)],
                                    QString::asprintf("%8.3g pps", catcher->EventRate), "Survived (no bounds)",
                                    QString::asprintf("%8.3g %%", catcher->Survival)};
-        const QColor colours[4] = {QColor(2, 17, 108), Qt::black, QColor(91, 1, 31), Qt::black};
+        const QColor colours[4] = {QColor(2, 17, 108), Qt::white, QColor(91, 1, 31), Qt::white};
         for (int k = 0; k < 4; ++k) {
-            painter->setPen(ReadableTextColour(colours[k], catcherFill));
+            painter->setPen(colours[k]);
             DrawMarkedText(painter, centre, static_cast<int>(top2 + 2 + k * S), texts[k], 1, 0, nullptr,
                            nullptr);
         }

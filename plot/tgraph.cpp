@@ -333,11 +333,6 @@ void TGraph::ShowGraph(int sizeMode)
         const QScreen *screen = QGuiApplication::primaryScreen();
         const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1040);
         const QRect opening = ReadableGeometry(PlotWindowGeometry(sizeMode, available.size(), geometry()), available);
-        // The fonts of that size are the smallest the sub-plots take from
-        // now on: the texts grow with the window. They are taken from the
-        // view as shown: at once where the window is shown at that size,
-        // else at its showing.
-        openingFontsPending = true;
         setGeometry(opening);
         if (isVisible() && size() == opening.size()) FitSceneToView();
     }
@@ -532,11 +527,8 @@ void TGraph::FitSceneToView()
     view->setTransform(QTransform::fromScale(sx, sy));
     mouseMoveSkip = -20;
     SetFullRepaint(true);
-    const bool opening = openingFontsPending && isVisible() && sx > 0 && sy > 0;
-    if (opening) openingFontsPending = false;
     for (TMyPlot *plot : plots) {
         plot->SetTextScale(sx, sy);
-        if (opening) plot->KeepOpeningFonts(sx, sy);
         const int *f = plot->frameRect;
         plot->setGeometry(f[0], f[1], f[2] - f[0] + 1, f[3] - f[1] + 1);
         plot->PlaceZoomLabel(plotCount > 1);

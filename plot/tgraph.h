@@ -185,10 +185,6 @@ public:
     bool progressActive = false;
     int mouseMoveSkip = 0;
     bool building = true;
-    // The sub-plots take their opening fonts at the next fitting of the
-    // scene to the shown view (ShowGraph may size a hidden window, whose
-    // view is not laid out yet).
-    bool openingFontsPending = false;
     TMyGauge gauge;
     Compound *optimalTarget = nullptr;
     Compound *optimalStripper = nullptr;

@@ -170,31 +170,6 @@ double TMyPlot::FrameScale(int axis) const
     return std::max(1, frameRect[axis + 2] - frameRect[axis]) / 10000.0;
 }
 
-int TMyPlot::FontPointsAt(double scaleX, double scaleY) const
-{
-    // The formula's fonts shrink with the sub-plot; where its smallest text
-    // would fall below the readable size on the screen they are raised
-    // together, keeping their proportions: the margins grow and the plot's
-    // area shrinks. Only where the margins below the area (1.7 x 1.5 of the
-    // base size) would take more than half the sub-plot's height do the
-    // fonts stop there, and the area keeps that half.
-    int points = FormulaFontPoints(scaleX);
-    const double pixelsPerPoint = ScreenDpi() / 72.0 * scaleY;
-    if (pixelsPerPoint > 0) {
-        const double readable = std::ceil(MinTextPixels() / (SmallestTextScale() * pixelsPerPoint)) + 1;
-        const double largest = 0.5 * 10000 / (1.7 * 1.5);
-        points = std::max(points, static_cast<int>(std::min(readable, largest)));
-    }
-    return points;
-}
-
-void TMyPlot::KeepOpeningFonts(double sx, double sy)
-{
-    openingFontPoints = 0;
-    openingFontPoints = FontPointsAt(sx * FrameScale(0), sy * FrameScale(1));
-    Rescale();
-}
-
 double TMyPlot::ScaledTextPixels(double sx, double sy) const
 {
     return SmallestTextScale() * FormulaFontPoints(sx * FrameScale(0)) * ScreenDpi() / 72.0 * sy * FrameScale(1);
@@ -211,7 +186,7 @@ void TMyPlot::Rescale()
 
     const double t = PlotTextScale;
     const double m = itemScaleX * t;
-    fontPoints = std::max(FontPointsAt(itemScaleX, itemScaleY), openingFontPoints);
+    fontPoints = FormulaFontPoints(itemScaleX);
     titleFontPoints = static_cast<int>(itemScaleY * t * fontPoints / m);
 
     baseFont = QApplication::font();
@@ -220,10 +195,9 @@ void TMyPlot::Rescale()
     titleFont.setPointSize(std::max(1, titleFontPoints));
     const double u = itemScaleY / itemScaleX;
     baseFont.setStretch(u > 1 ? 100 : std::max(1, static_cast<int>(100 * u)));
-    // The y title runs along the item's y axis: stretched by 1/u its letters
-    // keep their proportions on a plot taller than wide as on a wide one
-    // (without it a tall plot's title runs u times too long).
-    titleFont.setStretch(std::clamp(static_cast<int>(100 / u), 1, 4000));
+    // Qt takes stretches up to 4000 only: a larger one (a plot over 40 times
+    // wider than high) would be dropped and leave the title unstretched.
+    titleFont.setStretch(std::min(4000, static_cast<int>(100 / std::min(u, 1.0))));
     const QFontMetricsF base(baseFont), title(titleFont);
     baseCharWidth = base.averageCharWidth();
     baseCapHeight = base.capHeight();
@@ -240,16 +214,6 @@ void TMyPlot::Rescale()
     areaHeight = 10000 - (fontPoints * 1.7 * 1.5 + 8 * unitX) - 2 * unitX;
     areaWidth = 10000 - 2 * unitY - areaX;
     legendRoom = 0;
-    // The strip's boxes where the strip beside the frame is too narrow: the
-    // area gives up what they need, at most half of it.
-    stripShift = 0;
-    if (kind >= 26 && kind <= 30) {
-        const double sceneRight = scene() ? scene()->sceneRect().right() : 1000;
-        const double strip = (sceneRight - frameRect[2]) / std::max(1e-9, ex) - 20;
-        const double margin = 0.4 * QFontMetricsF(baseFont).height() * (itemScaleY > 0 ? itemScaleY / itemScaleX : 1);
-        stripShift = std::clamp(StripTextWidth() + margin - strip, 0.0, areaWidth / 2);
-        areaWidth -= stripShift;
-    }
 }
 
 double TMyPlot::ScreenDpi() const
@@ -267,8 +231,8 @@ double TMyPlot::SmallestTextScale() const
     const double colourScale = legendScale > 0 ? legendScale * 0.8 : 0.56;
     const double stripBox = 0.7 * 0.7;
     // The Monte-Carlo maps' strip (statistics 0.42, contour box, colour
-    // scale) raises its own fonts to the readable size: it is left out here,
-    // or the whole plot's texts would be raised to twice the readable size.
+    // scale) is left out here: counted, it would make the window grow to
+    // twice the size its plot's texts need.
     if (kind >= 26 && kind <= 30) return 0.8;
     if (kind == 35 && legendClasses.size() > 35) return 0.72 * colourScale;
     if (kind == 20 || kind == 25 || kind == 35 || contour) return stripBox;

@@ -375,24 +375,15 @@ public:
     // units): where every place inside the frame would cover plotted points.
     // Found again after every rescaling and change of the curves.
     double legendRoom = 0;
-    // The width (item units) the boxes of the right-hand strip of a
-    // Monte-Carlo map (statistics, contour, colour scale) move left into the
-    // sub-plot, the plot area giving it up, where the strip beside the frame
-    // is too narrow for their texts at the readable size. Found at every
-    // rescaling.
-    double stripShift = 0;
-    // The statistics boxes' font (at least the readable size) and the width
-    // their lines and the contour box's need, in item units.
-    QFont McStatisticsFont(double pixelsPerPoint) const;
+    // The statistics boxes' font: 0.42 of the base font's size.
+    QFont McStatisticsFont() const;
     // Whether the statistics show the beam line; their number of lines; the
     // bottom of their boxes (item units, in the strip).
     bool McBeamLine() const;
     int McStatisticsLines() const;
-    double McStatisticsBottom(double pixelsPerPoint) const;
-    // The top of the statistics box: colourStripHeight, or below the
-    // contour's box.
+    double McStatisticsBottom() const;
+    // The top of the statistics box: colourStripHeight.
     double McStatisticsTop() const;
-    double StripTextWidth() const;
 
     // ---- two-dimensional maps: contour, pixel maps, projections ----
     // The user's polygon contour, or none.
@@ -475,15 +466,9 @@ public:
     int32_t acceptedCount = 0, generatedCount = 0;
     double acceptedOverflow = 0, generatedOverflow = 0;
     double eventRate = 0;                     // events per second in the last time slice
-    // The run's events and seconds over its time slices (since its start or
-    // restart): a stopped run shows their mean rate.
-    double runEvents = 0, runSeconds = 0;
     // A time slice of n events in t seconds ended: adapts the budget (see
-    // AdaptMcBudget), keeps the slice's rate and counts it into the run's.
+    // AdaptMcBudget) and keeps the slice's rate.
     void EndMcSlice(int &budget, int events, double seconds);
-    // The rate the statistics show: the last slice's while the run
-    // generates, the run's mean rate once it stopped.
-    double ShownEventRate() const;
     int32_t largestCount = 500;               // largest pixel count of a count map
     bool restart = false;                     // the next paint clears the accumulated map
     std::unique_ptr<distribution> trajectory; // the current event's trajectory (envelope map)
@@ -593,16 +578,8 @@ public:
     // the scaled fonts alone (before any raise to the readable size), were
     // its view (text scales) sx x sy pixels per scene unit.
     double ScaledTextPixels(double sx, double sy) const;
-    // The fonts of the view's size as the window opens (text scales sx x sy)
-    // stay the smallest the sub-plot takes: as the window grows its texts
-    // grow with it; below that size they keep the readable size.
-    void KeepOpeningFonts(double sx, double sy);
 
 private:
-    // The base font's size in item points at the item scales: the formula's,
-    // raised to the readable size.
-    int FontPointsAt(double scaleX, double scaleY) const;
-    int openingFontPoints = 0;
 
     // The time slices of the three kinds of maps.
     void GenerateScatterSlice();

@@ -167,10 +167,7 @@ void TMyPlot::DrawContour(QPainter *painter)
 
 TMyPlot::StripBoxText TMyPlot::StripBoxFont() const
 {
-    double u = fontPoints * 0.7 * 0.7;
-    // A Monte-Carlo map's strip makes room for the readable size.
-    const double perPoint = ScreenDpi() / 72.0 * itemScaleY;
-    if (kind >= 26 && kind <= 30 && perPoint > 0) u = std::max(u, std::ceil(MinTextPixels() / perPoint));
+    const double u = fontPoints * 0.7 * 0.7;
     StripBoxText text{baseFont, 1.4 * u, 2};
     text.font.setPointSize(std::max(1, static_cast<int>(u)));
     if (0.15 * text.line > 2) text.gap = static_cast<int>(0.15 * text.line);
@@ -182,8 +179,6 @@ void TMyPlot::DrawContourStatistics(QPainter *painter)
     if (!contour || !contour->closed) return;
     const PlotContour &c = *contour;
     painter->save();
-    // Left into the sub-plot where a Monte-Carlo map's strip is too narrow.
-    painter->translate(-stripShift, 0);
     const StripBoxText box = StripBoxFont();
     QFont font = box.font;
     painter->setFont(font);
@@ -218,16 +213,14 @@ void TMyPlot::DrawContourStatistics(QPainter *painter)
     };
     const double ex = std::max(1, frameRect[2] - frameRect[0]) / 10000.0;
     const double sceneRight = scene() ? scene()->sceneRect().right() : 1000;
-    const double widest = (sceneRight - frameRect[0]) / ex + stripShift - TextMargin(*painter).x() - left;
+    const double widest = (sceneRight - frameRect[0]) / ex - TextMargin(*painter).x() - left;
     std::array<QString, 7> lines = linesOf(false);
     if (needed(lines) > widest) lines = linesOf(true);
-    // Where even those do not fit, the font becomes smaller, down to the
-    // readable size; what still does not fit is cut at the box's edge.
-    const double perPoint = PixelsPerPoint(*painter);
-    if (needed(lines) > widest && font.pointSize() > 1 && perPoint > 0) {
-        const int readable = static_cast<int>(std::ceil(MinTextPixels() / perPoint));
+    // Where even those do not fit, the font becomes smaller until they do:
+    // cut at the box's edge a line would lose its last digits.
+    if (needed(lines) > widest && font.pointSize() > 1) {
         const double share = (widest - indent - after) / (needed(lines) - indent - after);
-        const int points = std::max(readable, static_cast<int>(font.pointSize() * share));
+        const int points = std::max(1, static_cast<int>(font.pointSize() * share));
         if (points < font.pointSize()) {
             L *= double(points) / font.pointSize();
             font.setPointSize(points);

@@ -449,16 +449,17 @@ TEST_F(ChartPlot, TextsWhenReadableAndPaletteColours)
 }
 
 // With boxes scaled by level, a low cell's box is small and its value is
-// written beside it on the white plot: the value's colour stands out from
-// the white (WCAG 2's 4.5), not from the box's colour (a "Palette" value
-// beside a blue box was light yellow on white), while a value on a full box
-// keeps the colour its box asks for.
+// written beside it on the white plot: a "Palette" value beside a blue box,
+// the box's complement, was yellow on white (contrast 1.07) and could not be
+// seen, nor a white one. Those take a shade that reads well (4.5); a value
+// whose colour is seen keeps it: the complement of the top level's magenta
+// box, black beside the blue one.
 TEST_F(ChartPlot, ValuesBesideScaledBoxesStandOutFromThePlot)
 {
     plot.identLabelStyle.Show = 2; // never
     plot.valueLabelStyle.Show = 0; // always
     for (int i : {0, 1, 2}) plot.mapOptions[i] = 0;
-    Cells({{3, 3, 2}, {6, 6, 2e30}}); // the lowest level and the highest
+    Cells({{3, 3, 20}, {6, 6, 2e30}}); // level 1 (blue) and the highest
     plot.scaledBoxes = true;
     plot.SetupFrame(0, 0, 900, 1000, 2, 0, 10, 0, 10, false, false, false);
     for (int style : {0, 1, 4}) {
@@ -473,16 +474,54 @@ TEST_F(ChartPlot, ValuesBesideScaledBoxesStandOutFromThePlot)
         }
         QColor low, high;
         for (const auto &line : device.Lines()) {
-            if (line.text == "2.0e+0") low = line.colour;
+            if (line.text == "2.0e+1") low = line.colour;
             if (line.text == "2.0e+30") high = line.colour;
         }
         ASSERT_TRUE(low.isValid());
         ASSERT_TRUE(high.isValid());
-        EXPECT_GE(ContrastRatio(low, Qt::white), ReadableContrast) << low.name().toStdString();
-        // The highest level's box fills its cell and covers its value: the
-        // value stands out from the box.
+        if (style == 0) {
+            EXPECT_EQ(low, QColor(Qt::black));
+        } else {
+            EXPECT_GE(ContrastRatio(low, Qt::white), ReadableContrast) << low.name().toStdString();
+        }
+        // The highest level's box fills its cell and covers its value.
         const QColor box(ColourTableA[ColourLevelCount - 1]);
-        EXPECT_GE(ContrastRatio(high, box), ReadableContrast) << high.name().toStdString();
+        const QColor complement(255 - box.red(), 255 - box.green(), 255 - box.blue());
+        EXPECT_EQ(high, style == 0 ? QColor(Qt::black) : style == 1 ? QColor(Qt::white) : complement)
+            << high.name().toStdString();
+    }
+}
+
+// The plain styles on the grey scale (table B): black on its black top
+// level, white on its near-white lowest level and the complement of its
+// middle grey 0x808080 (0x7f7f7f) are the cell's own colour, and the values
+// could not be seen. Each value's letters differ from their cell.
+TEST_F(ChartPlot, PlainTextsAreSeenOnTheGreyScale)
+{
+    plot.identLabelStyle.Show = 2; // never
+    plot.valueLabelStyle.Show = 0; // always
+    for (int i : {0, 1, 2}) plot.mapOptions[i] = 0;
+    const struct
+    {
+        int style;
+        double value; // level 16 (black), 0 (0xf0f0f0), 11 (0x808080)
+    } cases[] = {{0, 1e20}, {1, 2}, {4, 3e11}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style);
+        Cells({{5, 5, c.value}});
+        plot.colourMode = false;
+        plot.SetupFrame(0, 0, 900, 1000, 2, 0, 10, 0, 10, false, false, false);
+        plot.valueLabelStyle.Color = c.style;
+        Render("plot_chart_plain_texts");
+        const QColor cell(At(4.55, 4.55)); // a corner of the cell, beside the text
+        const QPoint a(static_cast<int>(plot.XToItem(4.6, false) * plot.itemScaleX),
+                       static_cast<int>(plot.YToItem(5.4, false) * plot.itemScaleY)),
+            b(static_cast<int>(plot.XToItem(5.4, false) * plot.itemScaleX),
+              static_cast<int>(plot.YToItem(4.6, false) * plot.itemScaleY));
+        int seen = 0;
+        for (int y = a.y(); y <= b.y(); ++y)
+            for (int x = a.x(); x <= b.x(); ++x) seen += ContrastRatio(image.pixelColor(x, y), cell) >= 3;
+        EXPECT_GT(seen, 20) << "on " << cell.name().toStdString();
     }
 }
 
@@ -512,9 +551,9 @@ TEST_F(ChartPlot, ShadingStylesOfTheLabels)
         int blackCopies;
     };
     const Case cases[] = {
-        // Without shading the text stands out from the cell by itself (a
-        // darker or lighter shade where its colour would not).
-        {0, ReadableTextColour(black, cell), 0, 0}, {1, ReadableTextColour(white, cell), 0, 0},
+        // Without shading: black and white as asked, both seen on the light
+        // blue (white with a contrast of 1.53).
+        {0, black, 0, 0}, {1, white, 0, 0},
         {2, black, 3, 0}, {3, white, 0, 3}, {5, complement, 3, 3}};
     for (const Case &c : cases) {
         plot.identLabelStyle.Color = c.style;

@@ -172,23 +172,44 @@ TEST(McStatistics, BoxTextsAndEfficiency)
     for (const QString &text : {QString("SUM"), QString::asprintf("%.3e", A), QString("CPU speed"),
                                 efficiency, QString("Rate (pps)")})
         EXPECT_TRUE(device.Find(text)) << text.toStdString();
-    // Each line in its colour where that stands out from the grey box (WCAG
-    // contrast 4.5), else in a darker shade of it: red and the green are
-    // darkened, blue stays; the efficiency, once white, is black as the
-    // counts (darkened white was grey on the grey box).
-    const QColor boxGrey(192, 192, 192);
-    EXPECT_EQ(device.Find("SUM")->colour, ReadableTextColour(Qt::red, boxGrey));
-    EXPECT_EQ(device.Find("CPU speed")->colour, QColor(Qt::blue));
-    EXPECT_EQ(device.Find(efficiency)->colour, QColor(Qt::black));
-    EXPECT_EQ(device.Find("Rate (pps)")->colour, ReadableTextColour(QColor(48, 101, 48), boxGrey));
-    for (const auto &piece : device.Lines()) EXPECT_GE(ContrastRatio(piece.colour, boxGrey), ReadableContrast);
+    // Each line in its colour, every one centred on x 10530 of the strip.
+    const struct
+    {
+        QString text;
+        QColor colour;
+    } lines[] = {{"SUM", Qt::red},
+                 {QString::asprintf("%.3e", A), Qt::black},
+                 {"CPU speed", Qt::blue},
+                 {efficiency, Qt::white},
+                 {"Rate (pps)", QColor(48, 101, 48)},
+                 {QString::asprintf("%.3e", A * plot->mcTotalWeight / G), QColor(32, 136, 96)}};
+    for (const auto &line : lines) {
+        const auto piece = device.Find(line.text);
+        ASSERT_TRUE(piece) << line.text.toStdString();
+        EXPECT_EQ(piece->colour, line.colour) << line.text.toStdString();
+        double left = 1e9, right = -1e9; // the line's ends, over its characters
+        for (const auto &p : device.engine.pieces)
+            if (std::lround(p.at.y()) == std::lround(piece->at.y())) {
+                left = std::min(left, p.left);
+                right = std::max(right, p.right);
+            }
+        EXPECT_NEAR((left + right) / 2, 10530, 30) << line.text.toStdString();
+    }
+    // The box: from x 10020 to 11089, the strip's height plus the gap down.
+    ASSERT_FALSE(device.engine.rects.empty());
+    const double H = 0.42 * plot->fontPoints * 1.4, g = std::max(2, int(0.15 * H));
+    const QRectF drawn = device.engine.rects[0];
+    EXPECT_DOUBLE_EQ(drawn.left(), 10020);
+    EXPECT_DOUBLE_EQ(drawn.right(), 11089);
+    EXPECT_DOUBLE_EQ(drawn.top(), int(plot->colourStripHeight + g));
+    EXPECT_NEAR(drawn.height(), plot->McStatisticsLines() * (g + H), 1e-6);
     EXPECT_DOUBLE_EQ(LastMCEfficiency, 100 * A / G);
     EXPECT_NEAR(LastMCEfficiency, 75, 3);
 
     // The box itself, sampled in the painted window: grey between its
     // texts, and not above it.
     const QImage image = PaintOnce(*graph, *plot);
-    const double H = int(0.42 * plot->fontPoints) * 1.4, g = std::max(2, int(0.15 * H)), S = g + H;
+    const double S = g + H;
     const double top = int(plot->colourStripHeight + g);
     const QRectF box = ItemToPixels(*graph, *plot).mapRect(QRectF(10020, top, 1069, 8 * S));
     int grey = 0, all = 0;
@@ -501,6 +522,19 @@ TEST(EnvelopeMap, StraightTrajectoriesAtConstantYFillOneRow)
         const double y = plot->ItemToY(plot->MapPixelItemY(row));
         EXPECT_NEAR(y, 2.5, 20.0 / plot->rows);
         EXPECT_GE(filledColumns, plot->columns - 2);
+        // A paint (an expose, a print, a save to a picture) makes no events:
+        // two paints leave the counts, the pixels and the efficiency shown
+        // as the run's loop left them.
+        {
+            const double generated = plot->GeneratedTotal(), accepted = plot->AcceptedTotal();
+            const std::vector<int16_t> pixels = plot->pixelCounts;
+            const QImage first = PaintOnce(*graph, *plot);
+            const QImage second = PaintOnce(*graph, *plot);
+            EXPECT_EQ(plot->GeneratedTotal(), generated);
+            EXPECT_EQ(plot->AcceptedTotal(), accepted);
+            EXPECT_EQ(plot->pixelCounts, pixels);
+            EXPECT_EQ(first, second);
+        }
         // With the bore option, an aperture (the limits of the slit
         // interval, in use) narrower than the ray rejects every event; slits
         // closed below it do not (the tracing applies them); an aperture

@@ -261,7 +261,6 @@ TEST(BatchBudget, SlicesOfTheScatterMap)
 
     const int saved = McBudgetScatter;
     McBudgetScatter = 10;
-    const double runStart = Now;
     plot->GenerateMonteCarloSlice();
     EXPECT_EQ(plot->generatedCount, 11); // the first slice ends after 11 events (0.11 s)
     EXPECT_EQ(McBudgetScatter, 25);      // R = 100 per second
@@ -296,10 +295,6 @@ TEST(BatchBudget, SlicesOfTheScatterMap)
     plot->GenerateMonteCarloSlice();
     EXPECT_EQ(plot->GeneratedTotal(), generated);
     EXPECT_EQ(plot->eventRate, 0);
-    // The stopped run shows its mean rate: every event over the clock's
-    // time of the slices (0.01 s per event, then 0.3 s; it showed 0 pps).
-    EXPECT_NEAR(plot->ShownEventRate(), generated / (Now - runStart), 1e-9 * generated / (Now - runStart));
-    EXPECT_GT(plot->ShownEventRate(), 0);
     McBudgetScatter = saved;
     delete graph;
 }

@@ -357,24 +357,26 @@ TEST(TMyPlotLabels, ZoomLabelAndScaleArrowsInABareScene)
     delete scene;
 }
 
-TEST(TMyPlotFrame, FontsRaisedToTheReadableSizeKeepTheirProportions)
+TEST(TMyPlotFrame, SmallPlotsKeepTheFormulaFontsAndTitlesTheirStretch)
 {
-    // A sub-plot 300 pixels square: the scaled fonts (170 item points at
-    // item scale 0.03) would give tick labels of 0.8 x 170 x 0.03 points,
-    // about 5.4 pixels at 96 dpi. The base size is raised until the tick
-    // labels, its smallest texts, are as high as the program's font (the
-    // preferences' size in pixels); the title follows it.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    ASSERT_TRUE(screen);
-    const double perPoint = screen->logicalDotsPerInchY() / 72.0 * 0.03;
-    const double readable = AppFontSize * screen->logicalDotsPerInchY() / 72.0;
-    ASSERT_NEAR(MinTextPixels(), readable, 1e-9);
+    // A sub-plot 300 pixels square: item scale 0.03, m = 126, below 170.
     TMyPlot plot;
     plot.SetupFrame(0, 0, 300, 300, 0, 0, 1, 0, 1, false, false, false);
     plot.SetTextScale(1, 1);
-    EXPECT_EQ(plot.fontPoints, static_cast<int>(std::ceil(readable / (0.8 * perPoint))) + 1);
-    EXPECT_GE(0.8 * plot.fontPoints * perPoint, readable);
-    EXPECT_LT(0.8 * plot.fontPoints * perPoint, readable + 0.5);
-    EXPECT_EQ(plot.titleFontPoints, plot.fontPoints);
-    EXPECT_EQ(plot.baseFont.pointSize(), plot.fontPoints);
+    EXPECT_EQ(plot.fontPoints, 170);
+    EXPECT_EQ(plot.titleFontPoints, 170);
+    EXPECT_EQ(plot.baseFont.pointSize(), 170);
+    // The title's stretch is 100 / min(u, 1), u = item scale y / x: a plot
+    // twice as wide as high (u = 0.5) stretches it to 200, the base font to
+    // 50; a plot taller than wide (u = 2) keeps 100 for both.
+    const struct
+    {
+        double sy;
+        int title, base;
+    } cases[] = {{0.5, 200, 50}, {2, 100, 100}, {1, 100, 100}};
+    for (const auto &c : cases) {
+        plot.SetTextScale(1, c.sy);
+        EXPECT_EQ(plot.titleFont.stretch(), c.title) << c.sy;
+        EXPECT_EQ(plot.baseFont.stretch(), c.base) << c.sy;
+    }
 }
