@@ -288,8 +288,7 @@ void TMyPlot::DrawFrame(QPainter *painter)
         QFont noteFont = tickFont;
         noteFont.setPointSize(std::max(1, T(tt)));
         painter->setFont(noteFont);
-        // Magenta, darkened enough to read on the white plot.
-        painter->setPen(PlotPen(ReadableTextColour(QColor(255, 0, 255), Qt::white), unitX, Qt::SolidLine));
+        painter->setPen(PlotPen(QColor(255, 0, 255), unitX, Qt::SolidLine));
         // In the upper left corner, its superscripts a margin below the frame's line.
         const QPointF margin = TextMargin(*painter);
         const QRect ink = MarkedTextBounds(painter, note);

@@ -72,9 +72,10 @@ void TMyPlot::DrawCellLabels(QPainter *painter)
     const double threshold = logColourScale ? scaleStart : linearStart;
     const QRect clip(static_cast<int>(areaX), static_cast<int>(areaY), static_cast<int>(areaWidth),
                      static_cast<int>(areaHeight));
-    // The labels of the most intense spots first; a label that would cover
-    // one already drawn (two nuclei close together) is left out, as the
-    // read-out of a click still names its spot.
+    // Two nuclei close together would have their labels drawn over each
+    // other, and neither name could be read. So the labels of the most
+    // intense spots come first, and a label that would cover one already
+    // drawn is left out (the read-out of a click still names its spot).
     std::vector<size_t> order(spots.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
@@ -122,16 +123,14 @@ void TMyPlot::DrawPickedPoint(QPainter *painter)
     painter->setPen(black);
 
     // The read-out lies on a yellow box (and, for identification plots, a
-    // white one below it); its colours are darkened where they would not
-    // stand out from it (red on yellow).
+    // white one below it).
     const QColor yellow(255, 255, 0), white(255, 255, 255);
-    QColor background = yellow;
     auto setTextStyle = [&](const QColor &colour, bool bold, int stretchRaise) {
         QFont f = font;
         f.setBold(bold);
         f.setStretch(font.stretch() + stretchRaise);
         painter->setFont(f);
-        painter->setPen(ReadableTextColour(colour, background));
+        painter->setPen(colour);
     };
 
     if (kind == 20) {
@@ -162,7 +161,6 @@ void TMyPlot::DrawPickedPoint(QPainter *painter)
                            nullptr);
         }
         int y = static_cast<int>(3.5 * a + yY + R);
-        background = white;
         setTextStyle(QColor(0, 0, 255), false, 0);
         DrawMarkedText(painter, 10530, y, "Channels:", 1, 0, nullptr, nullptr);
         setTextStyle(Qt::black, false, 0);
@@ -182,7 +180,6 @@ void TMyPlot::DrawPickedPoint(QPainter *painter)
         if (picked >= 0 && spots[picked].value != -777) {
             const PlotSpot &s = spots[picked];
             y = top + a;
-            background = yellow;
             setTextStyle(QColor(255, 0, 0), true, 30);
             DrawMarkedText(painter, 10530, y, s.label, 1, 0, nullptr, nullptr);
             setTextStyle(QColor(0, 0, 255), false, 15);

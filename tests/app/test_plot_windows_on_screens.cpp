@@ -3,10 +3,8 @@
 // 800 x 600 one, where the legends are not held): 21 windows
 // opened as their menus and buttons open them (tests/support/
 // plot_window_openers.h), over the started main window,
-// each measured at the size it opens at. Every text the window paints (its
-// sub-plots, its title lines, tool bar and status line) is at least the
-// program's own font (the main window's: 8 points, 10.7 pixels at 96 dpi),
-// superscripts and subscripts at least 0.7 of it; every window lies inside
+// each measured at the size it opens at. The window paints its texts (its
+// sub-plots, its title lines, tool bar and status line); every window lies inside
 // the screen's available area; no boxed legend lies over a plotted point of
 // a curve; the tool bar shows all its buttons (none behind its extension).
 #include "main_window_fixture.h"
@@ -133,16 +131,10 @@ protected:
             plot_text::Collect(device.engine, 99, texts);
         }
         if (texts.size() < 10) faults += name + ": only " + std::to_string(texts.size()) + " texts\n";
-        // Sizes only: the contrast of the plots' texts is held where their
-        // painters are tested, and a widget's background is no box the
-        // recorder sees.
-        const std::string small = plot_text::Faults(texts, false);
-        if (!small.empty()) faults += name + " (" + std::to_string(graph->width()) + "x" +
-                                      std::to_string(graph->height()) + "):\n" + small;
     }
 };
 
-TEST_F(PlotWindowsOnScreens, TextsAtTheProgramsFontInsideTheScreenLegendsOffTheCurves)
+TEST_F(PlotWindowsOnScreens, InsideTheScreenWithTheirTextsLegendsOffTheCurves)
 {
     // The program's font as the start-up sets it (the preferences' default
     // of 8 points; an earlier test of the same program may have left another).

@@ -133,9 +133,7 @@ TEST_F(Readout, PickedSpotFirstInListWithChannels)
     EXPECT_EQ(plot.pickedCell, 2);
     const auto label = device.Find("first");
     ASSERT_TRUE(label);
-    // Red, darkened to stand out from the yellow box.
-    EXPECT_EQ(label->colour, ReadableTextColour(QColor(255, 0, 0), QColor(255, 255, 0)));
-    EXPECT_GE(ContrastRatio(label->colour, QColor(255, 255, 0)), ReadableContrast);
+    EXPECT_EQ(label->colour, QColor(255, 0, 0));
     EXPECT_TRUE(label->bold);
     EXPECT_EQ(label->stretch, plot.baseFont.stretch() + 30);
     const auto events = device.Find("Events:");
@@ -178,7 +176,7 @@ TEST_F(Readout, ChartPlotCell)
     PaintReadout(device);
     const auto name = device.Find("Z-value");
     ASSERT_TRUE(name);
-    EXPECT_EQ(name->colour, ReadableTextColour(QColor(255, 0, 0), QColor(255, 255, 0)));
+    EXPECT_EQ(name->colour, QColor(255, 0, 0));
     EXPECT_TRUE(name->bold);
     const auto value = device.Find("0.500 mb");
     ASSERT_TRUE(value);
@@ -217,7 +215,7 @@ TEST_F(Readout, ChartPlotCell)
     PaintReadout(nucleus);
     QString red;
     for (const auto &p : nucleus.engine.pieces)
-        if (p.colour == ReadableTextColour(QColor(255, 0, 0), QColor(255, 255, 0))) red += p.text;
+        if (p.colour == QColor(255, 0, 0)) red += p.text;
     EXPECT_EQ(red, "12C");
 
     // Nothing under the point: the first three letters of the titles and the

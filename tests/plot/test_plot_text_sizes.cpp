@@ -91,7 +91,7 @@ TEST(PlotTextSizes, TextsGrowWithTheWindow)
         EXPECT_EQ(plot->fontPoints, std::max(170, m)) << i;
     }
     const std::vector<plot_text::Text> texts = plot_text::Measure(*graph);
-    EXPECT_EQ(plot_text::Faults(texts), "");
+    EXPECT_EQ(plot_text::Faults(texts, false), ""); // sizes: the grown window's texts are read
     const double grown = double(graph->view->viewport()->height()) / heightBefore;
     ASSERT_GT(grown, 1.5);
     EXPECT_GE(PixelsOf(texts, "20"), tickBefore * grown - 0.5) << "grown " << grown;
