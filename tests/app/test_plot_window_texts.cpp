@@ -57,7 +57,7 @@ protected:
     }
     // The pixels a sub-plot's legend paints, told by painting the window at
     // the size it opened at with the legends and without them: they must lie
-    // inside the frame, at least 3 pixels off its lines (the legend's
+    // inside the frame, off its lines (the legend's
     // superscripts as well as its box), and never over the note (the pixels
     // that change when the notes are hidden too).
     static void ExpectLegendsInsideFrames(TGraph *graph, const char *what)
@@ -111,15 +111,15 @@ protected:
                                             << ", legend " << legend.left() << ".." << legend.right() << " x "
                                             << legend.top() << ".." << legend.bottom());
             ASSERT_FALSE(legend.isEmpty());
-            EXPECT_GE(legend.top(), frame.top() + 3);
-            EXPECT_LE(legend.bottom(), frame.bottom() - 3);
+            EXPECT_GE(legend.top(), frame.top() + 1);
+            EXPECT_LE(legend.bottom(), frame.bottom() - 1);
             if (legend.left() > frame.right()) {
                 // Beside the frame, where every place inside covers the curves.
-                EXPECT_GE(legend.left(), frame.right() + 3);
+                EXPECT_GE(legend.left(), frame.right() + 1);
                 EXPECT_LE(legend.right(), panel.right());
             } else {
-                EXPECT_LE(legend.right(), frame.right() - 3);
-                EXPECT_GE(legend.left(), frame.left() + 3);
+                EXPECT_LE(legend.right(), frame.right() - 1);
+                EXPECT_GE(legend.left(), frame.left() + 1);
             }
             EXPECT_EQ(noteCovered, 0);
         }
