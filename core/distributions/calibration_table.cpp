@@ -50,7 +50,9 @@ int CalibrationTable::Load(const QString &storedName, const QString &folder)
         problem = LineProblem(lineNumber, text, why);
         return BadFormat;
     };
-    // Whole lines: a long comment never spills into the next point.
+    // Whole lines, not pieces of a fixed buffer: the rest of a long comment
+    // would otherwise be read as the next point, and every point after it
+    // would shift by one line (a corrupted table).
     QByteArray line = file.readLine();
     int ncol = 0, nrow = 0;
     if (!ParseHeader(line.constData(), ncol, nrow)) return bad(1, line, HeaderProblem(line.constData()));
@@ -63,6 +65,11 @@ int CalibrationTable::Load(const QString &storedName, const QString &folder)
         const char *p = line.constData();
         for (int j = 0; j < ncol; ++j) {
             double v = 0;
+            // A word, a value that is no finite number or a value missing
+            // after a trailing separator is refused with its line rather than
+            // taken as the mark -777: a point at -777 A or -777 T would bend
+            // the lookup through it, e.g. 100 nan between (0 0) and (200 1.8)
+            // gives -582 at 150 A instead of 1.425.
             const TokenNumber read = ReadNumberToken(p, v);
             if (read == TokenNumber::Missing)
                 return bad(r + 2, line, QString("%1 numbers expected").arg(ncol));
@@ -71,8 +78,10 @@ int CalibrationTable::Load(const QString &storedName, const QString &folder)
             table[size_t(j)].push_back(v);
         }
     }
-    // The points in the order of the current: a table written downwards
-    // reads as the same table.
+    // The points in the order of the current. The lookup takes the first
+    // point above x, so a table written from the highest current down would
+    // be read as the straight line through its first two points at every
+    // current (a wrong field); sorted, it reads as the same table upwards.
     std::vector<size_t> order(static_cast<size_t>(nrow));
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return table[0][a] < table[0][b]; });
@@ -81,7 +90,10 @@ int CalibrationTable::Load(const QString &storedName, const QString &folder)
         for (size_t i = 0; i < order.size(); ++i) sorted[i] = column[order[i]];
         column = std::move(sorted);
     }
-    // The lookup runs both ways, current to field and field to current: both
+    // The lookup runs both ways, current to field and field to current: a
+    // repeated current divides by zero in the parabola through it, and a
+    // field that falls while the current rises gives two currents for one
+    // field, so the field-to-current lookup would return a wrong one. Both
     // columns must rise strictly.
     for (int c = 0; c < 2; ++c)
         for (int r = 1; r < nrow; ++r)

@@ -56,10 +56,14 @@ int LoadBlockCalibration(QWidget *parent, const BLOCK_Optic *block, CalibrationT
     const int result = table.Load(name, CalibrationFolder);
     if (result == CalibrationTable::Absent)
         QMessageBox::information(parent, "Calibration file is absent!", "File: " + table.Path());
-    else if (result == CalibrationTable::BadFormat)
-        QMessageBox::information(parent, "Bad format!",
-                                 "File: " + table.Path() +
-                                     (table.Problem().isEmpty() ? QString() : "\n" + table.Problem()));
+    else if (result == CalibrationTable::BadFormat) {
+        QMessageBox box(QMessageBox::Information, "Bad format!", "File: " + table.Path(), QMessageBox::Ok, parent);
+        // The file is refused also for a point that is no number, which the
+        // user could not find from the file's name alone: the line and its
+        // fault come below the text.
+        box.setInformativeText(table.Problem());
+        box.exec();
+    }
     return result;
 }
 

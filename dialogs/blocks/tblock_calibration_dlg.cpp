@@ -118,8 +118,7 @@ void TBlockCalibrationDlg::CheckFile()
 {
     if (hasFile) {
         formatError = false;
-        QString problem;
-        const int result = CalibrationTable::ReadHeader(filePath, headerColumns, headerRows, &problem);
+        const int result = CalibrationTable::ReadHeader(filePath, headerColumns, headerRows);
         if (result == CalibrationTable::Absent) {
             QMessageBox::critical(this, "File is absent!", filePath);
             hasFile = false;
@@ -129,7 +128,7 @@ void TBlockCalibrationDlg::CheckFile()
         // Only the header here: the block's reader takes the points and
         // refuses a bad one with its line (LoadBlockCalibration).
         formatError = result != CalibrationTable::Loaded;
-        if (formatError) QMessageBox::critical(this, "Wrong format!", filePath + "\n" + problem);
+        if (formatError) QMessageBox::critical(this, "Wrong format!", filePath);
     }
     ShowFileInfo();
 }

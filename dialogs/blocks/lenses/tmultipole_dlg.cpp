@@ -59,7 +59,6 @@ TMultipoleDlg::TMultipoleDlg(QWidget *parent, BLOCK_Drift *block)
     connect(ui->cB_QUAD_FITUSE_S, &QCheckBox::clicked, this, &TMultipoleDlg::ValidFitS);
     connect(ui->cB_QUAD_USEGATE_S, &QCheckBox::clicked, this, &TMultipoleDlg::ValidFitS);
     connect(ui->cB_QUAD_SECONDORDER, &QCheckBox::clicked, this, &TMultipoleDlg::ReadEdit);
-    for (QRadioButton *r : updateButtons) connect(r, &QRadioButton::clicked, this, &TMultipoleDlg::ReadEdit);
     connect(ui->pB_QUAD_LEFF, &QPushButton::clicked, this, &TMultipoleDlg::CmLeffButton);
     connect(ui->pB_QUAD_FIXED, &QPushButton::clicked, this, &TMultipoleDlg::CmFixBrho);
     connect(ui->pB_QUAD_CALIBRATION, &QPushButton::clicked, this, &TMultipoleDlg::CmCalibration);

@@ -177,9 +177,7 @@ TEST_F(Launchers, AnAcceptedCalibrationFileIsReadAtOnce)
     choose(calibrations + "/bad.cal", "pbOk");
     // Its header is sound, so the file dialog passes it; the block's reader
     // refuses its points.
-    const QStringList shown = boxes.Take();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith("Bad format!|File: " + calibrations + "/bad.cal\n")) << shown[0].toStdString();
+    EXPECT_EQ(boxes.Take(), QStringList{"Bad format!|File: " + calibrations + "/bad.cal"});
     EXPECT_FALSE(current->isVisibleTo(&editor));
     choose(calibrations + "/good.cal", "pbOk");
     EXPECT_TRUE(boxes.Take().isEmpty());

@@ -109,27 +109,15 @@ TEST_F(CalibrationFile, AChosenFileIsStoredRelativeOnlyInsideTheFolder)
 
 TEST_F(CalibrationFile, ABadHeaderIsReportedAndOkStillStoresTheFile)
 {
-    // The message names the file, the line and what is wrong with it.
-    const QString counts = "the first line must hold the numbers of columns (2 to 64) and rows (2 to 100000)";
-    const struct
-    {
-        const char *header;
-        QString why;
-    } cases[] = {
-        {"12\n", "Line 1 \"12\": " + counts + "; the number of rows is missing."},
-        {"columns 2\n", "Line 1 \"columns 2\": " + counts + "."},
-        {"1 5\n", "Line 1 \"1 5\": " + counts + "; it gives 1 columns."},
-        {"2 1\n", "Line 1 \"2 1\": " + counts + "; it gives 1 rows."},
-        {"2 -3\n0 0\n1 1\n", "Line 1 \"2 -3\": " + counts + "; it gives -3 rows."},
-        {"\n", "Line 1 \"\": " + counts + "."},
-    };
-    for (const auto &c : cases) {
-        const char *header = c.header;
+    // One number, a word, a count below 2, an empty first line: the box
+    // names the file by its path.
+    const char *const headers[] = {"12\n", "columns 2\n", "1 5\n", "2 1\n", "2 -3\n0 0\n1 1\n", "\n"};
+    for (const char *header : headers) {
         const QString path = calibrations + "/bad.cal";
         WriteText(path, header);
         Store("bad.cal");
         TBlockCalibrationDlg dialog(nullptr, dipole);
-        EXPECT_EQ(boxes.Take(), QStringList{"Wrong format!|" + path + "\n" + c.why}) << header;
+        EXPECT_EQ(boxes.Take(), QStringList{"Wrong format!|" + path}) << header;
         EXPECT_TRUE(dialog.FormatError());
         EXPECT_EQ(Shown(dialog, "label_NAME_S"), "bad.cal");
         EXPECT_EQ(Shown(dialog, "label_Column"), " ");
@@ -155,8 +143,11 @@ TEST_F(CalibrationFile, BadPointsPassHereAndTheBlockRefusesThem)
     Click(dialog, "pbOk");
     EXPECT_EQ(Stored(), "points.cal");
     CalibrationTable table;
+    QStringList below;
+    BoxWatch details([&below](QMessageBox *box) { below << box->informativeText(); }, true);
     EXPECT_EQ(LoadBlockCalibration(nullptr, dipole, table), CalibrationTable::BadFormat);
-    EXPECT_EQ(boxes.Take(), QStringList{"Bad format!|File: " + path + "\nLine 3 \"100 nan\": value 2 is not a finite number."});
+    EXPECT_EQ(boxes.Take(), QStringList{"Bad format!|File: " + path});
+    EXPECT_EQ(below, QStringList{"Line 3 \"100 nan\": value 2 is not a finite number."});
 }
 
 TEST_F(CalibrationFile, AMissingFileIsReportedAndTheFileDialogOpens)

@@ -187,12 +187,8 @@ TEST_F(DipoleEditor, AnAbsentOrBadTableIsReportedAndHidesTheCurrentRow)
         d->DialogValue = 2;
         {
             TBrhoDlg dialog(nullptr, d);
-            // A bad format names its fault on the next line.
-            const QStringList shown = boxes.Take();
-            ASSERT_EQ(shown.size(), 1) << c.name;
-            EXPECT_TRUE(shown[0] == QString(c.title) + "|File: " + calibrations.filePath(c.name) ||
-                        shown[0].startsWith(QString(c.title) + "|File: " + calibrations.filePath(c.name) + "\n"))
-                << shown[0].toStdString();
+            EXPECT_EQ(boxes.Take(), QStringList{QString(c.title) + "|File: " + calibrations.filePath(c.name)})
+                << c.name;
             EXPECT_TRUE(Spin(dialog, 2)->isHidden()) << c.name;
             EXPECT_TRUE(Get<QLabel>(dialog, "label_dimI")->isHidden()) << c.name;
             EXPECT_EQ(dialog.IndependentRow(), 0) << c.name;

@@ -134,8 +134,9 @@ TEST_F(LensDialogTest, CalibrationConvertsFieldAndCurrentBothWays)
 
 TEST_F(LensDialogTest, CalibrationRefusesBadTablesAndIsQuietWithoutAFile)
 {
-    // Each refusal names what is wrong after the file: the first line, the
-    // line of a short point, a value that is no number, the cut end.
+    // Each refusal names what is wrong below the box's text: the first
+    // line, the line of a short point, a value that is no number, the cut
+    // end.
     const struct
     {
         const char *text, *why;
@@ -149,11 +150,12 @@ TEST_F(LensDialogTest, CalibrationRefusesBadTablesAndIsQuietWithoutAFile)
         BLOCK_Drift *q = Lens(BLOCK_Drift::Multipole);
         Calibrate(q, "bad.cal", text);
         double field = 1;
+        QStringList below;
+        BoxWatch details([&below](QMessageBox *box) { below << box->informativeText(); }, true);
         TQuadCalibr dialog(nullptr, q, &field);
-        const QStringList shown = boxes.Take();
-        ASSERT_EQ(shown.size(), 1) << text;
-        EXPECT_TRUE(shown[0].startsWith("Bad format!|File: " + calibrations + "/bad.cal\n" + b.why))
-            << shown[0].toStdString();
+        EXPECT_EQ(boxes.Take(), QStringList{"Bad format!|File: " + calibrations + "/bad.cal"}) << text;
+        ASSERT_EQ(below.size(), 1) << text;
+        EXPECT_TRUE(below[0].startsWith(b.why)) << below[0].toStdString();
         EXPECT_FALSE(Get<QRadioButton>(dialog, "rB_Q_I")->isEnabled()) << text;
         EXPECT_TRUE(Get<QLineEdit>(dialog, "edit_Q_I")->isHidden()) << text;
     }
@@ -295,6 +297,8 @@ TEST_F(LensDialogTest, MultipoleCancelRestoresTheOpening)
     Type(dialog, "edit_QUAD_BOUNDL", "-8");
     Click(dialog, "cB_QUAD_SECONDORDER");
     Click(dialog, "rB_QUAD_RECALC_KEEP_B");
+    // The radio button alone writes nothing; the next refresh takes the mode.
+    EXPECT_EQ(q->UpdateMode, 1);
     Click(dialog, "cB_QUAD_FITUSE");
     EXPECT_EQ(q->length, 1.5);
     EXPECT_EQ(q->SecondOrderOn, 1);
