@@ -42,8 +42,11 @@ BassPlotData MakeBassPlot(const FusionReaction &reaction)
 {
     BassPlotData d;
     if (!reaction.projectile || !reaction.target) return d;
-    // A reaction with a missing mass has the Q marker -777: the Bass curves
-    // are drawn with Q = 0 rather than with the marker taken as a Q value.
+    // A reaction with a missing mass has the Q marker -777. Taken as a Q
+    // value it would zero both cross sections at every E_cm below 777 MeV
+    // (the Bass calculation gives none when E_cm + Q <= 0), so the plot would
+    // show 0 mb for a reaction that fuses and differ from the cross section
+    // the reaction itself reports, which reads the marker as Q = 0 too.
     const double Q = reaction.Q == -777 ? 0 : reaction.Q;
     double sigma[3] = {0, 0, 0};
     double unusedBarrier = 0, unusedPosition = 0;

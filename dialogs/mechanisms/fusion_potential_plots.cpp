@@ -91,10 +91,7 @@ void FusionMechanism::Cm_PLOT_Bass()
     if (!d.Usable()) return;
     TGraph *window = OpenPlotWindow(1, "Fusion Cross Section from Bass", false);
     StartTwoPlots(window);
-    // Below the barrier both cross sections are 0, and 2.5 times 0 would give
-    // the left half an empty y range: it then spans 0 to 1 mb.
-    const double sigmaTop = std::max(d.sigmaClassical, d.sigmaQuantum);
-    SetupLeftHalf(window, d.xmin, d.xmax, 0, sigmaTop > 0 ? 2.5 * sigmaTop : 1);
+    SetupLeftHalf(window, d.xmin, d.xmax, 0, 2.5 * std::max(d.sigmaClassical, d.sigmaQuantum));
     SetupRightHalf(window, d.xmin, d.xmax, d.potentialMin - 5, d.potentialMax + 5);
 
     TMyPlot *left = window->plots[0], *right = window->plots[1];

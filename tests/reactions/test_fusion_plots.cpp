@@ -76,6 +76,29 @@ TEST_F(FusionPlotsTest, BassCurvesRunFromTheTouchingDistanceWithTheirFirstPointC
     EXPECT_GT(below.sigmaQuantum, 0);
 }
 
+// A reaction of which a mass is missing carries Q = -777. Read as a Q value
+// the marker would zero both cross sections (E_cm + Q < 0 at 90 MeV), and the
+// plot would show 0 mb for 16O + 208Pb above its barrier.
+TEST_F(FusionPlotsTest, MissingMassMarkerDoesNotZeroTheBassCrossSections)
+{
+    lead.Q = 0;
+    const BassPlotData withQZero = MakeBassPlot(lead);
+    lead.Q = -777;
+    const BassPlotData d = MakeBassPlot(lead);
+    ASSERT_TRUE(d.Usable());
+    EXPECT_GT(d.sigmaClassical, 0);
+    EXPECT_GT(d.sigmaQuantum, 0);
+    EXPECT_DOUBLE_EQ(d.sigmaClassical, withQZero.sigmaClassical);
+    EXPECT_DOUBLE_EQ(d.sigmaQuantum, withQZero.sigmaQuantum);
+    EXPECT_NEAR(d.barrier, BassBarrierOPb, 1e-6);
+
+    // The fault avoided: the marker taken as Q gives nothing.
+    double sigma[3] = {1, 1, 1}, b = 0, r = 0, rb = 0;
+    Celement::BassFusion(Celement(8, 8), Celement(82, 126), lead.Ecm, b, r, rb, sigma, -777, 1, false);
+    EXPECT_EQ(sigma[1], 0);
+    EXPECT_EQ(sigma[2], 0);
+}
+
 TEST_F(FusionPlotsTest, BarrierAgainstAngularMomentum)
 {
     struct Case

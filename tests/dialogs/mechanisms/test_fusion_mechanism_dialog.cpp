@@ -626,6 +626,11 @@ TEST_F(FusionDialogTest, BassPlotShowsBothShapesAndMarksTheClassicalRadius)
     plot = dialog->LastPlot();
     ASSERT_EQ(plot->plots[0]->curves.size(), 1u);
     EXPECT_EQ(plot->plots[0]->curves[0].legend, "Classical");
+    // Its y range is 2.5 times 0; the sub-plot's axes still span a height.
+    left = plot->plots[0];
+    EXPECT_EQ(left->homeYMin, 0);
+    EXPECT_EQ(left->homeYMax, 0);
+    EXPECT_GT(left->axes.yHigh, left->axes.yLow);
 }
 
 TEST_F(FusionDialogTest, BarrierAgainstAngularMomentumPlot)
