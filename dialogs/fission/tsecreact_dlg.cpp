@@ -170,7 +170,7 @@ void TSecReactDlg::CmApply()
     // Each number truncated toward zero; a negative one, or text that is no
     // number, leaves its filter as it was.
     bool negative = false;
-    QStringList unreadable;
+    QStringList unreadable, tooLarge;
     const struct
     {
         QLineEdit *edit;
@@ -189,9 +189,16 @@ void TSecReactDlg::CmApply()
             continue;
         }
         // The range the option file and the project read the distances with.
+        // A larger number is named and leaves its filter as it was: it would
+        // not fit the filter's 32-bit integer (1e10 would turn into a wrong,
+        // even negative, distance), and a saved value beyond the range would
+        // be refused when the project or the option file is read back.
         const NumberRange &range = Ranges::FilterDistance;
-        double t = std::trunc(v);
-        if (t > range.high) t = range.high; // far beyond any chart distance
+        const double t = std::trunc(v);
+        if (t > range.high) {
+            tooLarge << QString("%1: \"%2\"").arg(c.name, c.edit->text());
+            continue;
+        }
         if (t >= range.low) {
             *c.field = int32_t(t);
         } else {
@@ -218,6 +225,11 @@ void TSecReactDlg::CmApply()
     if (!unreadable.isEmpty())
         QMessageBox::warning(this, "Check cells!",
                              "Not a number, the filter keeps its value:\n" + unreadable.join("\n"));
+    if (!tooLarge.isEmpty()) {
+        const QString above = QString::number(Ranges::FilterDistance.high, 'f', 0);
+        QMessageBox::warning(this, "Check cells!",
+                             "Above " + above + ", the filter keeps its value:\n" + tooLarge.join("\n"));
+    }
     UpdateControls();
 }
 

@@ -11,6 +11,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "optics/chain_queries.h"
 #include "plot/plot_data.h"
 #include "plot/tgraph.h"
@@ -375,6 +376,30 @@ TEST_F(SecReactDlgTest, NegativeFilterNumbersWarnAfterTheOthersAreApplied)
     EXPECT_EQ(FragmentationReactionFilter.ZdeltaBot, 6); // not a number: kept
     EXPECT_EQ(window->calls, QStringList({"ClearCalculation"}));
     EXPECT_FALSE(dialog.isVisible()); // OK still closes
+}
+
+// A filter number beyond the range the project and the option file read it
+// with: 1e10 does not fit the filter's integer (it would come out as some
+// other, even negative, distance) and a saved 1000001 would be refused when
+// read back. Such a number is named and its filter keeps its value; the
+// largest readable number is taken.
+TEST_F(SecReactDlgTest, FilterNumbersBeyondTheReadableRangeAreNamedAndKept)
+{
+    OptionsRecord->Reaction = 0;
+    TSecReactDlg dialog(nullptr);
+    Type(C<QLineEdit>(&dialog, "edit_SECREACT_DN_TOP"), "1000000");
+    Type(C<QLineEdit>(&dialog, "edit_SECREACT_DZ_TOP"), "1000001");
+    Type(C<QLineEdit>(&dialog, "edit_SECREACT_ELLIPSE"), "1e10");
+    BoxAnswerer answerer;
+    dialog.show();
+    QTest::mouseClick(C<QPushButton>(&dialog, "pB_Apply"), Qt::LeftButton);
+    EXPECT_EQ(answerer.boxes, QStringList({"Check cells!|Above 1000000, the filter keeps its value:\n"
+                                           "delta Z \"top\": \"1000001\"\n"
+                                           "diagonal filter width: \"1e10\""}));
+    EXPECT_EQ(FragmentationReactionFilter.NdeltaTop, 1000000);
+    EXPECT_EQ(FragmentationReactionFilter.ZdeltaTop, 5); // kept
+    EXPECT_EQ(FragmentationReactionFilter.ellipse, 4);   // kept
+    EXPECT_TRUE(Ranges::FilterDistance.Holds(FragmentationReactionFilter.NdeltaTop));
 }
 
 TEST_F(SecReactDlgTest, CacheButtonsFollowTheEntries)
