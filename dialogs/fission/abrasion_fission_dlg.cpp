@@ -555,8 +555,7 @@ void TAbrasionFissionDlg::CmPlot()
     window->SetTitleText("Fission excitation functions");
     window->ShowProgress();
     window->CreatePlots(1, false);
-    const double top = std::max(1.1 * sum.MaxValue(), 1e-30);
-    window->SetupPlot(0, 0, 0, 1000, 1000, 0, 0, 700, 0, top, true, true, false);
+    window->SetupPlot(0, 0, 0, 1000, 1000, 0, 0, 700, 0, 1.1 * sum.MaxValue(), true, true, false);
     TMyPlot *plot = window->plots[0];
     const distribution2 *curves[5] = {record.computedExcitation[0], record.computedExcitation[1],
                                       record.computedExcitation[2], record.emFissionDistribution, &sum};
@@ -584,6 +583,8 @@ void TAbrasionFissionDlg::CmPlot()
     FormatReactionSettingsHtml(line, sizeof line, 7, ExcitationPolynomial, true, true);
     window->SetInfoLineText(QString::fromLatin1(line), 2);
     saved.Restore();
+    // The progress shown above is a window-modal gauge: left open, it would
+    // stay over the finished plot and block the window's own controls.
     window->HideProgress();
     window->ShowGraph(0);
 }

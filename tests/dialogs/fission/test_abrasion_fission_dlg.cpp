@@ -12,6 +12,7 @@
 #include "core/distributions/text_tokens.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "files/option_file.h"
+#include "plot/plot_data.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "reactions/abrasion_fission_settings.h"
@@ -33,6 +34,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -495,6 +498,15 @@ TEST_F(AbrasionFissionDialogTest, HintsOfTheCascadeAndTheirPlot)
     ASSERT_EQ(graph->plots.size(), 1u);
     const double B = FissionBarrier(238, 92, 0, -1, -1, false);
     EXPECT_NEAR(graph->plots[0]->xMarkerCentre, B, 1e-9);
+    // y from 0 to 1.1 times the sum's largest value (with the autoscale margin).
+    ASSERT_EQ(graph->plots[0]->curves.size(), 5u);
+    const distribution2 &sum = *graph->plots[0]->curves[4].curve;
+    const double sumMax = *std::max_element(sum.values, sum.values + sum.n + 1);
+    ASSERT_GT(sumMax, 0);
+    EXPECT_DOUBLE_EQ(graph->plots[0]->homeYMax, 1.15 * 1.1 * sumMax);
+    // The progress gauge is window-modal; left open it would block the plot.
+    EXPECT_FALSE(graph->progressActive);
+    EXPECT_FALSE(graph->gauge.isVisible());
     graph->close();
     delete graph;
 
