@@ -75,8 +75,9 @@ CompoundCascadeResult EntranceCascade(QObject *parent, int L)
 bool ComputeDeexcitationChannels(CompoundChannelFractions &f, const FusionAngularMomenta &m,
                                  const CompoundCascade &cascade)
 {
-    // The cascades rewrite the reaction places; the rates read them as the
-    // last rate preparation left them.
+    // The cascades rewrite the reaction places; the transmission rates read
+    // them as the last rate preparation left them, and would otherwise take
+    // the compound of the last angular momentum run for the beam's.
     double savedPlaces[ReactionPlaceCount][ReactionPlaceColumnCount];
     std::memcpy(savedPlaces, ReactionPlaces, sizeof savedPlaces);
 
@@ -127,10 +128,17 @@ bool ComputeDeexcitationChannels(CompoundChannelFractions &f, const FusionAngula
             if (v > 0) f.smallest[s] = std::min(f.smallest[s], v);
         }
     }
-    // The rates use the compound at the entrance with angular momentum 0.
+    // The report's fission reference is the entrance value at L = 0, the one
+    // a rate preparation leaves in the table; the row as the run leaves it
+    // would hold the compound at the last angular momentum run, a cross
+    // section no rate uses, and the report's factor for rates would be wrong.
     if (!cancelled && !entranceDone) f.entranceFission = cascade(0).fission;
     if (gauge) gauge->Stop();
     StopFlag = 0;
+    // A cancelled run stays stale: kept as valid, its zeros beyond the cancel
+    // would silently cut the compound channels of every later plot and
+    // report; the cross sections asked for now still use them, and the next
+    // use runs the channels again.
     f.stale = cancelled;
     std::memcpy(ReactionPlaces, savedPlaces, sizeof savedPlaces);
     return !cancelled;
