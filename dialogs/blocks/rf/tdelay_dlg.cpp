@@ -213,7 +213,10 @@ void TDelayDlg::CmOk()
                                  QString("Time of the %1 class: not a number from 0 to 1e30 s").arg(classes[i]));
             return;
         }
-        if (!ReadValue(effValues[i], 100, effs[i])) {
+        // An efficiency cell left as shown is not checked: a project keeps
+        // efficiencies above 100 %, and such a block could otherwise not be
+        // closed with OK at all (the value stays, see below).
+        if (effValues[i]->text() != shownEffs[i] && !ReadValue(effValues[i], 100, effs[i])) {
             QMessageBox::warning(this, "Delay block",
                                  QString("Efficiency of the %1 class: not a number from 0 to 100 %").arg(classes[i]));
             return;

@@ -480,6 +480,26 @@ TEST_F(DelayDialogs, OkTakesBackATimeAProjectHoldsBeyondTheCellsValidator)
     EXPECT_EQ(delay->TimeRecord.Terms[1].v, 1e20);
 }
 
+// A project keeps efficiencies above 100 %: OK with that cell untouched is
+// not refused and keeps the value; typed again, the cell's 0 to 100 holds.
+TEST_F(DelayDialogs, OkIsNotRefusedForAnEfficiencyAProjectHoldsAbove100)
+{
+    delay->EfficiencyRecord.Terms[1].v = 150;
+    {
+        TDelayDlg dialog(nullptr, delay);
+        Click(dialog, "pbOk");
+        EXPECT_TRUE(boxes.Take().isEmpty());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(delay->EfficiencyRecord.Terms[1].v, 150);
+    }
+    TDelayDlg dialog(nullptr, delay);
+    Type(dialog, "edit_DELAY_EFF_V2", "120");
+    Click(dialog, "pbOk");
+    EXPECT_EQ(boxes.Take().size(), 1);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(delay->EfficiencyRecord.Terms[1].v, 150);
+}
+
 // The cells show three significant digits: OK keeps a value whose cell was
 // not touched, instead of rounding it.
 TEST_F(DelayDialogs, OkKeepsTheValuesOfUntouchedCellsUnrounded)
