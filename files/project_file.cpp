@@ -1066,8 +1066,8 @@ int ReadProjectFile(QIODevice &file, int mode, int version, int showProgress)
         NPsimple = 64;
         NPcharge_states = 32;
         BindingEnergyVV0 = 8.0;
-        LeonWidthFactor = 1.0;
-        LeonVelocityFactor = 1.0;
+        G_LeonD = 1.0;
+        G_LeonA = 1.0;
         ShiftVV0 = 0;
         SecondaryReactions = 0;
         OptionsRecord->Scattering = 0;

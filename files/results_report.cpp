@@ -266,7 +266,7 @@ void Report::Header()
                o.CrossSection, o.ChargeState, o.EnergyLoss, DistributionPointCount, NPevaporation));
     if (o.ChargeStateMode && o.ChargeState == 1)
         Put(Format("            Correction for charge state distribution - Width=%.3f   gZt=%.3f\n",
-                   LeonWidthFactor, LeonVelocityFactor));
+                   G_LeonD, G_LeonA));
     Put(Format("                   : Secondary reactions=%s\n", SR ? "On" : "Off"));
 }
 

@@ -213,7 +213,7 @@ TGraph *PlotChargeDistributions(BLOCK *block)
 
     QString method = QString("Charge Distribution Method is &lt;%1&gt;").arg(OptionsRecord->ChargeState);
     if (OptionsRecord->ChargeState == 1)
-        method += QString::asprintf("; Coefficient Width=%.2f", LeonWidthFactor);
+        method += QString::asprintf("; Coefficient Width=%.2f", G_LeonD);
     if (OptionsRecord->ChargeState == 3 || OptionsRecord->ChargeState == 4)
         method +=
             QString::asprintf(";    \"GLOBAL\" options:  Upper Boundary=%.1f", OptionsRecord->UB_Global);

@@ -422,9 +422,9 @@ void TMechanismDlg::FillOptionTabs()
 {
     const OptionsRecordType defaults;
     const OptionsRecordType &o = OptionsRecord ? *OptionsRecord : defaults;
-    form->edit_MECHANISM_LEOND->setText(Fixed(LeonWidthFactor, 3));
-    form->edit_MECHANISM_LEONA->setText(Fixed(LeonVelocityFactor, 3));
-    form->edit_MECHANISM_LEONP->setText(Fixed(LeonExponent, 6));
+    form->edit_MECHANISM_LEOND->setText(Fixed(G_LeonD, 3));
+    form->edit_MECHANISM_LEONA->setText(Fixed(G_LeonA, 3));
+    form->edit_MECHANISM_LEONP->setText(Fixed(G_LeonP, 6));
     form->edit_PRODUCTION_MF_SLOPE->setText(Fixed(CoefStraggK1, 3));
     form->edit_PRODUCTION_MF_FREE->setText(Fixed(CoefStraggK2, 3));
     form->edit_MC_EDIT_ENERGY_CHARGE->setText(Fixed(o.EnergyValueForChargeAuto, 3));
@@ -541,9 +541,9 @@ void TMechanismDlg::ReplaceMassTables(int a, int b, int c)
 
 void TMechanismDlg::WriteOptionTabs()
 {
-    LeonWidthFactor = Number(form->edit_MECHANISM_LEOND);
-    LeonVelocityFactor = Number(form->edit_MECHANISM_LEONA);
-    LeonExponent = Number(form->edit_MECHANISM_LEONP);
+    G_LeonD = Number(form->edit_MECHANISM_LEOND);
+    G_LeonA = Number(form->edit_MECHANISM_LEONA);
+    G_LeonP = Number(form->edit_MECHANISM_LEONP);
     CoefStraggK1 = Number(form->edit_PRODUCTION_MF_SLOPE);
     CoefStraggK2 = Number(form->edit_PRODUCTION_MF_FREE);
     OptionsRecordType &o = *OptionsRecord;

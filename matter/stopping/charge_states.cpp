@@ -13,9 +13,9 @@
 #include <cstring>
 
 double ChargeStateFractions[ChargeStateMaxZ] = {};
-double LeonWidthFactor = 1.0;
-double LeonVelocityFactor = 1.0;
-double LeonExponent = 0.477;
+double G_LeonD = 1.0;
+double G_LeonA = 1.0;
+double G_LeonP = 0.477;
 class ChargeStateCache *ChargeStateCache = nullptr;
 
 namespace {
@@ -141,17 +141,17 @@ double LeonChargeStates(double *buffer, const Celement &ion, double E, int Z2)
         OnlyChargeOne(buffer, z1);
         return 0.0;
     }
-    if (LeonExponent <= 0 || LeonExponent > 10) LeonExponent = 0.477;
-    const double y = BetaFromEnergy(E) / std::pow(z1, LeonExponent);
+    if (G_LeonP <= 0 || G_LeonP > 10) G_LeonP = 0.477;
+    const double y = BetaFromEnergy(E) / std::pow(z1, G_LeonP);
     double X = 0.929 + 0.269 * std::exp(-0.16 * Z2) +
-               29.9792458 * y * (0.022 * LeonVelocityFactor - 0.249 * std::exp(-0.322 * Z2));
+               29.9792458 * y * (0.022 * G_LeonA - 0.249 * std::exp(-0.322 * Z2));
     if (Z2 <= 7) X = std::max(1.0, X);
     const double mean =
         std::min(double(z1), z1 * (1.0 - std::exp(-83.275 * y)) *
                                  (1.0 - std::exp(-12.905 + 0.2124 * z1 - 0.00122 * z1 * z1)) * X);
     const double r = mean / z1;
     const double s =
-        1.1432 * LeonWidthFactor * std::sqrt(std::max(0.001, 0.07535 + 0.19 * r - 0.2654 * r * r) * mean);
+        1.1432 * G_LeonD * std::sqrt(std::max(0.001, 0.07535 + 0.19 * r - 0.2654 * r * r) * mean);
     GaussianFilling(buffer, z1, mean, s, true);
     return mean;
 }

@@ -16,9 +16,9 @@ constexpr int ChargeStateMaxZ = 200;
 extern double ChargeStateFractions[ChargeStateMaxZ];
 
 // The three parameters of the Leon model (global values of the option file, group "Mechanism"):
-extern double LeonWidthFactor;    // "G_LeonD", default 1
-extern double LeonVelocityFactor; // "G_LeonA", default 1
-extern double LeonExponent;       // "G_LeonP", default 0.477; reset to it when <= 0 or > 10
+extern double G_LeonD; // width factor, default 1
+extern double G_LeonA; // velocity factor of the mean charge, default 1
+extern double G_LeonP; // exponent of Z in the reduced velocity, default 0.477; reset to it when <= 0 or > 10
 
 // Each model fills buffer[0 .. Z-1] and returns the mean charge.
 double WingerChargeStates(double *buffer, const Celement &ion, double E, int Z2);

@@ -1280,7 +1280,7 @@ TEST_F(OptionFileTest, ValuesOutsideTheirRangesAreRefusedNamingTheFileAndTheKey)
         {"Velocity", "V0", "101", [] { return V0; }},
         {"Mechanism", "EPAX_p_Un", "1001", [] { return EPAX_p_Un; }},
         {"Fusion", "WS_a", "0.005", [] { return OptionsRecord->WS_a; }},
-        {"Mechanism", "G_LeonD", "0.1", [] { return LeonWidthFactor; }},
+        {"Mechanism", "G_LeonD", "0.1", [] { return G_LeonD; }},
         {"Mechanism", "CoefStraggK1", "101", [] { return CoefStraggK1; }},
         // The radiation residues' relative tolerance above 0.1 and the
         // MSP144 calibration beyond 1000, which their windows never give.

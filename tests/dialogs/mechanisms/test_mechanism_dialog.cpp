@@ -65,9 +65,9 @@ protected:
         savedSet = ReactionSet;
         savedMasses = MassTables;
         savedRootWritable = RootIniWritable;
-        savedLeon[0] = LeonWidthFactor;
-        savedLeon[1] = LeonVelocityFactor;
-        savedLeon[2] = LeonExponent;
+        savedLeon[0] = G_LeonD;
+        savedLeon[1] = G_LeonA;
+        savedLeon[2] = G_LeonP;
         savedStraggling[0] = CoefStraggK1;
         savedStraggling[1] = CoefStraggK2;
         WorkDir = dir.path() + "/";
@@ -107,9 +107,9 @@ protected:
         MassExcessFile = saved[3];
         IsomerDatabaseFile = saved[4];
         UserDBFFile = saved[5];
-        LeonWidthFactor = savedLeon[0];
-        LeonVelocityFactor = savedLeon[1];
-        LeonExponent = savedLeon[2];
+        G_LeonD = savedLeon[0];
+        G_LeonA = savedLeon[1];
+        G_LeonP = savedLeon[2];
         CoefStraggK1 = savedStraggling[0];
         CoefStraggK2 = savedStraggling[1];
         OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
@@ -330,7 +330,7 @@ TEST_F(MechanismDialogTest, LeonCoefficientsAreCheckedBeforeAnythingIsWritten)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.dn) + " " + c.gzt + " " + c.power);
-        LeonWidthFactor = 2;
+        G_LeonD = 2;
         CoefStraggK1 = 0.5;
         TMechanismDlg d(nullptr);
         Type(&d, "edit_MECHANISM_LEOND", c.dn);
@@ -341,13 +341,13 @@ TEST_F(MechanismDialogTest, LeonCoefficientsAreCheckedBeforeAnythingIsWritten)
         EXPECT_EQ(box.shown, !c.accepted);
         EXPECT_EQ(d.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
         if (c.accepted) {
-            EXPECT_EQ(LeonWidthFactor, QString(c.dn).toDouble());
+            EXPECT_EQ(G_LeonD, QString(c.dn).toDouble());
             EXPECT_EQ(CoefStraggK1, 0.3);
             EXPECT_FALSE(MechanismDialogOpen);
         } else {
             EXPECT_EQ(box.title, "\"WAVO++\" -  Attention!");
             EXPECT_EQ(box.text, "Coefficients for Leon's distribution are wrong!");
-            EXPECT_EQ(LeonWidthFactor, 2);
+            EXPECT_EQ(G_LeonD, 2);
             EXPECT_EQ(CoefStraggK1, 0.5);
             // Still open, but the flag was lowered before the check and
             // stays lowered for the rest of the run.
@@ -633,8 +633,8 @@ TEST_F(MechanismDialogTest, EveryOptionLandsInItsField)
     EXPECT_EQ(o.EnergyValueForChargeAuto, 12.5);
     EXPECT_EQ(o.MinZ_Global, 29);
     EXPECT_EQ(o.ZmQ_AfterReaction, 2);
-    EXPECT_EQ(LeonVelocityFactor, 1.25);
-    EXPECT_EQ(LeonExponent, 0.447);
+    EXPECT_EQ(G_LeonA, 1.25);
+    EXPECT_EQ(G_LeonP, 0.447);
 }
 
 // ---------------------------------------------------------------------------

@@ -146,7 +146,7 @@ TEST_F(ChargeStates, CacheHitsWithinATenthOfAPerCent)
     const double first = u.ChargeStateDistribution(300, c, false);
     ASSERT_EQ(ChargeStateCache->lastWritten, 0);
     // Change the Leon width so that a new model run would differ.
-    LeonWidthFactor = 2.0;
+    G_LeonD = 2.0;
     const double before = ChargeStateFractions[2];
     u.ChargeStateDistribution(300 * 1.0009, c, false);
     EXPECT_EQ(ChargeStateFractions[2], before);
@@ -157,7 +157,7 @@ TEST_F(ChargeStates, CacheHitsWithinATenthOfAPerCent)
     ChargeStateCache->Invalidate();
     double mean = 0;
     EXPECT_EQ(ChargeStateCache->Find(92, 238, 300, 6, 12, 1, mean, true), nullptr);
-    LeonWidthFactor = 1.0;
+    G_LeonD = 1.0;
     EXPECT_DOUBLE_EQ(u.ChargeStateDistribution(300, c, false), first);
 
     OptionsRecord->ChargeState = 4;
@@ -213,9 +213,9 @@ TEST_F(ChargeStates, LeonExponentResetAndLowEnergyModels)
     double buffer[ChargeStateMaxZ], reference[ChargeStateMaxZ];
     const double expected = LeonChargeStates(reference, u, 300, 6);
     for (double p : {0.0, -1.0, 10.5}) {
-        LeonExponent = p;
+        G_LeonP = p;
         EXPECT_EQ(LeonChargeStates(buffer, u, 300, 6), expected) << p;
-        EXPECT_EQ(LeonExponent, 0.477) << p;
+        EXPECT_EQ(G_LeonP, 0.477) << p;
     }
     using Model = double (*)(double *, const Celement &, double, int);
     for (Model model : {Model(WingerChargeStates), Model(LeonChargeStates), Model(ShimaChargeStates)}) {
