@@ -100,6 +100,10 @@ void FileCommands::ReverseConfiguration(int mode)
     // The setting fragment as it leaves the last optical block.
     const double brho = static_cast<BLOCK_Optic *>(last)->GetBrho();
     const int stage = last->chargeStateIndex;
+    // A block's stage is -1 until the chain's stages are first assigned, and
+    // the fragment has no stage array until then: indexing it would read
+    // outside the array and give the beam a garbage charge and energy. Such a
+    // fragment carries every stage fully stripped, so its charge there is Z.
     const int q = SettingFragment->stageCharges && stage >= 0 && stage < SettingFragment->stageCount
                       ? SettingFragment->stageCharges[stage]
                       : SettingFragment->Z;
@@ -129,9 +133,9 @@ void FileCommands::ReverseConfiguration(int mode)
     tuning->electrons = SettingFragment->Z - q;
     tuning->SetBrho(brho);
 
-    if (SchemeSettings) SchemeSettings->SchemeAngle = std::fmod(SchemeSettings->SchemeAngle + 180, 360);
-    if (OptionsRecord) OptionsRecord->Reaction = 0;
-    if (TargetBlock) static_cast<BLOCK_Compound *>(TargetBlock)->SetThicknessValue(0);
+    SchemeSettings->SchemeAngle = std::fmod(SchemeSettings->SchemeAngle + 180, 360);
+    OptionsRecord->Reaction = 0;
+    static_cast<BLOCK_Compound *>(TargetBlock)->SetThicknessValue(0);
     Projectile->SetNucleus(*SettingFragment);
     Projectile->energy = energy;
     Shell.RenewBlocks();

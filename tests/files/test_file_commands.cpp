@@ -1415,6 +1415,30 @@ TEST_F(ReverseTest, AReversedDipoleTakesItsFringeCorrectionsWithItsPoleFaces)
     EXPECT_DOUBLE_EQ(d1->ExitAngle, 5);
 }
 
+// The beam of the turned set-up takes the setting fragment's charge at the
+// last optical block's stage. A block whose stage was never assigned (-1, as
+// built) or lies beyond the fragment's stage array must not index the array:
+// the charge is then the fully stripped one, never a value read outside it.
+TEST_F(ReverseTest, AStageOutsideTheFragmentsStageArrayGivesTheFullyStrippedCharge)
+{
+    for (int stage : {-1, 7}) {
+        BuildChain();
+        AssignBlockChargeStates();
+        SettingFragment->SetChargesFromZminusQ();
+        ASSERT_NE(SettingFragment->stageCharges, nullptr);
+        ASSERT_TRUE(stage < 0 || stage >= SettingFragment->stageCount) << stage;
+        for (int i = 0; i < SettingFragment->stageCount; ++i) SettingFragment->stageCharges[i] = SettingFragment->Z - 2;
+        d2->chargeStateIndex = stage;
+        commands.ProjectFileName = Path("files/b.wpp");
+        shell.saveAnswers.clear();
+        commands.ReverseConfiguration(0);
+        const int Z = SettingFragment->Z;
+        EXPECT_EQ(SettingFragment->q, Z) << stage;
+        EXPECT_EQ(static_cast<BLOCK_D *>(StripperBlock->next)->electrons, 0) << stage;
+        EXPECT_DOUBLE_EQ(Projectile->energy, EnergyFromBrho(3.0, SettingFragment->IonMass(Z), Z)) << stage;
+    }
+}
+
 // A cancelled Save As leaves the turned set-up in memory under the proposed
 // name: the original project file is untouched, and a plain Save afterwards
 // writes the turned set-up beside it rather than over it.
