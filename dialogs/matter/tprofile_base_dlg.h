@@ -56,16 +56,21 @@ public:
 signals:
     void sendClearCalculation();
 
-public slots:
+public:
+    // The profile dialogs override these; ShowProfileMode runs at the end of
+    // CmCalculateAngles, CmOk and CmCancel are reached from each dialog's own
+    // buttons.
     virtual void ShowProfileMode() {}
     virtual void CmOk();
     virtual void CmCancel();
+
+public slots:
     virtual void CmCalculateAngles();
     virtual void CmHelp();
-    virtual void CmUserChanged() {}
     void CmRB_direction();
     void CmPlotAngle();
     void CmHelp2();
+    virtual void CmUserChanged() {}
     void CmCB_Block(int index);
     void CmCB_NPwedge(int index);
 

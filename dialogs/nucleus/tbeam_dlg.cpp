@@ -395,10 +395,7 @@ void TBeamDlg::BuildShapeRows()
         }
         form->rb_mm->setEnabled(false);
         form->rb_cm->setEnabled(false);
-        dimension = axisCopy ? axisCopy->Unit : 0;
     }
-    // Axis copy in the phase-space copy's unit: both switch together.
-    if (axisCopy && axisCopy->Unit != dimension) axisCopy->ChangeUnits(dimension, 1, 0);
 }
 
 void TBeamDlg::UpdateShapeWidgets()
@@ -426,6 +423,10 @@ void TBeamDlg::LoadShapeWidgets()
 {
     if (!phaseCopy) return;
     shapesLive = false;
+    // A reload after OK repaired the links must not keep the disabled state of
+    // the session: a pair linked from its later row has its earlier row
+    // disabled, and once the later one is disabled too the pair could be
+    // neither unlinked nor reshaped any more. Only the later member stays off.
     for (ShapeRow &r : rows) {
         if (r.correlated) r.correlated->setEnabled(true);
         if (r.shape2D) r.shape2D->setEnabled(true);
@@ -549,11 +550,8 @@ void TBeamDlg::slot_combo_corr(int i)
             r.partner->setEnabled(false);
         }
     }
-    // The cell may have been moved back by the unlinking or a refused link.
-    if (link.Partner() == 0 && rows[i].partner->currentIndex() != 0) rows[i].partner->setCurrentIndex(0);
     shapesLive = true;
     UpdateShapeWidgets();
-    adjustSize();
 }
 
 void TBeamDlg::ReadBeamCells()
@@ -590,7 +588,7 @@ void TBeamDlg::ShowBeamCells()
 
 void TBeamDlg::ShowUnitLabels()
 {
-    const QString unit = dimension == 1 ? "cm" : "mm";
+    const QString unit = dimension == 0 ? "mm" : "cm";
     for (int k : {0, 2, 4})
         if (rows[k].beamUnit) rows[k].beamUnit->setText(unit);
     for (int k : {0, 2})
@@ -602,9 +600,7 @@ void TBeamDlg::SetDimension(int d)
     if (!cellsOn) return;
     dimension = d;
     ReadBeamCells();
-    const bool phaseSame = !phaseCopy || phaseCopy->Unit == d;
-    const bool axisSame = !axisCopy || axisCopy->Unit == d;
-    if (phaseSame && axisSame) return;
+    if (!phaseCopy || phaseCopy->Unit == d) return; // without a phase-space copy the radios are off
     cellsOn = false;
     if (phaseCopy) phaseCopy->ChangeUnits(d, 1, 0);
     if (axisCopy) axisCopy->ChangeUnits(d, 1, 0);

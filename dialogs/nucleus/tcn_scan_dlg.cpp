@@ -23,6 +23,10 @@ TCNscanDlg::TCNscanDlg(QWidget *parent, Creglage *fragment, int *result, double 
     corner2.Set(settings[2], settings[3], -1);
     cellsOn = false;
     form->setupUi(this);
+    backgroundBox = form->cB_SCAN_BG_CB;
+    primaryBox = form->cB_SCAN_PRIMARY_CB;
+    cornerButton1 = form->pB_SCAN_BUT1;
+    cornerButton2 = form->pB_SCAN_BUT2;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     PlaceContainerOver(form->widget_cn);
@@ -33,14 +37,14 @@ TCNscanDlg::TCNscanDlg(QWidget *parent, Creglage *fragment, int *result, double 
     }
     connect(form->pbOk, &QPushButton::clicked, this, &TCNscanDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TCNscanDlg::CmCancel);
-    connect(form->pB_SCAN_BUT1, &QPushButton::clicked, this, &TCNscanDlg::CmCorner1);
-    connect(form->pB_SCAN_BUT2, &QPushButton::clicked, this, &TCNscanDlg::CmCorner2);
-    connect(form->cB_SCAN_BG_CB, &QCheckBox::clicked, this, &TCNscanDlg::ShowHide);
+    connect(cornerButton1, &QPushButton::clicked, this, &TCNscanDlg::CmCorner1);
+    connect(cornerButton2, &QPushButton::clicked, this, &TCNscanDlg::CmCorner2);
+    connect(backgroundBox, &QCheckBox::clicked, this, &TCNscanDlg::ShowHide);
     connect(form->pB_CN_TARGET_OPTIONS, &QPushButton::clicked, this, &TCNscanDlg::CmTargetOptimization);
     form->edit_SCAN_MIN->setText(numberZero(rangeMin ? *rangeMin : 1.0, 'f', 3));
     form->edit_SCAN_MAX->setText(numberZero(rangeMax ? *rangeMax : 5.0, 'f', 3));
-    form->cB_SCAN_BG_CB->setChecked(settings[4] > 0);
-    form->cB_SCAN_PRIMARY_CB->setChecked(settings[5] > 0);
+    backgroundBox->setChecked(settings[4] > 0);
+    primaryBox->setChecked(settings[5] > 0);
     cellsOn = true;
     ShowCorners();
     EnableCornerWidgets();
@@ -59,11 +63,11 @@ void TCNscanDlg::resizeEvent(QResizeEvent *event)
 
 void TCNscanDlg::EnableCornerWidgets()
 {
-    settings[4] = form->cB_SCAN_BG_CB->isChecked() ? 1 : 0;
+    settings[4] = backgroundBox->isChecked() ? 1 : 0;
     const bool on = settings[4] != 0;
-    form->pB_SCAN_BUT1->setEnabled(on);
-    form->pB_SCAN_BUT2->setEnabled(on);
-    form->cB_SCAN_PRIMARY_CB->setEnabled(on);
+    cornerButton1->setEnabled(on);
+    cornerButton2->setEnabled(on);
+    primaryBox->setEnabled(on);
 }
 
 void TCNscanDlg::ShowHide()
@@ -74,8 +78,8 @@ void TCNscanDlg::ShowHide()
 void TCNscanDlg::ShowCorners()
 {
     if (!cellsOn) return;
-    form->pB_SCAN_BUT1->setText(QString::fromLatin1(corner1.GetName(0)));
-    form->pB_SCAN_BUT2->setText(QString::fromLatin1(corner2.GetName(0)));
+    cornerButton1->setText(QString::fromLatin1(corner1.GetName(0)));
+    cornerButton2->setText(QString::fromLatin1(corner2.GetName(0)));
     settings[0] = corner1.Z;
     settings[1] = corner1.N;
     settings[2] = corner2.Z;
@@ -138,7 +142,7 @@ void TCNscanDlg::CmOk()
     if (!accepted) return;
     if (rangeMin) *rangeMin = range[0];
     if (rangeMax) *rangeMax = range[1];
-    settings[5] = form->cB_SCAN_PRIMARY_CB->isChecked() ? 1 : 0;
+    settings[5] = primaryBox->isChecked() ? 1 : 0;
     if (areaSettings) std::copy(settings, settings + 6, areaSettings);
     if (settings[4]) {
         if (PreviousAreaHighest) PreviousAreaHighest->Set(zMax, nMax, -1);

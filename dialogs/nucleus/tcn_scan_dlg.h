@@ -7,6 +7,9 @@
 #include "core/nuclei/element.h"
 #include "dialogs/nucleus/d_cn2_base_dlg.h"
 
+class QCheckBox;
+class QPushButton;
+
 namespace Ui {
 class TCNscanDlg;
 }
@@ -51,5 +54,7 @@ private:
     int settings[6] = {};
     int zMin = 0, nMin = 0, zMax = 0, nMax = 0;
     int *areaSettings;
+    QCheckBox *backgroundBox = nullptr, *primaryBox = nullptr;
+    QPushButton *cornerButton1 = nullptr, *cornerButton2 = nullptr;
     Ui::TCNscanDlg *form;
 };

@@ -425,6 +425,32 @@ TEST_F(BeamDialogTest, RefusedLinksLeaveTheRowWithoutPartnerUntilOkRepairsIt)
     EXPECT_EQ(phaseSpace.Links[2].Partner(), 1);
 }
 
+TEST_F(BeamDialogTest, AfterOkRepairedTheLinksAPairLinkedFromItsLaterRowCanStillBeUnlinked)
+{
+    auto d = Open();
+    QWidget *w = d.get();
+    BoxLog boxes;
+    // Row 3 links X: row 1 is the disabled member for now.
+    Get<QCheckBox>(w, "checkBox_3")->click();
+    Get<QComboBox>(w, "combo_cr_3")->setCurrentText("X");
+    ASSERT_FALSE(Get<QCheckBox>(w, "checkBox_1")->isEnabled());
+    // Row 5 left correlated without a partner makes OK repair and reload.
+    Get<QCheckBox>(w, "checkBox_5")->click();
+    Press(w, "pbOk");
+    ASSERT_EQ(boxes.seen.size(), 1);
+    ASSERT_TRUE(d->isVisible());
+    // The reload disables the later member only; both off would lock the pair.
+    for (const char *name : {"checkBox_3", "combo_2d_3", "combo_cr_3"})
+        EXPECT_FALSE(Get<QWidget>(w, name)->isEnabled()) << name;
+    for (const char *name : {"checkBox_1", "combo_2d_1", "combo_cr_1"})
+        EXPECT_TRUE(Get<QWidget>(w, name)->isEnabled()) << name;
+    Get<QCheckBox>(w, "checkBox_1")->click();
+    EXPECT_EQ(d->PhaseSpaceCopy()->Links[0].State(), 1);
+    EXPECT_EQ(d->PhaseSpaceCopy()->Links[2].State(), 1);
+    EXPECT_TRUE(Get<QCheckBox>(w, "checkBox_3")->isEnabled());
+    Press(w, "pbCancel");
+}
+
 TEST_F(BeamDialogTest, MillimetresAndCentimetres)
 {
     auto d = Open();
