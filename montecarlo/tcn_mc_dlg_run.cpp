@@ -6,7 +6,6 @@
 #include "montecarlo/tcn_mc_dlg.h"
 
 #include "core/distributions/distribution.h"
-#include "core/distributions/random.h"
 #include "core/distributions/run_control.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/element_tables.h"
@@ -51,6 +50,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -200,8 +200,18 @@ bool TCN_MC_Dlg::CheckProductionInMaterial()
                  "For fragment production in material\npreliminary it is necessary to calculate\nparent "
                  "nucleus intesities.\nCalculate them now?"))
             return false;
-        if (CurrentFragment) *CurrentFragment = *fragment;
-        emit sendCmTransPrev();
+        // The main window's previous-area run calculates from the beam down
+        // to the checked fragment: every parent the material can make it from.
+        if (Projectile && PreviousAreaHighest) *PreviousAreaHighest = static_cast<const Celement &>(*Projectile);
+        if (PreviousAreaLowest) *PreviousAreaLowest = static_cast<const Celement &>(checked);
+        if (OptionsRecord) {
+            const int32_t showTime = OptionsRecord->ShowTime;
+            OptionsRecord->ShowTime = 0;
+            emit sendCmTransPrev();
+            OptionsRecord->ShowTime = showTime;
+        } else {
+            emit sendCmTransPrev();
+        }
         if (!FindProductOf(ProductLists[n], checked)) {
             Warn(this, "No yield for setting fragment!", "Check settings!");
             return false;
@@ -377,8 +387,7 @@ bool TCN_MC_Dlg::RunPilot(TGraph *graph, int kind)
     int successes = 0;
     bool cancelled = false;
     for (long long a = 0; a < attempts && runs > 0; ++a) {
-        // The program's generator picks the run.
-        const int k = std::clamp(int(RandomUniform() * runs), 0, runs - 1);
+        const int k = int(runs * double(std::rand() % 32768) / 32768.0);
         MCtransmission &run = *plot->mcSources[size_t(k)];
         double x = 0, y = 0;
         if (envelope) {
@@ -402,13 +411,10 @@ bool TCN_MC_Dlg::RunPilot(TGraph *graph, int kind)
         }
         if (successes >= wanted) break;
         if (successes == 0 && a + 1 > attempts / 10) break;
-        if ((a + 1) % 100 == 0 && launchGauge) launchGauge->SetValue(int(100 * (a + 1) / attempts));
-        if ((a + 1) % eventsPerCheck == 0) {
-            QCoreApplication::processEvents();
-            if (StopFlag || (launchGauge && launchGauge->CheckCancel())) {
-                cancelled = true;
-                break;
-            }
+        if ((a + 1) % 100 == 0) graph->SetProgress(int(100 * (a + 1) / attempts));
+        if ((a + 1) % eventsPerCheck == 0 && graph->UpdateProgress(int(100 * (a + 1) / attempts))) {
+            cancelled = true;
+            break;
         }
     }
     const bool success = successes > 0;
@@ -497,17 +503,13 @@ void TCN_MC_Dlg::CmMC()
         SetUpNewWindow(graph, kind);
         if (isoMode == 3 && !plot->mcSources.empty() && plot->mcSources[0]->raysFile)
             std::rewind(plot->mcSources[0]->raysFile);
-        TMyGauge pilot(nullptr, "Monte Carlo: ranges", "", 0, 100);
-        launchGauge = &pilot;
-        pilot.Start();
+        launchGauge = nullptr;
         RunPilot(graph, kind);
-        pilot.Stop(true);
-        StopFlag = 0;
-        // The blocks' statistics count the run's events, not the pilot's.
+        // The blocks' statistics count the run's events, not the pilot's:
+        // left in, the pilot's events would be counted as the run's.
         ResetAllMcCounters();
         graph->HideProgress();
-        // At the size the other plot windows open at, over the main window.
-        graph->ShowGraph(0);
+        graph->ShowGraph(2);
         if (PlotsMinimized)
             graph->showMinimized();
         else

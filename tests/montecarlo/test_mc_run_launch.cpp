@@ -27,6 +27,7 @@
 #include "optics/result_columns.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "widgets/tmygauge.h"
 #include "reactions/production_records.h"
 #include "reactions/two_body_reaction.h"
 #include "reactions/secondary_reaction_settings.h"
@@ -54,11 +55,15 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -74,14 +79,15 @@ using gui_test::Answer;
 using gui_test::WhenShown;
 
 // A run whose events are known: x and y go through the given values in
-// turn; every `failEvery`-th event (when above 0) is lost. `stopAt` raises
-// the global stop flag at that event.
+// turn; every `failEvery`-th event (when above 0) is lost. `atStop` runs at
+// event `stopAt`.
 class StandInRun : public MCtransmission
 {
 public:
     std::vector<double> xs{0}, ys{0};
     bool lost = false;
     long long events = 0, stopAt = -1;
+    std::function<void()> atStop;
     long long successLimit = -1; // events after this many are lost
     int reaction;
     int prepared = 1; // what Prepare answers
@@ -102,7 +108,7 @@ public:
     int TraceEvent(double &x, double &y) override
     {
         const size_t k = size_t(events++);
-        if (events == stopAt) StopFlag = 1;
+        if (events == stopAt && atStop) atStop();
         if (lost || (successLimit >= 0 && events > successLimit)) return -5;
         x = xs[k % xs.size()];
         y = ys[k % ys.size()];
@@ -121,6 +127,7 @@ public:
     std::vector<double> xs{0}, ys{0};
     bool lost = false;
     long long stopAt = -1, successLimit = -1;
+    std::function<void()> atStop;
     int prepared = 1;
     bool realRuns = false;
 
@@ -133,6 +140,7 @@ protected:
         run->ys = ys;
         run->lost = lost;
         run->stopAt = stopAt;
+        run->atStop = atStop;
         run->successLimit = successLimit;
         run->prepared = prepared;
         runs.push_back(run);
@@ -202,21 +210,41 @@ public:
         auto *combo = Find<QComboBox>(QString("cmb_CN_MC_BLOCK%1").arg(side));
         combo->setCurrentIndex(combo->findText(name));
     }
-    // CmMC with every box answered by `button`: the boxes "title|text".
+    // CmMC with every box answered by `button` (Ok where a box has no such
+    // button): the boxes "title|text" in the order they came.
     QStringList Launch(QMessageBox::StandardButton button = QMessageBox::Ok)
     {
         QStringList boxes;
-        Answer answer = WhenShown<QMessageBox>(
-            [&](QMessageBox *box) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (!box || !box->isVisible()) continue;
                 boxes << box->windowTitle() + "|" + box->text();
                 if (QAbstractButton *b = box->button(button))
                     b->click();
                 else
                     box->button(QMessageBox::Ok)->click();
-            },
-            true);
+                return;
+            }
+        });
+        poll.start(10);
         dialog->CmMC();
         return boxes;
+    }
+    // The titles of the progress gauges seen while `run` runs.
+    QStringList GaugesDuring(const std::function<void()> &run)
+    {
+        QStringList titles;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *g = qobject_cast<TMyGauge *>(w); g && g->isVisible() && !titles.contains(g->windowTitle()))
+                    titles << g->windowTitle();
+        });
+        poll.start(0);
+        run();
+        return titles;
     }
     TGraph *NewWindow() { return NewGraphWindow(graphsBefore); }
 };
@@ -331,6 +359,63 @@ TEST_F(LaunchTest, DispersionQuestionYesSetsTheMethodAndOpensTheOptions)
     // The launch ends there: no run.
     EXPECT_TRUE(dialog->runs.empty());
     EXPECT_EQ(NewWindow(), nullptr);
+}
+
+TEST_F(LaunchTest, MissingYieldYesCalculatesFromTheBeamDownToTheFragment)
+{
+    MakeReactionMaterial(M1);
+    ProductionMaterialSettings.method = 2;
+    MCDialogMechanism = 9;
+    *SettingFragment = Creglage(16, 26, 16);
+    std::unique_ptr<Celement> high, low;
+    if (!PreviousAreaHighest) PreviousAreaHighest = (high = std::make_unique<Celement>(18, 21)).get();
+    if (!PreviousAreaLowest) PreviousAreaLowest = (low = std::make_unique<Celement>(18, 10)).get();
+    const Celement savedHigh = *PreviousAreaHighest, savedLow = *PreviousAreaLowest;
+    OptionsRecord->ShowTime = 1;
+    Open(4);
+    // The main window's previous-area run, as the main window sees it: the
+    // two corners and the elapsed-time switch; it makes the product.
+    int runs = 0, showTime = -1;
+    Celement upper, lower;
+    bool makes = true;
+    QObject::connect(dialog.data(), &TCN_MC_Dlg::sendCmTransPrev, [&] {
+        ++runs;
+        upper = *PreviousAreaHighest;
+        lower = *PreviousAreaLowest;
+        showTime = OptionsRecord->ShowTime;
+        if (makes) ProductLists[0].AppendCopy(D2calc(Celement(16, 26)));
+    });
+    const QStringList boxes = Launch(QMessageBox::Yes);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("No yield for setting fragment!|")) << boxes[0].toStdString();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(upper.Z, 20); // the beam, 48Ca
+    EXPECT_EQ(upper.N, 28);
+    EXPECT_EQ(lower.Z, 16); // the fragment, 42S
+    EXPECT_EQ(lower.N, 26);
+    EXPECT_EQ(showTime, 0);
+    EXPECT_EQ(OptionsRecord->ShowTime, 1);
+    EXPECT_EQ(dialog->runs.size(), 1u);
+    EXPECT_NE(NewWindow(), nullptr);
+
+    // Still no product after the calculation: "Check settings!", no run.
+    for (ProductList &list : ProductLists) list.Clear();
+    for (TGraph *g : GraphWindows())
+        if (!graphsBefore.contains(g)) Dispose(g);
+    makes = false;
+    dialog->runs.clear();
+    const QStringList again = Launch(QMessageBox::Yes);
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_EQ(again[1].toStdString(), "No yield for setting fragment!|Check settings!");
+    EXPECT_TRUE(dialog->runs.empty());
+    EXPECT_EQ(NewWindow(), nullptr);
+
+    *PreviousAreaHighest = savedHigh;
+    *PreviousAreaLowest = savedLow;
+    if (high) PreviousAreaHighest = nullptr;
+    if (low) PreviousAreaLowest = nullptr;
+    OptionsRecord->ShowTime = 0;
+    static_cast<BLOCK_Compound_CS *>(M1)->ReactionMaterial = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -595,18 +680,49 @@ TEST_F(LaunchTest, FailedPreparationEndsTheLaunchWithoutAWindow)
     EXPECT_EQ(dialog->started, 0);
 }
 
-TEST_F(LaunchTest, CancelEndsThePilot)
+TEST_F(LaunchTest, CancelOfTheWindowsGaugeEndsThePilot)
 {
-    // One success, then losses; the stop flag rises at event 60000 and is
-    // seen at the next check, after 100000 attempts (not 5,000,000).
+    // One success, then losses. At event 60000 the window's own gauge shows
+    // 60000 / 50000 = 1 per cent, and its Cancel is confirmed there; the
+    // pilot sees it at the next check, after 100000 attempts (not 5,000,000).
     Open();
     dialog->successLimit = 1;
     dialog->stopAt = 60000;
-    EXPECT_TRUE(Launch().isEmpty());
+    int percentAtCancel = -1;
+    QString windowGaugeTitle;
+    dialog->atStop = [&] {
+        TGraph *graph = NewWindow();
+        ASSERT_NE(graph, nullptr);
+        ASSERT_TRUE(graph->gauge.isVisible());
+        windowGaugeTitle = graph->gauge.windowTitle();
+        percentAtCancel = graph->gauge.findChild<QProgressBar *>()->value();
+        graph->gauge.findChild<QPushButton *>("pB_Cancel")->click();
+    };
+    // Every gauge shown during the launch: the isotopes' one, and no other
+    // than the window's own.
+    QStringList gauges = GaugesDuring([&] {
+        EXPECT_EQ(Launch(QMessageBox::Yes), QStringList{"Cancel?|Do you want to interrupt calcualtions?"});
+    });
     ASSERT_EQ(dialog->runs.size(), 1u);
     EXPECT_EQ(dialog->runs[0]->events, 100000);
+    EXPECT_EQ(percentAtCancel, 1);
     EXPECT_EQ(StopFlag, 0); // cleared for the event generation
-    EXPECT_NE(NewWindow(), nullptr);
+    TGraph *graph = NewWindow();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_FALSE(graph->gauge.isVisible());
+    gauges.removeAll(windowGaugeTitle);
+    EXPECT_EQ(gauges, QStringList{"Isotopes for MC"});
+}
+
+TEST_F(LaunchTest, NewWindowOpensAtTenTwelfthsOfTheScreen)
+{
+    Open();
+    EXPECT_TRUE(Launch().isEmpty());
+    TGraph *graph = NewWindow();
+    ASSERT_NE(graph, nullptr);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(graph->width(), 10 * (available.width() / 12));
+    EXPECT_GE(graph->height(), 10 * (available.height() / 12) - 1);
 }
 
 TEST_F(LaunchTest, RangeMarkerAtHalfTheBlockThickness)
@@ -768,6 +884,10 @@ TEST_F(LaunchMassTest, BeamThroughASlitPassesItsAnalyticalAndItsHandShare)
     ASSERT_EQ(graph->plots[0]->mcSources.size(), 1u);
     MCtransmission &run = *graph->plots[0]->mcSources[0];
     EXPECT_EQ(run.lastBlock, slit);
+    // The pilot traced its events through the slit; the blocks' statistics
+    // start at the run's first event, not with the pilot's.
+    EXPECT_EQ(TargetBlock->McCounters.Stages[0], 0);
+    EXPECT_EQ(slit->McCounters.Stages[0], 0);
 
     const int n = 100000;
     ResetAllMcCounters();
