@@ -162,16 +162,22 @@ void MatrixBaseWidget::Resize(int n)
 
 void MatrixBaseWidget::GetMatrix(MATRIX *target)
 {
-    for (int i = 0; i < shownRows; ++i)
-        for (int j = 0; j < shownCols; ++j) {
+    MATRIX *into = target ? target : matrix;
+    // A target smaller than the shown part gets only the elements it has: a
+    // write beyond its rows or columns would run past its storage.
+    const int rows = std::min(shownRows, into->Rows()), cols = std::min(shownCols, into->Cols());
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
             const int k = i * 6 + j;
-            double v = 0;
-            if (cells[k]->text() != written[k] && CellNumber(cells[k]->text(), v)) (*matrix)(i, j) = v;
+            double v = (*matrix)(i, j), typed = 0;
+            // A changed text that is no finite number (empty, a lone sign)
+            // gives the element the grid holds, not 0: a silent 0 would hand
+            // a matrix the user never typed to the block. The dialogs' OK
+            // names such a cell first (GridHoldsNumbers).
+            if (cells[k]->text() != written[k] && CellNumber(cells[k]->text(), typed)) v = typed;
+            (*into)(i, j) = v;
         }
-    if (!target) return;
-    for (int i = 0; i < shownRows && i < target->Rows(); ++i)
-        for (int j = 0; j < shownCols && j < target->Cols(); ++j) (*target)(i, j) = (*matrix)(i, j);
-    target->Unit = matrix->Unit;
+    if (target) target->Unit = matrix->Unit;
 }
 
 void MatrixBaseWidget::Refresh(bool full)
@@ -234,12 +240,8 @@ QString MatrixBaseWidget::Title() const
 double MatrixBaseWidget::Determinant(bool readBack)
 {
     if (readBack) GetMatrix(nullptr);
-    if (shownRows != shownCols || shownRows < 1) return -777;
-    if (matrix->Rows() == shownRows && matrix->Cols() == shownCols) return matrix->Determinant();
-    MATRIX part(shownRows, shownCols);
-    for (int i = 0; i < shownRows; ++i)
-        for (int j = 0; j < shownCols; ++j) part(i, j) = (*matrix)(i, j);
-    return part.Determinant();
+    if (shownRows != shownCols) return -777;
+    return matrix->Determinant();
 }
 
 QString MatrixBaseWidget::DeterminantText(bool readBack)
@@ -342,10 +344,9 @@ void MatrixBaseWidget::slot_ea(int index)
     if (!editTracking || index < 0 || index >= 36) return;
     const int i = index / 6, j = index % 6;
     if (i >= shownRows || j >= shownCols) return;
-    // A text that is no number yet (empty, a lone sign) leaves the element
-    // rather than zeroing it: the dialog's OK then names the cell, and the
-    // element keeps its value (a value from a dialog is checked where it
-    // enters).
+    // A text that is no number (empty, a lone sign) leaves the element
+    // rather than zeroing it: a silent 0 would hand a matrix the user never
+    // typed to the block. The dialog's OK names the cell instead.
     double v = 0;
     if (CellNumber(cells[index]->text(), v)) (*matrix)(i, j) = v;
     CellChanged();
@@ -407,7 +408,6 @@ OpticMatrixBaseWidget::OpticMatrixBaseWidget(QWidget *parent, const MATRIX *m) :
             connect(importButton, SIGNAL(clicked()), parent, SLOT(CmLoadDrelk()));
     }
     SetHeaderMode(units);
-    determinant->setText(DeterminantText(false));
 }
 
 void OpticMatrixBaseWidget::SetUnits(int u)

@@ -47,10 +47,10 @@ public:
     int SetMatrix(const MATRIX *matrix);
     // An n x n zero matrix (mm).
     void Resize(int n);
-    // Cells the user changed go into the grid's matrix (a changed text that
-    // is no number leaves its element); with a target, the shown part of the
-    // grid's matrix and its unit flag are copied into it. An unchanged cell
-    // is not read back: its text holds four decimals, and reading it would
+    // The shown cells go into the target, or into the grid's matrix without
+    // one (a changed text that is no number gives the grid's element); a
+    // target also gets the grid's unit flag. An unchanged cell gives the
+    // grid's element: its text holds four decimals, and reading it would
     // round the matrix at every read (a unit switch there and back would not
     // give the matrix back).
     void GetMatrix(MATRIX *target = nullptr);
@@ -61,8 +61,8 @@ public:
     void SetHeaderMode(int mode);
     void SetTitle(const QString &title);
     QString Title() const;
-    // Of the shown square part (with readBack, after GetMatrix); -777 when
-    // the shown part is not square.
+    // Of the grid's matrix (with readBack, after GetMatrix); -777 when the
+    // shown part is not square.
     double Determinant(bool readBack);
     QString DeterminantText(bool readBack);
     // The ".mat" file: 1 written or read, -1 cancelled, -2 cannot open, and
@@ -83,15 +83,15 @@ public:
 
     dcQLineEdit *Cell(int index) const { return cells[index]; }
 
+    // After each tracked edit and each file read; empty here.
+    virtual void CellChanged() {}
+
 signals:
     void send_dcCell();
 
 public slots:
     void slot_ea(int index);
     void slot_doubleClick(int index);
-
-    // After each tracked edit and each file read; empty here.
-    virtual void CellChanged() {}
 
 protected:
     // The units of positions the grid shows (0 mm, 1 cm); a file read in the
@@ -135,6 +135,9 @@ public:
     QPushButton *saveButton = nullptr;
     QPushButton *inverseButton = nullptr;
 
+    // The determinant line; with edit tracking on, matCellChanged().
+    void CellChanged() override;
+
 signals:
     void matCellChanged();
 
@@ -142,9 +145,6 @@ public slots:
     void slotLoadFile();
     void slotSaveFile();
     void slotMatrixInv();
-
-    // The determinant line; with edit tracking on, matCellChanged().
-    void CellChanged() override;
 
 private:
     int editMode = 2;

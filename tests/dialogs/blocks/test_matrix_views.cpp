@@ -83,6 +83,86 @@ TEST(MatrixCells, ShapeOfANonSquareMatrix)
     EXPECT_EQ((*grid.matrix)(0, 2), 3);
 }
 
+// The determinant line keeps its design text until the first tracked edit
+// or file read; then it shows the determinant with four decimals.
+TEST(MatrixCells, DeterminantLineFollowsTrackedEdits)
+{
+    OPTICAL_MATRIX m;
+    m(0, 0) = 2;
+    OpticMatrixBaseWidget grid(nullptr, &m);
+    EXPECT_EQ(grid.determinant->text(), "1.00000");
+    grid.Cell(0)->setText("3"); // not tracked
+    EXPECT_EQ(grid.determinant->text(), "1.00000");
+    grid.editTracking = true;
+    grid.Cell(0)->setText("4");
+    EXPECT_EQ(grid.determinant->text(), "4.0000");
+    grid.Cell(7)->setText("-250");
+    EXPECT_EQ(grid.determinant->text(), "-1.000e+03");
+}
+
+// Larger than the grid: the determinant is the matrix's, not that of the
+// part on show; a non-square part on show has none.
+TEST(MatrixCells, DeterminantOfAMatrixLargerThanTheGrid)
+{
+    MATRIX m(7, 7);
+    for (int i = 0; i < 7; ++i) m(i, i) = 1;
+    m(6, 6) = 5;
+    MatrixBaseWidget grid(nullptr, &m);
+    EXPECT_EQ(grid.shownSize, 6);
+    EXPECT_DOUBLE_EQ(grid.Determinant(true), 5);
+    MATRIX tall(7, 6);
+    grid.SetMatrix(&tall);
+    EXPECT_EQ(grid.shownRows, 6);
+    EXPECT_EQ(grid.Determinant(true), 0); // a 7 x 6 matrix has no determinant
+    MATRIX wide(3, 4);
+    grid.SetMatrix(&wide);
+    EXPECT_EQ(grid.Determinant(true), -777);
+}
+
+// Reading into a target leaves the grid's own matrix; a text that is no
+// number gives the element the grid holds instead of a silent 0, and the
+// dialog's OK names the cell and takes nothing.
+TEST(MatrixCells, ReadingBackKeepsTheGridsMatrixAndRefusesNonNumbers)
+{
+    OPTICAL_MATRIX m;
+    m(0, 1) = 10;
+    OpticMatrixBaseWidget grid(nullptr, &m);
+    grid.Cell(1)->setText("4");
+    OPTICAL_MATRIX target;
+    grid.GetMatrix(&target);
+    EXPECT_EQ(target(0, 1), 4);
+    EXPECT_EQ((*grid.matrix)(0, 1), 10);
+    grid.GetMatrix(nullptr);
+    EXPECT_EQ((*grid.matrix)(0, 1), 4);
+    grid.editTracking = true;
+    for (const char *text : {"-", "", "abc"}) {
+        grid.Cell(1)->setText(text);
+        EXPECT_EQ((*grid.matrix)(0, 1), 4) << text;
+        EXPECT_EQ(grid.FirstBadCell(), 1) << text;
+        grid.GetMatrix(&target);
+        EXPECT_EQ(target(0, 1), 4) << text;
+    }
+
+    OPTICAL_MATRIX solenoid;
+    solenoid(0, 1) = 10;
+    TMatrixSingleDlg d(nullptr, solenoid, "Solenoid");
+    d.show();
+    d.Grid()->Cell(1)->setText("-");
+    {
+        gui_test::BoxSeen seen;
+        auto box = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+        Named<QPushButton>(d, "pbOk")->click();
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.text, "Cell (X|T): \"-\" is not a number.");
+    }
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(solenoid(0, 1), 10);
+    d.Grid()->Cell(1)->setText("2.5");
+    Named<QPushButton>(d, "pbOk")->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(solenoid(0, 1), 2.5);
+}
+
 TEST(MatrixCells, EditPatternsOfTheOpticalGrid)
 {
     const int firstOrder[6][6] = {{1, 1, 0, 0, 0, 1}, {1, 1, 0, 0, 0, 1}, {0, 0, 1, 1, 0, 0},
@@ -160,7 +240,6 @@ TEST(MatrixCells, InverseOfAMagnetChainOpensInItsOwnView)
     const OPTICAL_MATRIX m = BrownProduct();
     OpticMatrixBaseWidget grid(nullptr, &m);
     grid.SetTitle("Chain");
-    EXPECT_EQ(grid.determinant->text(), "1.0000");
     MATRIX inverse;
     QString title;
     bool readOnly = false;
