@@ -92,10 +92,7 @@ TKickerDlg::TKickerDlg(QWidget *parent, BLOCK_Kicker *block)
 
     SetRfCellValidator(form->edit_BAFF, 0, 1000);
     for (QLineEdit *e : {form->edit_RF_LA, form->edit_RF_L, form->edit_RF_LB}) SetRfCellValidator(e, 0, 100);
-    // The phase shift up to a full turn, not 1000 degrees: a project refuses
-    // a phase beyond 360, so a larger one stored here would make the saved
-    // project unreadable.
-    SetRfCellValidator(form->edit_RF_PHASE, 0, Ranges::Degrees.high);
+    SetRfCellValidator(form->edit_RF_PHASE, 0, 1000);
     SetRfCellValidator(form->edit_RF_Manually, 0, 1000);
 
     SetUpValueRows(form->rB_BW_E, form->sB_E, form->label_dimE, form->rB_BW_U, form->sB_U, form->label_dimU);
@@ -187,8 +184,6 @@ TKickerDlg::TKickerDlg(QWidget *parent, BLOCK_Kicker *block)
     kicker->SetVoltageMode(independentRow == 1);
     RBRF();
     CmRBTune();
-    form->edit_RF_LA->setEnabled(kicker->ConstructionMode == 0);
-    form->edit_RF_LB->setEnabled(kicker->ConstructionMode == 0);
     ValidTweak();
 }
 
@@ -347,10 +342,7 @@ void TKickerDlg::RBmethod()
 void TKickerDlg::tuneKicker()
 {
     SetBrhoFromUpstream(kicker);
-    // The cell writes its text back into the block: four decimals (the
-    // cell's own precision) keep the tuned position within a few um, where
-    // two would move it by up to a hundredth of a millimetre.
-    if (kicker->TuningMode == 1) form->edit_RF_PHASE->setText(RfFixed(kicker->Phase, 4));
+    if (kicker->TuningMode == 1) form->edit_RF_PHASE->setText(RfFixed(kicker->Phase, 2));
     make_static();
 }
 

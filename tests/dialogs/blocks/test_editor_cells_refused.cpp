@@ -118,6 +118,10 @@ const std::vector<Window> &Windows()
         {"Wien filter", BLOCK::Wien, -1, On<TWienDlg, BLOCK_Wien>(), "edit_WIEN_DC", "Dispersion coefficient", "2e6",
          false},
         {"kicker", BLOCK::RfSeparator, -1, On<TKickerDlg, BLOCK_Kicker>(), "edit_RF_LA", "La", "2e4", false},
+        // The cell lets up to 1000 degrees be typed; a project keeps a phase
+        // up to 360 only, so 400 is named and not taken.
+        {"kicker phase", BLOCK::RfSeparator, -1, On<TKickerDlg, BLOCK_Kicker>(), "edit_RF_PHASE", "Phase shift",
+         "400", false},
         {"buncher", BLOCK::RfBuncher, -1, On<TBuncherDlg, BLOCK_Buncher>(), "edit_RF_PHASE", "Phase shift", "400",
          false},
         // Any edit takes the name as typed (no longer the constant one): a

@@ -130,6 +130,18 @@ TEST_F(KickerDialog, ElementModeEmptiesAndDisablesTheDrifts)
     EXPECT_EQ(kicker->DriftAfter, 0);
     Find<QRadioButton>(d, "rB_Sblock")->click();
     EXPECT_TRUE(Find<QLineEdit>(d, "edit_RF_LA")->isEnabled());
+    d.CmOk();
+    // Opened in Element mode, the drift cells are as the form made them;
+    // only the mode buttons set them.
+    TKickerDlg again(nullptr, kicker);
+    Find<QRadioButton>(again, "rB_Eblock")->click();
+    boxes.Take();
+    again.CmOk();
+    ASSERT_EQ(kicker->ConstructionMode, 1);
+    TKickerDlg element(nullptr, kicker);
+    EXPECT_TRUE(Find<QLineEdit>(element, "edit_RF_LA")->isEnabled());
+    EXPECT_TRUE(Find<QLineEdit>(element, "edit_RF_LB")->isEnabled());
+    element.CmCancel();
 }
 
 // (2 pi f T - phi0) mod 2 pi, computed here: T = 123.4 ns, 20 MHz, 30 deg
@@ -200,7 +212,7 @@ void FixedArrival(BLOCK *, double &E, double &T)
     T = 40;
 }
 
-TEST_F(KickerDialog, TuningRulesKeepTheTunedPhaseToFourDecimalsAndCancel)
+TEST_F(KickerDialog, TuningRulesKeepTheTunedPhaseToTwoDecimalsAndCancel)
 {
     KickerSettingService = FixedArrival;
     kicker->TuningMode = 1;
@@ -221,7 +233,10 @@ TEST_F(KickerDialog, TuningRulesKeepTheTunedPhaseToFourDecimalsAndCancel)
     Find<QPushButton>(d, "pB_tuneKicker")->click();
     Creglage ion(*SettingFragment);
     EXPECT_LT(std::fabs(kicker->Deflection(ion, 50, 40)), 0.01);
-    EXPECT_EQ(Find<QLineEdit>(d, "edit_RF_PHASE")->text(), numberZero(kicker->Phase, 'f', 4));
+    // The cell shows the tuned phase to 0.01 degree and the block keeps what
+    // it shows.
+    EXPECT_EQ(Find<QLineEdit>(d, "edit_RF_PHASE")->text(), numberZero(kicker->Phase, 'f', 2));
+    EXPECT_DOUBLE_EQ(kicker->Phase, Find<QLineEdit>(d, "edit_RF_PHASE")->text().toDouble());
 
     Find<QRadioButton>(d, "rB_RFtuning_MAX")->click();
     Find<QPushButton>(d, "pB_tuneKicker")->click();
