@@ -77,7 +77,9 @@ int ReadTransferMap(QIODevice &file, BlockMatrixFeature &maps, OPTICAL_MATRIX &f
 
         // Five finite numbers before the code: the fifth read must stop
         // before the end of the line, else the code itself was taken as a
-        // coefficient.
+        // coefficient. A word or "nan" among them is no coefficient either:
+        // taken as the tokenizer's -777 or as NaN it would enter the block's
+        // map and every ray transported through it, with success reported.
         double c[5] = {0, 0, 0, 0, 0};
         const char *position = line;
         bool numbers = true;

@@ -79,6 +79,9 @@ RFOptimisationOutcome RunRFOptimisation(const RFOptimisationHost &host)
     TargetWedgeRecord &tw = *TargetWedgeSettings;
     auto *kicker = dynamic_cast<BLOCK_Kicker *>(tw.RFBlock);
     BLOCK *slitBlock = tw.SlitBlock;
+    // Without a separator or a setting fragment there is nothing to scan:
+    // both are used at every point below, and a null one would crash the
+    // program (the caller sets both pointers together with the slit block).
     if (!slitBlock || !kicker || !SettingFragment || !OptionsRecord) return out;
     SlitInterval &slits = kicker->Plane == 0 ? slitBlock->ApertureX.Slits : slitBlock->ApertureY.Slits;
 
@@ -91,7 +94,7 @@ RFOptimisationOutcome RunRFOptimisation(const RFOptimisationHost &host)
     QTextStream stream(&file);
 
     // 2. The grid.
-    const int TN = std::max(1, tw.T_N), WN = std::max(1, tw.W_N);
+    const int TN = tw.T_N, WN = tw.W_N;
     const int count = TN * WN;
     out.points = count;
     double dT = (tw.Tmax - tw.Tmin) / std::max(1, TN - 1);
@@ -144,8 +147,11 @@ RFOptimisationOutcome RunRFOptimisation(const RFOptimisationHost &host)
             if (host.clearCalculation) host.clearCalculation();
             if (host.refresh) host.refresh();
             SetBrhoFromUpstream(kicker);
-            // A stopped area calculation leaves a partial table: the point
-            // is not computed and the scan ends.
+            // A stopped area calculation leaves the table of part of the
+            // rectangle: the setting fragment's share of it would be taken
+            // for its purity (too high, as the nuclei not reached are left
+            // out of the sum), so the point counts as not computed and the
+            // scan ends there.
             const bool complete = host.areaCalculation ? host.areaCalculation() : false;
             if (!complete || StopFlag) {
                 stopped = true;
@@ -233,6 +239,8 @@ RFOptimisationOutcome RunRFOptimisation(const RFOptimisationHost &host)
             file.close();
             out.written = true;
             auto *viewer = new TListWinFile(nullptr, RFOptLogFileName);
+            // Nothing else owns the viewer: freed when the user closes it,
+            // else every run would leave one window's memory behind.
             viewer->setAttribute(Qt::WA_DeleteOnClose);
             viewer->open();
         }
@@ -262,7 +270,6 @@ RFOptimisationOutcome RunRFOptimisation(const RFOptimisationHost &host)
             graph->SetTitleText(QString("RF separator optimization plot with \"%1\" slits: %2")
                                     .arg(QString::fromLocal8Bit(slitBlock->name ? slitBlock->name : ""), f.name));
             graph->CreatePlots(1, false);
-            if (graph->plots.empty()) continue;
             TMyPlot *plot = graph->plots[0];
             plot->SetValueUnit(" ");
             graph->SetupPlot(0, 0, 1000, 900, 0, 2, tw.Tmin - dT / 2, tw.Tmax + dT / 2,

@@ -218,6 +218,14 @@ TEST_F(RFoptRun, OnlyTheSettingFragmentGivesPurityOne)
 TEST_F(RFoptRun, ASecondRunAppendsAndFourMapsAreMade)
 {
     RFOptimisationOutcome out = RunRFOptimisation(Host());
+    // The file's viewer is shown without blocking and freed when closed.
+    QPointer<QWidget> viewer;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("TListWinFile") && w->isVisible()) viewer = w;
+    ASSERT_FALSE(viewer.isNull());
+    viewer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(viewer.isNull());
     ASSERT_EQ(out.maps.size(), 4u);
     const char *names[4] = {"Intensity", "Purity", "log10(I)*P", "Combined"};
     for (int i = 0; i < 4; ++i)
@@ -302,6 +310,17 @@ TEST_F(RFoptRun, NothingWithoutASlitBlockAndTheSlitsStayForTheCaller)
     TargetWedgeSettings->SlitBlock = nullptr;
     const RFOptimisationOutcome out = RunRFOptimisation(Host());
     EXPECT_EQ(out.points, 0);
+    EXPECT_EQ(areaCalls, 0);
+    EXPECT_FALSE(QFile::exists(fileName));
+    // Nor without a separator or a setting fragment (no crash).
+    TargetWedgeSettings->SlitBlock = slits;
+    TargetWedgeSettings->RFBlock = nullptr;
+    EXPECT_EQ(RunRFOptimisation(Host()).points, 0);
+    TargetWedgeSettings->RFBlock = kicker;
+    Creglage *fragment = SettingFragment;
+    SettingFragment = nullptr;
+    EXPECT_EQ(RunRFOptimisation(Host()).points, 0);
+    SettingFragment = fragment;
     EXPECT_EQ(areaCalls, 0);
     EXPECT_FALSE(QFile::exists(fileName));
 }
