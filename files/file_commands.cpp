@@ -349,6 +349,9 @@ bool FileCommands::MakeResultsFile(int kind)
                                 "Can't open transmission result file!", nullptr);
         SaveProjectAs();
         if (NoName) {
+            // A report made before File > New would otherwise still be named
+            // here, and View would open that other project's report as this
+            // one's.
             ResultsFileName.clear();
             return false;
         }
@@ -549,8 +552,10 @@ void FileCommands::AppendBlocks()
         return;
     }
     // As File > Open and File > Configuration > Open: a file without a
-    // section every saved file of its kind holds is refused before the
-    // place is asked for.
+    // section every saved file of its kind holds, or with one given twice, is
+    // refused before the place is asked for. Appended, its blocks would
+    // silently take defaults for the lost settings (or the later copy's),
+    // changing the set-up without a word.
     const bool project = name.endsWith(".wpp", Qt::CaseInsensitive);
     const QString problem = ProjectFileProblem(file, project ? 0 : 1);
     if (!problem.isEmpty()) {

@@ -739,9 +739,12 @@ TEST_F(FileCommandsTest, ResultsFileOfANamedProjectIsWrittenAndViewed)
 }
 
 // Without a name the user is asked to save first; cancelling the save-as
-// dialog writes no report and opens no viewer.
-TEST_F(FileCommandsTest, AnUnnamedProjectMustBeSavedFirst)
+// dialog writes no report and opens no viewer, also not the report an
+// earlier project left (made before File > New).
+TEST_F(FileCommandsTest, AnUnnamedProjectMustBeSavedFirstAndNeverShowsAnEarlierReport)
 {
+    commands.ResultsFileName = Path("earlier.res");
+    WriteText(Path("earlier.res"), "the report of another project\n");
     commands.NoName = true;
     commands.ViewResultsFile(0);
     ASSERT_EQ(gui.boxes.size(), 1u);
