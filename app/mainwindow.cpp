@@ -768,7 +768,7 @@ QString MainWindow::SaveFileName(const QString &title, const QString &start, con
 
 BLOCK *MainWindow::ChooseAppendBlock()
 {
-    return ChooseBlockToAppendAfter(this);
+    return ChooseBlockToAppendAfter();
 }
 
 void MainWindow::ShowStatus(const QString &text, int milliseconds)

@@ -9,7 +9,6 @@ namespace {
 // The blocks offered: the stripper, then every enabled block after it.
 template <class Visit> void ForEachOffered(Visit visit)
 {
-    if (!StripperBlock) return;
     visit(StripperBlock);
     for (BLOCK *b = BLOCK::NextEnabled(StripperBlock); b; b = BLOCK::NextEnabled(b)) visit(b);
 }
@@ -42,13 +41,13 @@ void TAppendDlg::CmOk()
     ForEachOffered([&](BLOCK *b) {
         if (index++ == wanted) found = b;
     });
-    if (output) *output = found;
+    *output = found;
     done(1);
 }
 
-BLOCK *ChooseBlockToAppendAfter(QWidget *parent)
+BLOCK *ChooseBlockToAppendAfter()
 {
     BLOCK *chosen = nullptr;
-    TAppendDlg dialog(parent, &chosen);
+    TAppendDlg dialog(nullptr, &chosen);
     return dialog.exec() == 1 ? chosen : nullptr;
 }

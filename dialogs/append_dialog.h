@@ -32,5 +32,6 @@ private:
     Ui::TAppendDlg *ui;
 };
 
-// Runs the dialog modally: the chosen block, or null when cancelled.
-BLOCK *ChooseBlockToAppendAfter(QWidget *parent);
+// Runs the dialog modally, without parent: the chosen block, or null when
+// cancelled.
+BLOCK *ChooseBlockToAppendAfter();

@@ -78,12 +78,17 @@ TEST_F(AppendDialogTest, FormIconsAndCancel)
     EXPECT_EQ(dialog.result(), 0);
     EXPECT_EQ(chosen, nullptr);
 
-    // The modal run: Cancel gives no block.
-    QTimer::singleShot(0, [] {
+    // The modal run: a dialog of its own (no parent); Cancel gives no block.
+    bool parentless = false;
+    QTimer::singleShot(0, [&parentless] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<TAppendDlg *>(w))
-                if (d->isVisible()) d->findChild<QPushButton *>("pbCancel")->click();
+                if (d->isVisible()) {
+                    parentless = d->parent() == nullptr;
+                    d->findChild<QPushButton *>("pbCancel")->click();
+                }
     });
-    EXPECT_EQ(ChooseBlockToAppendAfter(nullptr), nullptr);
+    EXPECT_EQ(ChooseBlockToAppendAfter(), nullptr);
+    EXPECT_TRUE(parentless);
 }
 } // namespace
