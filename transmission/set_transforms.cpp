@@ -4,7 +4,6 @@
 // so that it describes only what survives.
 #include "transmission/transverse_steps.h"
 
-#include "core/distributions/convolution.h"
 #include "core/distributions/distribution2.h"
 #include "core/nuclei/distribution_conversions.h"
 #include "core/nuclei/element.h"
@@ -49,10 +48,6 @@ void BLOCK::SetToMomentum(Ccalc &fragment, int mode)
     const TransportStep step =
         mode == 0 ? TransportStep::EntranceMomentumRebuild : TransportStep::ExitMomentumRebuild;
     BLOCK_Cible *target = CurrentTransportSetup().target;
-    if (!M || !target) {
-        ObserveStep(step, this, fragment, 1);
-        return;
-    }
     if (!TransportAlive) {
         M->Clear();
         ObserveStep(step, this, fragment, 1);
@@ -77,16 +72,14 @@ void BLOCK::SetToMomentum(Ccalc &fragment, int mode)
     DumpLabelled(W.Column(ColumnEnergyDown), "dP down", this, mode);
     DumpLabelled(W.Column(ColumnEnergyUp), "dP up", this, mode);
 
-    // SumGauss: each point spread by its own widths; on grids finer than
-    // that of the folds, widths below the step of that grid are left out
-    // as there.
+    // SumGauss: each point spread by its own widths.
     {
         distribution2 &Ed = W.Column(ColumnEnergyDown), &Eu = W.Column(ColumnEnergyUp);
         thread_local std::vector<double> lo, hi;
         lo.assign(Ed.values, Ed.values + Ed.n + 1);
         hi.assign(Eu.values, Eu.values + Eu.n + 1);
         if (E.first > E.last) std::reverse(lo.begin(), lo.end()), std::reverse(hi.begin(), hi.end());
-        BroadenPointwiseAsFolds(E, lo.data(), hi.data(), E.MaxX() < 0);
+        E.BroadenPointwise(lo.data(), hi.data(), E.MaxX() < 0);
     }
     DumpLabelled(E, "after SumGauss", this, mode);
 
@@ -94,8 +87,7 @@ void BLOCK::SetToMomentum(Ccalc &fragment, int mode)
         if (E.MaxX() <= 0) {
             // Nothing reaches positive energy: the fragment stops here.
             TransportAlive = 0;
-            E.SetRange(-1e-4, 0);
-            E.Clear();
+            E.ResampleRange(-1e-4, 0, 3, true);
             W.Column(ColumnEnergy).SetRange(-1e-4, 0);
             if (matter) matter->UnstoppedFactor = 0;
         } else {
@@ -147,9 +139,6 @@ void BLOCK::SetToMomentum(Ccalc &fragment, int mode)
         }
         DumpLabelled(E, "after Align", this, mode);
     }
-    if (TransportAlive)
-        DistributionEnergyToMomentum(*W.nucleus, E, *M, false);
-    else
-        M->Clear();
+    DistributionEnergyToMomentum(*W.nucleus, E, *M, false);
     ObserveStep(step, this, fragment, 1);
 }

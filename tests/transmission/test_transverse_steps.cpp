@@ -505,6 +505,12 @@ TEST_F(StoppingTest, WhollyBelowZeroStopsTheFragment)
     m->SetToMomentum(f, 1);
     EXPECT_EQ(TransportAlive, 0);
     EXPECT_EQ(m->UnstoppedFactor, 0);
+    // The exit momentum is made from the energies resampled onto
+    // [-1e-4, 0] MeV/u, where this set (at most -1 + 4 * 0.2 MeV/u after the
+    // spreading) has nothing: it carries no intensity, and no value that is
+    // not a number.
+    const distribution &P = *m->ExitMomentum;
+    for (int i = 0; i <= P.n; ++i) EXPECT_EQ(P.values[i], 0) << i;
 }
 
 TEST_F(TransverseStepTest, FingerDriftTransmitsTheUncoveredShareOfAUniformSpot)
