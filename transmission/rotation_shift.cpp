@@ -21,12 +21,7 @@ namespace {
 
 BLOCK_Cible *CarriedTarget()
 {
-    return dynamic_cast<BLOCK_Cible *>(TargetBlock);
-}
-
-void CopyInto(distribution *to, const distribution *from)
-{
-    if (to && from && to != from) to->CopyFrom(*from);
+    return static_cast<BLOCK_Cible *>(TargetBlock);
 }
 
 // The previous block's momenta, and its aperture of the same plane (of the
@@ -34,23 +29,20 @@ void CopyInto(distribution *to, const distribution *from)
 void HandOn(BLOCK *b, bool exchange)
 {
     BLOCK *prev = BLOCK::PrevEnabled(b);
-    if (prev) {
-        CopyInto(b->EntranceMomentum, prev->ExitMomentum);
-        std::copy(std::begin(prev->MeanMomentumSpread), std::end(prev->MeanMomentumSpread),
-                  std::begin(b->MeanMomentumSpread));
-    }
-    CopyInto(b->ExitMomentum, b->EntranceMomentum);
-    if (BLOCK_Cible *target = CarriedTarget()) target->TargetDistributionSet.SetArgument(ColumnMomentum, true);
-    if (!prev) return;
+    b->EntranceMomentum->CopyFrom(*prev->ExitMomentum);
+    b->ExitMomentum->CopyFrom(*b->EntranceMomentum);
+    std::copy(std::begin(prev->MeanMomentumSpread), std::end(prev->MeanMomentumSpread),
+              std::begin(b->MeanMomentumSpread));
+    CarriedTarget()->TargetDistributionSet.SetArgument(ColumnMomentum, true);
     BlockAperture *own[2] = {&b->ApertureX, &b->ApertureY};
     const BlockAperture *from[2] = {&prev->ApertureX, &prev->ApertureY};
     if (exchange) std::swap(from[0], from[1]);
     for (int plane = 0; plane < 2; ++plane) {
         BlockAperture &a = *own[plane];
         const BlockAperture &p = *from[plane];
-        CopyInto(a.PositionUncut, p.PositionCut);
-        CopyInto(a.PositionCut, p.PositionCut);
-        CopyInto(a.Angle, p.Angle);
+        a.PositionUncut->CopyFrom(*p.PositionCut);
+        a.PositionCut->CopyFrom(*p.PositionCut);
+        a.Angle->CopyFrom(*p.Angle);
         a.PositionWidth = p.PositionWidth;
         a.AngleWidth = p.AngleWidth;
         a.MeanPositionSpread[0] = p.MeanPositionSpread[0];
@@ -60,7 +52,7 @@ void HandOn(BLOCK *b, bool exchange)
 
 void Mirror(distribution *d)
 {
-    if (d) d->ScaleX(-1, true);
+    d->ScaleX(-1, true);
 }
 
 void Negate(distribution2 &c)
@@ -87,8 +79,8 @@ void ExchangeColumns(DistributionSet &set, int a, int b)
 // null otherwise or without maps.
 ReactionProductMap *WideMap(BLOCK_Cible *target, Ccalc &f)
 {
-    const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
-    if (!target || mechanism < 2 || mechanism > 7 || f.GetBeamFlag()) return nullptr;
+    const int mechanism = OptionsRecord->Reaction;
+    if (mechanism < 2 || mechanism > 7 || f.GetBeamFlag()) return nullptr;
     ReactionProductMap *map = target->ProductMap.get();
     return map && map->HasMaps() ? map : nullptr;
 }
@@ -97,12 +89,11 @@ ReactionProductMap *WideMap(BLOCK_Cible *target, Ccalc &f)
 
 void BLOCK::RotationStep(Ccalc &fragment)
 {
-    auto *rotation = dynamic_cast<BLOCK_Rotate *>(this);
-    const double angle = rotation ? rotation->Angle : 0.0;
+    const double angle = static_cast<BLOCK_Rotate *>(this)->Angle;
     const bool quarter = angle == 90 || angle == -90;
     HandOn(this, quarter);
     BLOCK_Cible *target = CarriedTarget();
-    if (target) {
+    {
         DistributionSet &set = target->TargetDistributionSet;
         ReactionProductMap *map = WideMap(target, fragment);
         if (quarter) {
@@ -139,11 +130,11 @@ void BLOCK::RotationStep(Ccalc &fragment)
 void BLOCK::ShiftStep(Ccalc &fragment)
 {
     HandOn(this, false);
-    auto *shift = dynamic_cast<BLOCK_Shift *>(this);
+    auto *shift = static_cast<BLOCK_Shift *>(this);
     BLOCK_Cible *target = CarriedTarget();
-    if (shift && target) {
+    {
         DistributionSet &set = target->TargetDistributionSet;
-        const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
+        const int mechanism = OptionsRecord->Reaction;
         const bool narrow = fragment.GetBeamFlag() || mechanism < 2 || mechanism > 7;
         ReactionProductMap *map = WideMap(target, fragment);
         BlockAperture *apertures[2] = {&ApertureX, &ApertureY};
@@ -155,15 +146,15 @@ void BLOCK::ShiftStep(Ccalc &fragment)
             const double e = shift->Offsets[2 * plane + 1];
             BlockAperture &a = *apertures[plane];
             if (d != 0) {
-                if (a.PositionUncut) a.PositionUncut->ShiftX(-d);
-                if (a.PositionCut) a.PositionCut->ShiftX(-d);
+                a.PositionUncut->ShiftX(-d);
+                a.PositionCut->ShiftX(-d);
                 AddToValues(set.Column(positions[plane]), -d);
             }
             if (e != 0) {
-                if (a.Angle) a.Angle->ShiftX(-e);
+                a.Angle->ShiftX(-e);
                 if (narrow) {
                     AddToValues(set.Column(angles[plane]), -e);
-                    if (distribution *gateA = groups[plane]->Members[2]) gateA->ShiftX(-e);
+                    groups[plane]->Members[2]->ShiftX(-e);
                 } else if (map) {
                     // The map's angles move with the axis, its kept beam spread against it.
                     if (distribution *axis = map->Axis(plane)) axis->ShiftX(e);
