@@ -299,7 +299,8 @@ void InitFN_AF_Dlg::CmThreshold()
 {
     if (!ready || !OptionsRecord) return;
     // A text that is no number reads 0; a number beyond the range (as while it is
-    // typed) changes nothing, and CheckThreshold names it before it could be used.
+    // typed) changes nothing, and CheckThreshold names it before it could be used:
+    // stored, it would go into the option file, which refuses it when read back.
     const double x = EditNumberOrZero(form->edit_AFIFN_CS_THRESHOLD);
     if (!Ranges::AbrasionFissionThreshold.Holds(x)) return;
     OptionsRecord->CSthreshold = x;
@@ -336,7 +337,7 @@ void InitFN_AF_Dlg::CmFileCheckBox()
 void InitFN_AF_Dlg::ResetResults()
 {
     state = 0;
-    FreeIFNElements();
+    ClearIFNElements();
     search.fissileCount = search.usedCount = search.entryCount = 0;
     search.regionCS = 0;
     UpdateResultLabels();
@@ -345,7 +346,7 @@ void InitFN_AF_Dlg::ResetResults()
 void InitFN_AF_Dlg::RecountAndRefresh()
 {
     state = 1;
-    FreeIFNElements();
+    ClearIFNElements();
     TakeSettings();
     search.CountFissileNuclei();
     UpdateResultLabels();
@@ -354,10 +355,11 @@ void InitFN_AF_Dlg::RecountAndRefresh()
 void InitFN_AF_Dlg::CmOk()
 {
     if (!CheckCoefficients() || !CheckThreshold()) return;
-    const bool makeDefault = form->cbDefault->isChecked();
-    form->cbDefault->setChecked(false);
-    if (makeDefault) MarkOptionsChanged(AbrasionFissionGroupBit);
     accept();
+    if (form->cbDefault->isChecked()) {
+        MarkOptionsChanged(AbrasionFissionGroupBit);
+        form->cbDefault->setChecked(false);
+    }
 }
 
 void InitFN_AF_Dlg::CmCancel()
