@@ -438,15 +438,10 @@ void TAbrasionFissionDlg::CmRestore()
     ApplyRegionChoice();
 }
 
-QString TAbrasionFissionDlg::AskSettingsFile(const QString &start)
-{
-    return QFileDialog::getOpenFileName(this, "Open", start, "WAVO++ files (*.wpp);;All files (*.*)");
-}
-
 void TAbrasionFissionDlg::CmOpenFile()
 {
     const QString start = QDir(FilesFolder).exists() ? FilesFolder : QDir::currentPath();
-    const QString path = AskSettingsFile(start);
+    const QString path = QFileDialog::getOpenFileName(this, "Open", start, "WAVO++ files (*.wpp);;All files (*.*)");
     if (path.isEmpty()) return;
     if (ReadReactionModelFile(path) <= 0) return;
     SetRegionControls();

@@ -69,9 +69,6 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    // The project file whose reaction-model settings are loaded; empty when
-    // the user cancels.
-    virtual QString AskSettingsFile(const QString &start);
 
 private:
     void ApplyRegionChoice();

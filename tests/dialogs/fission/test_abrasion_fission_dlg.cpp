@@ -23,9 +23,11 @@
 #include "support/message_recorder.h"
 #include "support/nucleus_cells.h"
 #include "support/text_files.h"
+#include "support/window_watch.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -610,14 +612,31 @@ TEST_F(AbrasionFissionDialogTest, RestoreBringsBackTheSetBeforeABeamReset)
     d.reject();
 }
 
-// A dialog whose file question is answered by the test.
-class FileAnsweringDlg : public TAbrasionFissionDlg
+// Answers the real open-file dialog while it lives: its caption, filters and
+// folder are recorded, then it is accepted with the answer (cancelled when the
+// answer is empty).
+class OpenFileAnswer
 {
 public:
-    QString answer;
+    QString answer, caption, filters, folder;
 
-protected:
-    QString AskSettingsFile(const QString &) override { return answer; }
+private:
+    WindowWatch watch{[this](QWidget *w) {
+        auto *d = qobject_cast<QFileDialog *>(w);
+        if (!d) return true;
+        if (QApplication::activeModalWidget() != d) return false;
+        caption = d->windowTitle();
+        filters = d->nameFilters().join(";;");
+        folder = d->directory().absolutePath();
+        if (answer.isEmpty()) {
+            d->reject();
+            return true;
+        }
+        d->selectFile(answer);
+        if (auto *name = d->findChild<QLineEdit *>("fileNameEdit")) name->setText(answer);
+        static_cast<QDialog *>(d)->done(QDialog::Accepted);
+        return true;
+    }};
 };
 
 TEST_F(AbrasionFissionDialogTest, LoadingSettingsFromAProjectAndCancel)
@@ -633,8 +652,9 @@ TEST_F(AbrasionFissionDialogTest, LoadingSettingsFromAProjectAndCancel)
                                "             BoundaryLow = 60\n"
                                "            BoundaryHigh = 200\n"
                                "                Velocity = 0\n";
-    FileAnsweringDlg d;
+    TAbrasionFissionDlg d;
     d.show();
+    OpenFileAnswer files;
     // A project without the other reaction-model sections every saved
     // project holds (cut short, or no project) is refused with its name and
     // the sections it lacks, and the classes stay as they were (before, its
@@ -643,7 +663,7 @@ TEST_F(AbrasionFissionDialogTest, LoadingSettingsFromAProjectAndCancel)
         MessageRecorder gui;
         const QString cut = dir.filePath("cut.wpp");
         WriteText(cut, classes.toStdString());
-        d.answer = cut;
+        files.answer = cut;
         QTest::mouseClick(Child<QPushButton>(&d, "pB_AF_LOAD_FROM_FILE"), Qt::LeftButton);
         EXPECT_EQ(OptionsRecord->HML, 1);
         EXPECT_DOUBLE_EQ(OptionsRecord->Eboundary1, 80);
@@ -657,8 +677,10 @@ TEST_F(AbrasionFissionDialogTest, LoadingSettingsFromAProjectAndCancel)
     const QString project = dir.filePath("settings.wpp");
     WriteText(project,
               (classes + "[fission]\n[evaporation]\n[fission_barrier]\n[excitation_energy]\n[evapauto]\n").toStdString());
-    d.answer = project;
+    files.answer = project;
     QTest::mouseClick(Child<QPushButton>(&d, "pB_AF_LOAD_FROM_FILE"), Qt::LeftButton);
+    EXPECT_EQ(files.caption, "Open");
+    EXPECT_EQ(files.filters, "WAVO++ files (*.wpp);;All files (*.*)");
     // The low region (the mechanism's) joins the loaded middle one.
     EXPECT_EQ(OptionsRecord->HML, 3);
     EXPECT_DOUBLE_EQ(OptionsRecord->Eboundary1, 60);
