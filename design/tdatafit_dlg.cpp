@@ -60,7 +60,7 @@ int CellCount(const QLineEdit *edit)
 TDataFitDlg::TDataFitDlg(QWidget *parent) : QDialog(parent), form(new Ui_TDataFitDlg)
 {
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     QLineEdit *const cells[10] = {form->edit_DATAFIT_E_MIN,   form->edit_DATAFIT_E_MAX,   form->edit_DATAFIT_E_N,
                                   form->edit_DATAFIT_SIG_MIN, form->edit_DATAFIT_SIG_MAX, form->edit_DATAFIT_SIG_N,
@@ -107,11 +107,6 @@ TDataFitDlg::TDataFitDlg(QWidget *parent) : QDialog(parent), form(new Ui_TDataFi
 TDataFitDlg::~TDataFitDlg()
 {
     delete form;
-}
-
-QString TDataFitDlg::AskFileName(const QString &start, const QString &filter)
-{
-    return QFileDialog::getSaveFileName(this, "Save", start, filter);
 }
 
 void TDataFitDlg::CheckConditions()
@@ -175,8 +170,6 @@ void TDataFitDlg::CmOk()
     // beam no element is calculated).
     const double z = CellNumber(form->edit_DATAFIT_DOWNTO_Z);
     LastZToCalculate = z < 1 ? 1 : z > BeamZ() ? BeamZ() : int(z);
-    LocalLineKind = lineKind;
-    LocalLineFirst = LocalLineLast = localLineValue;
     accept();
 }
 
@@ -199,7 +192,7 @@ void TDataFitDlg::Browse(QString &name, const char *filter)
     MakeAbsolutePath(name, WorkDir);
     QString start = WorkDir;
     if (!before.isEmpty() && QFileInfo(before).isDir()) start = before;
-    const QString chosen = AskFileName(start, filter);
+    const QString chosen = QFileDialog::getSaveFileName(this, "Save", start, filter);
     if (!chosen.isEmpty()) {
         name = QDir::fromNativeSeparators(chosen);
         StripBaseDirectory(name, WorkDir);

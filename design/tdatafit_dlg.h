@@ -39,10 +39,6 @@ public slots:
     void CmMakeItems();
     void CmLink();
 
-protected:
-    // The save-file dialog ("Save"); tests answer it.
-    virtual QString AskFileName(const QString &start, const QString &filter);
-
 private:
     void Browse(QString &name, const char *filter);
 

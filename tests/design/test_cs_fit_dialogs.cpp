@@ -13,6 +13,7 @@
 #include "tests/support/aa_fit_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
+#include "tests/support/window_watch.h"
 #include "widgets/list_windows.h"
 
 
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,13 +47,33 @@ public:
     QCheckBox *Check(int i) { return Find<QCheckBox>(qPrintable(QString("cB_DFM_CB%1").arg(i))); }
 };
 
+// The grid window; its real save-file dialog is answered with `answer`
+// (cancelled when empty), and its caption and filters are kept.
 class GridWindow : public TDataFitDlg
 {
 public:
     GridWindow() : TDataFitDlg(nullptr) {}
-    QString answer;
-    QString AskFileName(const QString &, const QString &) override { return answer; }
+    QString answer, caption, filters;
     template <class T> T *Find(const char *name) { return findChild<T *>(name); }
+
+private:
+    WindowWatch watch{[this](QWidget *w) {
+        auto *d = qobject_cast<QFileDialog *>(w);
+        if (!d) return true;
+        if (QApplication::activeModalWidget() != d) return false;
+        caption = d->windowTitle();
+        filters = d->nameFilters().join(";;");
+        if (answer.isEmpty()) {
+            d->reject();
+            return true;
+        }
+        d->selectFile(answer);
+        if (auto *name = d->findChild<QLineEdit *>("fileNameEdit")) name->setText(answer);
+        // Accepted at once: the question whether to replace an existing file
+        // is the file dialog's own business.
+        static_cast<QDialog *>(d)->done(QDialog::Accepted);
+        return true;
+    }};
 };
 
 class FitDialogsTest : public AAFitTest
@@ -388,10 +411,13 @@ TEST_F(FitDialogsTest, GridBrowseKeepsNamesRelativeToTheWorkingFolder)
     window.answer = WorkDir + "results/run7_net.fit";
     QTest::mouseClick(window.Find<QPushButton>("pB_DATAFIT_FILE_NET_CHOOSE"), Qt::LeftButton);
     EXPECT_EQ(DataFitNetFileName, "results/run7_net.fit");
+    EXPECT_EQ(window.caption, "Save");
+    EXPECT_EQ(window.filters, "Analysis log-file (*.fit);;All files (*.*)");
     EXPECT_EQ(window.Find<QLabel>("label_DATAFIT_NAME_NET_FILE")->text(), "run7_net.fit");
     window.answer.clear(); // cancelled: the name stays
     QTest::mouseClick(window.Find<QPushButton>("pB_DATAFIT_FILE_MIN_CHOOSE"), Qt::LeftButton);
     EXPECT_EQ(window.Find<QLabel>("label_DATAFIT_NAME_MIN_FILE")->text(), "s42_qMin.fit");
+    EXPECT_EQ(window.filters, "Statistics (*.fit);;All files (*.*)");
 }
 
 } // namespace
