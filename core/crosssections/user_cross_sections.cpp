@@ -22,8 +22,6 @@ CrossSectionList *UserCrossSections = nullptr;
 namespace {
 // The nuclide chart: Z 1..200, N 0..500.
 constexpr double kMaxZ = 200, kMaxN = 500;
-// Reaction codes are the mechanism indices 0..11.
-constexpr int kMaxReactionCode = 11;
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -137,10 +135,10 @@ DiffCS *CrossSectionList::DiffCSAt(int index) const
 int CrossSectionList::Set(const Celement &nucleus, double crossSection, double error, int code, double extra1,
                           double extra2)
 {
+    if (count >= Capacity) return -2;
     int i = Find(nucleus, code);
     int result = i;
     if (i < 0) {
-        if (count >= Capacity) return -2;
         entries.push_back(new Ccross(nucleus, code));
         i = count++;
         result = count;
@@ -159,9 +157,9 @@ int CrossSectionList::Set(const Celement &nucleus, double crossSection, double e
 int CrossSectionList::AttachDiffCS(const Celement &nucleus, int code, const DiffCS *diff)
 {
     if (!diff) return -1;
+    if (count >= Capacity) return -2;
     const int i = Find(nucleus, code);
     if (i < 0) {
-        if (count >= Capacity) return -2;
         entries.push_back(new Ccross(nucleus, code, diff));
         return ++count;
     }
@@ -247,18 +245,8 @@ int CrossSectionList::Load(int mode, int *taken)
     if (!FilePath(true)) return -1;
     FILE *in = std::fopen(path.toUtf8().constData(), "rt");
     if (!in) return -2;
-    // The rows are read whole before the list changes: a nucleus given twice
-    // for one reaction (the later row would replace the earlier by accident)
-    // refuses the file.
-    struct Row
-    {
-        Celement nucleus;
-        double cs, error;
-        int code;
-        double extra1, extra2;
-        int line;
-    };
-    std::vector<Row> rows;
+    delete[] comment;
+    comment = nullptr;
     std::string commentText;
     const int defaultCode = OptionsRecord ? OptionsRecord->Reaction : 0;
     char line[1000];
@@ -302,16 +290,15 @@ int CrossSectionList::Load(int mode, int *taken)
             continue;
         }
         if (!std::isfinite(error)) error = 0;
-        // The tag holds a mechanism index 0..11: the writer puts "R10" and
-        // "R11" for the production blocks, which must not read back as 1.
         int code = defaultCode;
         const char *afterTag = r && r[1] ? r + 2 : nullptr;
-        if (r) {
-            int digits = 0, tag = 0;
-            while (digits < 3 && std::isdigit(static_cast<unsigned char>(r[1 + digits])))
-                tag = tag * 10 + (r[1 + digits++] - '0');
-            if (digits > 0 && tag <= kMaxReactionCode) code = tag;
-            if (digits > 1) afterTag = r + 1 + digits;
+        if (r && r[1] >= '0' && r[1] <= '7') code = r[1] - '0';
+        // Save writes the codes of the production blocks as "R10" and "R11";
+        // read by their first digit they would come back as entries of
+        // reaction 1 and replace its values.
+        if (r && r[1] == '1' && (r[2] == '0' || r[2] == '1') && !std::isdigit(static_cast<unsigned char>(r[3]))) {
+            code = 10 + (r[2] - '0');
+            afterTag = r + 3;
         }
         double extra1 = 0, extra2 = 0;
         // Without the tag a row has no excitation window: (0, 0).
@@ -327,30 +314,10 @@ int CrossSectionList::Load(int mode, int *taken)
             }
         }
         const Celement nucleus(int(Z), int(N), -1, true);
-        for (const Row &before : rows)
-            if (before.code == code && before.nucleus.IsSameNucleus(nucleus)) {
-                std::fclose(in);
-                RefuseLine(lineNumber, QByteArray(line),
-                           QString("the nucleus %1 (Z %2, N %3) of reaction %4 is given twice: %5 on line %6 "
-                                   "and %7 here; the file is not read and the list stays as it was")
-                               .arg(QString::fromLatin1(nucleus.GetName(0)).trimmed())
-                               .arg(int(Z))
-                               .arg(int(N))
-                               .arg(code)
-                               .arg(before.cs, 0, 'g', 10)
-                               .arg(before.line)
-                               .arg(cs, 0, 'g', 10));
-                return -3;
-            }
-        rows.push_back({nucleus, WithoutZeroSign(cs), error, code, extra1, extra2, lineNumber});
+        if (AppendOverwrite) Remove(nucleus, code);
+        if (Set(nucleus, WithoutZeroSign(cs), error, code, extra1, extra2) >= 0 && taken) ++*taken;
     }
     std::fclose(in);
-    delete[] comment;
-    comment = nullptr;
-    for (const Row &row : rows) {
-        if (AppendOverwrite) Remove(row.nucleus, row.code);
-        if (Set(row.nucleus, row.cs, row.error, row.code, row.extra1, row.extra2) >= 0 && taken) ++*taken;
-    }
     const size_t n = commentText.size();
     for (size_t k = n >= 2 ? n - 2 : 0; k < n; ++k)
         if (commentText[k] == '\n' || commentText[k] == '\r') commentText[k] = ' ';

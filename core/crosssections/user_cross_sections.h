@@ -5,8 +5,9 @@
 // the reminders. -777 means "absent".
 //
 // File lines: "Z N cross-section [error] [R<code>]"; lines beginning with
-// '!' are comments. The reaction code is the mechanism index 0..11 after the
-// first 'R' (else 'r'); without one, the option "Reaction" applies.
+// '!' are comments. The reaction code is the digit 0..7 after the first 'R'
+// (else 'r'), or the 10 or 11 the list writes for the production blocks;
+// otherwise the option "Reaction" applies.
 #pragma once
 
 #include "core/nuclei/element.h"
@@ -73,10 +74,11 @@ public:
 
     // Appends a new entry (the new count) or updates an existing one of the
     // same nucleus and code (its index; it loses its differential cross
-    // section); -2 when the list is full.
+    // section); -2 when the list already holds Capacity entries.
     int Set(const Celement &nucleus, double crossSection, double error, int code, double extra1 = 0,
             double extra2 = 0);
-    // Attaches a copy of diff: -1 for null, -2 when full; new entry: the new
+    // Attaches a copy of diff: -1 for null, -2 when the list already holds
+    // Capacity entries; new entry: the new
     // count; existing entry: its index (cross section = the total, error and
     // extra values 0).
     int AttachDiffCS(const Celement &nucleus, int code, const DiffCS *diff);
@@ -96,9 +98,9 @@ public:
     const char *FilePath(bool absolute);
 
     // Reads the file (mode 2: two extra values after the code): -1 without a
-    // file name, -2 when it cannot be opened, -3 (reported, nothing changed)
-    // when it gives a nucleus twice for one reaction, else 1; taken (when
-    // given) receives the number of rows the list took.
+    // file name, -2 when it cannot be opened, else 1; a later line of the same
+    // nucleus and code replaces the earlier one. taken (when given) receives
+    // the number of rows the list took.
     int Load(int mode = 0, int *taken = nullptr);
     // Writes the list to its own file with its own comment (name null), or a
     // copy to name with commentText (the list's file name and comment stay):

@@ -51,9 +51,10 @@ TEST_F(CrossSectionTest, ReadingLinesOfAFile)
                                     "6 6 12.5\n"        // default code (option "Reaction" = 5), error 0
                                     "7 7 12.5 1.2 R3\n" // error 1.2, code 3
                                     "8 8 12.5 R3\n"     // the code letter is read as the error: -777
-                                    "9 9 12.5 R9\n"     // code 9, error -777
-                                    "14 14 2 R11\n"     // code 11, not 1
-                                    "15 15 2 R12\n"     // no mechanism: the default code
+                                    "9 9 12.5 R9\n"     // no digit 0..7: the default code, error -777
+                                    "16 16 12.5 R8\n"   // the same
+                                    "14 14 2 R11\n"     // code 11 as the list writes it, not 1
+                                    "15 15 2 R12\n"     // the digit after R: code 1
                                     "10 10 -1 R1\n"     // negative cross section: ignored
                                     "11 -1 3 R1\n"      // N < 0: ignored
                                     "12 12\n"           // no cross section: ignored
@@ -63,15 +64,15 @@ TEST_F(CrossSectionTest, ReadingLinesOfAFile)
     EXPECT_EQ(list.Load(), -1); // no file name
     list.SetFileName(Path("a.cs").constData(), nullptr);
     ASSERT_EQ(list.Load(), 1);
-    ASSERT_EQ(list.count, 7);
+    ASSERT_EQ(list.count, 8);
     struct Case
     {
         int Z, N, code;
         double cs, error;
     };
     for (const Case &c : {Case{6, 6, 5, 12.5, 0}, Case{7, 7, 3, 12.5, 1.2}, Case{8, 8, 3, 12.5, -777},
-                          Case{9, 9, 9, 12.5, -777}, Case{13, 13, 2, 4, 0.5}, Case{14, 14, 11, 2, -777},
-                          Case{15, 15, 5, 2, -777}}) {
+                          Case{9, 9, 5, 12.5, -777}, Case{16, 16, 5, 12.5, -777}, Case{13, 13, 2, 4, 0.5},
+                          Case{14, 14, 11, 2, -777}, Case{15, 15, 1, 2, -777}}) {
         const Celement nucleus(c.Z, c.N);
         EXPECT_DOUBLE_EQ(list.CrossSection(nucleus, c.code), c.cs) << c.Z;
         EXPECT_DOUBLE_EQ(list.CrossSectionError(nucleus, c.code), c.error) << c.Z;
@@ -86,7 +87,7 @@ TEST_F(CrossSectionTest, ReadingLinesOfAFile)
     list.Set(Celement(50, 70), 3.0, 0.1, 1);
     WriteText(dir.filePath("a.cs"), "6 6 1.5 R5\n");
     ASSERT_EQ(list.Load(), 1);
-    EXPECT_EQ(list.count, 8);
+    EXPECT_EQ(list.count, 9);
     EXPECT_DOUBLE_EQ(list.CrossSection(Celement(6, 6), 5), 1.5);
     EXPECT_DOUBLE_EQ(list.CrossSection(Celement(50, 70), 1), 3.0);
 
@@ -160,38 +161,47 @@ TEST_F(CrossSectionTest, WritingAndEditing)
     EXPECT_EQ(list.CrossSectionAt(0), -777);
 }
 
-// A nucleus given twice for one reaction: the later line replaced the
-// earlier without a word (99 mb instead of 12.5 mb). The file is refused,
-// both values named, and the list stays as it was; other reactions of the
-// nucleus are other rows. A cross section of 4.9e-324 mb is no value.
-TEST_F(CrossSectionTest, ANucleusGivenTwiceForOneReactionRefusesTheFile)
+// A nucleus given twice for one reaction: the later line's value stays.
+// With the replace switch the earlier entry is removed first (the last entry
+// takes its place and the new one is appended); without it the entry is
+// updated where it stands. Other reactions of the nucleus are other rows.
+TEST_F(CrossSectionTest, ALaterLineOfTheSameNucleusAndReactionReplacesTheEarlier)
+{
+    WriteText(dir.filePath("twice.cs"), "6 6 12.5 R1\n7 7 2 R1\n6 6 99 R1\n6 6 4 R2\n");
+    for (int replace : {1, 0}) {
+        SCOPED_TRACE(replace);
+        CrossSectionList list;
+        list.AppendOverwrite = replace;
+        list.Set(Celement(50, 70), 3.0, 0.1, 1);
+        list.SetFileName(Path("twice.cs").constData(), nullptr);
+        int taken = 0;
+        ASSERT_EQ(list.Load(0, &taken), 1);
+        EXPECT_EQ(taken, 4);
+        ASSERT_EQ(list.count, 4);
+        EXPECT_DOUBLE_EQ(list.CrossSection(Celement(6, 6), 1), 99);
+        EXPECT_DOUBLE_EQ(list.CrossSection(Celement(6, 6), 2), 4);
+        EXPECT_DOUBLE_EQ(list.CrossSection(Celement(50, 70), 1), 3.0);
+        EXPECT_EQ(list.Find(Celement(6, 6), 1), replace ? 2 : 1);
+        EXPECT_EQ(list.entries[1]->Z, replace ? 7 : 6);
+    }
+}
+
+// At 9999 entries the list takes nothing more, not even a new value for an
+// entry it holds: Set and AttachDiffCS answer -2 and the entry keeps its value.
+TEST_F(CrossSectionTest, AFullListRefusesNewAndExistingEntries)
 {
     CrossSectionList list;
-    list.Set(Celement(50, 70), 3.0, 0.1, 1);
-    WriteText(dir.filePath("twice.cs"), "6 6 12.5 R1\n7 7 2 R1\n6 6 99 R1\n");
-    list.SetFileName(Path("twice.cs").constData(), nullptr);
-    {
-        MessageRecorder gui;
-        EXPECT_EQ(list.Load(), -3);
-        ASSERT_EQ(gui.messages.size(), 1);
-        EXPECT_TRUE(gui.messages[0].contains(dir.filePath("twice.cs"))) << gui.messages[0].toStdString();
-        EXPECT_TRUE(gui.messages[0].contains("line 3 \"6 6 99 R1\": the nucleus 12C (Z 6, N 6) of reaction 1 is "
-                                             "given twice: 12.5 on line 1 and 99 here; the file is not read and the "
-                                             "list stays as it was."))
-            << gui.messages[0].toStdString();
-    }
-    ASSERT_EQ(list.count, 1);
-    EXPECT_DOUBLE_EQ(list.CrossSection(Celement(50, 70), 1), 3.0);
-
-    WriteText(dir.filePath("two.cs"), "6 6 12.5 R1\n6 6 99 R2\n7 7 4.9e-324 R1\n");
-    list.SetFileName(Path("two.cs").constData(), nullptr);
-    MessageRecorder gui;
-    EXPECT_EQ(list.Load(), 1);
-    EXPECT_EQ(list.count, 3);
-    EXPECT_DOUBLE_EQ(list.CrossSection(Celement(6, 6), 2), 99);
-    EXPECT_EQ(list.Find(Celement(7, 7), 1), -777);
-    ASSERT_EQ(gui.messages.size(), 1);
-    EXPECT_TRUE(gui.messages[0].contains("line 3")) << gui.messages[0].toStdString();
+    for (int i = 0; i < CrossSectionList::Capacity; ++i)
+        ASSERT_EQ(list.Set(Celement(1 + i / 400, i % 400), 1, 0, 0), i + 1);
+    EXPECT_EQ(list.Set(Celement(100, 100), 1, 0, 0), -2);
+    EXPECT_EQ(list.Set(Celement(1, 0), 7, 0, 0), -2);
+    EXPECT_DOUBLE_EQ(list.CrossSection(Celement(1, 0), 0), 1);
+    DiffCS diff;
+    WriteText(dir.filePath("iso.dat"), "0 1\n90 1\n180 1\n");
+    ASSERT_GT(diff.Load(Path("iso.dat").constData()), 0);
+    EXPECT_EQ(list.AttachDiffCS(Celement(1, 0), 0, &diff), -2);
+    EXPECT_EQ(list.DiffCSAt(0), nullptr);
+    EXPECT_EQ(list.count, CrossSectionList::Capacity);
 }
 
 // Lines whose numbers cannot name a nucleus or a cross section (reduced from
