@@ -184,10 +184,7 @@ int ProductsOfParent(ProductList &list, P2calc &parent, BLOCK *block)
                 entry.energySigma = widthE;
                 if (!(Em > 0)) continue;
             } else {
-                // A straggling of 0 (a parent without spread) would give a
-                // kernel of zero width: it is held at 1e-6 MeV/u.
-                const double w = std::max(sigmaE, 1e-6);
-                strag.SetGaussian(-3 * w, 3 * w, 0, w);
+                strag.SetGaussian(-3 * sigmaE, 3 * sigmaE, 0, sigmaE);
                 eLoss.SetRectangle(std::fabs(Eb - Ef), Em - E);
                 distribution &energy = *dist.dist[SlotEnergy];
                 const distribution *parentEnergy = parent.distributions.dist[SlotEnergy].get();

@@ -164,6 +164,10 @@ double D2calc::SumParents()
 EXMatrix::EXMatrix(int n_, double x0, double x1, double e0, double e1)
     : positionAxis(x0, x1, std::max(n_, 1)), energyAxis(e0, e1, std::max(n_, 1)), n(std::max(n_, 1))
 {
+    // The count follows the raised n: cells are filled and drawn at
+    // a + e (n + 1) for a, e up to n, so (given n + 1)^2 cells for a given n
+    // below 1 (1 cell for 0, none for -1) would be written past their end
+    // and the sampler would never reach the grid's other cells.
     cellCount = (n + 1) * (n + 1);
     cells.assign(size_t(cellCount), 0.0);
 }

@@ -81,6 +81,14 @@ double PhaseShift(const PhaseShiftContext &c, int kappa)
     const cd Ai = std::sqrt((k - I * eta / gamma) / (-s - I * eta)) *
                   std::exp(I * ((l + s) * AtimaPi / 2.0 - lgI.imag()));
 
+    // The surface values take the near-origin normalisation P(+-s), not the
+    // asymptotic factors A_r and A_i. With A_r and A_i in their place the
+    // mixing E, and so every phase shift, comes out wrong: the sums then miss
+    // the published ATIMA 1.4 table values from a few MeV/u up, e.g. dL_LS of
+    // hydrogen at 10^(798/199) MeV/u is -0.117 instead of 0.0111844 and X_LS
+    // of uranium there 3.85 instead of 1.58617, a wrong stopping and
+    // straggling. The test ExactRoutineReproducesPublishedValues holds the
+    // published values.
     auto nearOrigin = [&](double ss) {
         const cd w(ss, eta);
         return I * std::sqrt(-(k - I * eta / gamma) / w) * w;

@@ -291,6 +291,8 @@ double BesselK1(double x)
 
 void PolynomialThroughPoints(const double *x, const double *y, int n, double *cof)
 {
+    // Without points there is no polynomial: the master polynomial's first
+    // step below would write before the start of its (empty) array.
     if (n < 1) return;
     std::vector<double> s(n, 0.0);
     for (int i = 0; i < n; ++i) cof[i] = 0.0;

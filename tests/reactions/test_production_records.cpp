@@ -449,11 +449,25 @@ TEST_F(ProductsTest, DispersionBuildsTheMatrixOfTheTotalYield)
     EXPECT_EQ(d.matrix.get(), kept);
 }
 
+// A matrix asked for fewer than one interval keeps one, and its cell count
+// follows the kept n: every cell of its 2 x 2 grid lies inside the array (a
+// count from the given n, 1 or 0 cells, would be written past its end).
+TEST(EXMatrixTest, FewerThanOneIntervalKeepsEveryCellOfTheGridInside)
+{
+    for (int given : {0, -1}) {
+        EXMatrix m(given, -5, 5, 100, 120);
+        EXPECT_EQ(m.n, 1) << given;
+        EXPECT_EQ(m.cellCount, 4) << given;
+        EXPECT_EQ(m.cells.size(), 4u) << given;
+        EXPECT_EQ(m.positionAxis.n, 1) << given;
+        EXPECT_EQ(m.energyAxis.n, 1) << given;
+        EXPECT_LT(&m.Cell(m.n, m.n), m.cells.data() + m.cells.size()) << given;
+    }
+}
+
 TEST(EXMatrixTest, ShapeAndNormalization)
 {
     EXMatrix m(0, -5, 5, 100, 120); // n kept at least 1
-    EXPECT_EQ(m.n, 1);
-    EXPECT_EQ(m.cellCount, 4);
     m.NormalizeTo(10); // all cells 0: nothing
     EXPECT_EQ(m.Sum(), 0);
     m.Cell(1, 0) = 1, m.Cell(0, 1) = 3;

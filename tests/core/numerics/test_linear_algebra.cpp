@@ -189,3 +189,16 @@ TEST(PolynomialThroughPoints, Interpolates)
     PolynomialThroughPoints(&one, &one, 1, cof);
     EXPECT_EQ(cof[0], 4);
 }
+
+// No points: nothing is written (the master polynomial of no points has no
+// coefficient array to start in; writing it corrupted the heap).
+TEST(PolynomialThroughPoints, NoPointsWriteNothing)
+{
+    const double x[] = {1}, y[] = {2};
+    double cof[2] = {-5, -6};
+    for (int n : {0, -1}) {
+        PolynomialThroughPoints(x, y, n, cof);
+        EXPECT_EQ(cof[0], -5) << n;
+        EXPECT_EQ(cof[1], -6) << n;
+    }
+}
