@@ -339,6 +339,8 @@ void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const N
         // window's opening size; every other chart ends at 900.
         graph->SetupPlot(0, 0, 1000, plot.kind == 35 ? TMyPlot::ClassBoardChartRight : 900, 0, 2, xmin - 0.4,
                          xmax + 0.4, ymin - 0.4, top, false, true, false);
+        // A half-life difference comes with a linear colour scale: on a
+        // logarithmic one its negative cells would have no colour.
         SetChartCells(target, plot.cells, plot.logY, plot.kind, plot.halfLifeCells);
         target->SetAxisTitles(ChartAxisTitles[R], ChartAxisTitles[X]);
         target->SetNuclideAxes(R, X);

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -133,6 +134,45 @@ TEST_F(DataSetPlotDialogTest, FissionFormulaChartNamesTheBarrierModel)
     EXPECT_FALSE(graph->plots[0]->logY); // a difference: linear
     EXPECT_EQ(graph->plots[0]->drawMethod, 1); // the formulas' curves are interpolated, not histograms
     EXPECT_TRUE(graph->infoLines[2].contains("Fission Barrier model")) << graph->infoLines[2].toStdString();
+}
+
+TEST_F(DataSetPlotDialogTest, FormulaDifferenceChartColoursItsNegativeValues)
+{
+    // Fission formulas 2 minus 3 (closed systematics, no masses needed) over
+    // the uranium isotopes as a chart: the differences run from -1e20 s to 0.
+    // Their colour scale is linear and spans them; on a logarithmic scale
+    // none of them would have a colour.
+    std::vector<char> savedMap(DecayModeMap, DecayModeMap + ChartMapSize);
+    for (int N = 130; N <= 150; ++N) Celement(92, N).SetDecayModeCode(DecayAlpha);
+    NuclideChartChoice c;
+    c.rowKind = 0;
+    c.columnKind = 2;
+    c.rows.first = c.rows.last = 92;
+    c.difference = 1;
+    c.firstSet = 1;
+    c.secondSet = 2;
+    c.chart = true;
+    NuclideChartPlot plot;
+    ComputeHalfLifeFormulaChart(true, c, plot);
+    std::copy(savedMap.begin(), savedMap.end(), DecayModeMap);
+    ASSERT_FALSE(plot.cells.empty());
+    EXPECT_EQ(plot.kind, 25);
+    QPointer<TGraph> graph = new TGraph(nullptr, 25, 2);
+    graph->ShowProgress();
+    FillNuclideChartWindow(graph, plot, c);
+    ASSERT_EQ(graph->plots.size(), 1u);
+    const TMyPlot *sub = graph->plots[0];
+    double lowest = 0, highest = -1e300;
+    for (const PlotCell &cell : sub->cells) {
+        lowest = std::min(lowest, cell.value);
+        highest = std::max(highest, cell.value);
+    }
+    ASSERT_LT(lowest, -1e19);
+    EXPECT_FALSE(sub->logColourScale);
+    EXPECT_LE(sub->linearStart, lowest);
+    EXPECT_NEAR(sub->linearStart + 17 * sub->linearStep, highest, 1e-6 * std::abs(lowest));
+    EXPECT_EQ(sub->valueUnit, "sec");
+    delete graph.data();
 }
 
 TEST_F(DataSetPlotDialogTest, FormulaChartWithAColourBoard)

@@ -392,6 +392,11 @@ void ComputeHalfLifeFormulaChart(bool fission, const NuclideChartChoice &c, Nucl
 {
     out = NuclideChartPlot();
     out.valueUnit = "sec";
+    // A difference of half-lives is mostly negative or 0 (the second
+    // formula the longer): a logarithmic colour scale would leave every such
+    // cell out of the scale and colour none of them by its value, and a
+    // logarithmic y axis could not show the curve. A difference takes a
+    // linear colour scale and a linear axis.
     out.logY = c.difference != 1;
     out.curveDrawMethod = fission ? 1 : 4;
     const int formulas = fission ? FissionFormulaCount : AlphaFormulaCount;
