@@ -110,11 +110,6 @@ public:
 
     bool ChooseBrhoScan() override
     {
-        if (!BrhoScanSettings.areaSet && Projectile) {
-            BrhoScanSettings.area[2] = Projectile->Z;
-            BrhoScanSettings.area[3] = Projectile->N;
-            BrhoScanSettings.areaSet = true;
-        }
         return window.ChooseBrhoScanNucleus(BrhoScanSettings.area) == 1;
     }
     void BeamChosenForBrhoScan() override

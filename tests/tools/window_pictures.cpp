@@ -3103,7 +3103,6 @@ bool SeparatorScanPictures(MainWindow &window, const QString &folder)
         const int Z = SettingFragment->Z, N = SettingFragment->N;
         const int area[6] = {Z + 1, N + 1, Z - 1, N - 1, 1, 1};
         std::copy(area, area + 6, BrhoScanSettings.area);
-        BrhoScanSettings.areaSet = true;
         before = QApplication::topLevelWidgets();
         window.BrhoScan();
         ok = KeepPlot(newWindow(before, "Brho Scanning Plot"), folder, "brho_scan") && ok;

@@ -8,8 +8,7 @@ struct BrhoScanSettingsRecord
     double max = 5.0;
     // First corner Z and N, second corner Z and N, background switch,
     // primary-beam switch.
-    int area[6] = {1, 0, 0, 0, 1, 0};
-    bool areaSet = false; // the second corner still waits for the projectile's Z and N
+    int area[6] = {0, 0, 0, 0, 1, 0};
 };
 
 struct GasScanRangeRecord
