@@ -130,12 +130,6 @@ TListWinFile *TDataFitMinimizationDlg::LogWindow() const
     return logWindow.data();
 }
 
-QString TDataFitMinimizationDlg::AskFileName(bool save, const QString &start, const QString &filter)
-{
-    return save ? QFileDialog::getSaveFileName(this, "Save", start, filter)
-                : QFileDialog::getOpenFileName(this, "Open", start, filter);
-}
-
 bool TDataFitMinimizationDlg::ReadCells()
 {
     QStringList refused;
@@ -394,7 +388,8 @@ void TDataFitMinimizationDlg::CmCB()
 
 void TDataFitMinimizationDlg::CmBrowseNet()
 {
-    const QString name = AskFileName(true, MinimizationLogFileName, "Analysis log-file (*.mfit);;All files (*.*)");
+    const QString name = QFileDialog::getSaveFileName(this, "Save", MinimizationLogFileName,
+                                                      "Analysis log-file (*.mfit);;All files (*.*)");
     if (name.isEmpty()) return;
     MinimizationLogFileName = name;
     CheckConditions();
@@ -444,7 +439,7 @@ void TDataFitMinimizationDlg::CmFitOptions()
 
 void TDataFitMinimizationDlg::CmSettingsSave()
 {
-    const QString name = AskFileName(true, settingsFileName, SettingsFilter);
+    const QString name = QFileDialog::getSaveFileName(this, "Save", settingsFileName, SettingsFilter);
     if (name.isEmpty()) return;
     settingsFileName = name;
     ReadCells();
@@ -456,7 +451,7 @@ void TDataFitMinimizationDlg::CmSettingsSave()
 
 void TDataFitMinimizationDlg::CmSettingsLoad()
 {
-    const QString name = AskFileName(false, settingsFileName, SettingsFilter);
+    const QString name = QFileDialog::getOpenFileName(this, "Open", settingsFileName, SettingsFilter);
     if (name.isEmpty()) return;
     settingsFileName = name;
     int kind = lineKind, value = localLineValue;

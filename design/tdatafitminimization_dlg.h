@@ -68,10 +68,6 @@ public slots:
     void CmFileShow();
     void CmGaugeAnalysis();
 
-protected:
-    // The file dialogs (save: caption "Save", else "Open"); tests answer them.
-    virtual QString AskFileName(bool save, const QString &start, const QString &filter);
-
 private:
     void ShowTargetLabels(double target);
     bool RunDeexcitationDialog(bool excitation);

@@ -35,26 +35,12 @@
 
 namespace {
 
-// The minimisation window with its file dialogs answered by the test.
-class FitWindow : public TDataFitMinimizationDlg
+// Answers the real file dialogs shown while it lives with `answer`
+// (cancelled when empty) and keeps the last one's caption and filters.
+class FileDialogAnswer
 {
 public:
-    FitWindow() : TDataFitMinimizationDlg(nullptr) {}
-    QString answer;
-    QString AskFileName(bool, const QString &, const QString &) override { return answer; }
-    template <class T> T *Find(const char *name) { return findChild<T *>(name); }
-    QLineEdit *Edit(int i) { return Find<QLineEdit>(qPrintable(QString("edit_DFM_EDIT%1").arg(i))); }
-    QCheckBox *Check(int i) { return Find<QCheckBox>(qPrintable(QString("cB_DFM_CB%1").arg(i))); }
-};
-
-// The grid window; its real save-file dialog is answered with `answer`
-// (cancelled when empty), and its caption and filters are kept.
-class GridWindow : public TDataFitDlg
-{
-public:
-    GridWindow() : TDataFitDlg(nullptr) {}
     QString answer, caption, filters;
-    template <class T> T *Find(const char *name) { return findChild<T *>(name); }
 
 private:
     WindowWatch watch{[this](QWidget *w) {
@@ -74,6 +60,24 @@ private:
         static_cast<QDialog *>(d)->done(QDialog::Accepted);
         return true;
     }};
+};
+
+// The minimisation window; its file dialogs are answered by the test.
+class FitWindow : public TDataFitMinimizationDlg, public FileDialogAnswer
+{
+public:
+    FitWindow() : TDataFitMinimizationDlg(nullptr) {}
+    template <class T> T *Find(const char *name) { return findChild<T *>(name); }
+    QLineEdit *Edit(int i) { return Find<QLineEdit>(qPrintable(QString("edit_DFM_EDIT%1").arg(i))); }
+    QCheckBox *Check(int i) { return Find<QCheckBox>(qPrintable(QString("cB_DFM_CB%1").arg(i))); }
+};
+
+// The grid window; its save-file dialog is answered by the test.
+class GridWindow : public TDataFitDlg, public FileDialogAnswer
+{
+public:
+    GridWindow() : TDataFitDlg(nullptr) {}
+    template <class T> T *Find(const char *name) { return findChild<T *>(name); }
 };
 
 class FitDialogsTest : public AAFitTest
@@ -300,6 +304,8 @@ TEST_F(FitDialogsTest, SettingsFileThroughTheButtons)
     window.Edit(7)->setText("16.5"); // upper bound of <E*> a0
     QTest::mouseClick(window.Find<QPushButton>("pB_DFM_SETTINGS_SAVE"), Qt::LeftButton);
     EXPECT_EQ(window.SettingsFileName(), window.answer);
+    EXPECT_EQ(window.caption, "Save");
+    EXPECT_EQ(window.filters, "AA-fit settings (*.fitset);;All files (*.*)");
     {
         QSettings s(window.answer, QSettings::IniFormat);
         EXPECT_EQ(s.value("E_bound/Ebound10").toString(), "16.5");
@@ -314,6 +320,8 @@ TEST_F(FitDialogsTest, SettingsFileThroughTheButtons)
     LevmarSettings.Niter = 44;
     window.answer = dir.path() + "/empty.fitset";
     QTest::mouseClick(window.Find<QPushButton>("pB_DFM_SETTINGS_LOAD"), Qt::LeftButton);
+    EXPECT_EQ(window.caption, "Open");
+    EXPECT_EQ(window.filters, "AA-fit settings (*.fitset);;All files (*.*)");
     EXPECT_TRUE(window.Check(8)->isChecked());
     EXPECT_FALSE(window.Check(4)->isChecked()); // ebu0 off by default
     EXPECT_EQ(window.Find<QLabel>("label_DFM_STAT_ITER")->text(), "10");
