@@ -264,14 +264,11 @@ double BLOCK::AngularAcceptance(Ccalc &fragment, bool wideKinematics)
     AcceptanceCutFlag = 0;
     BLOCK_Cible *target = CurrentTransportSetup().target;
     BLOCK *prev = PrevEnabled(this);
-    if (!target || !prev) return ObserveStep(TransportStep::AngularAcceptance, this, fragment, 0);
     DistributionSet &set = target->TargetDistributionSet;
     const BlockCutShapes &shapes = CutShapesOf(this);
     double product = 1;
     for (int p = 0; p < 2; ++p) {
         BlockAperture &A = ApertureOf(this, p), &B = ApertureOf(prev, p);
-        if (!A.Angle) A.Rebuild();
-        if (!B.Angle) B.Rebuild();
         if (!A.AcceptanceOn) {
             A.Angle->CopyFrom(*B.Angle);
             StoreAngleSummary(A);
@@ -321,15 +318,11 @@ void BLOCK::AngleFromSet(Ccalc &fragment, int plane, distribution2 &out)
     entrance.SetArgument(ColumnMomentum, true);
     const distribution2 &I = entrance.Column(ColumnIntensity);
     const int count = I.n + 1;
-    auto *optic = dynamic_cast<BLOCK_Optic *>(this);
-    PlaneRow row{1, 0, 0, 0};
-    double D = 1e-10;
+    auto *optic = static_cast<BLOCK_Optic *>(this);
     const double P0 = PlaneReferenceMomentum[plane];
-    if (optic) {
-        row = MapRow(optic->Maps.Own, 2 * plane + 1, plane);
-        D = optic->AnglePerMomentum(plane, fragment, P0, fragment.values[Ccalc::EnergyAfterTargetColumn]);
-        if (std::fabs(D) < 1e-10) D = 1e-10;
-    }
+    const PlaneRow row = MapRow(optic->Maps.Own, 2 * plane + 1, plane);
+    double D = optic->AnglePerMomentum(plane, fragment, P0, fragment.values[Ccalc::EnergyAfterTargetColumn]);
+    if (std::fabs(D) < 1e-10) D = 1e-10;
     thread_local std::vector<double> theta; // every entry written below
     theta.resize(count);
     for (int i = 0; i < count; ++i) {
@@ -340,16 +333,16 @@ void BLOCK::AngleFromSet(Ccalc &fragment, int plane, distribution2 &out)
                    row.other * entrance.Column(PositionColumn(1 - plane)).values[i];
     }
     out.CopyFrom(entrance.Column(AngleColumn(plane)));
-    I.FitCorrelation(theta.data(), out.values, false, OptionsRecord ? OptionsRecord->TransformFitMode : 3,
-                     !OptionsRecord || OptionsRecord->TransformKeepLevel != 0);
+    I.FitCorrelation(theta.data(), out.values, false, OptionsRecord->TransformFitMode,
+                     OptionsRecord->TransformKeepLevel != 0);
     out.ResetStatistics();
 }
 
 void BLOCK::AngleTransport(Ccalc &fragment)
 {
     BLOCK_Cible *target = CurrentTransportSetup().target;
-    auto *optic = dynamic_cast<BLOCK_Optic *>(this);
-    if (!TransportAlive || !target || !optic) {
+    auto *optic = static_cast<BLOCK_Optic *>(this);
+    if (!TransportAlive) {
         ObserveStep(TransportStep::AngleTransport, this, fragment, 1);
         return;
     }
@@ -358,7 +351,6 @@ void BLOCK::AngleTransport(Ccalc &fragment)
     const bool lastReader = !TargetPlanesReadBehind(this);
     for (int p = 0; p < planes; ++p) {
         BlockAperture &A = ApertureOf(this, p);
-        if (!A.Angle) A.Rebuild();
         TargetDistributionGroup &own = PlaneGroup(target, p), &other = PlaneGroup(target, 1 - p);
         const PlaneRow lab = MapRow(optic->Maps.Laboratory, 2 * p + 1, p);
         // Each gate leaves out one contribution: gateA thisA, gateAi thisA_i,
@@ -417,6 +409,6 @@ void BLOCK::AngleTransport(Ccalc &fragment)
     if (lastReader)
         for (TargetDistributionGroup *g : {&target->GroupX, &target->GroupY})
             for (int k : {0, 1, 2})
-                if (g->Members[k]) Forget(*g->Members[k]);
+                Forget(*g->Members[k]);
     ObserveStep(TransportStep::AngleTransport, this, fragment, 1);
 }
