@@ -115,7 +115,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     BLOCK_Cible *target = CarriedTarget();
     if (!target) return 1.0;
     DistributionSet &set = target->TargetDistributionSet;
-    const double landau = OptionsRecord && OptionsRecord->EnerStrag_shape == 1 ? 2.0 : 1.0;
+    const double landau = OptionsRecord->EnerStrag_shape == 1 ? 2.0 : 1.0;
 
     // The argument is the transverse position that spreads most.
     auto range = [&set](int c) {
@@ -153,49 +153,14 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     const double tau = layer.spread;
     double highest = -1e300;
     IonSlowingSteps slowing(f, layer.material);
-    // Thickness and energy straggling of every point. The straggling varies
-    // slowly along the set (the points are ordered by position, and energy and
-    // thickness follow position smoothly), so it is computed at every
-    // half of the set and interpolated linearly between them.
+    // Thickness and energy straggling of every point.
     thick.assign(n + 1, 0.0);
     straggling.assign(n + 1, 0.0);
-    for (int i = 0; i <= n; ++i)
+    for (int i = 0; i <= n; ++i) {
         thick[i] =
             layer.wedge && compound ? compound->GetThickness(xs.values[i], ys.values[i]) : layer.thickness;
-    auto exact = [&](int i) {
         const double E = energy.values[i];
-        return E > 0 ? std::max(0.0, f.EnergyStraggling(E, layer.material, thick[i])) : 0.0;
-    };
-    const int stride = std::max(1, n / 2);
-    straggling[0] = exact(0);
-    for (int a = 0; a < n; a += stride) {
-        const int b = std::min(a + stride, n);
-        straggling[b] = exact(b);
-        const bool smooth = energy.values[a] > 0 && energy.values[b] > 0;
-        for (int i = a + 1; i < b; ++i)
-            straggling[i] =
-                smooth ? straggling[a] + (straggling[b] - straggling[a]) * (i - a) / (b - a) : exact(i);
-    }
-    // On a grid of as many intervals as the table's nodes or more (the
-    // default 64 among them), the energies behind the layer come from cubics
-    // over the span of energies and thicknesses the points ask for (three or
-    // five for every point, against the table's 65 lookups), unless some of
-    // them may stop in the layer.
-    thread_local LayerEnergyTable table;
-    bool interpolated = false;
-    if (n >= LayerEnergyTable::LayerEnergyNodes) {
-        double eLow = 1e300, eHigh = -1e300, tLow = 1e300, tHigh = -1e300, all = 0;
-        for (int i = 0; i <= n; ++i) {
-            const double E = energy.values[i];
-            const double d = std::fabs(down.values[i]), u = std::fabs(up.values[i]);
-            eLow = std::min(eLow, gas && d <= 0 ? E : E - d);
-            eHigh = std::max(eHigh, E + u);
-            tLow = std::min(tLow, thick[i]);
-            tHigh = std::max(tHigh, thick[i]);
-            all += E + d + u + thick[i]; // not finite if any is not
-        }
-        if (tau > 0) tLow -= tau, tHigh += tau;
-        interpolated = std::isfinite(all) && table.Prepare(slowing, eLow, eHigh, tLow, tHigh);
+        straggling[i] = E > 0 ? std::max(0.0, f.EnergyStraggling(E, layer.material, thick[i])) : 0.0;
     }
     const IonKinematics ion(f.IonMass(f.q));
     for (int i = 0; i <= n; ++i) {
@@ -203,25 +168,16 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
         const double d = std::fabs(down.values[i]);
         const double u = std::fabs(up.values[i]);
         const double t = thick[i];
-        LayerEnergyTable::Entrance entrance{};
-        if (interpolated) entrance = table.At(E);
-        auto after = [&](double at, double thickness) {
-            return interpolated ? table.EnergyAfter(table.At(at), thickness)
-                                : slowing.EnergyAfterSigned(at, thickness);
-        };
-        const double e = interpolated ? table.EnergyAfter(entrance, t) : slowing.EnergyAfterSigned(E, t);
+        auto after = [&](double at, double thickness) { return slowing.EnergyAfterSigned(at, thickness); };
+        const double e = after(E, t);
         const double eLow = gas && d <= 0 ? e : after(E - d, t);
         const double eHigh = after(E + u, t);
         const double s = straggling[i];
         double sq = (e - eLow) * (e - eLow) + landau * landau * s * s;
         double su = (eHigh - e) * (eHigh - e) + s * s;
         if (tau > 0) {
-            auto behind = [&](double thickness) {
-                return interpolated ? table.EnergyAfter(entrance, thickness)
-                                    : slowing.EnergyAfterSigned(E, thickness);
-            };
-            const double eThick = behind(t + tau);
-            const double eThin = behind(t - tau);
+            const double eThick = after(E, t + tau);
+            const double eThin = after(E, t - tau);
             sq += (e - eThick) * (e - eThick);
             su += (eThin - e) * (eThin - e);
         }
@@ -246,8 +202,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     fitted.assign(n + 1, 0.0);
     set.Column(ColumnIntensity)
         .FitCorrelation(momenta.data(), fitted.data(), false,
-                        OptionsRecord ? OptionsRecord->TransformFitMode : 3,
-                        !OptionsRecord || OptionsRecord->TransformKeepLevel != 0);
+                        OptionsRecord->TransformFitMode, OptionsRecord->TransformKeepLevel != 0);
     if (ReactionProductMap *map = WideMap(f)) CarryMap(*map, f, before, momenta);
     distribution2 &momentum = set.Column(ColumnMomentum);
     for (int i = 0; i <= n; ++i) momentum.values[i] = fitted[i];
@@ -256,7 +211,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
     set.EnergyFromMomentum(false);
 
     // Survival against nuclear reactions, slice by slice through the layer.
-    const int slices = LayerSliceCount();
+    const int slices = std::max(int(DistributionPointCount), 1);
     const double n0 = layer.material.AtomsPerMillibarn();
     const double slice = layer.thickness / slices;
     double E;
@@ -285,7 +240,7 @@ double CarryThroughLayer(Ccalc &f, Layer &layer, bool gas)
         sliceEnergies[0] = E;
     double factor = layer.unreacted;
     ReactionCSOfMaterial reactionCS(f, layer.material);
-    const double sigmaSum = SliceCrossSectionSum(reactionCS, sliceEnergies.data(), slices, gas);
+    const double sigmaSum = SliceCrossSectionSum(reactionCS, sliceEnergies.data(), slices, gas, true);
     factor *= std::exp(-sigmaSum * n0 / slices);
     layer.unreacted = factor;
 

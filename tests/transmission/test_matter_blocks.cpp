@@ -241,8 +241,8 @@ TEST_F(MatterBlockTest, SurvivalFactorsOfUnreactedAndStoppedFragments)
     EXPECT_EQ(none->ExitMomentum->Mean(), none->EntranceMomentum->Mean());
 }
 
-// The survival against reactions through a layer is taken in LayerSliceCount() slices: one per interval
-// of the distributions up to 64, and 64 on finer grids. Against exp(-n0 / t times the integral of the
+// The survival against reactions through a layer is taken in as many slices as the distributions have
+// intervals. Against exp(-n0 / t times the integral of the
 // reaction cross section along the path), the integral taken here in 4096 slices at their midpoints (the
 // same cross sections, energies from the range tables), for 42S at 150 MeV/u, every point of the set at
 // that energy: a gram of beryllium (the exponent about 0.1) and lead of nine tenths of the range (where
@@ -280,7 +280,8 @@ TEST_F(MatterBlockTest, LayerSurvivalAgreesWithAFineIntegralAtEveryPointCount)
             EXPECT_NEAR(factor[c], expected, bounds[c] * (1 - expected))
                 << counts[c] << " points, Z " << Zt << ", " << t << " mg/cm2";
         }
-        EXPECT_EQ(factor[2], factor[1]); // the same 64 slices
+        // 1024 slices come nearer to the fine integral than 64 (a left sum converges from one side).
+        EXPECT_LE(std::fabs(factor[2] - expected), std::fabs(factor[1] - expected)) << Zt;
     }
 }
 
