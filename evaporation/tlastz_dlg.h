@@ -34,8 +34,10 @@ public:
 
 public slots:
     // Escape and the title bar: rejected without the stop flag, as a plain
-    // reject; it also ends the question, so that a timer firing later
-    // answers nothing.
+    // reject; it also ends the question. Left open, the timer of a question
+    // still alive would answer "All nuclei" after the user closed it: the
+    // last Z would become 1 and ask mode 2 would turn into 3, so that the
+    // run's next fragment would not be asked.
     void reject() override;
 
 protected:

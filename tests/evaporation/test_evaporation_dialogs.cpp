@@ -926,6 +926,9 @@ TEST_F(LastZDialogTest, AnswersOfTheCascadeQuestion)
          77, 0, 1},
         {"escape", 2, [](TLastZDlg *d) { QTest::keyClick(d, Qt::Key_Escape); }, QDialog::Rejected, 77, 2, 0},
         {"title bar", 1, [](TLastZDlg *d) { d->close(); }, QDialog::Rejected, 77, 1, 0},
+        // Answered in the constructor: exec returns the answer at once (it
+        // would otherwise show the answered question and wait for ever, no
+        // timer running).
         {"ask mode 3 answers at once", 3, nullptr, QDialog::Accepted, 18, 3, 0},
         {"ask mode 0 answers at once", 0, nullptr, QDialog::Accepted, 18, 0, 0},
     };
@@ -967,6 +970,37 @@ TEST_F(LastZDialogTest, AnswersOfTheCascadeQuestion)
         EXPECT_EQ(corner.Z, 1);
         EXPECT_EQ(corner.N, 0);
     }
+}
+
+TEST_F(LastZDialogTest, ClosedQuestionIsNotAnsweredLaterByItsTimer)
+{
+    // A question closed with Escape and still alive when its timer fires
+    // leaves the last Z, the ask mode and the corner as they were.
+    LastZAutoCloseMs = 30;
+    Celement fragment(18, 26);
+    int kind = 0;
+    LastZAskMode = 2;
+    LastZToCalculate = 77;
+    StopFlag = 0;
+    {
+        TLastZDlg d(nullptr, &fragment, &kind);
+        QTimer::singleShot(0, &d, [&] { QTest::keyClick(&d, Qt::Key_Escape); });
+        EXPECT_EQ(d.exec(), QDialog::Rejected);
+        QTest::qWait(150);
+        EXPECT_EQ(LastZToCalculate, 77);
+        EXPECT_EQ(LastZAskMode, 2);
+    }
+    {
+        Celement corner(18, 26);
+        TLastZ_SR_Dlg d(nullptr, &corner);
+        QTimer::singleShot(0, &d, [&] { d.close(); });
+        EXPECT_EQ(d.exec(), QDialog::Rejected);
+        QTest::qWait(150);
+        EXPECT_EQ(corner.Z, 18);
+        EXPECT_EQ(corner.N, 26);
+        EXPECT_EQ(LastZAskMode, 2);
+    }
+    EXPECT_EQ(StopFlag, 0);
 }
 
 TEST_F(LastZDialogTest, OfferFieldAndManualCrossSection)
