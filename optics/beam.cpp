@@ -133,6 +133,9 @@ bool BEAM::TransportHighOrder(const BEAM &input, const std::vector<MapCoefficien
     if (maxOrder <= 2) return true;
     for (const MapCoefficient &term : terms) {
         if (term.Order > maxOrder || term.Output < 0) continue;
+        // A term read from a map file may name an output or a factor beyond
+        // the six coordinates (or an order above six): applied, it would read
+        // and write past the ray's elements (test Beam.RadiusDivergenceAndSimpleTransport).
         if (!term.IsApplicable()) continue;
         double product = term.Coefficient;
         for (int f = 0; f < term.Order; ++f) product *= input.Elements[term.Factors[f]][0];

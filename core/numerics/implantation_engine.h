@@ -67,8 +67,8 @@ struct ImplantationIntegratorSet
     void (*adams)(OdeDerivatives, int, double *, double &, double, double, double, int &, double *,
                   int *) = AdamsODE;
     int (*rkf45)(OdeDerivatives, int, double *, double *, double &, double, double &, double, int) = R8_RKF45;
-    int (*odeint)(double *, int, double, double, double, double, double, int &, int &,
-                  OdeDerivatives) = ::odeint;
+    void (*odeint)(double *, int, double, double, double, double, double, int &, int &,
+                   OdeDerivatives) = ::odeint;
 };
 extern ImplantationIntegratorSet ImplantationIntegrators;
 

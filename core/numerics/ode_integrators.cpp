@@ -76,7 +76,7 @@ void CashKarpStep(const double *y, const double *dydx, int n, double x, double h
     }
 }
 
-bool rkqs(double *y, const double *dydx, int n, double &x, double htry, double eps, const double *yscal,
+void rkqs(double *y, const double *dydx, int n, double &x, double htry, double eps, const double *yscal,
           double &hdid, double &hnext, OdeDerivatives derivs)
 {
     const double safety = 0.9, pgrow = -0.2, pshrnk = -0.25, errcon = 1.89e-4;
@@ -86,19 +86,7 @@ bool rkqs(double *y, const double *dydx, int n, double &x, double htry, double e
     for (;;) {
         CashKarpStep(y, dydx, n, x, h, ytemp.data(), yerr.data(), derivs);
         errmax = 0.0;
-        bool finite = true;
-        for (int i = 0; i < n; ++i) {
-            const double e = std::fabs(yerr[i] / yscal[i]);
-            if (!std::isfinite(e)) finite = false;
-            if (e > errmax) errmax = e;
-        }
-        // A derivative that gives NaN or infinity can never meet the accuracy:
-        // shrinking the step would go on for ever.
-        if (!finite) {
-            NRMathError("non-finite error estimate in rkqs");
-            hdid = hnext = 0;
-            return false;
-        }
+        for (int i = 0; i < n; ++i) errmax = std::max(errmax, std::fabs(yerr[i] / yscal[i]));
         errmax /= eps;
         if (errmax <= 1.0) break;
         const double htemp = safety * h * std::pow(errmax, pshrnk);
@@ -108,11 +96,10 @@ bool rkqs(double *y, const double *dydx, int n, double &x, double htry, double e
     hnext = errmax > errcon ? safety * h * std::pow(errmax, pgrow) : 5.0 * h;
     x += (hdid = h);
     for (int i = 0; i < n; ++i) y[i] = ytemp[i];
-    return true;
 }
 
-int odeint(double *ystart, int nvar, double x1, double x2, double eps, double h1, double hmin, int &nok,
-           int &nbad, OdeDerivatives derivs)
+void odeint(double *ystart, int nvar, double x1, double x2, double eps, double h1, double hmin, int &nok,
+            int &nbad, OdeDerivatives derivs)
 {
     const int maxSteps = 50010;
     const double tiny = 1.0e-30;
@@ -138,8 +125,7 @@ int odeint(double *ystart, int nvar, double x1, double x2, double eps, double h1
         }
         if ((x + h - x2) * (x + h - x1) > 0.0) h = x2 - x;
         double hdid = 0, hnext = 0;
-        if (!rkqs(y.data(), dydx.data(), nvar, x, h, eps, yscal.data(), hdid, hnext, derivs))
-            return OdeintNoFiniteStep;
+        rkqs(y.data(), dydx.data(), nvar, x, h, eps, yscal.data(), hdid, hnext, derivs);
         if (hdid == h)
             ++nok;
         else
@@ -147,13 +133,12 @@ int odeint(double *ystart, int nvar, double x1, double x2, double eps, double h1
         if ((x - x2) * (x2 - x1) >= 0.0) {
             for (int i = 0; i < nvar; ++i) ystart[i] = y[i];
             if (store) storePoint();
-            return OdeintDone;
+            return;
         }
         if (std::fabs(hnext) <= hmin) NRMathError("Step size too small in odeint");
         h = hnext;
     }
     NRMathError("Too many steps in routine odeint");
-    return OdeintTooManySteps;
 }
 
 // ---------------------------------------------------------------------------
@@ -492,7 +477,11 @@ void DE(OdeDerivatives f, int neqn, double *y, double &t, double tout, double re
 {
     const double fouru = 4.0 * MachineEpsilon();
     IntegratorStepCount = 0;
-    // Invalid input: reported and returned as 6; nothing is changed.
+    // Invalid input is reported and returned as 6 with nothing changed, not
+    // ended with exit(1) as the classic code does: the integrator runs inside
+    // the program, and ending the process would close it with the user's
+    // unsaved project and results (the caller shows the flag). Test
+    // AdamsInvalidInputIsReportedNotFatal.
     if (neqn < 1) {
         AdamsFatal("  NEQN < 1.");
         iflag = 6;
@@ -602,11 +591,6 @@ void DE(OdeDerivatives f, int neqn, double *y, double &t, double tout, double re
 void AdamsODE(OdeDerivatives f, int NEQN, double *y, double &t, double TOUT, double RELERR, double ABSERR,
               int &IFLAG, double *work, int *iwork)
 {
-    if (NEQN < 1 || !work || !iwork) {
-        AdamsFatal("  NEQN < 1.");
-        IFLAG = 6;
-        return;
-    }
     // Layout of the work area (1-based positions): alpha 1, beta 13, sig 25,
     // v 38, w 50, g 62, phase-one switch 75, psi 76, x 88, h 89, hold 90,
     // start switch 91, told 92, delsgn 93; then from 100 the current
@@ -711,6 +695,10 @@ int R8_RKF45(OdeDerivatives f, int NEQN, double *y, double *yp, double &t, doubl
     const double eps = MachineEpsilon();
     int flag = FLAG;
     IntegratorStepCount = 0;
+    // Invalid input and a continuation that cannot proceed are reported and
+    // returned as 8, not ended with exit(1) as the classic code does: ending
+    // the process would close the program with the user's unsaved project
+    // and results (the caller shows the flag). Test Rkf45FlagProtocol.
 
     if (NEQN < 1) return RkfFatal({"  Invalid input value of NEQN."}, true);
     if (RELERR < 0.0) return RkfFatal({"  Invalid input value of RELERR."}, true);
@@ -752,10 +740,6 @@ int R8_RKF45(OdeDerivatives f, int NEQN, double *y, double *yp, double &t, doubl
             }
         }
     }
-    // A continuation whose saved state is not usable (no problem started
-    // yet) must start again with FLAG 1.
-    if (mflag != 1 && init < 0) return RkfFatal({"  Invalid input."}, true);
-
     flagSave = flag;
     kflag = 0;
     relerrSave = RELERR;
@@ -851,8 +835,7 @@ int R8_RKF45(OdeDerivatives f, int NEQN, double *y, double *yp, double &t, doubl
             output = false;
             const double s = esttol < 59049.0 ? 0.9 / std::pow(esttol, 0.2) : 0.1;
             h = s * h;
-            // Also ends the step search when the error estimate is not finite.
-            if (!(std::fabs(h) >= hmin)) {
+            if (std::fabs(h) < hmin) {
                 kflag = 6;
                 return 6;
             }

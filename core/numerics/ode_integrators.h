@@ -36,20 +36,16 @@ extern double *OdeintStoreX;
 extern double **OdeintStoreY;
 extern double OdeintStoreSpacing;
 
-// Results of odeint.
-enum OdeintStatus { OdeintDone = 0, OdeintTooManySteps = 1, OdeintNoFiniteStep = 2 };
-
 // Integrates ystart[nvar] from x1 to x2 with relative accuracy eps, first trial
 // step h1 (its sign taken from x2 - x1) and smallest step hmin. nok and nbad
 // count steps taken with the trial step and with a reduced one. After 50010
-// steps, or when the derivatives give no finite error estimate, ystart is left
-// unchanged, the problem is written through NRMathError and a non-zero status
-// is returned.
-int odeint(double *ystart, int nvar, double x1, double x2, double eps, double h1, double hmin, int &nok,
-           int &nbad, OdeDerivatives derivs);
-// One accuracy-controlled step from x with trial step htry. Returns false (no
-// step taken, hdid = hnext = 0) only when the error estimate is not finite.
-bool rkqs(double *y, const double *dydx, int n, double &x, double htry, double eps, const double *yscal,
+// steps "Too many steps in routine odeint" is written through NRMathError
+// and ystart is left unchanged.
+void odeint(double *ystart, int nvar, double x1, double x2, double eps, double h1, double hmin, int &nok,
+            int &nbad, OdeDerivatives derivs);
+// One accuracy-controlled step from x with trial step htry; the step done and
+// the proposed next step go to hdid and hnext.
+void rkqs(double *y, const double *dydx, int n, double &x, double htry, double eps, const double *yscal,
           double &hdid, double &hnext, OdeDerivatives derivs);
 // One Cash-Karp step: yout the fifth-order result, yerr its difference to the
 // embedded fourth-order one.

@@ -450,7 +450,6 @@ TEST_F(ImplantationTest, IntegratorFlags)
                                             int &bad, OdeDerivatives) {
             good = 0;
             bad = 3;
-            return 0;
         };
         OptionsRecord->model = c.model;
         gui.boxes.clear();

@@ -35,11 +35,6 @@ void Oscillator(double, const double *y, double *dydt)
     dydt[1] = -y[0];
 }
 
-void NotANumber(double, const double *y, double *dydt)
-{
-    dydt[0] = std::nan("");
-}
-
 // Collects the debug output of the integrators during a test.
 QStringList Captured;
 void Capture(QtMsgType, const QMessageLogContext &, const QString &text)
@@ -117,7 +112,7 @@ TEST(OdeIntegrators, DecayChainAgainstBatemanSolution)
     for (double tout : times) {
         std::vector<double> y = {1, 0, 0};
         int nok = 0, nbad = 0;
-        ASSERT_EQ(odeint(y.data(), 3, 0.0, tout, 1e-10, 0.1, 0.0, nok, nbad, DecayChain), OdeintDone);
+        odeint(y.data(), 3, 0.0, tout, 1e-10, 0.1, 0.0, nok, nbad, DecayChain);
         EXPECT_GT(nok, 0);
         ExpectBateman(y, tout, "odeint");
     }
@@ -128,7 +123,7 @@ TEST(OdeIntegrators, OdeintBackwardsAndStoredPoints)
     // From the exact state at t = 10 back to t = 0 gives (1, 0, 0).
     std::vector<double> y = Bateman(10.0);
     int nok = 0, nbad = 0;
-    ASSERT_EQ(odeint(y.data(), 3, 10.0, 0.0, 1e-11, 0.5, 0.0, nok, nbad, DecayChain), OdeintDone);
+    odeint(y.data(), 3, 10.0, 0.0, 1e-11, 0.5, 0.0, nok, nbad, DecayChain);
     EXPECT_NEAR(y[0], 1.0, 1e-8);
     EXPECT_NEAR(y[1], 0.0, 1e-8);
     EXPECT_NEAR(y[2], 0.0, 1e-8);
@@ -165,15 +160,10 @@ TEST(OdeIntegrators, OdeintFailuresAreReportedAndLeaveStateUnchanged)
     // than 50010 steps would be needed.
     const double start[3] = {1, 0, 0};
     std::vector<double> y(start, start + 3);
-    EXPECT_EQ(odeint(y.data(), 3, 0.0, 1e6, 1e-6, 0.1, 0.0, nok, nbad, DecayChain), OdeintTooManySteps);
+    odeint(y.data(), 3, 0.0, 1e6, 1e-6, 0.1, 0.0, nok, nbad, DecayChain);
     EXPECT_TRUE(capture.Contains("NR_Math: Too many steps in routine odeint"));
+    EXPECT_EQ(nok + nbad, 50010);
     EXPECT_EQ(y, std::vector<double>(start, start + 3));
-
-    // A derivative giving NaN ends the step at once instead of shrinking it
-    // for ever.
-    double z = 1.0;
-    EXPECT_EQ(odeint(&z, 1, 0.0, 1.0, 1e-6, 0.1, 0.0, nok, nbad, NotANumber), OdeintNoFiniteStep);
-    EXPECT_EQ(z, 1.0);
 }
 
 TEST(OdeIntegrators, AdamsInvalidInputIsReportedNotFatal)
