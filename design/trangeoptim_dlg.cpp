@@ -574,8 +574,8 @@ void TRangeOptimDlg::Optimize1DStopped()
     if (!graph) return;
     graph->HideProgress();
     graph->CreatePlots(1, false);
-    const double top = s.runningMax > 0 ? 1.05 * s.runningMax : 1.0;
-    graph->SetupPlot(0, 0, 1000, 1000, 0, 1, 0.99 * c.scanMin, 1.01 * c.scanMax, 0, top, false, true, false);
+    graph->SetupPlot(0, 0, 1000, 1000, 0, 1, 0.99 * c.scanMin, 1.01 * c.scanMax, 0, 1.05 * s.runningMax, false, true,
+                     false);
     std::vector<std::unique_ptr<distribution>> curves;
     std::vector<const distribution *> pointers;
     for (const std::vector<double> &v : s.curves) {
@@ -621,9 +621,8 @@ void TRangeOptimDlg::Optimize1DIsotopes()
     if (!graph) return;
     graph->HideProgress();
     graph->CreatePlots(1, false);
-    const double top = s.runningMax > 0 ? 1.05 * s.runningMax : 1.0;
-    graph->SetupPlot(0, 0, 1000, 1000, 0, 1, 0.99 * c.scanMin, 1.01 * c.scanMax, 1e-5 * top / 1.05, top, true,
-                     true, false);
+    graph->SetupPlot(0, 0, 1000, 1000, 0, 1, 0.99 * c.scanMin, 1.01 * c.scanMax, 1e-5 * s.runningMax,
+                     1.05 * s.runningMax, true, true, false);
     std::vector<std::unique_ptr<distribution>> curves;
     std::vector<const distribution *> pointers;
     std::vector<QByteArray> names;

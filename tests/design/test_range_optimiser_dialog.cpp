@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -360,6 +361,35 @@ TEST_F(RangeOptimiserDialogTest, OneDimensionalPlot)
     Ccalc fresh(*ResultTable[0]);
     fresh.Transport(nullptr, nullptr, 0, true, false);
     EXPECT_DOUBLE_EQ(RateOfRowUpToBlock(fresh, stopper, false), RateUpToBlock(stopper, 0, false));
+    Dispose(graph);
+}
+
+// An isotope scan through a stopper of no thickness stops nothing: its y
+// range is 1e-5 of a zero maximum to 1.05 times it, and the axes themselves
+// open such an empty range to a finite one, so the window still paints its
+// flat curves without a division by zero.
+TEST_F(RangeOptimiserDialogTest, AnIsotopeScanThatStopsNothingPlotsAnEmptyRangeWithFiniteAxes)
+{
+    SetRef(PlotDetectorSettings::RoStopper, "M2");
+    RangeOptimiserSettings().steps = 4;
+    stopper->material->SetThickness(0, 1);
+    TRangeOptimDlg dlg(nullptr);
+    Widgets ui(dlg);
+    ui->rB_RO_RB_THICK->click();
+    ui->edit_RO_EDIT_MAX->setText("60");
+    const QList<TGraph *> before = GraphWindows();
+    dlg.Calculate(1);
+    TGraph *graph = NewGraphWindow(before);
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->plots.size(), 1u);
+    const TMyPlot &plot = *graph->plots[0];
+    EXPECT_EQ(plot.homeYMin, 0);
+    EXPECT_EQ(plot.homeYMax, 0);
+    EXPECT_TRUE(graph->infoLines[2].startsWith("Yield<sub>max</sub> = 0.00e+00 pps @ "))
+        << graph->infoLines[2].toStdString();
+    EXPECT_TRUE(std::isfinite(plot.axes.yLow) && std::isfinite(plot.axes.yHigh));
+    EXPECT_LT(plot.axes.yLow, plot.axes.yHigh);
+    EXPECT_FALSE(graph->grab().isNull());
     Dispose(graph);
 }
 
