@@ -95,6 +95,9 @@ double GammaDetectorEfficiency::TotalEfficiency(double energyKeV)
     if (!useEnergy) return g;
     if (energyKeV < threshold) return 0;
     const double e = EnergyEfficiency(energyKeV);
-    if (!(std::isfinite(e) && e > 0)) return 0;
+    // u <= 0 gives no number or an infinite one, which would pass into every
+    // isomer line's rate and the spectrum's summed reference yield and make
+    // them all non-numbers: such an efficiency counts as nothing detected.
+    if (!std::isfinite(e)) return 0;
     return g * e / 100;
 }

@@ -53,8 +53,8 @@ public:
     double GeometricalEfficiency();
     // Per cent: G (100 without [A]; SolveGeometry in mode 2, else the stored
     // efficiency) times, with [B], the energy efficiency / 100, which is 0
-    // below the threshold. A non-finite or non-positive energy efficiency
-    // (u <= 0, the coefficients outside their use) counts as no detection.
+    // below the threshold. A non-finite energy efficiency (u <= 0, the
+    // coefficients outside their use) counts as no detection.
     // Stores what SolveGeometry derives.
     double TotalEfficiency(double energyKeV);
 };

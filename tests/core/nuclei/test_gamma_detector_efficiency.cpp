@@ -138,6 +138,22 @@ TEST(GammaDetectorModel, CoefficientsBeyondTheirUse)
     EXPECT_EQ(g.TotalEfficiency(10), 100);
 }
 
+TEST(GammaDetectorModel, ANegativeCoefficientGivesItsOwnFiniteProduct)
+{
+    // a = -1.39905 (the options let a coefficient be negative) with the other
+    // defaults: the energy efficiency is finite, -0.939 % at 1330 keV, and the
+    // total is G times it / 100 as for any finite value, not a 0.
+    GammaDetectorEfficiency g;
+    g.coef[0] = -1.39905;
+    const double e = g.EnergyEfficiency(1330);
+    EXPECT_NEAR(e, -0.93907, 1e-4);
+    EXPECT_DOUBLE_EQ(g.TotalEfficiency(1330), e);
+    g.useGeometrical = 1;
+    g.mode = 0;
+    g.geometricalEfficiency = 2;
+    EXPECT_DOUBLE_EQ(g.TotalEfficiency(1330), 2 * e / 100);
+}
+
 TEST(GammaDetectorModel, AssignCopiesEveryField)
 {
     GammaDetectorEfficiency a, b;
