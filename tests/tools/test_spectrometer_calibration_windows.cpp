@@ -143,6 +143,16 @@ TEST_F(SpectrometerWindowTest, CalibrationGuardsItsDivisionsAndCancelRestoresThe
     EXPECT_EQ(MSP144Settings.det_b, 2.23);
     EXPECT_EQ(MSP144Settings.det_x2, 1000);
     EXPECT_EQ(distance, 2.4);
+
+    // A stored A of 0: the opening's conversion replaces it by 0.01, and the
+    // A cell, filled after it, shows that A; Cancel gives back the stored 0.
+    MSP144Settings.det_a = 0;
+    TMSP_det_Dlg zeroA(nullptr, &distance);
+    EXPECT_EQ(zeroA.Ui()->edit_MSP_DET_A->text(), "0.01");
+    EXPECT_EQ(MSP144Settings.det_a, 0.01);
+    zeroA.Ui()->pbCancel->click();
+    EXPECT_EQ(MSP144Settings.det_a, 0);
+    MSP144Settings.det_a = 0.19;
 }
 
 // A calibration value typed beyond 0 to 1000 (a validator lets it stand

@@ -43,9 +43,7 @@ TMSP_det_Dlg::TMSP_det_Dlg(QWidget *parent, double *distance)
          {form->edit_MSP_DET_A, form->edit_MSP_DET_B, form->edit_MSP_DET_X1, form->edit_MSP_DET_X2})
         connect(e, &QLineEdit::textChanged, this, &TMSP_det_Dlg::ValidEdit);
 
-    // The A shown is the one of the opening, also when the conversion above
-    // had to replace a zero A.
-    form->edit_MSP_DET_A->setText(numberZero(savedA, 'f', 3));
+    form->edit_MSP_DET_A->setText(numberZero(s.det_a, 'f', 3));
     form->edit_MSP_DET_B->setText(numberZero(s.det_b, 'f', 3));
     form->edit_MSP_DET_X1->setText(numberZero(s.det_x1, 'f', 3));
     form->edit_MSP_DET_X2->setText(numberZero(s.det_x2, 'f', 3));
