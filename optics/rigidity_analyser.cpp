@@ -163,7 +163,6 @@ void RigidityAnalyser::SetValue(int row, double shown)
 double RigidityAnalyser::ReduceAngle(double t)
 {
     while (t > 360) t -= 360;
-    while (t < 0) t += 360;
     if (std::fabs(t - 360) < 0.01) return 359.99;
     if (std::fabs(t - 270) < 0.01) return 269.99;
     if (std::fabs(t - 180) < 0.01) return 179.99;

@@ -82,7 +82,8 @@ public:
     // The row takes the shown value; the other three follow for the ion and R.
     void SetValue(int row, double shown);
 
-    // Moves an angle into (0, 360] and off the singular directions.
+    // Brings an angle above 360 to at most 360 and moves it off the singular
+    // directions.
     static double ReduceAngle(double theta);
     // The tracing: false, with no result, when B_0 or E_0 is not positive.
     bool Calculate();

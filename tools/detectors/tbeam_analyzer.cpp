@@ -117,7 +117,7 @@ void TBeamAnalyzer::CmValue()
     if (resultsValid) MakeClear();
     if (!ready || radiusInvalid) return;
     const int row = selectedRow;
-    analyser.SetValue(row, std::max(0.0, rowEdits[row] ? EditNumber(rowEdits[row]) : 0.0));
+    analyser.SetValue(row, rowEdits[row] ? EditNumber(rowEdits[row]) : 0.0);
     ready = false;
     for (int other = 0; other < 4; ++other)
         if (other != row && rowEdits[other]) rowEdits[other]->setText(analyser.ValueText(other));
