@@ -311,6 +311,7 @@ MainWindow::~MainWindow()
     for (const QPointer<QWidget> &w : aboutBoxes) delete w.data();
     for (const QPointer<QDialog> &w : evaporationCalculators) delete w.data();
     for (const QPointer<QDialog> &w : printoutDialogs) delete w.data();
+    for (const QPointer<QDialog> &w : twinsolWindows) delete w.data();
     CleanUp();
     delete ui;
 }

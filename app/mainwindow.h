@@ -830,5 +830,7 @@ private:
     QList<QPointer<QDialog>> evaporationCalculators;
     // The separator printout dialogs opened from the menu (owned).
     QList<QPointer<QDialog>> printoutDialogs;
+    // The twin-solenoid utilities opened from the menu (owned).
+    QList<QPointer<QDialog>> twinsolWindows;
     // The rigidity range of the scan chooser (Tm).
 };

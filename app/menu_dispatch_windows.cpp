@@ -356,7 +356,7 @@ void MainWindow::on_actionMSP_144_utility_triggered()
 
 void MainWindow::on_actionTwinsol_solenoid_utility_triggered()
 {
-    ShowNew<TwinsolDlg>();
+    ShowNewFreeingClosed<TwinsolDlg>(twinsolWindows);
 }
 
 void MainWindow::on_actionRange_optizier_Gas_cell_utility_triggered()

@@ -837,25 +837,29 @@ TEST_F(MenuDispatchTest, RepeatedNonModalCommandOpensAnotherWindow)
     EXPECT_EQ(recorder.Finish(), (QStringList{"TDBDlg (non-modal)", "TDBDlg (non-modal)"}));
 }
 
-// Each use opens another evaporation calculator; Quit only hides one, and
-// the next use frees the hidden ones (no window piles up with its cascade).
-TEST_F(MenuDispatchTest, EvaporationCalculatorsHiddenByQuitAreFreedAtTheNextUse)
+// Each use opens another evaporation calculator or twin-solenoid utility;
+// Quit only hides one, and the next use frees the hidden ones (no window
+// piles up with what it holds).
+TEST_F(MenuDispatchTest, WindowsHiddenByQuitAreFreedAtTheNextUse)
 {
-    CommandRecorder recorder(window.get());
-    Action("actionEvaporation_Calculator")->trigger();
-    Action("actionEvaporation_Calculator")->trigger();
-    const QList<QPointer<QWidget>> first = recorder.Windows();
-    ASSERT_EQ(first.size(), 2);
-    ASSERT_NE(first[0], first[1]);
-    first[0]->findChild<QPushButton *>("pbCancel")->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(first[0]); // hidden, not freed
-    EXPECT_FALSE(first[0]->isVisible());
+    for (const char *action : {"actionEvaporation_Calculator", "actionTwinsol_solenoid_utility"}) {
+        SCOPED_TRACE(action);
+        CommandRecorder recorder(window.get());
+        Action(action)->trigger();
+        Action(action)->trigger();
+        const QList<QPointer<QWidget>> first = recorder.Windows();
+        ASSERT_EQ(first.size(), 2);
+        ASSERT_NE(first[0], first[1]);
+        first[0]->findChild<QPushButton *>("pbCancel")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(first[0]); // hidden, not freed
+        EXPECT_FALSE(first[0]->isVisible());
 
-    Action("actionEvaporation_Calculator")->trigger();
-    EXPECT_FALSE(first[0]);
-    ASSERT_TRUE(first[1]);
-    EXPECT_TRUE(first[1]->isVisible());
+        Action(action)->trigger();
+        EXPECT_FALSE(first[0]);
+        ASSERT_TRUE(first[1]);
+        EXPECT_TRUE(first[1]->isVisible());
+    }
 }
 
 // The cross-section fit keeps one window: a second command raises it (a

@@ -26,6 +26,7 @@
 #include "plot/plot_data.h"
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
+#include "tools/foils_catcher_solenoids/tsolenoid_dlg.h"
 #include "tools/foils_catcher_solenoids/twinsol_dlg.h"
 
 #include "tools/foils_catcher_solenoids/ui_twinsol_dlg.h"
@@ -116,7 +117,8 @@ TEST_F(TwinsolWindowTest, OpensAtTheEntranceOfTheFirstSolenoidWithoutValues)
 {
     Open();
     EXPECT_EQ(window->windowTitle(), "TwinSol");
-    EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    // Quit and Save & Exit only hide the window (the menu frees it later).
+    EXPECT_FALSE(window->testAttribute(Qt::WA_DeleteOnClose));
     for (QComboBox *box : {F().cmb_TWIN, F().cmb_TWIN2}) {
         EXPECT_EQ(box->count(), 8);
         EXPECT_EQ(box->currentIndex(), 0);
@@ -380,16 +382,90 @@ TEST_F(TwinsolWindowTest, TheLastFileIsFoundInTheFilesFolderAndSaveAndExitRewrit
     EXPECT_EQ(F().cmb_TWIN_SELECTED_PLOT->currentIndex(), 2);
     EXPECT_EQ(F().label_TWIN_FILENAME->text(), "last");
 
-    // Quit writes nothing.
+    // Quit writes nothing and hides the window.
+    window->show();
     F().edit_TWIN_DISTANCE_PLOT->setText("4");
     F().pbCancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->isVisible());
     EXPECT_DOUBLE_EQ(QSettings(dir.path() + "/last.twnsl", QSettings::IniFormat).value("twinsol/MaxDistance").toDouble(),
                      3.5);
     Open();
+    window->show();
     F().edit_TWIN_DISTANCE_PLOT->setText("5");
     F().pB_TWIN_SAVE_EXIT->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(QSettings(dir.path() + "/last.twnsl", QSettings::IniFormat).value("twinsol/MaxDistance").toDouble(),
                      5);
+}
+
+// Z - q typed beyond what a settings file keeps (|Z - q| <= 130) is not
+// taken, and Save & Exit names the cell: written, it would make the file
+// refused when it is read again, and the set-up would be lost.
+TEST_F(TwinsolWindowTest, AChargeChangeBeyondWhatTheFileKeepsIsNamedAndNotWritten)
+{
+    Open();
+    TwinSolSystem &s = window->System();
+    F().cB_TWIN_ABSORBER->click();
+    F().edit_TWIN_CHARGE->setText("7");
+    ASSERT_EQ(s.ZmQAfterAbsorber, 7);
+    F().edit_TWIN_CHARGE->setText("131");
+    EXPECT_EQ(s.ZmQAfterAbsorber, 7);
+    F().edit_TWIN_CHARGE->setText("-500");
+    EXPECT_EQ(s.ZmQAfterAbsorber, 7);
+    BoxAnswers boxes;
+    F().pB_TWIN_SAVE_EXIT->click();
+    EXPECT_EQ(boxes.Take(), QStringList{"TwinSol|Change state after absorber (Z-Q) must be a number from -130 to 130: "
+                                        "the value in force is kept."});
+    const QString file = TwinSolSettingsPath(TwinsolFile);
+    EXPECT_EQ(QSettings(file, QSettings::IniFormat).value("absorber/ZmQ").toInt(), 7);
+    TwinSolSystem read;
+    TwinSolPlotOptions options;
+    QString path = file;
+    QStringList problems;
+    EXPECT_TRUE(ReadTwinSolSettings(path, read, options, &problems));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
+    EXPECT_EQ(read.ZmQAfterAbsorber, 7);
+    // The ends themselves are taken.
+    Open();
+    F().edit_TWIN_CHARGE->setText("-130");
+    EXPECT_EQ(window->System().ZmQAfterAbsorber, -130);
+}
+
+// Switching a block on, or giving it a new length, moves the blocks behind
+// it at once, before any calculation: their points show, and give the
+// utility plot, their new path lengths, not those of the old chain.
+TEST_F(TwinsolWindowTest, ABlockSwitchedOnOrResizedMovesThePointsBehindItAtOnce)
+{
+    Open();
+    TwinSolSystem &s = window->System();
+    F().cB_TWIN_DISPERSIVE->click();
+    F().cmb_TWIN2->setCurrentIndex(7); // x0 of the third block
+    ASSERT_DOUBLE_EQ(window->UtilityPosition(), 0.5944);
+    // The second block goes in between: the third starts after both.
+    F().cB_TWIN_2ND->click();
+    ASSERT_EQ(F().cmb_TWIN2->count(), 22);
+    F().cmb_TWIN2->setCurrentIndex(14);
+    EXPECT_EQ(F().cmb_TWIN2->currentText(), "3-nd solenoid: x0 ");
+    EXPECT_DOUBLE_EQ(window->UtilityPosition(), 2 * 0.5944);
+    EXPECT_EQ(F().label_TWIN_ZM2->text(), "1.189 m");
+    EXPECT_FALSE(window->Calculated());
+
+    // The first block made 0.1 m longer in its settings: the second and
+    // third blocks start 0.1 m later.
+    {
+        Answer longer = gui_test::WhenShown<TSolenoidDlg>([&s](TSolenoidDlg *d) {
+            d->findChild<QLineEdit *>("edit_SOL_2HALF")->setText(QString::number(s.Solenoids[0].SecondHalf + 0.1, 'g', 12));
+            d->findChild<QPushButton *>("pbOk")->click();
+        });
+        F().pB_TWIN_SET1->click();
+    }
+    F().cmb_TWIN2->setCurrentIndex(14);
+    EXPECT_NEAR(window->UtilityPosition(), 2 * 0.5944 + 0.1, 1e-12);
 }
 
 TEST_F(TwinsolWindowTest, TheReaderFillsTheGivenOrANewSystemAndTheWriterNeedsOne)

@@ -9,6 +9,7 @@
 #include "core/nuclei/kinematics.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
+#include "core/value_checks.h"
 #include "dialogs/blocks/matrices/matrix_grid.h"
 #include "dialogs/blocks/matrices/tmatrix_single_beam_dlg.h"
 #include "dialogs/blocks/matrices/tmatrix_single_dlg.h"
@@ -80,12 +81,14 @@ TMatrixSingleBeamDlg *NewBeamMatrixViewer(const MATRIX &m, const BEAM &beam, con
     return viewer;
 }
 
+// Z - q behind the absorber as a settings file keeps it.
+const NumberRange ZmQRange{-TwinSolSystem::MostZmQ, TwinSolSystem::MostZmQ};
+
 } // namespace
 
 TwinsolDlg::TwinsolDlg(QWidget *parent) : QDialog(parent), form(new Ui::TwinsolDlg)
 {
     form->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 
@@ -211,7 +214,10 @@ QString TwinsolDlg::ChooseSettingsFile(bool save)
 }
 
 // A chosen file becomes the last file (label and preferences) only when it
-// was read or written: a refused one leaves both as they were.
+// was read or written: a refused one leaves both as they were. Remembered
+// anyway, the name of a file that was never written (or was refused) would
+// make the next window open on the defaults instead of the last set-up that
+// was saved, and " Save && Exit" would write over the wrong file.
 void TwinsolDlg::MakeLastFile(const QString &path)
 {
     TwinsolFile = path;
@@ -279,6 +285,7 @@ void TwinsolDlg::CmCancel()
 
 void TwinsolDlg::CmOk()
 {
+    WarnCellsBeyondRange(this, {{form->edit_TWIN_CHARGE, ZmQRange, "Change state after absorber (Z-Q)"}});
     WriteSettings(system.get(), TwinSolSettingsPath(TwinsolFile));
     accept();
 }
@@ -473,6 +480,10 @@ void TwinsolDlg::ApplySolenoidUse(int i)
         form->rB_TWIN_P->setEnabled(on);
     }
     calculated = false;
+    // The blocks behind a block switched on or off start elsewhere now. Left
+    // at their old starts until a calculation, a point such as "3-nd
+    // solenoid: xC" would show, and hand the utility plot, a path length
+    // inside another block (a wrong position).
     system->UpdatePositions();
     FillPositionCombos();
     ShowSystem();
@@ -518,9 +529,12 @@ void TwinsolDlg::CmChangeStep()
 void TwinsolDlg::CmEnChangeAbsorber()
 {
     if (!ready) return;
-    // Within what a settings file keeps, as a spin box does.
-    system->ZmQAfterAbsorber = std::clamp(form->edit_TWIN_CHARGE->text().trimmed().toInt(), -TwinSolSystem::MostZmQ,
-                                          TwinSolSystem::MostZmQ);
+    // The cell as a decimal integer (text that is none gives 0). A number
+    // beyond what a settings file keeps is not taken: written by " Save &&
+    // Exit", it would make the file refused when it is read again (lost
+    // set-up). OK names the cell.
+    if (ZmQRange.Holds(EditNumber(form->edit_TWIN_CHARGE)))
+        system->ZmQAfterAbsorber = form->edit_TWIN_CHARGE->text().trimmed().toInt();
     system->AbsorberPosition = EditNumber(form->edit_TWIN_ABSORBER_DISTANCE);
     Invalidate();
 }
@@ -693,7 +707,9 @@ void TwinsolDlg::EditSolenoid(int i)
     TSolenoidDlg dialog(nullptr, &system->Solenoids[i], system->Ion, system->UseFringe != 0);
     if (dialog.exec() != QDialog::Accepted) return;
     calculated = false;
-    // A new block length moves the blocks behind it.
+    // A new block length moves the blocks behind it: left at their old
+    // starts until a calculation, their points would show, and hand the
+    // utility plot, path lengths off by the change (a wrong position).
     system->UpdatePositions();
     ShowSystem();
 }
