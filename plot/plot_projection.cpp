@@ -59,9 +59,7 @@ bool TMyPlot::Project(int mode, distribution2 &target)
                 F = std::max(F, l);
             }
         }
-        // Points no cell reached follow the largest used abscissa one bin
-        // apart; without any cell they keep the grid from the first abscissa.
-        if (F == -1e50) F = x0 - 2 * g;
+        // Points no cell reached follow the largest used abscissa one bin apart.
         for (int k = 0; k <= n; ++k)
             if (target.x[k] == FreePoint) {
                 F += 2 * g;
@@ -95,7 +93,11 @@ bool TMyPlot::Project(int mode, distribution2 &target)
                 const double v = kind == 29 ? pixelValues[at] / divisor : double(pixelCounts[at]);
                 if (v == 0) continue;
                 if (kind == 4) {
-                    // Both edges of the bin within the x range, in every mode.
+                    // Both edges of the bin within the x range, in every mode:
+                    // a window projection holds only the bins the window shows
+                    // (without this test the bins left and right of the window
+                    // would be summed into a "window projection"; test
+                    // HistogramSumsInsideWindowAndContour).
                     const double left = histogramX0 + (j - 0.5) * histogramDx;
                     const double right = histogramX0 + (j + 0.5) * histogramDx;
                     const double a = AxisCoordinateX(left), b = AxisCoordinateX(right);
@@ -183,9 +185,6 @@ TGraph *TGraph::ShowProjection(int mode)
     default:
         return nullptr;
     }
-    // A histogram needs two points at least.
-    if (b < 2 || c == d) return nullptr;
-
     distribution2 target(c, d, b - 1, "proj", "proj");
     if (!P->Project(mode, target)) return nullptr;
 
@@ -223,6 +222,8 @@ void TGraph::CmInvertXY()
 
 void TGraph::CmProjection()
 {
+    // The mode dialog is given the first sub-plot's contour: a window whose
+    // sub-plots were all discarded (CreatePlots(0)) would read past its list.
     if (plots.empty()) return;
     // Every projection starts from the window projection onto X.
     int code = 0;
