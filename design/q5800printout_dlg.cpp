@@ -162,11 +162,6 @@ void Q5800printoutDlg::CmHelp()
     OpenWebSitePage("10_1/10_1_126_Q5800_settings.pdf");
 }
 
-QString Q5800printoutDlg::AskPrintoutFile(const QString &start)
-{
-    return QFileDialog::getOpenFileName(this, "Open", start, "Q5800 printout files (*.txt);;All files (*.*)");
-}
-
 void Q5800printoutDlg::CmBrowse()
 {
     QString start;
@@ -177,7 +172,8 @@ void Q5800printoutDlg::CmBrowse()
         if (start.isEmpty() || !QDir(start).exists()) start = QDir(WorkDir).filePath("files");
         start += "/";
     }
-    const QString chosen = AskPrintoutFile(start);
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, "Open", start, "Q5800 printout files (*.txt);;All files (*.*)");
     if (chosen.isEmpty()) return;
     PrintoutFilePath = chosen;
     PrintoutDataFolder = DirectoryOfPath(chosen);

@@ -53,11 +53,6 @@ public slots:
     void CmMakeQuadScratch();
     void EnPathChanged();
 
-protected:
-    // The printout chosen in the open-file dialog that starts at start; empty
-    // when cancelled.
-    virtual QString AskPrintoutFile(const QString &start);
-
 private:
     void Refresh();
     void StoreCheckStates();

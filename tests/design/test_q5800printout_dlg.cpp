@@ -14,8 +14,11 @@
 #include "support/message_recorder.h"
 #include "support/test_paths.h"
 #include "support/text_files.h"
+#include "support/window_watch.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -34,20 +37,34 @@ struct Recorder : MessageRecorder
     void OpenUrl(const QUrl &url) override { urls << url.toString(); }
 };
 
-// The dialog with its file dialog answered by the test.
+// The dialog; its real open-file dialog is answered by the test with
+// `answer` (cancelled when empty). The start of each (its folder and name
+// field), its caption and filters are kept.
 class ScriptedPrintoutDlg : public Q5800printoutDlg
 {
 public:
     using Q5800printoutDlg::Q5800printoutDlg;
-    QString answer;
+    QString answer, caption, filters;
     QStringList starts;
 
-protected:
-    QString AskPrintoutFile(const QString &start) override
-    {
-        starts << start;
-        return answer;
-    }
+private:
+    WindowWatch watch{[this](QWidget *w) {
+        auto *d = qobject_cast<QFileDialog *>(w);
+        if (!d) return true;
+        if (QApplication::activeModalWidget() != d) return false;
+        auto *name = d->findChild<QLineEdit *>("fileNameEdit");
+        starts << d->directory().absolutePath() + "/" + (name ? name->text() : QString());
+        caption = d->windowTitle();
+        filters = d->nameFilters().join(";;");
+        if (answer.isEmpty()) {
+            d->reject();
+            return true;
+        }
+        d->selectFile(answer);
+        if (name) name->setText(answer);
+        static_cast<QDialog *>(d)->done(QDialog::Accepted);
+        return true;
+    }};
 };
 
 const char *Printout = "Q5800 settings of run 42\n"
@@ -128,6 +145,8 @@ TEST_F(PrintoutDialogTest, TheStepsShowWhatTheyReached)
     // A cancelled Browse changes nothing; it started in the printout folder.
     QTest::mouseClick(Child<QPushButton>(d, "pB_Q5800PT_Browse"), Qt::LeftButton);
     EXPECT_EQ(d->starts, QStringList({dir.path() + "/"}));
+    EXPECT_EQ(d->caption, "Open");
+    EXPECT_EQ(d->filters, "Q5800 printout files (*.txt);;All files (*.*)");
     EXPECT_FALSE(d->fileSelected);
 
     d->answer = dir.filePath("run42.txt");
