@@ -75,16 +75,12 @@ void StartCarriedSet(Ccalc &f, BLOCK_Cible &target, const distribution &momentum
         TargetDistributionGroup &g = *groups[plane];
         distribution *currS = g.Members[0];
         distribution *currA = g.Members[1];
-        if (currS) {
-            g.MeanPosition = currS->Mean();
-            currS->ShiftX(-g.MeanPosition);
-        }
-        if (currA) {
-            g.MeanAngle = currA->Mean();
-            if (!wide) {
-                currA->ShiftX(-g.MeanAngle);
-                angles[plane] = g.MeanAngle;
-            }
+        g.MeanPosition = currS->Mean();
+        currS->ShiftX(-g.MeanPosition);
+        g.MeanAngle = currA->Mean();
+        if (!wide) {
+            currA->ShiftX(-g.MeanAngle);
+            angles[plane] = g.MeanAngle;
         }
     }
     const int N = P.n;
@@ -112,8 +108,7 @@ void StartCarriedSet(Ccalc &f, BLOCK_Cible &target, const distribution &momentum
 double Ccalc::CarreStrip(double &meanOut, distribution &result, double &meanIn)
 {
     const TransportSetup &setup = CurrentTransportSetup();
-    auto *stripperBlock = dynamic_cast<BLOCK_Compound_CS *>(StripperBlock);
-    if (!setup.target || !stripperBlock || !OptionsRecord) return 0;
+    auto *stripperBlock = static_cast<BLOCK_Compound_CS *>(StripperBlock);
     Ccalc &f = *this;
     const BeamThroughMatter &beam = BeamThroughMatterFor(setup);
     BLOCK_Cible &target = *setup.target;
@@ -122,7 +117,6 @@ double Ccalc::CarreStrip(double &meanOut, distribution &result, double &meanIn)
     const double ts = BlockThickness(&stripper);
 
     // 1. The target's exit energies.
-    if (!target.ExitMomentum) return 0;
     StripperWork &w = Work();
     distribution &energy = w.targetExit;
     if (energy.n != N) energy = distribution(0, 1, N);
@@ -149,7 +143,7 @@ double Ccalc::CarreStrip(double &meanOut, distribution &result, double &meanIn)
     // 3. Made in the foil.
     const double targetWeight = setup.targetAtomsPerMb * target.AtomWeight;
     const double stripperWeight = setup.stripperAtomsPerMb * stripper.AtomWeight;
-    const bool madeHere = OptionsRecord->Reaction == 0 && Projectile && !f.IsSameNucleus(*Projectile) &&
+    const bool madeHere = OptionsRecord->Reaction == 0 && !f.IsSameNucleus(*Projectile) &&
                           stripperWeight * 100 > targetWeight;
     if (!madeHere) {
         result.CopyFrom(A);
@@ -173,8 +167,8 @@ double Ccalc::CarreStrip(double &meanOut, distribution &result, double &meanIn)
         const double Ex = beam.exit;
         const double sigmaP = 1.3 * GoldhaberWidth(Projectile->A, f.A) * GammaFromEnergy(Ex);
         const double px = f.MomentumFromEnergy(Ex);
-        const double up = std::max(f.EnergyFromMomentum(px + sigmaP) - Ex, 1e-6);
-        const double down = std::max(Ex - f.EnergyFromMomentum(px - sigmaP), 1e-6);
+        const double up = f.EnergyFromMomentum(px + sigmaP) - Ex;
+        const double down = Ex - f.EnergyFromMomentum(px - sigmaP);
         distribution width(0, 1, N);
         width.SetGaussian(-3 * TargetEnergyWidth, 3 * TargetEnergyWidth, 0, TargetEnergyWidth);
         distribution reaction(0, 1, N);
@@ -205,13 +199,12 @@ double Ccalc::StripperMatter()
 {
     const TransportSetup &setup = CurrentTransportSetup();
     BLOCK_Cible *target = setup.target;
-    auto *stripper = dynamic_cast<BLOCK_Compound_CS *>(StripperBlock);
+    auto *stripper = static_cast<BLOCK_Compound_CS *>(StripperBlock);
     auto observed = [this, stripper](double result) {
         return TransportStepObserver
                    ? TransportStepObserver(TransportStep::StripperMatter, stripper, *this, result)
                    : result;
     };
-    if (!target || !stripper || !OptionsRecord || !target->ExitMomentum) return observed(0);
     EnsureResults();
     if (valueCount <= EnergyDeviationColumn) return observed(0);
     const OptionsRecordType &o = *OptionsRecord;
@@ -220,9 +213,8 @@ double Ccalc::StripperMatter()
     const double ts = BlockThickness(stripper);
 
     // 1.
-    if (stripper->EntranceMomentum) stripper->EntranceMomentum->CopyFrom(*target->ExitMomentum);
+    stripper->EntranceMomentum->CopyFrom(*target->ExitMomentum);
     distribution *exit = stripper->ExitMomentum;
-    if (!exit) return observed(0);
 
     BlockAperture *targetApertures[2] = {&target->ApertureX, &target->ApertureY};
     BlockAperture *apertures[2] = {&stripper->ApertureX, &stripper->ApertureY};
@@ -231,9 +223,8 @@ double Ccalc::StripperMatter()
         exit->CopyFrom(*target->ExitMomentum);
         for (int plane = 0; plane < 2; ++plane) {
             BlockAperture &a = *apertures[plane];
-            if (a.PositionUncut && targetApertures[plane]->PositionUncut)
-                a.PositionUncut->CopyFrom(*targetApertures[plane]->PositionUncut);
-            if (a.PositionCut && a.PositionUncut) a.PositionCut->CopyFrom(*a.PositionUncut);
+            a.PositionUncut->CopyFrom(*targetApertures[plane]->PositionUncut);
+            a.PositionCut->CopyFrom(*a.PositionUncut);
         }
     } else {
         // 3. Slowing through the foil.
@@ -313,10 +304,11 @@ double Ccalc::StripperMatter()
         SpreadPositions(*target, *stripper, LateralStraggling(meanOut, *stripper, ts), "Stripper Strag Lateral, mm");
     }
 
-    // 12. The position widths at the stripper (its angle width is taken
-    // by its angle step, which fills its angles after this one).
-    for (BlockAperture *a : apertures)
-        if (a->PositionCut) a->PositionWidth = a->PositionCut->SigmaFromFWHM(nullptr);
+    // 12. The position widths at the stripper. Its angle width is taken by
+    // its angle step, which fills its angles after this one: here they are
+    // still the previous fragment's, and a width taken from them would be
+    // that fragment's, shown in the plots' titles for this one.
+    for (BlockAperture *a : apertures) a->PositionWidth = a->PositionCut->SigmaFromFWHM(nullptr);
 
     // 13. The carried set.
     StartCarriedSet(*this, *target, *exit, wide);
