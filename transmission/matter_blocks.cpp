@@ -366,7 +366,10 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
         double theta = 0;
         if (layer && thickness != 0 && ExitMomentum && ExitMomentum->MaxValue() > 0) {
             // The straggling along the path from the energy the fragment enters with (taken back
-            // from the exit's mean through the layer): it grows as the fragment slows down.
+            // from the exit's mean through the layer): it grows as the fragment slows down. The
+            // whole thickness at the exit energy alone scatters it as if it were that slow all the
+            // way: too wide behind a thick layer (42S through 1 g/cm2 of aluminium from 100 MeV/u:
+            // 5.54 mrad against the 5.16 mrad of the rates integrated along the path).
             const double E =
                 std::max(fragment.EnergyFromMomentum(std::max(ExitMomentum->Mean(), 0.0), 0), 0.5);
             const double entrance =
@@ -390,6 +393,9 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
             if (oA && previous[plane] && previous[plane]->Angle && previous[plane]->Angle != oA)
                 oA->CopyFrom(*previous[plane]->Angle);
             if (theta <= 0) continue;
+            // Folded so that the variance grows by theta^2 whatever the grid: a Gaussian of
+            // theta sampled on a grid whose step exceeds it is taken as a sharp line by the
+            // convolution, and a chain of thin layers would add no straggling at all.
             if (distribution *currA = groups[plane]->Members[1])
                 if (currA->MaxValue() > 0 || initialAnglesRead()) FoldGaussianExactly(*currA, theta, 2, true);
             if (distribution *gateA = groups[plane]->Members[2])
