@@ -129,7 +129,7 @@ QByteArray BlockName(const TransportEntry &e)
 
 void SetThicknessZero(BLOCK *b)
 {
-    if (b) static_cast<BLOCK_Compound *>(b)->SetThicknessValue(0);
+    static_cast<BLOCK_Compound *>(b)->SetThicknessValue(0);
 }
 
 // One value of a card: its place after the code, its name with the deck's
@@ -338,21 +338,21 @@ void FileCommands::ImportTransportDeck()
     }
     if (!anything) return;
 
-    if (OptionsRecord) OptionsRecord->ChargeStateMode = 0;
+    OptionsRecord->ChargeStateMode = 0;
     ClearResultTable();
-    if (BeamEmittance) {
-        for (int i = 0; i < 6; ++i) (*BeamEmittance)[i] = 0;
-        BeamEmittance->ResetLinks();
-    }
-    while (StripperBlock && LastBlock != StripperBlock) delete LastBlock;
+    for (int i = 0; i < 6; ++i) (*BeamEmittance)[i] = 0;
+    BeamEmittance->ResetLinks();
+    while (LastBlock != StripperBlock) delete LastBlock;
 
     // Until a BEAM entry is read, magnets take the rigidity of the current beam.
-    double brho = Projectile
-                      ? BrhoFromEnergy(Projectile->energy, Projectile->IonMass(Projectile->q), Projectile->q)
-                      : 0;
+    double brho = BrhoFromEnergy(Projectile->energy, Projectile->IonMass(Projectile->q), Projectile->q);
     double special[21] = {0};
     double entranceAngle = 0;
     int entranceElement = -1; // element number of the bend an entrance face waits for
+    // An exit face belongs to the bend right before it only. Taken for any
+    // dipole that ends the chain, a second face (the entrance of the next
+    // bend, as in bend, face, face, bend) overwrote the first bend's exit
+    // angle and the next bend lost its entrance face.
     bool previousWasBend = false;
 
     for (const TransportEntry *card : cards) {
@@ -364,17 +364,14 @@ void FileCommands::ImportTransportDeck()
         previousWasBend = false;
         switch (code) {
         case 1: { // BEAM
-            if (!Projectile) break;
             Projectile->Set(1, 0, 0);
             SetThicknessZero(TargetBlock);
             SetThicknessZero(StripperBlock);
-            if (SettingFragment) SettingFragment->SetNucleus(*Projectile);
-            if (OptionsRecord) OptionsRecord->Reaction = 0;
-            if (BeamEmittance) {
-                const double factor[6] = {10, 1, 10, 1, 10, 1}; // cm to mm for x, y and l
-                for (int i = 0; i < 6; ++i)
-                    if (a[i + 1] > 0) (*BeamEmittance)[i] = a[i + 1] * factor[i];
-            }
+            SettingFragment->SetNucleus(*Projectile);
+            OptionsRecord->Reaction = 0;
+            const double factor[6] = {10, 1, 10, 1, 10, 1}; // cm to mm for x, y and l
+            for (int i = 0; i < 6; ++i)
+                if (a[i + 1] > 0) (*BeamEmittance)[i] = a[i + 1] * factor[i];
             if (a[7] > 0) Projectile->energy = Projectile->EnergyFromMomentum(a[7] * 1000);
             for (int i = 0; i < 6; ++i) BeamAxisOffset[i] = 0;
             brho = BrhoFromEnergy(Projectile->energy, Projectile->IonMass(Projectile->q), Projectile->q);
@@ -390,7 +387,7 @@ void FileCommands::ImportTransportDeck()
         }
         case 2: { // pole-face rotation
             if (!Given(a[1])) break;
-            if (bendBefore && LastBlock && LastBlock->kind == BLOCK::Dipole) {
+            if (bendBefore) {
                 auto *d = static_cast<BLOCK_D *>(LastBlock);
                 d->ExitAngle = a[1];
                 d->ExitFringe = 1;
