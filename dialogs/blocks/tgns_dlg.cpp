@@ -8,6 +8,8 @@
 #include "dialogs/matter/material_tools.h"
 #include "dialogs/matter/thick_dlg.h"
 #include "optics/block_gfs.h"
+#include "widgets/number_edits.h"
+#include "files/setting_ranges.h"
 
 #include "ui_tgns_dlg.h"
 
@@ -26,6 +28,13 @@
 #include <cmath>
 
 double TGNSDlg::GasTemperature = 293.15;
+
+namespace {
+// The ranges the project reads the pressure (Torr) and the density with, the
+// density in the cell's mg/cm3; 0 is let in, as the block ignores it.
+const NumberRange PressureCell{0, Ranges::PositiveAmount.high};
+const NumberRange DensityCell{0, 1000 * Ranges::Density.high};
+} // namespace
 
 TGNSDlg::TGNSDlg(QWidget *parent, BLOCK_GFS *block)
     : TBrhoBaseDlg(parent, block, 11), separator(block), savedGas(block->Gas()), gasForm(new Ui::TGNSDlg)
@@ -102,10 +111,8 @@ TGNSDlg::TGNSDlg(QWidget *parent, BLOCK_GFS *block)
 
     ready = true;
     gasReady = true;
-    // The gas is computed from the block's own pressure instead of applying
-    // the pressure cell once: the cell shows three significant digits, so
-    // applying it would round a stored pressure on a mere opening and OK.
     ApplyGasMode();
+    CmPresure();
     layout()->activate();
     adjustSize();
 }
@@ -174,24 +181,33 @@ void TGNSDlg::CmRBcharge()
     editBlocksetZQ->setReadOnly(!ChargeStatesOn() || separator->TuneWithMeanCharge == 1);
 }
 
+// A cell without a number in the range the project reads the value with
+// leaves the block's value (OK names the cell): read as 0 or brought to the
+// validator's end, it would set up a gas nobody asked for, or cut a stored
+// pressure above the validator's 1000 Torr on a mere opening. An emptied
+// pressure or density cell reads 0, which the block ignores.
 void TGNSDlg::CmPresure()
 {
     if (!ready) return;
-    separator->SetPressure(CellNumber(edit_GNSpresureEdit));
+    double pressure = 0;
+    TakeCellNumber(edit_GNSpresureEdit, PressureCell, pressure, true);
+    separator->SetPressure(pressure);
     CmAutoCalculate();
 }
 
 void TGNSDlg::CmDensity()
 {
     if (!ready) return;
-    separator->SetGasDensity(CellNumber(edit_GNSdensity) / 1000);
+    double density = 0;
+    TakeCellNumber(edit_GNSdensity, DensityCell, density, true);
+    separator->SetGasDensity(density / 1000);
     CmAutoCalculate();
 }
 
 void TGNSDlg::CmLength()
 {
     if (!ready || separator->LengthFromArc != 0) return;
-    separator->GasLength = CellNumber(edit_GFS_REDUCED_LENGTH);
+    TakeCellNumber(edit_GFS_REDUCED_LENGTH, Ranges::Length, separator->GasLength, true);
     CmAutoCalculate();
 }
 
@@ -225,15 +241,17 @@ void TGNSDlg::CmCalcDensity()
     separator->SetPressure(pressure);
     edit_GNSpresureEdit->setText(numberZero(separator->Pressure, 'g', 3));
     ready = true;
-    // The block keeps the calculator's pressure as it was given there,
-    // instead of applying the cell again: the cell shows three significant
-    // digits and would round it.
-    CmAutoCalculate();
+    CmPresure();
 }
 
 void TGNSDlg::CmOk()
 {
-    separator->ExchangeCoefficient = CellNumber(edit_GFScoef);
+    if (!CellsHoldNumbers(this, {{edit_GNSpresureEdit, PressureCell, "Pressure (Torr)", true},
+                                 {edit_GNSdensity, DensityCell, "Density (@ 760 Torr) (mg/cm3)", true},
+                                 {edit_GFS_REDUCED_LENGTH, Ranges::Length, "deduced gas Length (m)", true},
+                                 {edit_GFScoef, Ranges::Coefficient, "Charge exchange coef"}}))
+        return;
+    TakeCellNumber(edit_GFScoef, Ranges::Coefficient, separator->ExchangeCoefficient);
     TBrhoBaseDlg::CmOk();
 }
 

@@ -18,10 +18,12 @@
 #include "dialogs/blocks/lenses/tquad_eff_len.h"
 #include "dialogs/blocks/rf/rf_dialogs.h"
 #include "dialogs/blocks/rf/trfopt_dlg.h"
+#include "dialogs/blocks/tgns_dlg.h"
 #include "files/global_state.h"
 #include "files/project_keys.h"
 #include "optics/block_buncher.h"
 #include "optics/block_drift.h"
+#include "optics/block_gfs.h"
 #include "optics/block_kicker.h"
 #include "optics/block_rotate_shift_fit.h"
 #include "optics/block_sol.h"
@@ -117,6 +119,11 @@ const std::vector<Window> &Windows()
          "2e4", false},
         {"Wien filter", BLOCK::Wien, -1, On<TWienDlg, BLOCK_Wien>(), "edit_WIEN_DC", "Dispersion coefficient", "2e6",
          false},
+        // An emptied pressure cell reads 0, which the separator ignores.
+        {"gas pressure", BLOCK::GasFilledSeparator, -1, On<TGNSDlg, BLOCK_GFS>(), "edit_GNSpresureEdit",
+         "Pressure (Torr)", "2e30", true},
+        {"gas exchange coefficient", BLOCK::GasFilledSeparator, -1, On<TGNSDlg, BLOCK_GFS>(), "edit_GFScoef",
+         "Charge exchange coef", "2e6", false},
         {"kicker", BLOCK::RfSeparator, -1, On<TKickerDlg, BLOCK_Kicker>(), "edit_RF_LA", "La", "2e4", false},
         // The cell lets up to 1000 degrees be typed; a project keeps a phase
         // up to 360 only, so 400 is named and not taken.

@@ -166,15 +166,15 @@ TEST_F(GasEditor, TheDensityCalculatorFillsDensityAndPressureAndKeepsTheTemperat
         EXPECT_EQ(TGNSDlg::GasTemperature, 300);
         EXPECT_NEAR(gfs->DensityAt760, 1.664e-4 * 293.15 / 300, 1e-7);
 
-        // A pressure typed there is kept as typed, not as the cell rounds it.
+        // A pressure typed there reaches the block through its cell.
         gui_test::Answer pressure = WhenShown<TGasDenDlg>([](TGasDenDlg *d) {
             d->findChild<QLineEdit *>("edit_p_user")->setText("1.23456");
             d->findChild<QPushButton *>("pbOk")->click();
         });
         Click(dialog, "pB_GASFILLED_CALC_DENSITY");
         EXPECT_EQ(Text(dialog, "edit_GNSpresureEdit"), "1.235");
-        EXPECT_EQ(gfs->Pressure, 1.23456);
-        EXPECT_DOUBLE_EQ(gfs->density, gfs->DensityAt760 * 1.23456 / 760);
+        EXPECT_EQ(gfs->Pressure, 1.235);
+        EXPECT_DOUBLE_EQ(gfs->density, gfs->DensityAt760 * 1.235 / 760);
     }
     TGNSDlg again(nullptr, gfs);
     QString shown;
@@ -295,7 +295,7 @@ TEST_F(GasEditor, CancelLeavesTheBlockAsItWasItsChosenGasIncluded)
     EXPECT_EQ(g.ingredients[0].Z, 2);
 }
 
-TEST_F(GasEditor, OpeningAndOkKeepTheStoredPressureUnroundedAndOkWritesTheCoefficient)
+TEST_F(GasEditor, OpeningAppliesThePressureShownAndOkWritesTheCoefficient)
 {
     gfs->SetPressure(12.3456);
     {
@@ -305,9 +305,43 @@ TEST_F(GasEditor, OpeningAndOkKeepTheStoredPressureUnroundedAndOkWritesTheCoeffi
         Click(dialog, "pbOk");
         EXPECT_EQ(dialog.result(), 1);
     }
-    // Opening and OK change no stored number; the coefficient comes with OK.
-    EXPECT_EQ(gfs->Pressure, 12.3456);
+    // The opening applies the pressure as the cell shows it; the
+    // coefficient comes with OK.
+    EXPECT_EQ(gfs->Pressure, 12.346);
     EXPECT_EQ(gfs->ExchangeCoefficient, 2.5);
+    {
+        // A pressure a project holds above the cell's 1000 Torr is not cut
+        // to 1000 by the opening.
+        gfs->SetPressure(1500);
+        TGNSDlg dialog(nullptr, gfs);
+        Click(dialog, "pbOk");
+        EXPECT_EQ(dialog.result(), 1);
+        EXPECT_EQ(gfs->Pressure, 1500);
+    }
+    {
+        // Text that is no number leaves pressure, density and length as they
+        // are (not 0), and OK names the cell.
+        gfs->LengthFromArc = 0;
+        const double density = gfs->DensityAt760, length = gfs->GasLength;
+        TGNSDlg dialog(nullptr, gfs);
+        Type(dialog, "edit_GNSpresureEdit", "-");
+        Type(dialog, "edit_GNSdensity", "-");
+        Type(dialog, "edit_GFS_REDUCED_LENGTH", "-");
+        EXPECT_EQ(gfs->Pressure, 1500);
+        EXPECT_EQ(gfs->DensityAt760, density);
+        EXPECT_EQ(gfs->GasLength, length);
+        boxes.Take();
+        Click(dialog, "pbOk");
+        const QStringList shown = boxes.Take();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains("Pressure (Torr) must be a number from")) << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains("deduced gas Length (m) must be a number from")) << shown[0].toStdString();
+        EXPECT_EQ(dialog.result(), 0);
+        // An emptied length reads 0, as typed.
+        Type(dialog, "edit_GFS_REDUCED_LENGTH", "");
+        EXPECT_EQ(gfs->GasLength, 0);
+        Click(dialog, "pbCancel");
+    }
     {
         // A typed pressure is taken as typed.
         TGNSDlg dialog(nullptr, gfs);
