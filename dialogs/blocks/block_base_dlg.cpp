@@ -36,19 +36,6 @@
 #include <algorithm>
 #include <cmath>
 
-double CellNumber(const QLineEdit *edit)
-{
-    bool ok = false;
-    const double x = edit->text().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(x)) return 0.0;
-    // A number typed beyond the cell's range (the validator lets it stand
-    // while it is typed) is taken at the nearest end, as a spin box does:
-    // what a block holds stays within what a project keeps.
-    if (const auto *v = qobject_cast<const QDoubleValidator *>(edit->validator()))
-        return std::clamp(x, v->bottom(), v->top());
-    return x;
-}
-
 int LoadBlockCalibration(QWidget *parent, const BLOCK_Optic *block, CalibrationTable &table)
 {
     const QString name =

@@ -47,13 +47,10 @@ struct BlockValueRow
 // Reads the block's calibration file into table (the file name as the block
 // stores it, resolved in CalibrationFolder) and reports a failure in an
 // information box parented to parent: "Calibration file is absent!" or "Bad
-// format!", with "File: " and the resolved path. The result as
+// format!", with "File: " and the resolved path (a refused file's line and
+// its fault below that text). The result as
 // CalibrationTable::Load's. The lens editors read their files through it too.
 int LoadBlockCalibration(QWidget *parent, const BLOCK_Optic *block, CalibrationTable &table);
-
-// The number in a cell of a block editor; a text that is no finite number
-// reads 0 (the editors' validators keep typed values in their ranges).
-double CellNumber(const QLineEdit *edit);
 
 // Calls refresh five seconds from now through a new single-shot timer, a
 // child of owner named "tweakStepTimer" (the block dialogs' tweak steps

@@ -7,6 +7,9 @@
 #include "plot/tgraph.h"
 #include "plot/tmyplot.h"
 #include "transmission/summaries.h"
+#include "core/value_checks.h"
+#include "files/setting_ranges.h"
+#include "widgets/number_edits.h"
 
 #include "ui_td6_dlg.h"
 
@@ -183,20 +186,24 @@ void TD6Dlg::RB_shape()
     GeometryEdited();
 }
 
+// A cell without a number in the range the project reads the value with
+// leaves the block's value (OK names the cell): read as 0, or brought to the
+// validator's end, it would bend the platform to a geometry nobody asked
+// for, and cut a half length a project holds above 100 m.
 void TD6Dlg::ValidL()
 {
     if (!ready) return;
-    d6->L1 = CellNumber(edit_L1);
-    d6->L2 = CellNumber(edit_L2);
+    TakeCellNumber(edit_L1, Ranges::Length, d6->L1);
+    TakeCellNumber(edit_L2, Ranges::Length, d6->L2);
     GeometryEdited();
 }
 
 void TD6Dlg::ValidInclination()
 {
     if (!ready) return;
-    d6->InclinationAngle = CellNumber(edit_InclinationAngle);
-    d6->MinAngle = CellNumber(edit_InclinationAngle_MIN);
-    d6->MaxAngle = CellNumber(edit_InclinationAngle_MAX);
+    TakeCellNumber(edit_InclinationAngle, Ranges::Degrees, d6->InclinationAngle);
+    TakeCellNumber(edit_InclinationAngle_MIN, Ranges::Degrees, d6->MinAngle);
+    TakeCellNumber(edit_InclinationAngle_MAX, Ranges::Degrees, d6->MaxAngle);
     GeometryEdited();
 }
 
@@ -277,6 +284,12 @@ void TD6Dlg::PlotSearch(const D6Search &search)
 
 void TD6Dlg::CmOk()
 {
+    if (!CellsHoldNumbers(this, {{edit_InclinationAngle, Ranges::Degrees, "Platform inclination angle (deg)"},
+                                 {edit_L1, Ranges::Length, "L1 (1st half length) (m)"},
+                                 {edit_L2, Ranges::Length, "L2 (2nd half length) (m)"},
+                                 {edit_InclinationAngle_MIN, Ranges::Degrees, "Minimum angle (deg)"},
+                                 {edit_InclinationAngle_MAX, Ranges::Degrees, "Maximum angle (deg)"}}))
+        return;
     if (d6->InclinationAngle > d6->MaxAngle || d6->InclinationAngle < d6->MinAngle) {
         QMessageBox::warning(this, "Error", "The Platform inclination angle is out of range!", QMessageBox::Ok);
         return;

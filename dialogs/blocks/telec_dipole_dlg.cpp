@@ -306,20 +306,25 @@ void TElecDipoleDlg::CheckLength()
         QMessageBox::warning(this, "Electrical dipole", "Length of the dipole exceeds\nthe the block lentgh!");
 }
 
+// A cell without a number in the range the project reads the value with
+// leaves the block's value (OK names the cell): read as 0, or brought to the
+// validator's end, it would store a deflector nobody asked for, and cut a
+// gap or radius a project holds above 1000 m on a mere edit. Such a gap or
+// radius still raises its error flag, as a gap or radius of 0 would.
 void TElecDipoleDlg::ValidGap()
 {
     if (!ready) return;
-    deflector->Gap = CellNumber(form->edit_GAP);
-    gapError = deflector->Gap <= 1e-6;
+    const bool taken = TakeCellNumber(form->edit_GAP, Ranges::Length, deflector->Gap);
+    gapError = !taken || deflector->Gap <= 1e-6;
     CmValueSelection();
 }
 
 void TElecDipoleDlg::ValidRadius()
 {
     if (!ready) return;
-    deflector->ToroidalRadius = CellNumber(form->edit_RadiusTOR);
-    const double x = CellNumber(form->edit_Rad);
-    if (x < 0.001) {
+    TakeCellNumber(form->edit_RadiusTOR, Ranges::Offset, deflector->ToroidalRadius);
+    double x = 0;
+    if (!TakeCellNumber(form->edit_Rad, Ranges::Length, x) || x < 0.001) {
         cellError = true;
         ShowLength(-1);
     } else {
@@ -333,16 +338,11 @@ void TElecDipoleDlg::ValidRadius()
 void TElecDipoleDlg::ValidAngle()
 {
     if (!ready) return;
-    // An angle beyond a full turn is not taken: the block keeps its angle,
-    // and OK names the cell. A project file holds angles within a full turn
-    // only, so a larger one stored here would make the saved project
-    // unreadable. It is read as typed, not brought to the validator's top,
-    // which would store another angle without a word.
-    bool number = false;
-    const double angle = form->edit_Angle->text().trimmed().toDouble(&number);
-    if (number && !Ranges::Degrees.Holds(angle)) return;
-    deflector->Angle = number ? angle : 0;
-    ShowLength(0);
+    // An angle that is no number or beyond a full turn is not taken: the
+    // block keeps its angle, and OK names the cell. A project file holds
+    // angles within a full turn only, so a larger one stored here would make
+    // the saved project unreadable.
+    if (TakeCellNumber(form->edit_Angle, Ranges::Degrees, deflector->Angle)) ShowLength(0);
 }
 
 void TElecDipoleDlg::CmRB_Bend()
@@ -405,14 +405,15 @@ void TElecDipoleDlg::CmHelp()
 
 void TElecDipoleDlg::CmOk()
 {
+    if (!CellsHoldNumbers(this, {{form->edit_GAP, Ranges::Length, "Distance between plates (gap) (m)"},
+                                 {form->edit_Rad, Ranges::Length, "Radius (r0) (m)"},
+                                 {form->edit_Angle, Ranges::Degrees, "Angle (deg)"},
+                                 {form->edit_RadiusTOR, Ranges::Offset, "Toroidal radius (m)"}}))
+        return;
     if (deflector->Gap < 1e-4) {
         QMessageBox::warning(this, "Electrostatic dipole", "Distance between plates\nis too small!");
         return;
     }
-    // An angle cell left beyond a full turn has not been taken (ValidAngle):
-    // OK names it, the block keeps its angle, and the window closes as usual.
-    const QString beyond = EditBeyondRange(form->edit_Angle, Ranges::Degrees, "Angle");
-    if (!beyond.isEmpty()) QMessageBox::warning(this, "Check cells!", beyond);
     CheckLength();
     deflector->UpdateMode = cB_Recalc->isChecked() ? 1 : 0;
     TBlockBaseDlg::CmOk();

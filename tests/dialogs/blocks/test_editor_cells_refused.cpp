@@ -18,11 +18,15 @@
 #include "dialogs/blocks/lenses/tquad_eff_len.h"
 #include "dialogs/blocks/rf/rf_dialogs.h"
 #include "dialogs/blocks/rf/trfopt_dlg.h"
+#include "dialogs/blocks/td6_dlg.h"
+#include "dialogs/blocks/telec_dipole_dlg.h"
 #include "dialogs/blocks/tgns_dlg.h"
 #include "files/global_state.h"
 #include "files/project_keys.h"
 #include "optics/block_buncher.h"
+#include "optics/block_dipole.h"
 #include "optics/block_drift.h"
+#include "optics/block_ed.h"
 #include "optics/block_gfs.h"
 #include "optics/block_kicker.h"
 #include "optics/block_rotate_shift_fit.h"
@@ -119,6 +123,12 @@ const std::vector<Window> &Windows()
          "2e4", false},
         {"Wien filter", BLOCK::Wien, -1, On<TWienDlg, BLOCK_Wien>(), "edit_WIEN_DC", "Dispersion coefficient", "2e6",
          false},
+        {"compensating dipole half length", BLOCK::CompensatingDipole, -1, On<TD6Dlg, BLOCK_D6>(), "edit_L1",
+         "L1 (1st half length) (m)", "2e4", false},
+        {"compensating dipole angle", BLOCK::CompensatingDipole, -1, On<TD6Dlg, BLOCK_D6>(), "edit_InclinationAngle",
+         "Platform inclination angle (deg)", "400", false},
+        {"deflector gap", BLOCK::ElectrostaticDipole, -1, On<TElecDipoleDlg, BLOCK_ED>(), "edit_GAP",
+         "Distance between plates (gap) (m)", "2e4", false},
         // An emptied pressure cell reads 0, which the separator ignores.
         {"gas pressure", BLOCK::GasFilledSeparator, -1, On<TGNSDlg, BLOCK_GFS>(), "edit_GNSpresureEdit",
          "Pressure (Torr)", "2e30", true},

@@ -150,21 +150,41 @@ TEST_F(Deflector, TheGapIsChecked)
 }
 
 // A project refuses an angle beyond a full turn; the validator lets 400 stand
-// while it is typed. The block keeps its angle and OK names the cell (it
-// stored a full turn without a word).
-TEST_F(Deflector, AnAngleBeyondAFullTurnIsNamedAndNotStored)
+// while it is typed. Text that is no number, or a gap or radius a project
+// holds beyond the validator's 1000 m, was read as 0 or cut to 1000. Now the
+// block keeps its value and OK names the cell and leaves the window open.
+TEST_F(Deflector, CellsWithoutANumberInRangeAreNamedAndNotStored)
 {
+    ed->Gap = 2000;
+    ed->Radius = 1500;
     TElecDipoleDlg d(nullptr, ed);
     d.show();
     Edit(d, "edit_Angle")->setText("30");
     EXPECT_DOUBLE_EQ(ed->Angle, 30);
-    Edit(d, "edit_Angle")->setText("400");
-    EXPECT_DOUBLE_EQ(ed->Angle, 30);
-    Click(d, "pbOk");
-    EXPECT_EQ(boxes.Take(),
-              QStringList{"Check cells!|Angle must be a number from -360 to 360: the value in force is kept."});
-    EXPECT_DOUBLE_EQ(ed->Angle, 30);
-    EXPECT_EQ(d.result(), QDialog::Accepted);
+    const struct
+    {
+        const char *cell, *text, *named;
+    } cases[] = {{"edit_Angle", "400", "Angle (deg)"},
+                 {"edit_Angle", "-", "Angle (deg)"},
+                 {"edit_GAP", "-", "Distance between plates (gap) (m)"},
+                 {"edit_Rad", "", "Radius (r0) (m)"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString before = Edit(d, c.cell)->text();
+        Edit(d, c.cell)->setText(c.text);
+        EXPECT_DOUBLE_EQ(ed->Angle, 30);
+        EXPECT_DOUBLE_EQ(ed->Gap, 2000);
+        EXPECT_DOUBLE_EQ(ed->Radius, 1500);
+        boxes.Take();
+        Click(d, "pbOk");
+        const QStringList shown = boxes.Take();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(QString(c.named) + " must be a number from")) << shown[0].toStdString();
+        EXPECT_TRUE(d.isVisible());
+        Edit(d, c.cell)->setText(before);
+    }
+    EXPECT_DOUBLE_EQ(ed->Gap, 2000);
+    EXPECT_DOUBLE_EQ(ed->Radius, 1500);
 }
 
 TEST_F(Deflector, ATooSmallRadiusIsKeptOut)
