@@ -44,7 +44,9 @@ TAngleDM_Dlg::TAngleDM_Dlg(QWidget *parent, double *horizontal, double *vertical
     // These fill the degree edits through ValidMH and ValidMV.
     edit_DM_MRAD_H->setText(numberZero(horizontalMrad, 'f', 3, 10));
     edit_DM_MRAD_V->setText(numberZero(verticalMrad, 'f', 3, 10));
-    // An unchanged text (the form's own) raises no signal.
+    // A text equal to the form's own ("100" for 100 mrad) raises no signal,
+    // and the degree edits would keep the form's placeholder "200" instead
+    // of 5.73.
     ValidMH();
     ValidMV();
 }

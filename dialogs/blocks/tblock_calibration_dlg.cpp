@@ -103,7 +103,6 @@ void TBlockCalibrationDlg::CmOpen()
 
 void TBlockCalibrationDlg::CmView()
 {
-    if (!hasFile) return;
     TListWinFile view(nullptr, filePath);
     view.exec();
 }
