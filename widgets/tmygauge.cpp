@@ -19,17 +19,11 @@ TMyGauge::TMyGauge(QWidget *parent, const QString &title, const char *label, int
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     if (!title.isEmpty()) setWindowTitle(title);
     if (label) form->label->setText(QString::fromLocal8Bit(label));
-    // The owner destroys the gauge (it is often a local object), so a close
-    // request must not delete it.
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // A close is turned into the Cancel question (closeEvent), so this never
+    // deletes a gauge that its owner destroys.
+    setAttribute(Qt::WA_DeleteOnClose);
     form->progressBar->setRange(minimum, maximum);
     setWindowModality(Qt::ApplicationModal);
-    release.setSingleShot(true);
-    release.setInterval(int(DisplayIntervalMs));
-    connect(&release, &QTimer::timeout, this, [this] {
-        PacePainting(form->progressBar, barPainted, true);
-        PacePainting(form->label, labelPainted, true);
-    });
     hide();
     StopFlag = 0;
 }
@@ -42,8 +36,6 @@ TMyGauge::~TMyGauge()
 void TMyGauge::Start()
 {
     cancelled = false;
-    PacePainting(form->progressBar, barPainted, true);
-    PacePainting(form->label, labelPainted, true);
     form->progressBar->setValue(0);
     QDialog::open();
     setVisible(true);
@@ -60,23 +52,9 @@ void TMyGauge::SetRange(int minimum, int maximum)
     form->progressBar->setRange(minimum, maximum);
 }
 
-void TMyGauge::PacePainting(QWidget *widget, QElapsedTimer &sincePainted, bool force)
-{
-    const bool due = force || !sincePainted.isValid() || sincePainted.hasExpired(DisplayIntervalMs);
-    // Enabling the updates again schedules a painting of what changed while
-    // they were held.
-    widget->setUpdatesEnabled(due);
-    if (due)
-        sincePainted.restart();
-    else if (!release.isActive())
-        release.start();
-}
-
 void TMyGauge::SetValue(int value)
 {
-    QProgressBar *bar = form->progressBar;
-    PacePainting(bar, barPainted, value >= bar->maximum() || value <= bar->minimum());
-    bar->setValue(value);
+    form->progressBar->setValue(value);
 }
 
 void TMyGauge::Step(int value)
@@ -100,14 +78,11 @@ bool TMyGauge::CheckCancel()
 
 void TMyGauge::SetLabel(const char *text)
 {
-    PacePainting(form->label, labelPainted, true);
     form->label->setText(text ? QString::fromLocal8Bit(text) : QString());
 }
 
 void TMyGauge::SetLabelText(const QString &text)
 {
-    if (text == form->label->text()) return;
-    PacePainting(form->label, labelPainted, false);
     form->label->setText(text);
 }
 
@@ -157,8 +132,10 @@ void TMyGauge::keyPressEvent(QKeyEvent *event)
 }
 
 // A close request from the window system (the gauge shows no close button)
-// asks the Cancel question instead of hiding the gauge: hidden, the gauge of
-// a running calculation could no longer be cancelled.
+// asks the Cancel question instead of closing the gauge: closed, the gauge
+// would delete itself while its owner still holds it (often as a local
+// object: a double delete and a crash), and the running calculation could
+// no longer be cancelled.
 void TMyGauge::closeEvent(QCloseEvent *event)
 {
     event->ignore();

@@ -3,20 +3,11 @@
 // checking steps run the event loop once and copy the gauge's cancel state
 // into StopFlag; with raiseStopFlag on, a confirmed cancel raises StopFlag at
 // once. The gauge is also the engine's ProgressGauge.
-//
-// The bar and the label take every value and text at once but paint at most
-// once per DisplayIntervalMs (and always on reaching the bar's ends): a
-// progress bar repaints itself synchronously whenever a value moves it, which
-// cost a loop of a few hundred quick items about 0.2 ms per item. What was
-// held paints at the first event-loop turn one interval later, and the event
-// loop still turns at every check, so Cancel answers as before.
 #pragma once
 
 #include "core/gui_services.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QTimer>
 
 namespace Ui {
 class TMyGauge;
@@ -34,8 +25,6 @@ public:
 
     // When true, Yes to the Cancel question sets StopFlag at once.
     bool raiseStopFlag = false;
-    // The shortest time between two paintings of the bar and the label.
-    static constexpr qint64 DisplayIntervalMs = 50;
 
     void Start();
     void Stop(bool clearStopFlag);
@@ -63,13 +52,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Lets the widget (the bar or the label) paint when force is set or its
-    // last painting is DisplayIntervalMs old; otherwise holds its painting
-    // until the release timer runs out.
-    void PacePainting(QWidget *widget, QElapsedTimer &sincePainted, bool force);
-
     bool cancelled = false;
-    QElapsedTimer barPainted, labelPainted;
-    QTimer release;
     Ui::TMyGauge *form;
 };

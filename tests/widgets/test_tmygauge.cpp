@@ -1,11 +1,10 @@
 // The progress gauge: the Cancel question and its coupling to StopFlag, keys
-// and close requests, and the pace at which its bar and label paint.
+// and close requests, and the bar and label shown at every step.
 #include "app/gui_test_support.h"
 #include "core/distributions/run_control.h"
 #include "widgets/platform.h"
 #include "widgets/tmygauge.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -129,7 +128,7 @@ TEST_F(GaugeTest, FormDefaultsAndLabels)
     auto *label = gauge.findChild<QLabel *>("label");
     EXPECT_EQ(label->text(), "TextLabel");
     EXPECT_EQ(gauge.Maximum(), 40);
-    EXPECT_FALSE(gauge.testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_TRUE(gauge.testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_FALSE(gauge.findChild<QLabel *>("label_4")->pixmap(Qt::ReturnByValue).isNull());
     gauge.SetLabel(nullptr);
     EXPECT_EQ(label->text(), "");
@@ -139,48 +138,25 @@ TEST_F(GaugeTest, FormDefaultsAndLabels)
     EXPECT_EQ(gauge.findChild<QProgressBar *>("progressBar")->value(), 17);
 }
 
-// A loop of quick items over a short range moves the bar by a percent at
-// every item: the bar and the label take each value and text at once but
-// paint at most once per interval, at the end of the range at once, and what
-// was held paints at the first event-loop turn an interval later.
-TEST_F(GaugeTest, BarAndLabelPaintAtMostOncePerIntervalAndCatchUp)
+// Every checked step shows its value and label at once: the user sees the
+// progress of the item that runs, not of an earlier one.
+TEST_F(GaugeTest, EachCheckedStepPaintsItsValueAndLabel)
 {
     TMyGauge gauge(nullptr, "Search", "Row 0", 0, 100);
     auto *bar = gauge.findChild<QProgressBar *>("progressBar");
     auto *label = gauge.findChild<QLabel *>("label");
     gauge.Start();
-    QTest::qWait(2 * TMyGauge::DisplayIntervalMs);
+    QTest::qWait(20);
     PaintCounter barPaints(bar), labelPaints(label);
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 1; i < 100; ++i) {
+    for (int i = 1; i <= 5; ++i) {
+        const int bar0 = barPaints.paints, label0 = labelPaints.paints;
         gauge.SetLabelText(QString("Row %1").arg(i));
-        gauge.SetValue(i);
-        EXPECT_EQ(bar->value(), i);
+        EXPECT_FALSE(gauge.StepAndCheck(20 * i));
+        EXPECT_EQ(bar->value(), 20 * i);
         EXPECT_EQ(label->text(), QString("Row %1").arg(i));
-        EXPECT_FALSE(gauge.CheckCancel());
+        EXPECT_GT(barPaints.paints, bar0) << i;
+        EXPECT_GT(labelPaints.paints, label0) << i;
     }
-    // Each item painted both before; now one painting per interval begun.
-    const int intervals = int(clock.elapsed() / TMyGauge::DisplayIntervalMs) + 1;
-    EXPECT_LE(barPaints.paints, intervals + 1);
-    EXPECT_LE(labelPaints.paints, intervals + 1);
-
-    // Held right after a painting (the start of the range paints at once),
-    // then painted once the interval has passed, without another value.
-    gauge.SetValue(0);
-    const int held = barPaints.paints, heldLabel = labelPaints.paints;
-    gauge.SetValue(50);
-    gauge.SetLabelText("Row 50");
-    EXPECT_EQ(barPaints.paints, held);
-    QTest::qWait(3 * TMyGauge::DisplayIntervalMs);
-    EXPECT_GT(barPaints.paints, held);
-    EXPECT_GT(labelPaints.paints, heldLabel);
-
-    // The end of the range paints at once, however soon after the last.
-    gauge.SetValue(60);
-    const int beforeEnd = barPaints.paints;
-    gauge.SetValue(100);
-    EXPECT_GT(barPaints.paints, beforeEnd);
     gauge.Stop(true);
 }
 
