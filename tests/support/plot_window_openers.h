@@ -18,6 +18,7 @@
 #include "tests/support/graph_windows.h"
 #include "tools/kinematics/tmonitor_dlg.h"
 #include "widgets/block_plot_kind.h"
+#include "widgets/tmygauge.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +37,8 @@ namespace plot_windows {
 
 // Runs the action while every modal dialog or menu that opens is taken as
 // it comes: a menu by its active or first entry, a dialog by its OK button
-// (or accepted).
+// (or accepted). A progress gauge is left to its run: a user cannot accept
+// it, and its run's owner deletes it.
 inline void AnsweringModals(const std::function<void()> &action)
 {
     QTimer timer;
@@ -49,7 +51,7 @@ inline void AnsweringModals(const std::function<void()> &action)
             return;
         }
         auto *dialog = qobject_cast<QDialog *>(w);
-        if (!dialog) return;
+        if (!dialog || qobject_cast<TMyGauge *>(dialog)) return;
         for (const char *name : {"pbOk", "pB_OK", "pbOK", "okButton", "pB_Ok"})
             if (auto *ok = dialog->findChild<QPushButton *>(name)) {
                 ok->click();
