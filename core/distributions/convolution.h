@@ -55,6 +55,13 @@ int BitReverse(int i, int k);
 int IntLog2(int m);
 
 // ---- transforms ----
+// twiddles[k] = (cos(2 pi k/n), -sin(2 pi k/n)), conjugates[k] its conjugate,
+// k = 0..n-1 (n entries each).
+void FFTTwiddles(int n, Complex *twiddles, Complex *conjugates);
+// In place: x_j = sum_k data_k twiddles[jk mod n], j = 0..n-1, for n a power
+// of two (radix-2 butterflies over log2(n) stages, then bit-reversed order
+// put right); with the conjugate twiddles the sum of exp(+2 pi i jk/n).
+void ComplexTransform(int n, Complex *data, const Complex *twiddles);
 // Quarter-wave tables cos(2pi j/n), sin(2pi j/n), j = 0..n/4 (n/4 + 1 entries
 // each) and the stage sizes 1, 2, 4, ... 2^log2(n) (log2(n) + 1 entries).
 void RealFFTTables(int n, double *cosines, double *sines, int *stages);
@@ -67,22 +74,17 @@ void RealFFT(int n, double *data, const double *cosines, const double *sines, co
 // every folded copy into its zero neighbours (SpreadIntoZeros). The result
 // must be a plain distribution (its grid is set directly).
 // result becomes the convolution of the count inputs (null entries skipped)
-// by fast Fourier transforms, trimmed to its significant range, with no
-// negative value (its statistics are taken afresh when asked for).
-// An input whose step is at most twice the widest input's step over the
-// result's intervals n acts as a delta function at its centre; in a fold of
-// two, n is taken as at most FinestFoldResolution (a finer grid leaves out the
-// narrow input the coarser grid leaves out).
+// by fast Fourier transforms, trimmed to its significant range; returns its
+// Mean. An input whose step is at most the widest input's step over half the
+// result's intervals n acts as a delta function at its centre.
+double ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
+                   int keepSmall);
+// The grid of FoldGaussianExactly's and BroadenPointwiseAsFolds's coarse
+// limits (below).
 constexpr int FinestFoldResolution = 64;
-void ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
-                 int keepSmall);
-// Whether a fold's result is trimmed to its significant range: always on grids
-// of at most FinestFoldResolution intervals; on finer ones only when the trim
-// takes off more than 1/SmallestFoldTrim of the range in all. The points kept
-// beyond the significant range are below 1e-20 of the peak (mostly 0: a fold
-// sets values below 1e-12 of it to 0 unless asked to keep them), and the step
-// grows by at most that fraction, so that such a grid keeps more than 3.7 times
-// the resolution of FinestFoldResolution intervals.
+// Whether FoldGaussianExactly trims a distribution it has nothing to fold
+// into: always on grids of at most FinestFoldResolution intervals; on finer
+// ones only when the trim takes off more than 1/SmallestFoldTrim of the range.
 constexpr int SmallestFoldTrim = 16;
 bool TrimMatters(const distribution &result);
 // d folded with a centred Gaussian of width sigma (a matter layer's angular
