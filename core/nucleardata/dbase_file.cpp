@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <stdio_ext.h>
 
 namespace {
@@ -203,9 +205,7 @@ int DBaseFile::Close()
         if (state == 2) {
             Today(year, month, day);
             WriteHeader12();
-            // The end byte goes right after the last record, so that repeated
-            // edits do not pile up end bytes behind the table.
-            std::fseek(file, long(headerLength) + long(recordCount) * long(recordLength), SEEK_SET);
+            std::fseek(file, 0, SEEK_END);
             std::fputc(0x1A, file);
         }
         std::fclose(file);
@@ -339,18 +339,6 @@ int DBaseFile::AppendRecord()
     state = 2;
     ++recordCount;
     currentRecord = recordCount;
-    // The header counts the record at once, so that another reader (or the
-    // table after a crash) sees it; the end byte follows the new last record.
-    unsigned char count[4];
-    PutU32(count, recordCount);
-    std::fseek(file, 4, SEEK_SET);
-    std::fwrite(count, 1, 4, file);
-    std::fseek(file, long(headerLength) + long(recordCount) * long(recordLength), SEEK_SET);
-    std::fputc(0x1A, file);
-    if (std::fflush(file) != 0) {
-        __fpurge(file);
-        std::clearerr(file);
-    }
     return DBaseOk;
 }
 
@@ -540,20 +528,25 @@ int DBaseFile::Pack()
         copy.Close();
         return -1;
     }
-    std::vector<char> work(4000);
+    std::unique_ptr<char[]> work(new (std::nothrow) char[4000]);
+    if (!work) {
+        ReportDBaseError(DBaseNoMemory, copy.path);
+        return -2;
+    }
     bool refused = false;
     for (uint32_t i = 1; i <= recordCount && !refused; ++i) {
         if (GoToRecord(i) != DBaseOk) continue;
         if (int(CurrentKey()) <= 0) continue;
         for (int f = 1; f <= int(fieldCount); ++f) {
-            GetField(f, work.data());
-            copy.SetField(f, work.data());
+            GetField(f, work.get());
+            copy.SetField(f, work.get());
         }
         copy.recordBuffer[0] = recordBuffer[0];
         refused = copy.AppendRecord() != DBaseOk;
     }
     // A copy the system did not take whole (a full disc) is no copy: it must
-    // never replace the table.
+    // never replace the table, which the deletion would then lose with every
+    // record the copy misses.
     const long long expected =
         (long long)copy.headerLength + (long long)copy.recordCount * copy.recordLength + 1;
     copy.Close();

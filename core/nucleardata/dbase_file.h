@@ -59,16 +59,16 @@ public:
     // Record 1 becomes current.
     int Open();
     // Closes the table; a modified table gets today's date in its header and
-    // the end byte 0x1A after its last record. Always 1.
+    // the end byte 0x1A at the end of the file. Always 1.
     int Close();
     // Reads record n (from 1) into the record buffer: 0 or 105.
     int GoToRecord(uint32_t n);
     // Writes the record buffer as record n (n = 0 writes nothing): 0, 105, or
     // 29 when the system refuses the write.
     int WriteRecord(uint32_t n);
-    // Writes the record buffer as a new last record and counts it in the
-    // file's header at once: 0, or 29 when the system refuses the write; the
-    // table then keeps its count and current record.
+    // Writes the record buffer as a new last record and counts it (the
+    // file's header counts it on Close): 0, or 29 when the system refuses the
+    // write; the table then keeps its count and current record.
     int AppendRecord();
     // Fills the record buffer, deletion flag included, with blanks. 0.
     int BlankRecord();
@@ -91,8 +91,8 @@ public:
     int CreateEmptyCopy(DBaseFile &copy);
     // Writes the records with a positive key into the table named like this
     // one with the extension "db1". 0, or -1 when the copy cannot be created
-    // or written whole (it is then removed)
-    // (-2, no memory for the work buffer, ends the program as any allocation failure).
+    // or written whole (it is then removed), -2 when the work buffer cannot
+    // be allocated.
     int Pack();
     // Marks the current record deleted, packs the table and replaces the file
     // by the packed copy, then reopens it. 0; -1 not opened read-write; -2 the

@@ -400,7 +400,7 @@ TEST_F(IsomerEditor, AddsAndDeletesRecords)
     Button(d, "pB_DB_ADD_RECORD")->click();
     EXPECT_TRUE(replies.boxes.isEmpty());
     EXPECT_EQ(TableKeys(), (std::vector<uint32_t>{178720050, 178720093, 178720213, 178720325, 180730077}));
-    EXPECT_EQ(KeysOf(tablePath), TableKeys()) << "the file holds the new record at once";
+    EXPECT_EQ(KeysOf(tablePath).size(), 4u) << "the file's header counts the new record when the table closes";
     EXPECT_EQ(Text(d, "label_DB_INDEX"), "178720050");
     EXPECT_EQ(Text(d, "label_ID_QUANTITY"), "4");
     const std::map<const char *, const char *> fresh = {

@@ -277,12 +277,17 @@ TEST_F(DBaseFileTest, EditAppendCloseRoundTrip)
     // Reserved header bytes and descriptors are left as they were.
     EXPECT_EQ(bytes.substr(12, header - 12), original.substr(12, header - 12));
 
-    // A second edit rewrites the end byte in place instead of adding one.
+    // A second edit writes its end byte at the end of the file, behind the
+    // first one; the records are counted from the header and stay as they were.
     DBaseFile t(Path("t.dbf"));
     ASSERT_EQ(t.Open(), 0);
     ASSERT_EQ(t.WriteRecord(1), 0);
     t.Close();
-    EXPECT_EQ(ReadFile(Path("t.dbf")).size(), header + 2 * 20 + 1);
+    const std::string again = ReadFile(Path("t.dbf"));
+    EXPECT_EQ(again.size(), header + 2 * 20 + 2);
+    EXPECT_EQ(again.substr(header + 2 * 20), std::string("\x1A\x1A"));
+    ASSERT_EQ(t.Open(), 0);
+    EXPECT_EQ(Keys(t), (std::vector<uint32_t>{1001, 2002}));
 }
 
 namespace {
@@ -491,6 +496,44 @@ TEST_F(DBaseFileTest, DeleteCurrentRecordKeepsTheTableWhenRenamingFails)
     }
 }
 
+// A packed copy the system does not take whole (here a file-size limit, as on
+// a full disc: the copy's second record fails) is removed and Pack gives -1;
+// deleting a record through it gives -5 and the table keeps every record
+// with its key, where replacing the table by the copy would lose the records
+// the copy misses.
+TEST_F(DBaseFileTest, PackedCopyCutShortNeverReplacesTheTable)
+{
+    WriteFile(Path("f.dbf"), MakeTable(kFields, {Rec("1", "A"), Rec("2", "B"), Rec("3", "C")}));
+    const std::string before = ReadFile(Path("f.dbf"));
+    DBaseFile t(Path("f.dbf"));
+    ASSERT_EQ(t.Open(), 0);
+    const long long limit = t.headerLength + t.recordLength + 5;
+    int packed = 0;
+    {
+        FileSizeLimit cut(limit);
+        packed = t.Pack();
+    }
+    EXPECT_EQ(packed, -1);
+    EXPECT_FALSE(QFile::exists(Path("f.db1")));
+    EXPECT_EQ(ReadFile(Path("f.dbf")), before);
+
+    ASSERT_EQ(t.GoToRecord(1), 0);
+    int deleted = 0;
+    {
+        FileSizeLimit cut(limit);
+        deleted = t.DeleteCurrentRecord();
+    }
+    EXPECT_EQ(deleted, -5);
+    EXPECT_EQ(t.openMode, 2u);
+    EXPECT_EQ(t.currentRecord, 1u);
+    EXPECT_FALSE(QFile::exists(Path("f.db1")));
+    EXPECT_EQ(Keys(t), (std::vector<uint32_t>{1, 2, 3}));
+    t.Close();
+    DBaseFile back(Path("f.dbf"));
+    ASSERT_EQ(back.Open(), 0);
+    EXPECT_EQ(Keys(back), (std::vector<uint32_t>{1, 2, 3}));
+}
+
 // A write the system refuses (here a file-size limit, as on a full disc)
 // is reported, and the table keeps its count and its records: no partial
 // record joins the table.
@@ -636,11 +679,15 @@ TEST_F(DBaseFileTest, ReadsFollowTheTablesOwnWrites)
         }
         return r;
     };
+    // The file's bytes at the places of the records the table counts (the
+    // header counts an appended record only on Close).
     const auto expectAsTheFile = [&](const char *step) {
         SCOPED_TRACE(step);
-        DBaseFile fresh(Path("w.dbf"));
-        ASSERT_EQ(fresh.Open(), 0);
-        EXPECT_EQ(records(t), records(fresh));
+        const std::string bytes = ReadFile(Path("w.dbf"));
+        std::vector<std::string> stored;
+        for (uint32_t i = 0; i < t.recordCount; ++i)
+            stored.push_back(bytes.substr(t.headerLength + size_t(i) * t.recordLength, t.recordLength));
+        EXPECT_EQ(records(t), stored);
     };
     expectAsTheFile("opened");
     ASSERT_EQ(t.GoToRecord(2), 0);
