@@ -30,8 +30,9 @@ int SelectedStages()
     return OptionsRecord->StageCount > 0 ? OptionsRecord->StageCount : 0;
 }
 
-// Every selected stage carries the charge Z - electrons; a fragment with
-// fewer stages than the selection does not match.
+// Every selected stage carries the charge Z - electrons. A fragment with
+// fewer stages than the selection does not match: its charges past its own
+// stages would be read from beyond the end of its array.
 bool HasSelectedCharges(const Ccalc &fragment)
 {
     const int stages = SelectedStages();
@@ -58,6 +59,9 @@ bool MatchesChargeSelection(const Ccalc &fragment)
 bool RowMatchesChargeSelection(int row, int rowCount)
 {
     if (rowCount < 1) return false;
+    // A negative row would leave a negative remainder, and a count beyond the
+    // table's rows an index past its end (or an empty row): both would be
+    // read from outside the table.
     const int index = ((row % rowCount) + rowCount) % rowCount;
     if (index > ResultTableLast || !ResultTable[index]) return false;
     return MatchesChargeSelection(*ResultTable[index]);
@@ -86,6 +90,8 @@ bool MatchesSelection(const Ccalc &fragment, bool checkCharges, bool checkReacti
 bool RowMatchesSelection(int row, bool checkCharges, bool checkReaction, int rowCount, bool anyNucleus)
 {
     const int rows = RowCount();
+    // An empty table has no row to take the remainder by (a division by 0);
+    // a negative row would leave a negative remainder, an index before the table.
     if (rowCount <= 0 || rows <= 0) return false;
     const int index = ((row % rows) + rows) % rows;
     if (!ResultTable[index]) return false;
@@ -105,6 +111,7 @@ int CountRowsMatchingSelection(bool checkCharges, bool checkReaction, int rowCou
 int CountMatching(int count, Ccalc *const *list, bool checkCharges, bool checkReaction, bool anyNucleus)
 {
     const int rows = RowCount();
+    // An empty table has no row to take the remainder by (a division by 0).
     if (!list || rows <= 0) return 0;
     int matching = 0;
     for (int i = 0; i < count; ++i) {

@@ -76,6 +76,7 @@ void DistributionSet::ResetColumns()
 
 void DistributionSet::CopyFrom(const DistributionSet &other)
 {
+    // A set copied onto itself would delete the columns it is about to copy.
     if (&other == this) return;
     if (count != other.count || pointCount != other.pointCount) {
         DeleteColumns();
@@ -168,6 +169,8 @@ void SortColumnsSharing(DistributionSet &set, int source, const bool *marked = n
 
 bool DistributionSet::AcceptsArgument(int index) const
 {
+    // An index outside the columns names no column: it would be read from
+    // beyond the column array.
     if (index <= ColumnIntensity || index >= count) return false;
     return index < ColumnMomentumDown || index > ColumnYUp;
 }
@@ -370,6 +373,8 @@ bool DistributionSet::HasContent() const
 
 double DistributionSet::ColumnSigma(int index)
 {
+    // An index outside the columns names no column (it would be read from
+    // beyond the column array): no width, as for the intensity.
     if (index == ColumnIntensity || index < 0 || index >= count) return -777.0;
     if (index == argument) return columns[ColumnIntensity]->Sigma();
     distribution2 weighted(*columns[ColumnIntensity]);

@@ -13,6 +13,9 @@
 #include <cstring>
 
 namespace {
+// A path starting with '/' is absolute on this system as well: with the base
+// folder put in front it would name a file that does not exist (the
+// drive-letter and network-path rules alone take it as relative).
 bool IsAbsoluteStoredPath(const QString &path)
 {
     return path.startsWith('/') || path.contains(':') || path.contains("//");
@@ -23,11 +26,9 @@ int MakeAbsolutePath(QString &path, const QString &base)
 {
     if (path.isEmpty()) return -3;
     path.replace('\\', '/');
-    if (!IsAbsoluteStoredPath(path) && !base.isEmpty()) {
-        QString folder = base;
-        folder.replace('\\', '/');
-        path = QDir(folder).filePath(path);
-    }
+    // Without a base folder a relative path stays relative: the separator put
+    // in front of it would move it to the root folder.
+    if (!IsAbsoluteStoredPath(path) && !base.isEmpty()) path = base.endsWith('/') ? base + path : base + '/' + path;
     path.replace('\\', '/');
     const int p = path.indexOf('\n');
     if (p > 0) path.remove(p, 1);

@@ -277,7 +277,9 @@ QString numberZero(double x, char format, int precision, int maxDigits)
         Gui().ShowTitledMessage(MessageKind::Information, "'numberZero\" function", "Wrong parameters", nullptr);
     if (maxDigits <= 0) maxDigits = 10;
     if (ax < 1e-10) return "0";
-    if (!std::isfinite(x)) return QString::number(x, 'f', precision); // "nan", "inf", "-inf"
+    // The integer part of log10 of a NaN or an infinity has no int value (its
+    // conversion below would be undefined): their texts "nan", "inf", "-inf".
+    if (!std::isfinite(x)) return QString::number(x, 'f', precision);
 
     QString s = QString::number(x, format, precision);
     const int g = static_cast<int>(std::trunc(std::log10(ax)));

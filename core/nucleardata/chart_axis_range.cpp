@@ -18,6 +18,8 @@ ChartAxisRange &ChartAxisRange::FitToKnownNuclides(int rowValue, int statusType,
     SplitCombinedAxisKind(kx, ky);
     first = -298;
     end = -299;
+    // A y kind outside 0..4 has no range to scan: its bounds would be read
+    // from beyond the ends of the tables above.
     if (ky < 0 || ky > 4) return *this;
     bool found = false;
     for (int i = KindLower[ky]; i < KindUpper[ky]; ++i) {

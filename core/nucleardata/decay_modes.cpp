@@ -65,8 +65,10 @@ int Celement::EnergeticDecayModes(char *text, double *q) const
     v[5] = value(MqS1n);
     v[6] = value(MqS2n);
     const double S1n = v[5], S2n = v[6];
-    // Proton and alpha values; a missing separation energy keeps its sum with
-    // the barrier missing (it still counts as negative below).
+    // Proton and alpha values. A missing separation energy (or Q value) keeps
+    // its sum with the barrier missing: -777 plus a barrier would reach the
+    // decay dialogs as a value (-770 MeV, say) instead of as missing. It still
+    // counts as negative below, as -777 plus a barrier would.
     if (Z > 1) {
         v[0] = value(MqS1p);
         if (v[0] != Missing) v[2] = v[0] + EmissionBarrier(1);

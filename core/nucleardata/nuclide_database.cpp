@@ -142,6 +142,9 @@ bool Celement::FindInNuclideDataBase() const
     if (n == 0) return false;
     const long k = 1000L * Z + N;
     long c = long(t.currentRecord);
+    // With no current record the buffer holds no record's key, and steps
+    // measured from record 0 would reach only record 1: every other nucleus
+    // would be reported missing. The search starts from record 1 instead.
     if (c < 1 || c > n) {
         if (t.GoToRecord(1) != DBaseOk) return false;
         c = 1;
@@ -253,6 +256,8 @@ double Celement::DataBaseValue(int type, double *error) const
     double value;
     if (!NumberField(t, f.value, value)) return -777;
     if (type == 10) {
+        // A nucleus whose mass number is not set (0) has no value per
+        // nucleon: the quotient would be infinite.
         if (A < 1) return -777;
         return value / A;
     }
@@ -332,6 +337,8 @@ int Celement::FindIsomers(int &position) const
     }
     if (position == -777 && r >= s && r < s + m) position = int(r - s + 1);
     if (position > m) position = 1;
+    // A position below 1 names no record of the group: record s + position - 1
+    // would be a record of another nucleus, handed back as one of this one.
     if (position < 1 || t.GoToRecord(uint32_t(s + position - 1)) != DBaseOk) return -7;
     return m;
 }

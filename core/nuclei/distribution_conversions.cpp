@@ -84,7 +84,10 @@ void distribution::DistributionToDeviation(distribution &target, double referenc
 
 void DistributionMomentumToBrho(double q, const distribution &source, distribution &target)
 {
-    if (target.n != source.n) { // the target takes the source's number of points
+    // The target takes the source's number of points: with more points it
+    // would read the source's values past their end, with fewer it would keep
+    // only a part of them.
+    if (target.n != source.n) {
         distribution resized(source);
         resized.SetName(target.name);
         resized.SetUnit(target.unit);
@@ -97,6 +100,7 @@ void DistributionMomentumToBrho(double q, const distribution &source, distributi
 
 void distribution::ExtrapolateAtZero()
 {
+    // Fewer than three points have no second and third point to continue.
     if (n < 2) return;
     const bool atFirst = std::fabs(first) <= std::fabs(last);
     const int i0 = atFirst ? 0 : n, i1 = atFirst ? 1 : n - 1, i2 = atFirst ? 2 : n - 2;
