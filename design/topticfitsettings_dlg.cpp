@@ -7,6 +7,7 @@
 #include "core/gui_services.h"
 #include "design/minimiser_examples.h"
 #include "files/option_file.h"
+#include "files/setting_ranges.h"
 #include "widgets/list_windows.h"
 #include "widgets/platform.h"
 
@@ -82,10 +83,17 @@ bool TOpticFitSettingsDlg::ReadControls()
 
     const QString iterations = form->edit_OPTICFIT_N->text().trimmed();
     const int niter = iterations.toInt(&readable);
-    if (readable) {
-        // At least one iteration; at most a million, the range the option and
-        // project files read back.
-        l.Niter = std::clamp(niter, 1, 1000000);
+    if (readable && niter <= Ranges::Iterations.high) {
+        l.Niter = niter <= 0 ? 1 : niter;
+    } else if (readable) {
+        // A larger limit would be saved into the option and project files and
+        // then refused when they are read back (they hold at most
+        // Ranges::Iterations), so it is named here and the setting stays.
+        Gui().ShowMessage(MessageKind::Warning, Title,
+                          QString("Maximum number of iterations: \"%1\" is above %2; the setting stays %3.")
+                              .arg(iterations, QString::number(Ranges::Iterations.high, 'g', 10),
+                                   QString::number(l.Niter)));
+        ok = false;
     } else {
         Refuse("Maximum number of iterations", iterations, QString::number(l.Niter));
         ok = false;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -93,6 +94,9 @@ TEST_F(SettingsDialogTest, ShowsTheSettingsAndStoresTheLimitsItAccepts)
 {
     TOpticFitSettingsDlg dlg(nullptr);
     EXPECT_EQ(dlg.windowTitle(), "Levmar minimization settings");
+    const QLabel *info = dlg.findChild<QLabel *>("label_30");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->text(), "LEVMAR:\nLevenberg_Marquardt\nnonlinear least squares\nalgorithms by Manolis Lourakis");
     const QStringList expected = {"1.00e-03", "1.00e-15", "1.00e-15", "1.00e-20", "1.00e-06"};
     QLineEdit *const options[5] = {Edit(dlg, "edit_OPTICFIT_OPT0"), Edit(dlg, "edit_OPTICFIT_OPT1"),
                                    Edit(dlg, "edit_OPTICFIT_OPT2"), Edit(dlg, "edit_OPTICFIT_OPT3"),
@@ -147,6 +151,31 @@ TEST_F(SettingsDialogTest, UnusableNumbersAreNamedAndTheSettingsStay)
     EXPECT_TRUE(recorder.messages[1].contains("epsilon 2")) << recorder.messages[1].toStdString();
     EXPECT_EQ(LevmarSettings.Niter, 33);
     EXPECT_EQ(LevmarSettings.opts[2], 1e-15);
+}
+
+// The option and project files read back at most a million iterations: a
+// larger limit taken silently would be saved and then refused on the next
+// read. It is named instead and the limit stays; a million itself is taken.
+TEST_F(SettingsDialogTest, LimitTheFilesCannotReadBackIsNamedAndStays)
+{
+    MessageRecorder recorder;
+    LevmarSettings.Niter = 33;
+    TOpticFitSettingsDlg refused(nullptr);
+    Type(Edit(refused, "edit_OPTICFIT_N"), "1000001");
+    Click(refused, "pbOk");
+    EXPECT_NE(refused.result(), QDialog::Accepted);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains("Maximum number of iterations"))
+        << recorder.messages[0].toStdString();
+    EXPECT_TRUE(recorder.messages[0].contains("1000001")) << recorder.messages[0].toStdString();
+    EXPECT_EQ(LevmarSettings.Niter, 33);
+
+    TOpticFitSettingsDlg taken(nullptr);
+    Type(Edit(taken, "edit_OPTICFIT_N"), "1000000");
+    Click(taken, "pbOk");
+    EXPECT_EQ(taken.result(), QDialog::Accepted);
+    EXPECT_EQ(LevmarSettings.Niter, 1000000);
+    EXPECT_EQ(recorder.messages.size(), 1);
 }
 
 TEST_F(SettingsDialogTest, ExampleRunWritesFourLogsAndCancelRestores)
