@@ -256,20 +256,19 @@ void distribution::SmoothSavitzkyGolay(int i0, int i1, bool log, bool clamp, int
 
     thread_local std::vector<double> y, c; // kept between calls: no allocation once grown
     y.assign(values, values + n + 1);
+    // The whole copy, not only the range, is taken as logarithms: a window cut
+    // short reaches past the range, and a sum mixing logarithms with plain
+    // values would give a wrong point.
     if (log)
         for (double &v : y) v = std::log(std::max(v, 1e-43));
     c.assign(2 * g + 3, 0.0);
     int lastNl = -1, lastNr = -1;
     for (int j = lo; j <= hi; ++j) {
-        int wl = j - g, wr = j + g;
-        if (wl < lo) {
-            wr += lo - wl;
-            wl = lo;
-        }
-        if (wr > hi) {
-            wl -= wr - hi;
-            wr = hi;
-        }
+        // Both sides are cut to the range first; only then does each side get
+        // the points the other side lost, so a range shorter than 2g gives a
+        // window that reaches past the range on both sides.
+        const int cl = std::max(j - g, lo), cr = std::min(j + g, hi);
+        int wl = cl - (j + g - cr), wr = cr + (cl - (j - g));
         wl = std::max(wl, 0);
         wr = std::min(wr, n);
         const int nl = j - wl, nr = wr - j;

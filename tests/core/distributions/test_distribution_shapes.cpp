@@ -232,6 +232,63 @@ TEST(DistributionShapes, SavitzkyGolaySmoothingKeepsAParabola)
     EXPECT_EQ(iso.values[5], 0);
 }
 
+TEST(DistributionShapes, SavitzkyGolayWindowCutShortGetsPointsOnTheOtherSide)
+{
+    // With polynomial order 0 the filter is the plain mean over the window, so
+    // each smoothed point shows which window was taken. Windows worked by hand
+    // for g = 4 on the grid 0..20: g points each side, cut to the range, the
+    // points a side lost added on the other side, then cut to the grid.
+    struct Case
+    {
+        int i0, i1, j, wl, wr;
+    };
+    const Case cases[] = {
+        {5, 11, 8, 4, 12},  // range shorter than 2g: one point lost on each side, given back on each
+        {5, 11, 6, 5, 13},  // three points lost on the left go to the right
+        {5, 11, 10, 3, 11}, // three points lost on the right go to the left
+        {0, 6, 3, 0, 7},    // the widened window is cut again at the grid start
+        {0, 6, 1, 0, 8},
+        {0, 20, 10, 6, 14}, // nothing cut: g points each side
+    };
+    for (const Case &k : cases) {
+        distribution d(0, 20, 20);
+        for (int i = 0; i <= 20; ++i) d.values[i] = 1 + i * i; // all positive: no peak isolation
+        d.ResetStatistics();
+        d.SmoothSavitzkyGolay(k.i0, k.i1, false, false, 4, 0);
+        double mean = 0;
+        for (int i = k.wl; i <= k.wr; ++i) mean += 1 + i * i;
+        mean /= k.wr - k.wl + 1;
+        EXPECT_NEAR(d.values[k.j], mean, 1e-9) << k.i0 << ".." << k.i1 << " at " << k.j;
+    }
+    // A point whose window has no point on one side stays as it was: the ends
+    // of the range 5..11 ([5, 13] and [3, 11]), and the end 6 of the range 0..6,
+    // whose widened window [-2, 6] is cut to [0, 6] at the grid start.
+    distribution e(0, 20, 20);
+    for (int i = 0; i <= 20; ++i) e.values[i] = 1 + i * i;
+    e.ResetStatistics();
+    e.SmoothSavitzkyGolay(5, 11, false, false, 4, 0);
+    EXPECT_EQ(e.values[5], 26);
+    EXPECT_EQ(e.values[11], 122);
+    EXPECT_EQ(e.values[12], 145); // outside the range: untouched
+    const double six = e.values[6];
+    e.SmoothSavitzkyGolay(0, 6, false, false, 4, 0);
+    EXPECT_EQ(e.values[6], six);
+    EXPECT_EQ(e.values[0], 1);
+}
+
+TEST(DistributionShapes, LogSmoothingKeepsAGaussianWhenTheWindowLeavesTheRange)
+{
+    // ln of a Gaussian is a parabola, which quadratic smoothing keeps exactly.
+    // The windows of a short range reach past it; the values there must be
+    // taken as logarithms too, or the Gaussian's points would be bent.
+    distribution gauss(-5, 5, 40);
+    for (int i = 0; i <= 40; ++i) gauss.values[i] = std::exp(-0.5 * gauss.Abscissa(i) * gauss.Abscissa(i));
+    gauss.ResetStatistics();
+    distribution smoothed(gauss);
+    smoothed.SmoothSavitzkyGolay(17, 23, true, true, 5, 2);
+    for (int i = 0; i <= 40; ++i) EXPECT_NEAR(smoothed.values[i], gauss.values[i], 1e-12 * gauss.values[i] + 1e-15) << i;
+}
+
 TEST(DistributionShapes, MultiplyByRectangle)
 {
     distribution d(0, 10, 20);
