@@ -97,6 +97,9 @@ int Ccalc::FindOrAddIsomer()
     const int first = int(IsomerDataBase->currentRecord);
     double length = 0;
     const double flightNs = TimeOfFlightBetween(*this, TargetBlock, FinalBlock(), length);
+    // -1 (a chain without a final block) or a negative walk is no flight time:
+    // taken as one, the window would open before the fragment was made and a
+    // short-lived line would decay with a fraction above 1. No flight is 0.
     return AppendToIsomerList(new Cisomer(*this, first, records, flightNs > 0 ? flightNs : 0));
 }
 

@@ -6,6 +6,10 @@
 #include "core/nucleardata/nuclide_database.h"
 #include "core/nuclei/gamma_detector_efficiency.h"
 #include "core/state/globals.h"
+#include "core/state/options_record.h"
+#include "optics/block.h"
+#include "optics/block_factory.h"
+#include "optics/chain_queries.h"
 #include "optics/calculated_fragment.h"
 #include "transmission/isomer_list.h"
 #include "transmission/result_table.h"
@@ -209,6 +213,32 @@ TEST_F(IsomerTest, IsomerListEntries)
     hf180.values[Ccalc::AllReactionsColumn] = 1;
     EXPECT_EQ(hf180.FindOrAddIsomer(), 1);
     EXPECT_EQ(IsomerList[1]->firstRecord, 2);
+}
+
+TEST_F(IsomerTest, ChainWithoutFinalBlockGivesNoDecayFractionAboveOne)
+{
+    // A target alone: no stripper, no optical block, so there is no final block
+    // and the time of flight answers -1 ns. A line of half-life 0 (read as
+    // 0.001 µs) in the window 0..20 µs decays wholly: fraction 1. Had -1 ns been
+    // taken as the flight, the window would open at -0.001 µs and the fraction
+    // would be e^0.693 - e^(-0.693 x 19999), about 2.
+    OptionsRecord = new OptionsRecordType();
+    TargetBlock = MakeBlock(BLOCK::Target, "Target", nullptr);
+    ASSERT_EQ(FinalBlock(), nullptr);
+    OpenTable({{"178720000", "178", "72", "426", "100", "0", "100"}});
+    Ccalc hf(72, 106);
+    hf.values = new double[4]();
+    hf.valueCount = 4;
+    hf.values[Ccalc::AllReactionsColumn] = 1;
+    const int index = hf.FindOrAddIsomer();
+    ASSERT_EQ(index, 0);
+    ASSERT_EQ(IsomerList[index]->lineCount, 1);
+    EXPECT_EQ(IsomerList[index]->lines[0]->flightTime, 0);
+    EXPECT_DOUBLE_EQ(IsomerList[index]->lines[0]->decayFraction, 1);
+    while (LastBlock) delete LastBlock;
+    TargetBlock = nullptr;
+    delete OptionsRecord;
+    OptionsRecord = nullptr;
 }
 
 TEST_F(IsomerTest, RandomGammas)
