@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,16 @@ TEST_F(FusionResCalculatorTest, TypingTheShownValueBackGivesTheEnergyWithinItsDe
     Radio(f, "rB_FC_RB_EE")->click();
     Edit(f, "edit_FC_EDIT_EE")->setText(excitation);
     EXPECT_NEAR(w.BeamEnergy(), 6, 0.005 * mcn / (mp * mt) + 1e-3 * 6);
+}
+
+TEST_F(FusionResCalculatorTest, AnEnergyTypedWithAnExponentIsTaken)
+{
+    Fusion_Res_calculator w(nullptr);
+    QLineEdit *input = Edit(&w, "edit_FC_EDIT_BEAM_AMEV");
+    input->clear();
+    QTest::keyClicks(input, "0.6e1");
+    EXPECT_EQ(input->text(), "0.6e1");
+    EXPECT_DOUBLE_EQ(w.BeamEnergy(), 6);
 }
 
 TEST_F(FusionResCalculatorTest, ClearingTheInputBlanksTheResultsAndKeepsTheReactionValues)

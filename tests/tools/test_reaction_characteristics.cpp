@@ -166,6 +166,22 @@ TEST_F(ReactionCharacteristicsTest, ParticipantTitleMassExcessAndUnknownMass)
     EXPECT_EQ(Label(&unknown, "label_RCP_R")->text(), QString::number(SharpR(320), 'f', 2));
 }
 
+TEST_F(ReactionCharacteristicsTest, ParticipantReferencesNameOneSourcePerFormulaFamily)
+{
+    // R and C (built on R) share a source; R1, C1 (built on R1) and the charge
+    // radius another; the mass excess and the Bass radius one each.
+    auto calculator = std::make_shared<FusionReaction>();
+    calculator->Init(Celement(20, 28), Celement(82, 126), 5, false);
+    TParticipant_Dlg w(nullptr, calculator, calculator->target);
+    const auto ref = [&](const char *name) { return Label(&w, name)->text(); };
+    EXPECT_EQ(ref("label_48"), ref("label_46"));
+    EXPECT_EQ(ref("label_47"), ref("label_33"));
+    EXPECT_EQ(ref("label_47"), ref("label_38"));
+    const QStringList sources = {ref("label_49"), ref("label_48"), ref("label_47"), ref("label_40")};
+    for (int i = 0; i < sources.size(); ++i)
+        for (int j = i + 1; j < sources.size(); ++j) EXPECT_NE(sources[i], sources[j]) << i << " " << j;
+}
+
 TEST_F(ReactionCharacteristicsTest, DatabaseLeavesTheParticipantInTheCurrentFragment)
 {
     auto calculator = std::make_shared<FusionReaction>();

@@ -36,11 +36,7 @@ Fusion_Res_calculator::Fusion_Res_calculator(QWidget *parent) : LeastModelessDia
                              f->edit_FC_EDIT_EE,        f->edit_FC_EDIT_CRE,      f->edit_FC_EDIT_ED};
     std::copy(std::begin(rb), std::end(rb), buttons);
     std::copy(std::begin(ed), std::end(ed), cells);
-    for (QLineEdit *cell : cells) {
-        auto *validator = new QDoubleValidator(0, 1e20, 4, cell);
-        validator->setNotation(QDoubleValidator::StandardNotation);
-        cell->setValidator(validator);
-    }
+    for (QLineEdit *cell : cells) cell->setValidator(new QDoubleValidator(0, 1e20, 4, cell));
     connect(f->pbCancel, &QPushButton::clicked, this, &Fusion_Res_calculator::CmCancel);
     for (QRadioButton *b : buttons) connect(b, &QRadioButton::clicked, this, &Fusion_Res_calculator::RB);
     void (Fusion_Res_calculator::*handlers[])() = {
