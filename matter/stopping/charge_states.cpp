@@ -214,7 +214,7 @@ double GlobalChargeStates(double *buffer, const Celement &ion, double E, int Z2,
 {
     double mean = 0.0;
     if (GlobalChargeStateFractions(buffer, ion, E, Z2, M2, fallBack, thickness, mean)) return mean;
-    return fallBack == 1 ? LeonChargeStates(buffer, ion, E, Z2) : WingerChargeStates(buffer, ion, E, Z2);
+    return fallBack != 0 ? LeonChargeStates(buffer, ion, E, Z2) : WingerChargeStates(buffer, ion, E, Z2);
 }
 
 // ---- cache --------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "matter/stopping/charge_states.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -166,4 +167,18 @@ TEST_F(GlobalChargeStateModels, EveryElementStartsFromTheIncomingState)
     ASSERT_LT(p.second, 0.95); // the layer changes charges noticeably
     EXPECT_NEAR(s.first, p.first, 1e-9);
     EXPECT_NEAR(s.second, p.second, 1e-9);
+}
+
+// The partner switch is a flag: any non-zero value picks Leon, only 0 Winger.
+// At 20 MeV/u GLOBAL gives no answer, so the partner's own mean comes back.
+TEST_F(GlobalChargeStateModels, AnyNonZeroPartnerFlagPicksLeon)
+{
+    const Creglage u(92, 146);
+    double buffer[ChargeStateMaxZ] = {};
+    const double leon = LeonChargeStates(buffer, u, 20, 6);
+    const double winger = WingerChargeStates(buffer, u, 20, 6);
+    ASSERT_GT(std::fabs(leon - winger), 0.1); // the two partners differ here
+    for (int flag : {1, 2, -1})
+        EXPECT_NEAR(GlobalChargeStates(buffer, u, 20, 6, 12.011, flag, 1), leon, 1e-9) << flag;
+    EXPECT_NEAR(GlobalChargeStates(buffer, u, 20, 6, 12.011, 0, 1), winger, 1e-9);
 }
