@@ -139,13 +139,18 @@ D2calc &D2calc::operator=(const D2calc &other)
     entries = other.entries;
     bestXSpread = other.bestXSpread;
     bestYSpread = other.bestYSpread;
+    // `best` points into the entries: the copy's points at its own entry of the
+    // same place, never into the other product's list.
     best = nullptr;
+    if (other.best && !other.entries.empty() && other.best >= other.entries.data() &&
+        other.best < other.entries.data() + other.entries.size())
+        best = entries.data() + (other.best - other.entries.data());
     energy = other.energy;
     energySigma = other.energySigma;
     meanCrossSection = other.meanCrossSection;
     yield = other.yield;
     distributions = other.distributions;
-    matrix.reset();
+    matrix = other.matrix ? std::make_unique<EXMatrix>(*other.matrix) : nullptr;
     return *this;
 }
 

@@ -232,6 +232,37 @@ TEST_F(ProductionRecordTest, ProductCopiesAreDeepAndForgetTheBest)
     EXPECT_EQ(fresh.yield, -1);
 }
 
+// Assignment copies everything, the best entry and the matrix too, but as the
+// assigned product's own: a pointer into the source's entries or a shared
+// matrix would dangle once the source is gone.
+TEST_F(ProductionRecordTest, AssignedProductOwnsItsBestAndMatrix)
+{
+    P2calc parent = Parent({16, 16, 16}, 1);
+    D2calc assigned(11, 20);
+    {
+        D2calc d(12, 20);
+        d.entries.emplace_back(&parent, 2, 80, 2, 1.0);
+        d.entries.emplace_back(&parent, 5, 90, 3, 1.5);
+        d.best = &d.entries[1];
+        d.matrix = std::make_unique<EXMatrix>(4, -10, 10, 70, 110);
+        d.matrix->Cell(2, 3) = 7;
+        assigned = d;
+        ASSERT_NE(assigned.matrix, nullptr);
+        EXPECT_NE(assigned.matrix.get(), d.matrix.get());
+        EXPECT_NE(assigned.best, d.best);
+    }
+    EXPECT_EQ(assigned.Z, 12);
+    ASSERT_EQ(assigned.entries.size(), 2u);
+    EXPECT_EQ(assigned.best, &assigned.entries[1]);
+    EXPECT_EQ(assigned.best->yield, 5);
+    EXPECT_EQ(assigned.matrix->Cell(2, 3), 7);
+    EXPECT_EQ(assigned.matrix->Sum(), 7);
+    // Without a best entry or a matrix the assigned product has none either.
+    assigned = D2calc(12, 20);
+    EXPECT_EQ(assigned.best, nullptr);
+    EXPECT_EQ(assigned.matrix, nullptr);
+}
+
 namespace {
 
 // A 48Ca parent at 200 MeV/u with 1e6 pps in front of a 100 mg/cm2 aluminium
