@@ -57,6 +57,7 @@ public:
             gauge = std::make_unique<TMyGauge>(
                 &window, setup.mode == 1 ? "Wedge1 & Wedge2" : "Target & Wedge", "", 0, std::max(N, 1));
             gauge->Start();
+            gauge->MoveBy(-gauge->width(), -gauge->height());
         }
         if (k == 0) return false;
         gauge->SetLabelText(label);
@@ -131,8 +132,11 @@ public:
             plot->SetYMarker(map.yMarkerHalf, map.yMarker);
             plot->SetValueUnit(" ");
             for (int line = 0; line < 3; ++line) graph->SetInfoLineText(info[line], line);
-            // Every map is finished (title, information lines, painting),
-            // not only the last one.
+            // Every map is finished, not only the last one: a plot window
+            // stays in its building state until ShowGraph ends it, and in
+            // that state it refuses to close and ignores the mouse, so the
+            // first four maps could never be closed by the user and would
+            // show neither their title nor their information lines.
             graph->ShowGraph(0);
         }
     }

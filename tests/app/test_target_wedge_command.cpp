@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFile>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -187,6 +189,24 @@ TEST_F(TargetWedgeCommandTest, MapMarkersFrameTheBestCell)
         EXPECT_LT(greenInColumn(p->xMarkerCentre), (bottom - top) / 10);
     }
     EXPECT_EQ(maps, 5);
+}
+
+// A plot window stays in its building state (close refused, mouse ignored)
+// until it is finished; finishing only the last map would leave four windows
+// the user can never close, without their title line.
+TEST_F(TargetWedgeCommandTest, EveryMapShowsItsTitleAndCanBeClosed)
+{
+    Run([&] { window->OptimizeTargetWedge(); });
+    QList<TGraph *> maps;
+    for (TGraph *g : GraphWindows())
+        if (!g->closed && g->title.startsWith("Target & Wedge plot: ")) maps << g;
+    ASSERT_EQ(maps.size(), 5);
+    for (TGraph *g : maps) {
+        EXPECT_EQ(g->label_title->text(), g->title);
+        EXPECT_TRUE(g->close()) << g->title.toStdString();
+        EXPECT_TRUE(g->closed) << g->title.toStdString();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed maps are gone
 }
 
 // The charge-state optimisation chosen in the fragment chooser: the
