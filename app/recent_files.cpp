@@ -1,5 +1,7 @@
 #include "app/recent_files.h"
 
+#include "app/mainwindow.h"
+
 #include <QAction>
 #include <QDebug>
 #include <QDir>
@@ -57,7 +59,7 @@ namespace {
 const QByteArray MissingEntry("Default");
 }
 
-TMyRecentFiles::TMyRecentFiles(QWidget *mainWindow) : QObject(nullptr), mainWindow(mainWindow) {}
+TMyRecentFiles::TMyRecentFiles(MainWindow *mainWindow) : QObject(nullptr), mainWindow(mainWindow) {}
 
 TMyRecentFiles::~TMyRecentFiles()
 {

@@ -9,7 +9,7 @@
 #include <QString>
 
 class QAction;
-class QWidget;
+class MainWindow;
 
 // One group of an ini file; every read or write opens the file, touches one
 // key and closes it again, so each write reaches the file at once.
@@ -36,7 +36,7 @@ class TMyRecentFiles : public QObject
 public:
     // The window whose descendant actions "action1".."action10" show the
     // list and whose slot CmFileOpenfromRecent() opens the picked file.
-    explicit TMyRecentFiles(QWidget *mainWindow);
+    explicit TMyRecentFiles(MainWindow *mainWindow);
     ~TMyRecentFiles() override;
     TMyRecentFiles(const TMyRecentFiles &) = delete;
     TMyRecentFiles &operator=(const TMyRecentFiles &) = delete;
@@ -78,6 +78,6 @@ private:
     QString chosenFile;
     int maximumCount = 10;
     RecentFilesStore *store = nullptr;
-    QWidget *mainWindow;
+    MainWindow *mainWindow; // not owned
     QAction *actions[10] = {};
 };
