@@ -59,7 +59,14 @@ bool TMyPlot::Project(int mode, distribution2 &target)
                 F = std::max(F, l);
             }
         }
-        // Points no cell reached follow the largest used abscissa one bin apart.
+        // Points no cell reached follow the largest used abscissa one bin
+        // apart. When no cell was inside, there is no used abscissa: starting
+        // from the -1e50 marker would put every point near -1e50, and the
+        // painted curve's label would then be placed some 1e52 pixels away,
+        // outside what a pixel position can hold (undefined conversion; seen
+        // under the sanitizers in ChartCellsOnePointPerColumn). The points
+        // then keep the grid from the first abscissa.
+        if (F == -1e50) F = x0 - 2 * g;
         for (int k = 0; k <= n; ++k)
             if (target.x[k] == FreePoint) {
                 F += 2 * g;

@@ -185,15 +185,16 @@ TEST(Projection, ChartCellsOnePointPerColumn)
     // Logarithmic y as the chart's colour scale.
     EXPECT_EQ(projection->plots[0]->axes.yLog, P.logColourScale ? 1 : 0);
 
-    // Onto y inside a window that holds no cell: an empty histogram, ymax
-    // 1e-40 (and autoscale's 15 % above it).
+    // Onto y inside a window that holds no cell: an empty histogram on an
+    // even grid (not near the -1e50 marker of unused points), ymax 1e-40
+    // (and autoscale's 15 % above it).
     P.SetupFrame(0, 0, 1000, 1000, 2, 30, 40, 0, 20, false, false, false);
     TGraph *empty = w.Add(g->ShowProjection(1));
     ASSERT_TRUE(empty);
     const distribution2 &none = CurveOf(empty);
     EXPECT_EQ(Sum(none), 0);
+    for (int k = 0; k <= none.n; ++k) EXPECT_NEAR(none.x[k], none.first + k * none.step, 1e-9);
     EXPECT_DOUBLE_EQ(empty->plots[0]->homeYMax, 1.15e-40);
-    for (int k = 1; k <= none.n; ++k) EXPECT_LE(none.x[k - 1], none.x[k]); // sorted
 
     // No cells, or a kind without projection: no window.
     P.SetCells(0, nullptr, nullptr, nullptr, nullptr, nullptr, true, 25, nullptr, nullptr);
