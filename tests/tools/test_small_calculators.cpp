@@ -5,11 +5,13 @@
 #include "app/gui_test_support.h"
 #include "support/file_size_limit.h"
 
+#include "core/distributions/distribution2.h"
 #include "core/distributions/math_helpers.h"
 #include "core/state/globals.h"
 #include "dialogs/blocks/matrices/matrix_grid.h"
 #include "optics/matrix.h"
 #include "plot/tgraph.h"
+#include "plot/tmyplot.h"
 #include "tools/calculators/converter.h"
 #include "tools/calculators/mathcalc.h"
 #include "tools/calculators/tcalculator_matrix_dlg.h"
@@ -317,6 +319,28 @@ TEST_F(ErrorMeanTest, PlotShowsThePointsTheMarkersAndTheValues)
     EXPECT_TRUE(shown.toPlainText().startsWith("<X>=")) << shown.toPlainText().toStdString();
     shown.setHtml(graph->infoLines[1]);
     EXPECT_TRUE(shown.toPlainText().startsWith(QString::fromUtf8("d[<X>] \u2192"))) << shown.toPlainText().toStdString();
+    // One plotted point per row, at the row's X with its Y, and no more.
+    ASSERT_EQ(graph->plots.size(), 1u);
+    ASSERT_EQ(graph->plots[0]->curves.size(), 1u);
+    const distribution2 &curve = *graph->plots[0]->curves[0].curve;
+    ASSERT_EQ(curve.n + 1, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(curve.x[i], i + 1.0);
+        EXPECT_EQ(curve.values[i], i == 1 ? 20.0 : 10.0);
+    }
+    // A single row is a single point, at its X.
+    auto one = OpenOn(Write("one.txt", "5 7 1\n"));
+    graph = nullptr;
+    one->Form()->pB_ERRORMEAN_PLOT->click();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<TGraph *>(w); g && g->windowTitle().contains("one.txt")) graph = g;
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->plots[0]->curves.size(), 1u);
+    const distribution2 &single = *graph->plots[0]->curves[0].curve;
+    ASSERT_EQ(single.n + 1, 1);
+    EXPECT_EQ(single.x[0], 5.0);
+    EXPECT_EQ(single.values[0], 7.0);
+    EXPECT_FALSE(graph->grab().isNull()); // a one-point grid paints
     const int before = QApplication::topLevelWidgets().size();
     // With no accepted rows the plot still opens, empty.
     Answer bad = AnswerMessageBox(QMessageBox::Ok);

@@ -172,10 +172,11 @@ void TErrorMeanDlg::CmPlot()
     window->SetTitleText(QString("Error of mean : file \"%1\"").arg(path));
     window->ShowProgress();
     window->SetProgress(0);
-    const int points = std::max(n, 1);
-    distribution2 data(0, std::max(n - 1, 1), points, "err", "d2");
-    distribution xErrors(0, std::max(n - 1, 1), points, "err", "d2");
-    distribution yErrors(0, std::max(n - 1, 1), points, "err", "d2");
+    // One point per row: the grid 0 ... n-1 in n-1 intervals.
+    const int intervals = std::max(n - 1, 0);
+    distribution2 data(0, intervals, intervals, "err", "d2");
+    distribution xErrors(0, intervals, intervals, "err", "d2");
+    distribution yErrors(0, intervals, intervals, "err", "d2");
     double xmin = 1000, xmax = -1000, ymin = 1e45, ymax = -1e45;
     for (int i = 0; i < n; ++i) {
         const ErrorMeanRow &r = rows[i];
@@ -247,7 +248,9 @@ void TErrorMeanDlg::CmSave()
     const QString chosen =
         QFileDialog::getSaveFileName(this, "Save", path + "_err", "Error of mean results (*.*)");
     if (chosen.isEmpty()) return;
-    // A file that cannot be written is said, and an old one stays as it was.
+    // Saying nothing would let a failed save pass for a good one (the user
+    // believes the results are on disk), and a file cut short half-way
+    // would replace the old one: the failure is said, the old file stays.
     QSaveFile file(chosen);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(ResultsText().toUtf8()) < 0 ||
         !CommitChecked(file))
