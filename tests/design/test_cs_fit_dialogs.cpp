@@ -13,7 +13,7 @@
 #include "tests/support/aa_fit_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/text_files.h"
-#include "tests/support/window_watch.h"
+#include "tests/support/file_dialog_answers.h"
 #include "widgets/list_windows.h"
 
 
@@ -35,35 +35,8 @@
 
 namespace {
 
-// Answers the real file dialogs shown while it lives with `answer`
-// (cancelled when empty) and keeps the last one's caption and filters.
-class FileDialogAnswer
-{
-public:
-    QString answer, caption, filters;
-
-private:
-    WindowWatch watch{[this](QWidget *w) {
-        auto *d = qobject_cast<QFileDialog *>(w);
-        if (!d) return true;
-        if (QApplication::activeModalWidget() != d) return false;
-        caption = d->windowTitle();
-        filters = d->nameFilters().join(";;");
-        if (answer.isEmpty()) {
-            d->reject();
-            return true;
-        }
-        d->selectFile(answer);
-        if (auto *name = d->findChild<QLineEdit *>("fileNameEdit")) name->setText(answer);
-        // Accepted at once: the question whether to replace an existing file
-        // is the file dialog's own business.
-        static_cast<QDialog *>(d)->done(QDialog::Accepted);
-        return true;
-    }};
-};
-
 // The minimisation window; its file dialogs are answered by the test.
-class FitWindow : public TDataFitMinimizationDlg, public FileDialogAnswer
+class FitWindow : public TDataFitMinimizationDlg, public FileDialogAnswers
 {
 public:
     FitWindow() : TDataFitMinimizationDlg(nullptr) {}
@@ -73,7 +46,7 @@ public:
 };
 
 // The grid window; its save-file dialog is answered by the test.
-class GridWindow : public TDataFitDlg, public FileDialogAnswer
+class GridWindow : public TDataFitDlg, public FileDialogAnswers
 {
 public:
     GridWindow() : TDataFitDlg(nullptr) {}

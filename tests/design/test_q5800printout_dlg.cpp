@@ -14,7 +14,7 @@
 #include "support/message_recorder.h"
 #include "support/test_paths.h"
 #include "support/text_files.h"
-#include "support/window_watch.h"
+#include "support/file_dialog_answers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,34 +37,12 @@ struct Recorder : MessageRecorder
     void OpenUrl(const QUrl &url) override { urls << url.toString(); }
 };
 
-// The dialog; its real open-file dialog is answered by the test with
-// `answer` (cancelled when empty). The start of each (its folder and name
-// field), its caption and filters are kept.
-class ScriptedPrintoutDlg : public Q5800printoutDlg
+// The dialog; its real open-file dialogs are answered by the test with
+// `answer` (cancelled when empty), and the start of each is kept.
+class ScriptedPrintoutDlg : public Q5800printoutDlg, public FileDialogAnswers
 {
 public:
     using Q5800printoutDlg::Q5800printoutDlg;
-    QString answer, caption, filters;
-    QStringList starts;
-
-private:
-    WindowWatch watch{[this](QWidget *w) {
-        auto *d = qobject_cast<QFileDialog *>(w);
-        if (!d) return true;
-        if (QApplication::activeModalWidget() != d) return false;
-        auto *name = d->findChild<QLineEdit *>("fileNameEdit");
-        starts << d->directory().absolutePath() + "/" + (name ? name->text() : QString());
-        caption = d->windowTitle();
-        filters = d->nameFilters().join(";;");
-        if (answer.isEmpty()) {
-            d->reject();
-            return true;
-        }
-        d->selectFile(answer);
-        if (name) name->setText(answer);
-        static_cast<QDialog *>(d)->done(QDialog::Accepted);
-        return true;
-    }};
 };
 
 const char *Printout = "Q5800 settings of run 42\n"

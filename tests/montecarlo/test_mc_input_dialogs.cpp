@@ -17,7 +17,7 @@
 #include "support/message_recorder.h"
 #include "support/text_files.h"
 #include "support/url_recorder.h"
-#include "support/window_watch.h"
+#include "support/file_dialog_answers.h"
 
 #include <gtest/gtest.h>
 
@@ -46,44 +46,6 @@ const char *const List = "; Z\tN\tReaction\tQ1\tQ2.. \n"
                          "6\t6\tR0\t6+\t6+\n"
                          "26\t30\tR1\t20+\n"
                          "8 8 R2 8+ 8+\n";
-
-// Answers the real file dialogs that the dialogs under test open while it
-// lives: each one's caption, filters and start (its folder and name field)
-// are recorded, then it is accepted with the next answer, or cancelled when
-// the answer is empty or none is left.
-class FileDialogAnswers
-{
-public:
-    struct Asked
-    {
-        QString caption, filters, start;
-        bool save;
-    };
-    QStringList answers;
-    QList<Asked> asked;
-
-private:
-    WindowWatch watch{[this](QWidget *w) {
-        auto *d = qobject_cast<QFileDialog *>(w);
-        if (!d) return true;
-        if (QApplication::activeModalWidget() != d) return false;
-        auto *name = d->findChild<QLineEdit *>("fileNameEdit");
-        const QString typed = name ? name->text() : QString();
-        asked << Asked{d->windowTitle(), d->nameFilters().join(";;"), d->directory().absolutePath() + "/" + typed,
-                       d->acceptMode() == QFileDialog::AcceptSave};
-        const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
-        if (answer.isEmpty()) {
-            d->reject();
-            return true;
-        }
-        d->selectFile(answer);
-        if (name) name->setText(answer);
-        // Closed as accepted at once: the save dialog's question whether to
-        // replace an existing file is the file dialog's own business.
-        static_cast<QDialog *>(d)->done(QDialog::Accepted);
-        return true;
-    }};
-};
 
 QString Text(QWidget *w, const char *name)
 {

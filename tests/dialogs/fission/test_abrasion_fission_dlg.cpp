@@ -23,7 +23,7 @@
 #include "support/message_recorder.h"
 #include "support/nucleus_cells.h"
 #include "support/text_files.h"
-#include "support/window_watch.h"
+#include "support/file_dialog_answers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -612,33 +612,6 @@ TEST_F(AbrasionFissionDialogTest, RestoreBringsBackTheSetBeforeABeamReset)
     d.reject();
 }
 
-// Answers the real open-file dialog while it lives: its caption, filters and
-// folder are recorded, then it is accepted with the answer (cancelled when the
-// answer is empty).
-class OpenFileAnswer
-{
-public:
-    QString answer, caption, filters, folder;
-
-private:
-    WindowWatch watch{[this](QWidget *w) {
-        auto *d = qobject_cast<QFileDialog *>(w);
-        if (!d) return true;
-        if (QApplication::activeModalWidget() != d) return false;
-        caption = d->windowTitle();
-        filters = d->nameFilters().join(";;");
-        folder = d->directory().absolutePath();
-        if (answer.isEmpty()) {
-            d->reject();
-            return true;
-        }
-        d->selectFile(answer);
-        if (auto *name = d->findChild<QLineEdit *>("fileNameEdit")) name->setText(answer);
-        static_cast<QDialog *>(d)->done(QDialog::Accepted);
-        return true;
-    }};
-};
-
 TEST_F(AbrasionFissionDialogTest, LoadingSettingsFromAProjectAndCancel)
 {
     OptionsRecord->Reaction = 4;
@@ -654,7 +627,7 @@ TEST_F(AbrasionFissionDialogTest, LoadingSettingsFromAProjectAndCancel)
                                "                Velocity = 0\n";
     TAbrasionFissionDlg d;
     d.show();
-    OpenFileAnswer files;
+    FileDialogAnswers files;
     // A project without the other reaction-model sections every saved
     // project holds (cut short, or no project) is refused with its name and
     // the sections it lacks, and the classes stay as they were (before, its
