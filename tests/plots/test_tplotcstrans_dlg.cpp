@@ -12,7 +12,9 @@
 #include "support/plot_type_memory.h"
 #include "support/result_layout.h"
 
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,4 +109,22 @@ TEST_F(TransmissionDialogTest, BasePanelCoversThePlaceholderAndFollowsAResize)
 {
     TPlotCStransDlg d(nullptr, &choice, &limits);
     ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
+}
+
+// The beige background belongs to the button panel alone: it shows on the
+// panel between the buttons and not on the rest of the dialog.
+TEST_F(TransmissionDialogTest, ButtonPanelAloneIsBeige)
+{
+    TPlotCStransDlg d(nullptr, &choice, &limits);
+    d.show();
+    QWidget *panel = d.findChild<QWidget *>("widget_buttons");
+    ASSERT_NE(panel, nullptr);
+    const QImage image = d.grab().toImage();
+    const QColor beige(234, 232, 218);
+    const QPoint inPanel = panel->mapTo(&d, QPoint(3, panel->height() / 2));
+    EXPECT_EQ(QColor(image.pixel(inPanel)), beige);
+    const QPoint abovePanel = panel->mapTo(&d, QPoint(3, -3));
+    ASSERT_GE(abovePanel.y(), 0);
+    EXPECT_NE(QColor(image.pixel(abovePanel)), beige);
+    EXPECT_NE(QColor(image.pixel(2, 2)), beige);
 }
