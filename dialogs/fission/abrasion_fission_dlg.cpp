@@ -556,7 +556,8 @@ void TAbrasionFissionDlg::CmPlot()
                                       record.computedExcitation[2], record.emFissionDistribution, &sum};
     const char *legends[5] = {"Low AF", "Middle AF", "High AF", "EM Fission", "Sum"};
     const double weights[5] = {1, 1, 1, 1, 1};
-    plot->SetXYCurves(5, curves, legends, weights, 1, true, 1, false);
+    plot->SetXYCurves(5, curves, legends, weights, 1, true, 2, false);
+    plot->lineThickness = 1;
     plot->SetAxisTitleTexts("Excitation energy (MeV)", "Diff.cross-section (mb/MeV)");
     // One line at the barrier (the pair of marker lines drawn on one pixel).
     plot->SetXMarker(1e-6, B);

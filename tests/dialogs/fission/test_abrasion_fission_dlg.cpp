@@ -506,6 +506,11 @@ TEST_F(AbrasionFissionDialogTest, HintsOfTheCascadeAndTheirPlot)
     const double sumMax = *std::max_element(sum.values, sum.values + sum.n + 1);
     ASSERT_GT(sumMax, 0);
     EXPECT_DOUBLE_EQ(graph->plots[0]->homeYMax, 1.15 * 1.1 * sumMax);
+    // Thin curves through three-point interpolation (the sum was built the
+    // same way), not the window's default thickness.
+    EXPECT_EQ(graph->plots[0]->drawMethod, 2);
+    EXPECT_EQ(graph->plots[0]->lineThickness, 1);
+    EXPECT_EQ(graph->plots[0]->legendMode, 1);
     // The progress gauge is window-modal; left open it would block the plot.
     EXPECT_FALSE(graph->progressActive);
     EXPECT_FALSE(graph->gauge.isVisible());
