@@ -72,6 +72,11 @@ TFissionPropertiesDlg::TFissionPropertiesDlg(QWidget *parent)
         shellCells[k][2] = curvature;
         for (QLineEdit *cell : shellCells[k]) connect(cell, SIGNAL(textChanged(const QString &)), this, SLOT(CmShells()));
         const FissionShell &shell = Shell(k);
+        // The position cells take three digits (mask "999" in the form), not
+        // two: the shell check allows positions up to 500 and option and
+        // project files may hold 126. Two digits would show 126 as "12", and
+        // as every keystroke in any shell cell writes all valid cells back,
+        // editing the strength or curvature would silently store N = 12.
         position->setText(QString::number(shell.N));
         SetNumberValidator(strength, -100, 10, 5);
         strength->setText(numberZero(shell.dU, 'f', 3));

@@ -373,8 +373,9 @@ TEST_F(PropertiesTest, ShellCellsAreCheckedAndWrittenAtEachKeystroke)
 }
 
 // A stored position of three digits shows whole and survives edits of the
-// other cells.
-TEST_F(PropertiesTest, ThreeDigitPositionIsShownAndKept)
+// other cells: a two-digit cell would show "12" and write N = 12 back at the
+// first keystroke in any shell cell.
+TEST_F(PropertiesTest, StoredThreeDigitPositionIsNotCutToTwoDigitsByEditsOfOtherCells)
 {
     OptionsRecord->FissionShell1.N = 126;
     TFissionPropertiesDlg d(nullptr);
