@@ -586,19 +586,6 @@ void distribution::BroadenPointwise(const double *widths, const double *widthsRi
     SumOf(n + 1, list.data(), Linear, false, weights.data(), 0);
 }
 
-void BroadenPointwiseAsFolds(distribution &d, const double *widths, const double *widthsRight, bool oneSided)
-{
-    if (d.n > FinestFoldResolution) {
-        double widest = 0.0;
-        for (int i = 0; i <= d.n; ++i) {
-            widest = std::max(widest, std::fabs(widths[i]));
-            if (widthsRight) widest = std::max(widest, std::fabs(widthsRight[i]));
-        }
-        if (std::fabs(d.step) * d.n / FinestFoldResolution > widest) return;
-    }
-    d.BroadenPointwise(widths, widthsRight, oneSided);
-}
-
 void distribution::SetBlurredRectangle(double width, double centre, double sigma)
 {
     if (width <= 0.0) width = 0.1;

@@ -79,8 +79,7 @@ void RealFFT(int n, double *data, const double *cosines, const double *sines, co
 // result's intervals n acts as a delta function at its centre.
 double ConvolveSet(distribution &result, int count, distribution *const *inputs, int mode, bool log,
                    int keepSmall);
-// The grid of FoldGaussianExactly's and BroadenPointwiseAsFolds's coarse
-// limits (below).
+// The grid of FoldGaussianExactly's coarse limits (below).
 constexpr int FinestFoldResolution = 64;
 // Whether FoldGaussianExactly trims a distribution it has nothing to fold
 // into: always on grids of at most FinestFoldResolution intervals; on finer
@@ -101,7 +100,3 @@ bool TrimMatters(const distribution &result);
 void FoldGaussianExactly(distribution &d, double sigma, int mode, bool log);
 // The convolution of two inputs by direct summation (not trimmed); returns its Mean.
 double ConvolvePair(distribution &result, distribution *const *inputs, int mode, bool log, int keepSmall);
-// d.BroadenPointwise, except that on a grid of more than FinestFoldResolution
-// intervals nothing happens either when every width is below the step that
-// grid would have with FinestFoldResolution intervals, as on that grid.
-void BroadenPointwiseAsFolds(distribution &d, const double *widths, const double *widthsRight, bool oneSided);

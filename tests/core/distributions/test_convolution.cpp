@@ -385,30 +385,6 @@ TEST(Convolution, FoldResultsAreTrimmedOnEveryGrid)
     }
 }
 
-// On grids of more than 64 intervals the momentum rebuild leaves a point's own
-// energy widths out where all of them are below the step of 64 intervals, as
-// that grid does: a Gaussian of width w whose points carry widths s broadens to
-// the closed form sqrt(w^2 + s^2), and widths just below that step (s = w/8 on
-// a range of 8 w) miss it by at most 0.8 %, what the 64-interval grid misses
-// itself; widths just above it broaden on every grid.
-TEST(ConvolutionShapes, FineGridsLeaveOutTheWidthsTheCoarseGridLeavesOut)
-{
-    const double w = 1, range = 8 * w;
-    for (int n : {64, 256, 1024})
-        for (double s : {0.99 * range / 64, 1.01 * range / 64, 0.5 * range / 64, 3 * range / 64}) {
-            distribution d(0, 1, n);
-            d.SetGaussian(-4 * w, 4 * w, 0, w);
-            const double before = d.Sigma();
-            std::vector<double> widths(n + 1, s);
-            BroadenPointwiseAsFolds(d, widths.data(), nullptr, false);
-            const double exact = std::sqrt(before * before + s * s);
-            EXPECT_NEAR(d.Sigma() / exact, 1, s < range / 64 ? 0.008 : 0.002) << n << " intervals, s " << s;
-            if (s < range / 64) {
-                EXPECT_EQ(d.Sigma(), before) << n;
-            }
-        }
-}
-
 TEST(Convolution, DownwardInputsComeBackIncreasing)
 {
     for (const bool fft : {true, false}) {
