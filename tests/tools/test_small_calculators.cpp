@@ -174,10 +174,11 @@ TEST_F(ErrorMeanTest, FormatsLimitsAndZeroWeights)
         EXPECT_NE(said.find("3 of the 5 rows read are used, 2 left out."), std::string::npos) << said;
     }
 
-    // Without weight there is no mean: the cells show "--", never -777.
+    // Without weight there is no mean: every result is the missing mark
+    // -777, shown as a number like any other result.
     auto zero = OpenOn(Write("zero.txt", "1 0\n2 0\n"));
-    EXPECT_EQ(Shown(zero.get(), "label_E_XMEAN"), "--");
-    EXPECT_EQ(Shown(zero.get(), "label_E_SE3"), "--");
+    EXPECT_EQ(Shown(zero.get(), "label_E_XMEAN"), "-7.770e+02");
+    EXPECT_EQ(Shown(zero.get(), "label_E_SE3"), "-7.770e+02");
 }
 
 TEST_F(ErrorMeanTest, BadAndMissingFiles)
@@ -190,17 +191,23 @@ TEST_F(ErrorMeanTest, BadAndMissingFiles)
         EXPECT_TRUE(seen.text.startsWith("Bad format!"));
         EXPECT_TRUE(d->Loaded());
         EXPECT_EQ(Shown(d.get(), "label_BLOCK_CALIBRATION_ROW"), "0");
-        EXPECT_EQ(Shown(d.get(), "label_E_XMEAN"), "--");
+        EXPECT_EQ(Shown(d.get(), "label_E_XMEAN"), "-7.770e+02");
     }
     {
-        // An empty file after a good one: no cell keeps the old result or
-        // shows -777.
+        // An empty file opened in the window of a good one: no cell keeps
+        // the good file's result under the empty file's name, nor does the
+        // results text; each shows the missing mark -777.
         Answer box = AnswerMessageBox(QMessageBox::Ok, &seen);
         auto d = OpenOn(Write("good.txt", "1 10\n2 20\n3 10\n"));
         EXPECT_EQ(Shown(d.get(), "label_E_XMEAN"), "2.000e+00");
-        auto empty = OpenOn(Write("empty.txt", ""));
+        {
+            Answer file = AnswerFileDialog(Write("empty.txt", ""));
+            d->Form()->pB_BLOCK_CALIBRATION_OPEN_BUT->click();
+        }
+        EXPECT_EQ(Shown(d.get(), "label_BLOCK_CALIBRATION_NAME_S"), "empty.txt");
         for (const char *cell : {"label_E_XMEAN", "label_E_XE1", "label_E_SIGMA", "label_E_SE3"})
-            EXPECT_EQ(Shown(empty.get(), cell), "--") << cell;
+            EXPECT_EQ(Shown(d.get(), cell), "-7.770e+02") << cell;
+        EXPECT_TRUE(d->ResultsText().contains("<X>\t-7.7700e+02")) << d->ResultsText().toStdString();
     }
     {
         // A line of 1e308 is skipped and named; the mean stays finite.

@@ -92,9 +92,9 @@ void TErrorMeanDlg::ReadDataFile()
             ReadErrorMeanRows(file, ErrorMeanFormat, rows, &columns);
         }
         file.close();
-        // The results are cleared before a file is judged: a file without
-        // a usable row shows "--" rather than the previous file's results
-        // under the new file's name.
+        // The results are cleared before a file is judged: kept, the previous
+        // file's mean and errors would be shown (and saved) under the new
+        // file's name as if they were its own.
         FillDoubles(results, -777.0, WeightedMeanStatCount);
         if (!rows.empty() && columns > 1) {
             std::vector<double *> records = Records();
@@ -118,11 +118,7 @@ void TErrorMeanDlg::ShowResults()
         form->label_BLOCK_CALIBRATION_NAME_S->setText(FileNameOfPath(path, 1));
         form->label_BLOCK_CALIBRATION_COLUMN->setText(QString::number(columns));
         form->label_BLOCK_CALIBRATION_ROW->setText(QString::number(rows.size()));
-        // A value not computed (no rows, or weights summing to 0 or less)
-        // shows as "--": its -777 printed as a number would read as a mean.
-        for (int i = 0; i < 8; ++i)
-            labels[i]->setText(results[i] == -777.0 || !std::isfinite(results[i]) ? QString("--")
-                                                                                  : numberZero(results[i], 'e', 3));
+        for (int i = 0; i < 8; ++i) labels[i]->setText(numberZero(results[i], 'e', 3));
     } else {
         form->label_BLOCK_CALIBRATION_NAME_S->setText("absent");
         form->label_BLOCK_CALIBRATION_COLUMN->setText(" ");
