@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 SeparatorPrintout::SeparatorPrintout()
@@ -31,8 +32,8 @@ namespace {
 // of 500 bytes).
 constexpr int LinePartLength = 499;
 
-// Beyond this size a file is no printout; reading it would only cost time.
-constexpr qint64 MaximumPrintoutSize = 16 * 1024 * 1024;
+// The searches with a line limit look at no more than this many line parts.
+constexpr int LimitedSearchParts = 35;
 
 bool IsNumberCharacter(char c)
 {
@@ -44,22 +45,59 @@ bool IsLineEnd(char c)
     return c == '\0' || c == '\n' || c == '\r';
 }
 
+// The printout's line parts: the first ones, which every search with a line
+// limit reads, are kept; a search of the whole file reads the file again from
+// its beginning and keeps only the part it found.
 class PrintoutLines
 {
 public:
-    std::vector<QByteArray> parts; // each NUL-terminated through QByteArray::constData
+    explicit PrintoutLines(QFile &file) : file(file)
+    {
+        QByteArray part;
+        while (static_cast<int>(head.size()) < LimitedSearchParts && ReadPart(part)) head.push_back(part);
+    }
 
     // The first part among parts 1 .. limit (all with limit < 0) holding key;
     // -1 when none.
-    int Find(const char *key, int limit) const
+    int Find(const char *key, int limit)
     {
-        const int n = limit < 0 ? static_cast<int>(parts.size()) : std::min<int>(limit, parts.size());
-        for (int i = 0; i < n; ++i)
-            if (std::strstr(parts[i].constData(), key)) return i;
+        if (limit >= 0) {
+            const int n = std::min<int>(limit, head.size());
+            for (int i = 0; i < n; ++i)
+                if (std::strstr(head[i].constData(), key)) return i;
+            return -1;
+        }
+        file.seek(0);
+        QByteArray part;
+        for (int i = 0; ReadPart(part); ++i) {
+            if (!std::strstr(part.constData(), key)) continue;
+            if (i >= static_cast<int>(head.size())) later[i] = part;
+            return i;
+        }
         return -1;
     }
-    const char *Line(int i) const { return parts[i].constData(); }
-    int Length(int i) const { return parts[i].size(); }
+    // Whether part i was read; every part within the limited searches' lines
+    // that the file has is.
+    bool Has(int i) const { return i < static_cast<int>(head.size()) || later.count(i); }
+    const QByteArray &Part(int i) const { return i < static_cast<int>(head.size()) ? head[i] : later.at(i); }
+    const char *Line(int i) const { return Part(i).constData(); }
+    int Length(int i) const { return Part(i).size(); }
+
+private:
+    bool ReadPart(QByteArray &part)
+    {
+        if (file.atEnd()) return false;
+        part = file.readLine(LinePartLength + 1);
+        if (part.isEmpty()) return false;
+        // A NUL inside the file would end the line early for every reader.
+        const int nul = part.indexOf('\0');
+        if (nul >= 0) part.truncate(nul);
+        return true;
+    }
+
+    QFile &file;
+    std::vector<QByteArray> head;     // each NUL-terminated through QByteArray::constData
+    std::map<int, QByteArray> later; // parts found by a whole-file search beyond the head
 };
 
 // Every check of a fixed column: a value that starts before the column and
@@ -102,7 +140,7 @@ const char *ReadValue(double &value, const char *position, const PrintoutLines &
     if (read == TokenNumber::Read)
         value = x;
     else if (read == TokenNumber::Refused)
-        RefuseLine(index + 1, lines.parts[size_t(index)], "a value there is no number and is skipped");
+        RefuseLine(index + 1, lines.Part(index), "a value there is no number and is skipped");
     return p;
 }
 
@@ -130,7 +168,7 @@ int ZOfSymbol(const char *symbol)
     return element.Z;
 }
 
-void ReadBeam(const PrintoutLines &lines, SeparatorPrintout &p, ColumnGuard &guard)
+void ReadBeam(PrintoutLines &lines, SeparatorPrintout &p, ColumnGuard &guard)
 {
     const int i = lines.Find("Beam:", 6);
     if (i < 0) return;
@@ -167,7 +205,7 @@ void ReadBeam(const PrintoutLines &lines, SeparatorPrintout &p, ColumnGuard &gua
     beam.Set(Z, N, q);
 }
 
-void ReadRf(const PrintoutLines &lines, SeparatorPrintout &p)
+void ReadRf(PrintoutLines &lines, SeparatorPrintout &p)
 {
     const int i = lines.Find(" RF: ", 6);
     if (i < 0) return;
@@ -178,8 +216,7 @@ void ReadRf(const PrintoutLines &lines, SeparatorPrintout &p)
 
 void ReadTitlesAndSegmentZero(const PrintoutLines &lines, SeparatorPrintout &p)
 {
-    const int n = std::min<int>(10, lines.parts.size());
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < 10 && lines.Has(i); ++i) {
         const char *line = lines.Line(i);
         if (const char *after = After(line, "Seg 0: ")) {
             // Without a rigidity above zero the energy stays "none".
@@ -197,7 +234,7 @@ void ReadTitlesAndSegmentZero(const PrintoutLines &lines, SeparatorPrintout &p)
     }
 }
 
-void ReadMaterial(const PrintoutLines &lines, const char *key, Compound &material, ColumnGuard &guard)
+void ReadMaterial(PrintoutLines &lines, const char *key, Compound &material, ColumnGuard &guard)
 {
     material.SetThickness(0, 3);
     const int i = lines.Find(key, 30);
@@ -218,14 +255,14 @@ void ReadMaterial(const PrintoutLines &lines, const char *key, Compound &materia
     if (t > 0) material = Compound(ZOfSymbol(symbol), t, 3);
 }
 
-void ReadSegments(const PrintoutLines &lines, SeparatorPrintout &p, ColumnGuard &guard)
+void ReadSegments(PrintoutLines &lines, SeparatorPrintout &p, ColumnGuard &guard)
 {
     const int i = lines.Find("Seg 1: ", 12);
     if (i < 0) return;
     double b = -777;
     ReadValue(b, After(lines.Line(i), "Seg 1:"), lines, i);
     p.segmentBrho[0] = b;
-    for (int k = 1; k < 4 && i + k < static_cast<int>(lines.parts.size()); ++k) {
+    for (int k = 1; k < 4 && lines.Has(i + k); ++k) {
         // Only a segment line ("Seg ") gives a rigidity, not just any line
         // after "Seg 1: ": in a printout of fewer segments the next line's
         // seventh character on is some other value, which would be applied
@@ -239,7 +276,7 @@ void ReadSegments(const PrintoutLines &lines, SeparatorPrintout &p, ColumnGuard 
     }
 }
 
-void ReadSlits(const PrintoutLines &lines, SeparatorPrintout &p)
+void ReadSlits(PrintoutLines &lines, SeparatorPrintout &p)
 {
     const int i1 = lines.Find("Z037L", 30);
     if (i1 >= 0) {
@@ -301,7 +338,7 @@ struct MultipoleValues
     double sextField = -777;
 };
 
-void ReadMultipoles(const PrintoutLines &lines, SeparatorPrintout &p, std::vector<MultipoleValues> &values,
+void ReadMultipoles(PrintoutLines &lines, SeparatorPrintout &p, std::vector<MultipoleValues> &values,
                     ColumnGuard &guard)
 {
     p.quadCount = p.quadFound = p.sextFound = 0;
@@ -354,23 +391,7 @@ PrintoutReadResult ReadSeparatorPrintout(const QString &path, SeparatorPrintout 
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return PrintoutReadResult::NotOpened;
-    PrintoutLines lines;
-    if (file.size() > MaximumPrintoutSize) {
-        if (message)
-            *message = QString("The printout \"%1\" is larger than %2 MB: nothing was read.")
-                           .arg(path)
-                           .arg(MaximumPrintoutSize / (1024 * 1024));
-        return PrintoutReadResult::Refused;
-    }
-    while (!file.atEnd()) {
-        QByteArray part = file.readLine(LinePartLength + 1);
-        if (part.isEmpty()) break;
-        // A NUL inside the file would end the line early for every reader.
-        const int nul = part.indexOf('\0');
-        if (nul >= 0) part.truncate(nul);
-        lines.parts.push_back(part);
-    }
-    file.close();
+    PrintoutLines lines(file);
 
     // Values that are no numbers are skipped and named in one warning.
     FileValueScope scope(path);

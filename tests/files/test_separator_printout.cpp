@@ -270,6 +270,24 @@ TEST_F(PrintoutTest, AValueAcrossItsColumnIsRefused)
     EXPECT_TRUE(message.contains("Z123QA")) << message.toStdString();
 }
 
+// The multipole lookups search the whole file however long it is: lines
+// found far beyond the first lines are read like any other.
+TEST_F(PrintoutTest, MultipoleLinesAtTheEndOfALongPrintoutAreRead)
+{
+    BLOCK_Drift *q1 = Multipole("Q123QA");
+    std::string text = "Beam: 40 Ar (R730) 8+  140.0 MeV/u\n";
+    const std::string filler(399, 'c');
+    for (int i = 0; i < 43000; ++i) text += filler + "\n"; // 17.2 MB
+    text += "Z123QA           10.000  0.98\nZ123SX           0.500\n";
+    ASSERT_EQ(Read(text), PrintoutReadResult::Read) << message.toStdString();
+    EXPECT_EQ(printout.printoutBeam.Z, 18);
+    EXPECT_EQ(printout.quadFound, 1);
+    EXPECT_EQ(printout.sextFound, 1);
+    EXPECT_DOUBLE_EQ(q1->printoutQuadField, 10.0);
+    EXPECT_DOUBLE_EQ(q1->printoutQuadFactor, 0.98);
+    EXPECT_DOUBLE_EQ(q1->printoutSextField, 0.5);
+}
+
 TEST_F(PrintoutTest, AFileThatCannotBeOpenedChangesNothing)
 {
     ASSERT_EQ(Read(FullPrintout), PrintoutReadResult::Read);
