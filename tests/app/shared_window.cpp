@@ -46,6 +46,7 @@ struct Holding
     QByteArray settings;
     QStringList shown;
     QList<QWidget *> shownWindows;
+    QMap<QWidget *, QString> windowNames; // class and title, taken while the window lived
     ProjectWindowServices *link = nullptr;
     CrossSectionList *userCrossSections = nullptr;
     QStringList files;
@@ -187,7 +188,10 @@ Holding HoldingOf(TestWindow &window, const QString &folder, const QString &scra
     h.settings = WrittenSettings(scratch);
     h.shown = ShownIn(window);
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible()) h.shownWindows << w;
+        if (w->isVisible()) {
+            h.shownWindows << w;
+            h.windowNames[w] = QString(w->metaObject()->className()) + " \"" + w->windowTitle() + "\"";
+        }
     std::sort(h.shownWindows.begin(), h.shownWindows.end());
     h.link = &ProjectWindow();
     h.userCrossSections = UserCrossSections;
@@ -226,12 +230,15 @@ QString Changes(const Holding &before, const Holding &after)
                        after.shown.value(i, "(nothing)") + "\"";
     }
     if (after.shownWindows != before.shownWindows) {
-        QStringList shown;
+        QStringList shown, gone;
         for (QWidget *w : after.shownWindows)
             if (!before.shownWindows.contains(w))
-                shown << QString(w->metaObject()->className()) + " \"" + w->windowTitle() + "\"";
-        changes << "windows left open: " + shown.join(", ") +
-                       (after.shownWindows.size() < before.shownWindows.size() ? " (or a window closed)" : "");
+                shown << after.windowNames.value(w);
+        // A window shown at the start may since have been deleted: its name is the one taken then.
+        for (QWidget *w : before.shownWindows)
+            if (!after.shownWindows.contains(w)) gone << before.windowNames.value(w);
+        if (!shown.isEmpty()) changes << "windows left open: " + shown.join(", ");
+        if (!gone.isEmpty()) changes << "windows shown at the start and now closed: " + gone.join(", ");
     }
     if (after.link != before.link) changes << "the project reader's window link";
     if (after.userCrossSections != before.userCrossSections) changes << "the user's cross-section list";
