@@ -335,6 +335,12 @@ void FusionReaction::ComputeGeometry()
     VC = 1.438 * ZZ / RC;
     Vb = 1.438 * ZZ / Rb;
     const double Z2 = double(cn.Z) * cn.Z;
+    // The fissility is Myers and Swiatecki's liquid-drop one, (Z^2/A) /
+    // (50.883 (1 - 1.7826 I^2)), I = (N - Z)/A (Nucl. Phys. 81 (1966) 1).
+    // The form (1 - 7.826 I^2) Z^2 / (50.13 A), with the asymmetry factor
+    // in the numerator and its coefficient's digits shifted, gives 0.42 for
+    // 238U, against the 0.77 of the published liquid-drop systematics: every
+    // compound would be shown far less fissile than it is.
     xCN = RldmFissility(cn.A, cn.Z);
     ldTerm1 = 0.1071 * Z2 / cn.cbrtA + 22.3;
     ldTerm2 = 0.1189 * Z2 / cn.cbrtA + 7.3;

@@ -318,7 +318,7 @@ TEST_F(FusionTest, ReactionOfTheBeamOnTheTarget)
 // 1.7826 I^2)), I = (N - Z)/A. 4He + 234Th -> 238U by hand: 92^2/238 =
 // 35.5630, I^2 = 0.051479, x = 35.5630 / 50.883 / 0.90823 = 0.7695, inside
 // the 0.7 .. 0.8 of the actinides (the 50.13, 7.826 form gave 0.42).
-TEST_F(FusionTest, CompoundFissilityIsTheLiquidDropOne)
+TEST_F(FusionTest, CompoundFissilityOf238UIs077NotTheFarTooSmall042)
 {
     FusionReaction reaction;
     reaction.Init(Celement(2, 2), Celement(90, 144), 10, false);

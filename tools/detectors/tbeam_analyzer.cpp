@@ -32,8 +32,7 @@ const char TBeamAnalyzer::HelpPage[] = "6_2/wavo++_6_2.pdf#page=4";
 
 TBeamAnalyzer::TBeamAnalyzer(QWidget *parent)
     : QDialog(parent), form(new Ui::TBeamAnalyzer),
-      // A program without a primary beam yet (tests) gets 40Ar at 100 MeV/u.
-      beam(Projectile ? new Cproj(*Projectile) : new Cproj(18, 22, 18, 100, 1, 1))
+      beam(new Cproj(*Projectile))
 {
     analyser.L = 1.0;
     form->setupUi(this);
@@ -53,21 +52,21 @@ TBeamAnalyzer::TBeamAnalyzer(QWidget *parent)
         rowEdits[row] = findChild<QLineEdit *>(QString("edit_BA_E_") + keys[row]);
         if (rowEdits[row]) {
             SetNumberValidator(rowEdits[row], 0, 1e7, 4);
-            connect(rowEdits[row], &QLineEdit::textChanged, this, &TBeamAnalyzer::CmValue);
+            connect(rowEdits[row], SIGNAL(textChanged(const QString &)), this, SLOT(CmValue()));
         }
-        if (rowButtons[row]) connect(rowButtons[row], &QRadioButton::clicked, this, &TBeamAnalyzer::RB2);
+        if (rowButtons[row]) connect(rowButtons[row], SIGNAL(clicked()), this, SLOT(RB2()));
     }
     SetNumberValidator(form->edit_BA_DRIFT_LENGTH, 0, 1000, 4);
-    connect(form->pbCancel, &QPushButton::clicked, this, &TBeamAnalyzer::CmCancel);
-    connect(form->pbHelp, &QPushButton::clicked, this, &TBeamAnalyzer::CmHelp);
-    connect(form->pB_BA_CALCULATE, &QPushButton::clicked, this, &TBeamAnalyzer::CmCalculate);
-    connect(form->pB_BA_PLOT, &QPushButton::clicked, this, &TBeamAnalyzer::CmPlot);
-    connect(form->edit_BA_RADIUS, &QLineEdit::textChanged, this, &TBeamAnalyzer::ValidRadius);
-    connect(form->edit_BA_ANGLE, &QLineEdit::textChanged, this, &TBeamAnalyzer::ValidAngle);
+    connect(form->pbCancel, SIGNAL(clicked()), this, SLOT(CmCancel()));
+    connect(form->pbHelp, SIGNAL(clicked()), this, SLOT(CmHelp()));
+    connect(form->pB_BA_CALCULATE, SIGNAL(clicked()), this, SLOT(CmCalculate()));
+    connect(form->pB_BA_PLOT, SIGNAL(clicked()), this, SLOT(CmPlot()));
+    connect(form->edit_BA_RADIUS, SIGNAL(textChanged(const QString &)), this, SLOT(ValidRadius()));
+    connect(form->edit_BA_ANGLE, SIGNAL(textChanged(const QString &)), this, SLOT(ValidAngle()));
     for (QPushButton *b : {form->pB_BA_PROJECTILE, form->pB_BA_ENERGY, form->pB_BA_DPP, form->pB_BA_DX})
-        connect(b, &QPushButton::clicked, this, &TBeamAnalyzer::MakeBeam);
-    connect(form->cB_BA_DRIFT, &QCheckBox::clicked, this, &TBeamAnalyzer::CheckDrift);
-    connect(form->edit_BA_DRIFT_LENGTH, &QLineEdit::textChanged, this, &TBeamAnalyzer::CmDriftLength);
+        connect(b, SIGNAL(clicked()), this, SLOT(MakeBeam()));
+    connect(form->cB_BA_DRIFT, SIGNAL(clicked()), this, SLOT(CheckDrift()));
+    connect(form->edit_BA_DRIFT_LENGTH, SIGNAL(textChanged(const QString &)), this, SLOT(CmDriftLength()));
     if (QMainWindow *main = GetMainWindow())
         if (main->metaObject()->indexOfSlot("CM_ChooseFromIsoTable()") >= 0)
             connect(this, SIGNAL(sendChooseIso()), main, SLOT(CM_ChooseFromIsoTable()));
@@ -75,10 +74,8 @@ TBeamAnalyzer::TBeamAnalyzer(QWidget *parent)
     // The beam behind target and stripper, its spreads from the beam's
     // half-widths (x in mm, delta in %).
     beam->energy = EnergyBehindTargetAndStripper(*beam, beam->energy);
-    if (BeamEmittance) {
-        analyser.dX = (*BeamEmittance)[0];
-        analyser.dPP = (*BeamEmittance)[5];
-    }
+    analyser.dX = (*BeamEmittance)[0];
+    analyser.dPP = (*BeamEmittance)[5];
     MakeStatic();
 
     selectedRow = 0;
