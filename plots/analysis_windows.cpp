@@ -459,14 +459,9 @@ TGraph *ShowTransmissionCharacteristics(const TransmissionChoice &c)
     graph->CreatePlots(1, true);
     TMyPlot *target = graph->plots[0];
     const int R = c.rowKind, X = c.columnKind;
-    // Without any value (an empty table, or no calculated nucleus in the
-    // rows) the tracked extremes are still their inverted starting values, an
-    // axis the plot cannot draw: the ranges fall back to the rows and a unit
-    // band, and the empty plot shows its information lines.
-    const double xmin = plot.anyValue ? plot.xmin : c.rows.first, xmax = plot.anyValue ? plot.xmax : c.rows.last;
     if (c.chart) {
-        const double ymin = plot.anyValue ? plot.ymin : 0, ymax = plot.anyValue ? plot.ymax : 1;
-        graph->SetupPlot(0, 0, 1000, 900, 0, 2, xmin - 0.4, xmax + 0.4, ymin - 0.4, ymax + 0.4, false, true, false);
+        graph->SetupPlot(0, 0, 1000, 900, 0, 2, plot.xmin - 0.4, plot.xmax + 0.4, plot.ymin - 0.4, plot.ymax + 0.4,
+                         false, true, false);
         SetChartCells(target, plot.cells, plot.logY, 25, false);
         target->SetAxisTitles(ChartAxisTitles[R], ChartAxisTitles[X]);
         target->SetYMarker(0.5, plot.markerY);
@@ -475,7 +470,8 @@ TGraph *ShowTransmissionCharacteristics(const TransmissionChoice &c)
         target->SetNuclideBackground(R, X);
         graph->Redraw();
     } else {
-        graph->SetupPlot(0, 0, 1000, 1000, 0, 1, xmin - 0.4, xmax + 0.4, plot.ymin, plot.ymax, plot.logY, true, false);
+        graph->SetupPlot(0, 0, 1000, 1000, 0, 1, plot.xmin - 0.4, plot.xmax + 0.4, plot.ymin, plot.ymax, plot.logY, true,
+                         false);
         SetChartCurves(target, plot.curves, 0);
         target->SetAxisTitleTexts(ChartAxisNames[X], plot.title);
     }

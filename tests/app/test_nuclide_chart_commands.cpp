@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 class NuclideChartCommands : public StartedWindowTest
@@ -96,17 +98,21 @@ TEST_F(NuclideChartCommandsOnSharedWindow, PropertyAndHalfLifeChartsOfLead)
 // Nothing to draw gives an empty plot with its information lines and no
 // message: an empty result table (the dialog is still asked), and an area
 // holding no calculated nucleus (lead, where only the setting fragment's
-// sulphur is calculated). Its axes fall back to finite ranges.
+// sulphur is calculated). The window paints with the ranges left at their
+// starting extremes.
 TEST_F(NuclideChartCommands, TransmissionCharacteristicsWithNothingToDrawGiveAnEmptyPlot)
 {
-    auto askLead = [](TPlotCStransDlg *d) {
+    bool chart = false;
+    auto askLead = [&chart](TPlotCStransDlg *d) {
         Find<QRadioButton>(d, "rB_PLOT_CS_RB1")->click();
-        Find<QRadioButton>(d, "rB_PLOT_CS_RB_ONEDIM")->click();
+        Find<QRadioButton>(d, chart ? "rB_PLOT_CS_RB_TWODIM" : "rB_PLOT_CS_RB_ONEDIM")->click();
         Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MIN")->setText("82");
         Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MAX")->setText("82");
         Find<QPushButton>(d, "pbOk")->click();
     };
-    for (const bool emptyTable : {true, false}) {
+    const std::pair<bool, bool> rounds[] = {{true, false}, {false, false}, {true, true}}; // empty table, chart
+    for (const auto &[emptyTable, asChart] : rounds) {
+        chart = asChart;
         if (emptyTable) {
             ClearResultTable();
         } else {
@@ -124,6 +130,7 @@ TEST_F(NuclideChartCommands, TransmissionCharacteristicsWithNothingToDrawGiveAnE
         ASSERT_EQ(g->plots.size(), 1u);
         EXPECT_TRUE(g->plots[0]->curves.empty()) << emptyTable;
         EXPECT_FALSE(g->infoLines[2].isEmpty()) << emptyTable;
+        EXPECT_FALSE(g->grab().isNull()) << emptyTable << chart;
         gui_test::DeleteTopLevel<TGraph>();
     }
 }

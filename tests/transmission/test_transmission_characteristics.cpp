@@ -99,6 +99,14 @@ TEST_F(TransmissionCharacteristicsTest, TotalTransmissionInPercentOnALinearAxisF
     EXPECT_DOUBLE_EQ(plot.xmin, 82);
     EXPECT_DOUBLE_EQ(plot.xmax, 83);
     EXPECT_EQ(plot.info[2], "Z=48-50");
+    // The last nucleus looked up (133Sn) stays in the work fragment, with
+    // the charge states of the settings.
+    ASSERT_NE(WorkFragment, nullptr);
+    EXPECT_EQ(WorkFragment->Z, 50);
+    EXPECT_EQ(WorkFragment->N, 83);
+    Creglage settled(50, 83, 0);
+    settled.SetChargesFromZminusQ();
+    EXPECT_TRUE(WorkFragment->MatchStates(settled, WorkFragment->GetReaction(), 0));
     // The plot options are as before.
     EXPECT_EQ(OptionsRecord->ChargeStates, 2);
     EXPECT_EQ(OptionsRecord->PlotReaction, 1);
@@ -184,15 +192,58 @@ TEST_F(TransmissionCharacteristicsTest, ChartCellCap)
     EXPECT_DOUBLE_EQ(plot.cells.back().y, 319);
 }
 
-// An empty table: rows without curves, and the plot options as before.
+// A row holding one calculated nucleus (cadmium: 130Cd only) keeps its
+// point at its own position. A grid of no width would be moved to a span
+// around 0 by the distribution, and the point drawn at N = 0.
+TEST_F(TransmissionCharacteristicsTest, OneNucleusRowIsDrawnAtItsPosition)
+{
+    const distribution widthless(82, 82, 0, "trans", "***");
+    EXPECT_LT(widthless.last, 1); // the fault a plain lo..hi grid would give
+    for (const int column : {0, 6}) {
+        TransmissionPlot plot;
+        ComputeTransmissionCharacteristics(Tin(column), plot);
+        ASSERT_EQ(plot.curves.size(), 2u);
+        ASSERT_EQ(plot.curves[0].legend, "Z=48");
+        const distribution &cadmium = *plot.curves[0].values;
+        EXPECT_DOUBLE_EQ(cadmium.first, 82) << column;
+        EXPECT_DOUBLE_EQ(cadmium.values[0], column == 0 ? 1e-3 : 0.05) << column;
+        EXPECT_DOUBLE_EQ(cadmium.values[1], -777) << column; // not drawn
+        EXPECT_DOUBLE_EQ(plot.xmin, 82) << column;
+    }
+}
+
+// An empty table: rows without curves, the plot options as before, and the
+// ranges at their starting extremes widened as with values: curves from
+// 1000 to -1000 along the row, values from 1e45 to -1e45 (x 0.5 and x 1.2 on
+// a log axis; -0.1 and +0.1 on a linear one, the bottom at least 0 for a
+// percentage); the chart's rows from 1000 to -1000 and positions from 1e15
+// to 0.
 TEST_F(TransmissionCharacteristicsTest, EmptyTable)
 {
     ClearResultTable();
-    TransmissionPlot plot;
-    ComputeTransmissionCharacteristics(Tin(6), plot);
-    EXPECT_TRUE(plot.curves.empty());
-    EXPECT_FALSE(plot.anyValue);
-    EXPECT_EQ(OptionsRecord->ChargeStates, 2);
+    struct Case {
+        int column;
+        bool chart;
+        double xmin, xmax, ymin, ymax;
+    };
+    const Case cases[] = {
+        {0, false, 1000, -1000, 0.5e45, -1.2e45},
+        {6, false, 1000, -1000, 1e45, -1e45 + 0.1},
+        {7, false, 1000, -1000, 1e45 - 0.1, -1e45 + 0.1},
+        {0, true, 1000, -1000, 1e15, 0},
+    };
+    for (const Case &k : cases) {
+        TransmissionPlot plot;
+        ComputeTransmissionCharacteristics(Tin(k.column, k.chart), plot);
+        EXPECT_TRUE(plot.curves.empty()) << k.column;
+        EXPECT_TRUE(plot.cells.empty()) << k.column;
+        EXPECT_FALSE(plot.anyValue) << k.column;
+        EXPECT_DOUBLE_EQ(plot.xmin, k.xmin) << k.column;
+        EXPECT_DOUBLE_EQ(plot.xmax, k.xmax) << k.column;
+        EXPECT_DOUBLE_EQ(plot.ymin, k.ymin) << k.column;
+        EXPECT_DOUBLE_EQ(plot.ymax, k.ymax) << k.column;
+        EXPECT_EQ(OptionsRecord->ChargeStates, 2);
+    }
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <memory>
 
+Ccalc *WorkFragment = nullptr;
+
 QString TransmissionColumnText(int c)
 {
     if (c == Ccalc::ReactionColumn) return "Global ISOTOPE transmission for all reactions [%]";
@@ -119,8 +121,10 @@ void ComputeTransmissionCharacteristics(const TransmissionChoice &choice, Transm
         curve.value = rows[j];
         curve.legend = QString::asprintf("%s=%d", ChartAxisNames[k1], rows[j]);
         if (!choice.chart) {
-            // A row of one nucleus gets a missing second point, since a grid
-            // needs a width.
+            // A row of one nucleus (lo = hi) would get a grid of no width,
+            // which the distribution moves to a tiny span around 0: its one
+            // point would be drawn at position 0 instead of at lo. A missing
+            // (-777) second point at lo + 1 keeps the point in its place.
             const int last = std::max(hi[j], lo[j] + 1);
             curve.values = std::make_unique<distribution>(lo[j], last, last - lo[j], "trans", "***");
             if (last > hi[j]) curve.values->values[last - lo[j]] = -777;
@@ -132,7 +136,11 @@ void ComputeTransmissionCharacteristics(const TransmissionChoice &choice, Transm
                 if (curve.values) curve.values->values[point] = -777;
                 continue;
             }
-            Ccalc work(key / 1000, key % 1000);
+            Celement nucleus;
+            nucleus.SetFromCode(key);
+            if (!WorkFragment) WorkFragment = new Ccalc(nucleus.Z, nucleus.N);
+            Ccalc &work = *WorkFragment;
+            work = nucleus;
             work.SetChargesFromZminusQ();
             const int found = LookUpResult(work, anyMechanism ? 0 : 3, mechanism);
             if (found < 0 || !ResultTable[found]) continue; // counts as 0, no cell
@@ -172,12 +180,6 @@ void ComputeTransmissionCharacteristics(const TransmissionChoice &choice, Transm
     } else {
         out.xmin = kMin;
         out.xmax = kMax;
-        // No value: the starting extremes (1e45, -1e45) would make an inverted
-        // axis (on a log axis a negative bound); a unit band is drawn instead.
-        if (!out.anyValue) {
-            vMin = out.logY ? 1 : 0;
-            vMax = out.logY ? 10 : 1;
-        }
         if (out.logY) {
             out.ymin = 0.5 * vMin;
             out.ymax = 1.2 * vMax;

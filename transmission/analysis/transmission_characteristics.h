@@ -18,6 +18,13 @@
 #include <functional>
 #include <vector>
 
+class Ccalc;
+
+// Scratch of the look-ups of calculated nuclei: the plot below copies each
+// nucleus it looks up into it, so it keeps the last one (null until the
+// first look-up).
+extern Ccalc *WorkFragment;
+
 // The most cells a chart keeps; further nuclei are not drawn.
 constexpr int TransmissionChartCellLimit = 10000;
 
@@ -45,8 +52,8 @@ struct TransmissionPlot
     std::vector<NuclideChartCurve> curves; // rows with a calculated nucleus only
     std::vector<NuclideChartCell> cells;   // at most TransmissionChartCellLimit
     // Curves: x over the positions, y the axis range (already widened);
-    // chart: x over the rows, y over the positions. Not valid without any
-    // value.
+    // chart: x over the rows, y over the positions. Without any value they
+    // are the starting extremes, widened in the same way.
     bool anyValue = false;
     double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
     // The compound for fusion residues, else the beam: x on the plot's x
