@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -193,7 +194,9 @@ TEST_F(KinematicsWindowTest, SpinRowOfIdenticalNuclei)
     EXPECT_TRUE(F().cmb_Kinemat_Spin_LIST_05->isHidden());
     EXPECT_EQ(F().cmb_Kinemat_Spin_LIST_00->count(), 20);
     EXPECT_EQ(F().cmb_Kinemat_Spin_LIST_05->itemText(19), "39/2");
-    // The chosen spin stays through a rebuild of the reaction.
+    // The chosen spin stays through a rebuild of the reaction: the combo
+    // still shows 2, so the cross section must not go back to the
+    // reaction's own estimate of the spin.
     F().cmb_Kinemat_Spin_LIST_00->setCurrentIndex(2);
     F().edit_ES_DQ1->setText("1");
     EXPECT_EQ(C().reaction->projectile.spin, 2);
@@ -338,6 +341,23 @@ TEST_F(KinematicsWindowTest, NeutronScatteringHasNoMottAndNoRutherford)
     // 14 MeV of kinetic energy, not 14 MeV per u of the neutron's mass.
     EXPECT_NEAR(double(C().reaction->projectile.kineticEnergy), 14, 1e-9);
     EXPECT_EQ(F().label_ES_BEAM_Static->text(), Name(0, 1));
+
+    // The typed intensity feeds the monitors' rates: a minus sign is not
+    // taken, so no rate comes out negative; nor is a negative energy, which
+    // would report the particle as stopped in the target.
+    F().rB_ES_React_TwoBody->click(); // counts with the typed 100 mb/sr
+    F().rB_ES_A1->click();
+    F().edit_ES_Angle1->setText("20");
+    F().edit_ES_Intensity_Static->clear();
+    QTest::keyClicks(F().edit_ES_Intensity_Static, "-5e3");
+    EXPECT_EQ(F().edit_ES_Intensity_Static->text(), "5e3");
+    EXPECT_DOUBLE_EQ(C().settings.particleIntensity, 5e3);
+    EXPECT_GT(C().countingC, 0);
+    F().edit_ES_Energy_Static->clear();
+    QTest::keyClicks(F().edit_ES_Energy_Static, "-14");
+    EXPECT_EQ(F().edit_ES_Energy_Static->text(), "14");
+    EXPECT_FALSE(C().projectileStopped);
+    EXPECT_TRUE(F().label_ES_Message->isHidden());
 }
 
 TEST_F(KinematicsWindowTest, BelowThresholdShowsTheBoxAndDisablesThePlots)
@@ -377,6 +397,21 @@ TEST_F(KinematicsWindowTest, OptimumQLineAndItsShare)
     F().rB_ES_React_Scatter->click();
     EXPECT_TRUE(F().label_EQ_Q_Optional->isHidden());
     EXPECT_TRUE(F().pB_Kinematics_Share->isHidden());
+}
+
+// A cross section typed key by key keeps its decimal point: rewritten with
+// its own value after every key, "2." would turn back into "2" and 2.5 could
+// never be typed.
+TEST_F(KinematicsWindowTest, ATypedCrossSectionKeepsItsDecimalPoint)
+{
+    UseOxygenTransfer();
+    Open();
+    F().edit_ES_CS1_CM->clear();
+    QTest::keyClicks(F().edit_ES_CS1_CM, "2.5");
+    EXPECT_EQ(F().edit_ES_CS1_CM->text(), "2.5");
+    EXPECT_DOUBLE_EQ(C().crossSectionCMInput, 2.5);
+    EXPECT_DOUBLE_EQ(C().crossSectionCM, 2.5);
+    EXPECT_EQ(F().label_ES_CS2_CM->text(), "2.5");
 }
 
 TEST_F(KinematicsWindowTest, KinematicsCells)

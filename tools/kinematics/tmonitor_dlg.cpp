@@ -81,7 +81,10 @@ TMonitorDlg::TMonitorDlg(QWidget *parent)
         SetNumberValidator(e, 0, 1e6, 4);
     SetNumberValidator(form->edit_ES_CS1_CM, 0, 1e20, 4);
     // The neutron or gamma energy (MeV) and intensity (1/s) typed for a
-    // particle beam: no negative numbers.
+    // particle beam take no minus sign: the typed intensity feeds the
+    // monitors' counting rates, which a negative one would turn negative,
+    // and a negative energy would be reported as a particle stopped in the
+    // target.
     SetNumberValidator(form->edit_ES_Energy_Static, 0, 1e6, 4);
     auto *intensity = new QDoubleValidator(0, 1e30, 3, form->edit_ES_Intensity_Static);
     intensity->setNotation(QDoubleValidator::ScientificNotation);
@@ -146,6 +149,12 @@ TMonitorDlg::TMonitorDlg(QWidget *parent)
 
     ShowCondition();
     c.TakeFromProgram();
+    // A window reopened on the neutron or gamma kind makes that particle A
+    // at once. Kept as the project's ion, A would be computed at the
+    // particle's energy (MeV taken as MeV/u) under the name "gamma" or
+    // beside the neutron button: every cell a plainly wrong result for the
+    // reaction the window names. The cells of the particle's energy and
+    // intensity are therefore editable from the start, as after a click.
     if (s.beamKind != BeamHeavyIon) c.ApplyBeamKind(c.projectile);
 
     form->pB_ES_Residual->setEnabled(false);
@@ -169,7 +178,6 @@ TMonitorDlg::TMonitorDlg(QWidget *parent)
     QRadioButton *inputs[4] = {form->rB_ES_CM1, form->rB_ES_CM2, form->rB_ES_A1, form->rB_ES_A2};
     QLineEdit *angleCells[4] = {form->edit_ES_Angle_CM1, form->edit_ES_Angle_CM2, form->edit_ES_Angle1,
                                 form->edit_ES_Angle2};
-    s.inputCell = std::clamp(s.inputCell, 0, 3);
     for (int i = 0; i < 4; ++i) {
         inputs[i]->setChecked(i == s.inputCell);
         angleCells[i]->setReadOnly(i != s.inputCell);
@@ -181,9 +189,9 @@ TMonitorDlg::TMonitorDlg(QWidget *parent)
                            : form->rB_ES_React_Scatter)
         ->setChecked(true);
     QRadioButton *beams[3] = {form->rB_MB_BEAM_HI, form->rB_MB_BEAM_N, form->rB_MB_BEAM_G};
-    beams[std::clamp(s.beamKind, 0, 2)]->setChecked(true);
+    beams[s.beamKind]->setChecked(true);
     QRadioButton *places[3] = {form->rB_ES_Entrance, form->rB_ES_Middle, form->rB_ES_Exit};
-    places[std::clamp(s.reactionPlace, 0, 2)]->setChecked(true);
+    places[s.reactionPlace]->setChecked(true);
     (s.plotEnergyChoice == 1 ? form->rB_ES_PLOT_Detector : form->rB_ES_PLOT_Reaction)->setChecked(true);
     form->pB_ES_PLOT_EE->hide();
     TwoBodyMCSettings.ENERGY_SET =
@@ -326,7 +334,10 @@ void TMonitorDlg::ValidEditCs()
     UpdateKinematics();
 }
 
-// The spin chosen for A stays with the reaction through its rebuilds.
+// The spin chosen for A stays with the reaction through its rebuilds: the
+// combo keeps showing the chosen spin, and a rebuild that went back to the
+// reaction's own estimate would compute the Mott cross section and the
+// counting rates for a spin other than the one shown.
 void TMonitorDlg::TakeSpin()
 {
     calc->chosenSpin = calc->projectile.A % 2 == 0 ? form->cmb_Kinemat_Spin_LIST_00->currentIndex()
@@ -601,7 +612,9 @@ void TMonitorDlg::ShowKinematicsCells()
         form->edit_ES_CS1_CM->setText("Error!");
         form->label_ES_CS2_CM->setText("Error!");
     } else {
-        // The typed cross section stays as typed while it holds the value in use.
+        // The typed cross section stays as typed while it holds the value in
+        // use: rewritten after every key, a "2." being typed would turn back
+        // into "2" and no decimal cross section could be entered.
         const QString sigma = numberZero(c.crossSectionCM, 'g', 3);
         if (EditNumber(form->edit_ES_CS1_CM) != c.crossSectionCM || form->edit_ES_CS1_CM->text() == "Error!")
             form->edit_ES_CS1_CM->setText(sigma);
