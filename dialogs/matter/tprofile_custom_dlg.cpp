@@ -53,6 +53,12 @@ TProfileCustomDlg::TProfileCustomDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
     form->setupUi(this);
     edit_X0 = form->edit_curved_X0;
     edit_L = form->edit_curved_L;
+    pbSee = form->pb_see;
+    pbErase = form->pb_erase;
+    pbComments = form->pb_comments;
+    pbLoad = form->pb_load;
+    pbSave = form->pb_save;
+    pbAttached = form->pb_attached;
     PlacePanelOver(form->widget_wedge);
 
     for (int k = 0; k < 5; ++k) {

@@ -92,11 +92,10 @@ bool TProfileFileDlg::TakeProfileNumbers()
 void TProfileFileDlg::ShowCurrentProfile(QLabel *place)
 {
     const bool current = Defined(currentProfile.get());
-    for (const char *name : {"pb_see", "pb_erase", "pb_comments"})
-        if (auto *b = findChild<QPushButton *>(name)) b->setEnabled(current);
-    if (auto *b = findChild<QPushButton *>("pb_load")) b->setEnabled(keepInside);
-    if (auto *b = findChild<QPushButton *>("pb_save")) b->setEnabled(keepInside && current);
-    if (auto *b = findChild<QPushButton *>("pb_attached")) b->setEnabled(!keepInside);
+    for (QPushButton *b : {pbSee, pbErase, pbComments}) b->setEnabled(current);
+    pbLoad->setEnabled(keepInside);
+    pbSave->setEnabled(keepInside && current);
+    pbAttached->setEnabled(!keepInside);
     edit_X0->setReadOnly(profileMode == 3);
     edit_L->setReadOnly(profileMode == 3);
     if (profileMode == 3) {

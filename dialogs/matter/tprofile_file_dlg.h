@@ -17,6 +17,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 class TProfileFileDlg : public TProfileBaseDlg
@@ -90,6 +91,10 @@ protected:
                      void (BLOCK_Wedge::*setName)(const char *));
 
     QLineEdit *edit_X0 = nullptr, *edit_L = nullptr;
+    // The subclass form's buttons of the current profile and its files
+    // ("pb_see", "pb_erase", "pb_comments", "pb_load", "pb_save", "pb_attached").
+    QPushButton *pbSee = nullptr, *pbErase = nullptr, *pbComments = nullptr, *pbLoad = nullptr, *pbSave = nullptr,
+                *pbAttached = nullptr;
 
 private:
     // The open (save: the save) file dialog in the degrader folder; a chosen

@@ -199,6 +199,38 @@ TEST_F(ProfileDialogTest, TheKeepInsideButtonIsCentredInItsCells)
     }
 }
 
+// The buttons of the current profile's files follow the keep method: "Load"
+// only inside the project, "Browse" only for an attached file; "See",
+// "Erase" and "Comments" only while a current profile exists.
+TEST_F(ProfileDialogTest, TheProfileButtonsFollowTheKeepMethodAndTheCurrentProfile)
+{
+    BLOCK_Wedge_Dlg record(wedge);
+    TProfileCurvedDlg curved(nullptr, &record);
+    TProfileCustomDlg custom(nullptr, &record);
+    for (QDialog *dialog : std::initializer_list<QDialog *>{&curved, &custom}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        auto enabled = [dialog](const char *name) { return Child<QPushButton>(dialog, name)->isEnabled(); };
+        for (const char *name : {"pb_see", "pb_erase", "pb_comments"}) EXPECT_FALSE(enabled(name)) << name;
+        {
+            WhenShown<QFileDialog> cancel([](QFileDialog *) { return true; },
+                                          [](QFileDialog *d) { static_cast<QDialog *>(d)->reject(); });
+            Child<QRadioButton>(dialog, "rB_curved_attach")->click();
+        }
+        EXPECT_FALSE(enabled("pb_load"));
+        EXPECT_FALSE(enabled("pb_save"));
+        EXPECT_TRUE(enabled("pb_attached"));
+        Child<QRadioButton>(dialog, "rB_curved_wavo")->click();
+        EXPECT_TRUE(enabled("pb_load"));
+        EXPECT_FALSE(enabled("pb_attached"));
+    }
+    Child<QComboBox>(&curved, "cmb_curved")->setCurrentIndex(2);
+    Child<QLineEdit>(&curved, "edit_angle_Fixed")->setText("6");
+    curved.CmCalc();
+    curved.CmMakeCurrent();
+    for (const char *name : {"pb_see", "pb_erase", "pb_comments", "pb_save"})
+        EXPECT_TRUE(Child<QPushButton>(&curved, name)->isEnabled()) << name;
+}
+
 // ---------------------------------------------------------------------------
 // The base panel
 
