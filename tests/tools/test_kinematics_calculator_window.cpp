@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -635,6 +636,36 @@ TEST_F(KinematicsWindowTest, DetectorEnergiesCrossTheRestOfTheTarget)
         detectors->infoLines[2].endsWith("Plotted Energy option is \"before entrance of detectors\""));
     Dispose(after);
     Dispose(detectors);
+}
+
+// Products that all stop in a thick target before the detectors have no
+// energy left: the energy panels' range 0 to 0 still gets an axis of its
+// own (0 to 1), and the window paints.
+TEST_F(KinematicsWindowTest, ProductsStoppedInTheTargetLeaveTheEnergyPanelsARange)
+{
+    Compound gold(79, 1000, 3); // 1 g/cm2 stops 5 MeV/u carbon and gold
+    ReactionKinematicsArguments a;
+    a.energy = 5;
+    a.projectile = Celement(6, 6);
+    a.target = Celement(79, 118);
+    a.ejectile = a.projectile;
+    a.residue = a.target;
+    a.material = &gold;
+    a.place = 1;
+    a.plotEnergyChoice = 1;
+    TGraph *g = ReactionKinematicsWindow(a);
+    const distribution2 &eC = *g->plots[2]->curves[0].curve, &eD = *g->plots[2]->curves[1].curve;
+    for (int i = 0; i <= eC.n; ++i) {
+        ASSERT_EQ(eC.values[i], 0) << i;
+        ASSERT_EQ(eD.values[i], 0) << i;
+    }
+    for (int k : {2, 3}) {
+        EXPECT_EQ(g->plots[k]->axes.yLow, 0) << k;
+        EXPECT_EQ(g->plots[k]->axes.yHigh, 1) << k;
+    }
+    const QImage picture = g->grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    Dispose(g);
 }
 
 TEST_F(KinematicsWindowTest, RutherfordPlotOfScattering)

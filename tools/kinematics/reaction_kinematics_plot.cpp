@@ -149,7 +149,7 @@ TGraph *ReactionKinematicsWindow(const ReactionKinematicsArguments &in)
         eMin = std::min({eMin, energyC.values[i], energyD.values[i]});
         eMax = std::max({eMax, energyC.values[i], energyD.values[i]});
     }
-    const double eLow = 0.99 * eMin, eHigh = eMax > 0 ? 1.1 * eMax : 1.0;
+    const double eLow = 0.99 * eMin, eHigh = 1.1 * eMax;
 
     distribution2 overCM[2] = {distribution2(0, 180, n), distribution2(0, 180, n)};
     distribution2 energyOverCM[2] = {distribution2(0, 180, n), distribution2(0, 180, n)};
@@ -226,7 +226,7 @@ TGraph *ReactionKinematicsWindow(const ReactionKinematicsArguments &in)
                 "+" + nameD + ")x";
     if (p.Z > 0)
         line0 += QString(";  &nbsp;&nbsp; Reaction at the \"%1\" of the target")
-                     .arg(places[std::clamp(a.place, 0, 2)]);
+                     .arg(places[a.place]);
     QString line1 = QString::asprintf("%s Energy at the reaction place:  %.2f MeV%s;",
                                       word.toLatin1().constData(), a.energy, p.Z > 0 ? "/u" : " ");
     if (!a.breakup && p.Z > 0) {
