@@ -11,6 +11,7 @@
 #include "plot/tgraph.h"
 #include "reactions/two_body_reaction.h"
 #include "reactions/two_fragment_pass.h"
+#include "support/box_answerer.h"
 #include "support/two_fragment_fixture.h"
 #include "tools/kinematics/tfisdlg_plot_dlg.h"
 #include "transmission/mc_two_body.h"
@@ -250,6 +251,31 @@ TEST_F(TwoFragmentSettings, CancelAndWrongCells)
         EXPECT_EQ(d.result(), QDialog::Rejected);
     }
     EXPECT_EQ(SettingsBytes(settings), before);
+}
+
+// A cell emptied or left half-typed is named and OK waits: taken as 0, an
+// empty acceptance would let no event pass and the map would stay empty
+// with nothing said.
+TEST_F(TwoFragmentSettings, OkNamesACellThatHoldsNoNumberAndWritesNothing)
+{
+    auto r = Transfer();
+    TFisDlgPlotDlg d(nullptr, &settings, r.get(), "TWO BODY reaction", 0, nullptr, 0);
+    d.show();
+    Child<QLineEdit>(&d, "edit_FD_ACC_AX")->setText("");
+    {
+        BoxAnswerer boxes;
+        Click(&d, "pbOk");
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_EQ(boxes.boxes[0], "WAVO++ warning|The horizontal angular acceptance must be a number from 0 to 1e10.");
+    }
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.result(), 0);
+    EXPECT_EQ(settings.accepted, 0);
+    EXPECT_DOUBLE_EQ(settings.ACC_AX, 3000);
+    Child<QLineEdit>(&d, "edit_FD_ACC_AX")->setText("40");
+    Click(&d, "pbOk");
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(settings.ACC_AX, 40);
 }
 
 TEST_F(TwoFragmentSettings, BatchRunsWriteTheSettings)

@@ -274,6 +274,10 @@ void TFisDlgPlotDlg::CmRBexcitation()
 
 void TFisDlgPlotDlg::CmOk()
 {
+    // Every cell must hold a number of its range before anything is written:
+    // an emptied or mistyped cell taken as 0 would give an acceptance of
+    // 0 mrad or a setting Brho of 0, so that no event passes and the map
+    // stays empty with nothing said. The cell is named and keeps its text.
     double values[10];
     for (int i = 0; i < 10; ++i) {
         const NumericSetting &s = NumericSettings[i];

@@ -61,7 +61,7 @@ double TMonitorDlg::RunEnergy() const
 void TMonitorDlg::CmPlotFission()
 {
     KinematicsCalculator &c = *calc;
-    if (!ready || !c.reaction || !c.twoFragmentPlotsEnabled) return;
+    if (!ready || !c.twoFragmentPlotsEnabled) return;
     const KinematicsCalculatorSettings &s = c.settings;
     const double E = RunEnergy();
     // The copy and the generator compute at an energy per mass unit, as the
@@ -106,7 +106,7 @@ void TMonitorDlg::CmPlotFission()
     plot->twoBody.reset(generator);
     generator->Setup(*copy, TwoBodyMCSettings, tableEnergy, nullptr, batchRunning != 0);
     for (int line = 0; line < 3; ++line) graph->SetInfoLineText(texts.lines[line], line);
-    const TwoBodyPlotKind &kind = TwoBodyPlotKinds[std::clamp(TwoBodyMCSettings.plotKind, 0, 15)];
+    const TwoBodyPlotKind &kind = TwoBodyPlotKinds[TwoBodyMCSettings.plotKind];
     plot->SetAxisTitles(TwoBodyQuantities[kind.x], TwoBodyQuantities[kind.y]);
     const MarkerPair x = LabAngleMarkers(kind.x), y = LabAngleMarkers(kind.y);
     plot->SetXMarker(x.halfWidth, x.centre);
