@@ -314,7 +314,7 @@ void MainWindow::on_actionPACE4_GEMINI_calculations_plot_triggered()
 
 void MainWindow::on_actionDecay_analysis_triggered()
 {
-    OpenDecayAnalysis(*CurrentFragment);
+    (new TIsotopExDlg(nullptr, *CurrentFragment))->show();
 }
 
 void MainWindow::on_actionAngular_Straggling_Rutherford_scattering_probablities_in_compound_triggered()

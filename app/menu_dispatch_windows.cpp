@@ -103,7 +103,7 @@ void MainWindow::on_action_Preferences_triggered()
 
 void MainWindow::on_action_Isotopes_triggered()
 {
-    ShowNew<TIsotopDlg>()->setAttribute(Qt::WA_DeleteOnClose);
+    ShowNew<TIsotopDlg>();
 }
 
 void MainWindow::on_action_PlotOptions_triggered()

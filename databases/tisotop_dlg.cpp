@@ -147,6 +147,18 @@ void TIsotopDlg::ValidNucleus(bool mismatch)
     form->cmb_CN_ISO_CB->setCurrentIndex(currentCode);
 }
 
+void TIsotopDlg::NucleusChanged()
+{
+    if (!ready) return;
+    currentCode = StatusCode();
+    const Celement &n = WorkingNucleus();
+    char text[DecayModeTextSize] = {};
+    n.EnergeticDecayModes(text, nullptr);
+    form->label_CN_ISO_RESULT_DATABASE->setText(QString::fromLatin1(text));
+    form->label_CN_ISO_MASS->setText(numberZero(n.AtomicMass(), 'f', 4, 10));
+    form->cmb_CN_ISO_CB->setCurrentIndex(currentCode);
+}
+
 void TIsotopDlg::ShowDiscovery()
 {
     const bool history = WorkingNucleus().DiscoveryCode() != 0;
@@ -192,6 +204,10 @@ void TIsotopDlg::ValidThreshold()
     bool ok = false;
     const double v = form->edit_CNI_EDIT_THRESHOLD->text().trimmed().toDouble(&ok);
     // An empty or unreadable text, and anything below, is the least threshold.
+    // A number above 1e10 (the edit lets one stand while it is typed) is
+    // held at 1e10: "Make default" would write it to the ini file, whose
+    // reader refuses it at the next start and falls back to the default, so
+    // the saved threshold would be lost.
     RadioactivitySettings().HalflifeThresholdUnbound = ok && v > 1e-20 ? std::min(v, 1e10) : 1e-20;
 }
 
@@ -279,7 +295,6 @@ void TIsotopDlg::CmSearchUnknown()
     SaveDecayModeMapReported();
     gauge.Stop(true);
     ActionRenew();
-    ValidNucleus(false);
 }
 
 void TIsotopDlg::CmTransformUnknown()
@@ -290,7 +305,6 @@ void TIsotopDlg::CmTransformUnknown()
     TransformUnknownToNone();
     SaveDecayModeMapReported();
     ActionRenew();
-    ValidNucleus(false);
 }
 
 DecayModeTableRead TIsotopDlg::ReadDecayModeTable()
@@ -302,7 +316,6 @@ DecayModeTableRead TIsotopDlg::ReadDecayModeTable()
     if (read.outOfRange > 0)
         Gui().ShowMessage(MessageKind::Warning, "Decay-mode codes outside 0..18 were skipped.",
                           QString("%1: %2 line(s)").arg(path).arg(read.outOfRange));
-    ValidNucleus(false);
     return read;
 }
 
@@ -311,7 +324,7 @@ DecayModeTableRead TIsotopDlg::ReadDecayModeTable()
 void TIsotopDlg::CmExtended()
 {
     if (CurrentFragment) CurrentFragment->SetNucleus(*working);
-    OpenDecayAnalysis(*RadioactivityStartNucleus());
+    (new TIsotopExDlg(nullptr, *RadioactivityStartNucleus()))->show();
     close();
 }
 
@@ -328,6 +341,8 @@ void TIsotopDlg::CmDatabaseBranching()
 
 void TIsotopDlg::CmOk()
 {
+    // Said when it fails: silence would let the user take the defaults for
+    // saved when nothing was written.
     if (form->cbDefault->isChecked() && !WriteIniSettings())
         Gui().ShowMessage(MessageKind::Warning, "The ini file could not be written.", IniFilePath);
     d_CN0_base_Dlg::CmOk();
@@ -347,7 +362,14 @@ void TIsotopDlg::CmCancel()
     o.DecayBranchRatio = savedBranchRatio;
     emit sendActivateIsoTable();
     emit sendReloadNavigation();
+    d_CN0_base_Dlg::CmCancel();
     reject();
+}
+
+void TIsotopDlg::resizeEvent(QResizeEvent *event)
+{
+    // The base lays its nucleus cells over widget_cn.
+    d_CN0_base_Dlg::resizeEvent(event);
 }
 
 void TIsotopDlg::closeEvent(QCloseEvent *event)

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 class QCloseEvent;
+class QResizeEvent;
 class QLabel;
 namespace Ui {
 class TIsotopDlg;
@@ -41,6 +42,7 @@ public:
     DecayModeTableRead ReadDecayModeTable();
 
     void ValidNucleus(bool mismatch) override;
+    void NucleusChanged() override;
 
 signals:
     void sendCmDiscovery();
@@ -71,6 +73,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void ShowDiscovery();

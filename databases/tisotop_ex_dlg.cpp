@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -119,18 +118,6 @@ void TIsotopExDlg::ShowThresholds()
     form->edit_CNI_THRESHOLDSTABLE->setText(numberZero(o.HalflifeThresholdStable, 'e', 2, 0));
     form->edit_CNI_BRANCH->setText(numberZero(o.DecayBranchRatio, 'f', 5, 0));
     ready = wasReady;
-}
-
-void TIsotopExDlg::Reopen(const Celement &nucleus)
-{
-    SaveThresholds();
-    ShowThresholds();
-    form->cbDefault->setChecked(false);
-    *working = nucleus;
-    ShowNucleus(true);
-    show();
-    raise();
-    activateWindow();
 }
 
 void TIsotopExDlg::NucleusChanged()
@@ -330,16 +317,4 @@ void TIsotopExDlg::keyPressEvent(QKeyEvent *event)
 {
     if (CalculatorKey(event, [this] { CmCancel(); })) return;
     QDialog::keyPressEvent(event);
-}
-
-TIsotopExDlg *OpenDecayAnalysis(const Celement &nucleus)
-{
-    static QPointer<TIsotopExDlg> window;
-    if (window) {
-        window->Reopen(nucleus);
-    } else {
-        window = new TIsotopExDlg(nullptr, nucleus);
-        window->show();
-    }
-    return window;
 }

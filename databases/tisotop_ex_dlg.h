@@ -8,8 +8,8 @@
 //
 // The thresholds of the analysis change the program's settings while the
 // user edits; Cancel, Esc and the close button put back those held at
-// opening, OK with "Make default" writes the ini file. The window is hidden,
-// not freed, when it closes: OpenDecayAnalysis shows the one window again.
+// opening, OK with "Make default" writes the ini file. Each opener creates a
+// window of its own; closing hides it.
 #pragma once
 
 #include "core/nucleardata/decay_analysis.h"
@@ -31,10 +31,6 @@ public:
     Ui::TIsotopExDlg *Form() const { return form; }
     const DecayAnalysisResult &Analysis() const { return analysis; }
     bool ConflictFlag() const { return analysis.conflict; }
-
-    // Opens the dialog on another nucleus: the thresholds held for Cancel
-    // are taken anew and "Make default" is unchecked.
-    void Reopen(const Celement &nucleus);
 
     // The analysis of the working nucleus (the base's check calls it).
     void DecayAnalysis();
@@ -81,6 +77,3 @@ private:
     double savedUnbound = 0, savedStable = 0, savedBranch = 0;
     QLabel *halfLifeLabels[DecayHalfLifeCount] = {};
 };
-
-// Shows the one decay-analysis window on the nucleus (created on first use).
-TIsotopExDlg *OpenDecayAnalysis(const Celement &nucleus);

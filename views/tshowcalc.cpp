@@ -194,7 +194,7 @@ void TShowCalc::CmWAVOdatabase()
 
 void TShowCalc::CmDecayAnalysis()
 {
-    OpenDecayAnalysis(*nucleus);
+    (new TIsotopExDlg(nullptr, *nucleus))->show();
 }
 
 void TShowCalc::CmBranch()

@@ -837,6 +837,20 @@ TEST_F(MenuDispatchTest, RepeatedNonModalCommandOpensAnotherWindow)
     EXPECT_EQ(recorder.Finish(), (QStringList{"TDBDlg (non-modal)", "TDBDlg (non-modal)"}));
 }
 
+// The isotopes window is hidden by Cancel, not freed.
+TEST_F(MenuDispatchTest, IsotopesWindowStaysAliveWhenClosed)
+{
+    CommandRecorder recorder(window.get());
+    Action("action_Isotopes")->trigger();
+    const QList<QPointer<QWidget>> windows = recorder.Windows();
+    ASSERT_EQ(windows.size(), 1);
+    windows[0]->findChild<QPushButton *>("pbCancel")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(windows[0]);
+    EXPECT_FALSE(windows[0]->isVisible());
+    EXPECT_EQ(recorder.Finish(), QStringList{"TIsotopDlg (non-modal)"});
+}
+
 // Each use opens another evaporation calculator or twin-solenoid utility;
 // Quit only hides one, and the next use frees the hidden ones (no window
 // piles up with what it holds).

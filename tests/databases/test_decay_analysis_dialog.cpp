@@ -568,10 +568,10 @@ TEST_F(DecayAnalysisWindow, OkWritesTheIniFileOnlyWithMakeDefault)
     EXPECT_EQ(fragment.Z, 84);
     EXPECT_TRUE(boxes.boxes.isEmpty());
 
-    d->Reopen(Celement(6, 8));
-    EXPECT_FALSE(d->Form()->cbDefault->isChecked());
-    d->Form()->cbDefault->setChecked(true);
-    d->Form()->pbOk->click();
+    auto e = Open(6, 8);
+    EXPECT_FALSE(e->Form()->cbDefault->isChecked());
+    e->Form()->cbDefault->setChecked(true);
+    e->Form()->pbOk->click();
     ASSERT_TRUE(QFile::exists(IniFilePath));
     QSettings ini(IniFilePath, QSettings::IniFormat);
     EXPECT_DOUBLE_EQ(ini.value("Display/DecayBranchRatio").toDouble(), 20);
@@ -625,22 +625,4 @@ TEST_F(DecayAnalysisWindow, PagesOfTheNucleusAndHelp)
     EXPECT_TRUE(urls.opened[2].endsWith("z=84")) << urls.opened[2].toStdString();
     EXPECT_TRUE(urls.opened[3].endsWith("iZA=840212")) << urls.opened[3].toStdString();
     EXPECT_TRUE(urls.opened[4].endsWith("9_2/9_2_159.pdf#page=4")) << urls.opened[4].toStdString();
-}
-
-// The menu and the chart's nucleus page show one window, reopened on the
-// next nucleus with the thresholds held anew.
-TEST_F(DecayAnalysisWindow, OpenerReusesTheOneWindow)
-{
-    TIsotopExDlg *first = OpenDecayAnalysis(Celement(84, 128));
-    ASSERT_NE(first, nullptr);
-    first->CmCancel();
-    options.DecayBranchRatio = 7;
-    TIsotopExDlg *second = OpenDecayAnalysis(Celement(6, 8));
-    EXPECT_EQ(second, first);
-    EXPECT_TRUE(second->isVisible());
-    EXPECT_EQ(second->WorkingNucleus().Z, 6);
-    EXPECT_EQ(second->Form()->edit_CNI_BRANCH->text(), "7");
-    second->CmCancel();
-    EXPECT_DOUBLE_EQ(options.DecayBranchRatio, 7);
-    delete second;
 }

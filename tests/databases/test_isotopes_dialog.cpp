@@ -538,6 +538,20 @@ TEST_F(IsotopesWindow, OkWithMakeDefaultWritesTheIniFileEvenAfterCheckCells)
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->QDialog::result(), QDialog::Accepted);
 
+    // A file that cannot be written is said; the window still closes.
+    {
+        MessageRecorder recorder;
+        auto f = Open();
+        f->Form()->cbDefault->setChecked(true);
+        {
+            FileSizeLimit limit(100);
+            f->Form()->pbOk->click();
+        }
+        ASSERT_EQ(recorder.messages.size(), 1);
+        EXPECT_TRUE(recorder.messages[0].startsWith("The ini file could not be written.|" + IniFilePath));
+        EXPECT_EQ(f->QDialog::result(), QDialog::Accepted);
+    }
+
     // Without "Make default" no file is written.
     QFile::remove(IniFilePath);
     auto e = Open();
@@ -546,8 +560,26 @@ TEST_F(IsotopesWindow, OkWithMakeDefaultWritesTheIniFileEvenAfterCheckCells)
     EXPECT_EQ(fragment.Z, 82);
 }
 
+// A threshold typed above 1e10 is held at 1e10, so that "Make default"
+// writes one the ini reader takes back at the next start (above it the
+// reader refuses the key and the default 1e-9 returns).
+TEST_F(IsotopesWindow, ThresholdMadeDefaultIsReadBack)
+{
+    options.IncludeUnbound = 1;
+    auto d = Open();
+    d->Form()->edit_CNI_EDIT_THRESHOLD->setText("5e12");
+    d->Form()->cbDefault->setChecked(true);
+    d->Form()->pbOk->click();
+    ASSERT_TRUE(QFile::exists(IniFilePath));
+    options.HalflifeThresholdUnbound = 1e-9;
+    MessageRecorder recorder;
+    ReadIniSettings();
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(options.HalflifeThresholdUnbound, 1e10);
+}
+
 // The two buttons to the other windows open them on the nucleus and close
-// this one.
+// this one; each use opens another analysis window.
 TEST_F(IsotopesWindow, ButtonsOpenTheBranchingAndAnalysisWindowsOnTheNucleus)
 {
     auto d = Open();
@@ -573,6 +605,16 @@ TEST_F(IsotopesWindow, ButtonsOpenTheBranchingAndAnalysisWindowsOnTheNucleus)
     ASSERT_NE(analysis, nullptr);
     EXPECT_TRUE(analysis->isVisible());
     EXPECT_EQ(analysis->WorkingNucleus().N, 126);
+
+    QPointer<TIsotopExDlg> first = analysis;
+    auto g = Open();
+    g->Form()->pB_ISO_BUTTON_EXTENDED->click();
+    int analyses = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TIsotopExDlg *>(w)) ++analyses;
+    EXPECT_EQ(analyses, 2);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
 }
 
 // ---- the search and its undo, on a small chart ----
