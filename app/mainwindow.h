@@ -387,6 +387,7 @@ public slots:
 public:
     // The file commands' viewers: text windows opened without blocking.
     void ViewFile(const QString &path) override;
+    void ViewEditableFile(const QString &path) override;
     void ViewText(const QString &title, const QString &text) override;
     // Closes the physical calculator opened last from the menu (the window
     // stays, hidden, for the pointer).

@@ -18,7 +18,12 @@
 #include "widgets/list_windows.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QTextEdit>
+
+#include <algorithm>
 
 // ---------------------------------------------------------------------------
 // Viewers and the physical calculator
@@ -28,6 +33,18 @@ void MainWindow::ViewFile(const QString &path)
 {
     auto *window = new TListWinFile(nullptr, path);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void MainWindow::ViewEditableFile(const QString &path)
+{
+    auto *window = new TListWinFile(nullptr, path);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->View()->setReadOnly(false);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int w = std::min(screen.width() - 100, 1200);
+    const int h = std::min(screen.height() - 100, 800);
+    window->setGeometry((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
     window->open();
 }
 

@@ -43,9 +43,13 @@ int OpenVersionedFile(QFile &file, int maxChars, MessageKind kind, const QString
     return 1;
 }
 
+// The folder of a chosen file, with its trailing '/': the next file dialog
+// starts there.
 QString FolderOf(const QString &path)
 {
-    return QFileInfo(path).absolutePath();
+    QString folder;
+    ExtractDirectory(path, folder);
+    return folder;
 }
 
 // A comment text cut to 199 bytes of UTF-8 without splitting a character.
@@ -316,7 +320,7 @@ void FileCommands::CmFileView(const QString &name, bool project)
                                 "It's necessary preliminary\nto Save a file before!", nullptr);
         return;
     }
-    Shell.ViewFile(name);
+    Shell.ViewEditableFile(name);
 }
 
 const QString &FileCommands::ProjectNameOrNoname()

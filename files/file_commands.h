@@ -36,6 +36,10 @@ public:
     virtual void UpdateWindowTitle() {}
     // A text-file viewer on the file, opened without blocking.
     virtual void ViewFile(const QString &path) {}
+    // The same with the text open to editing, sized to the screen and
+    // centred on it: the viewer of the project, configuration and option
+    // files.
+    virtual void ViewEditableFile(const QString &path) {}
     // A text viewer on the text, titled, opened without blocking.
     virtual void ViewText(const QString &title, const QString &text) {}
     // The chain changed: rebuild the views, retune, clear the results.

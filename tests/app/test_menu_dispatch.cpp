@@ -37,6 +37,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -47,8 +48,10 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -720,6 +723,55 @@ TEST_F(MenuDispatchTest, ResultsEntriesWriteAndShowTheirReportKind)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(Undated(file.readAll()), expected[c.kind]);
     }
+}
+
+// The project, configuration and option files open in an editable viewer
+// sized to the screen (at most 1200 x 800, 100 pixels short of the free
+// area) and centred on it; a results report opens read-only.
+TEST_F(MenuDispatchTest, FileViewersAreEditableScreenSizedAndCentred)
+{
+    const QString config = tmp.filePath("seen.wcn");
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Version 14.21.03\n[general]\n");
+    }
+    window->files.ConfigFileName = config;
+    window->files.OptionFileName = config;
+    window->files.ProjectFileName = config;
+    window->files.NoName = false;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Both the width and the height of the offscreen screen are under the caps.
+    ASSERT_LT(screen.width() - 100, 1200);
+    ASSERT_LT(screen.height() - 100, 800);
+    const QRect expected(50, 50, screen.width() - 100, screen.height() - 100);
+    for (const char *action : {"actionFileView", "actionConfigView", "actionOptionView"}) {
+        SCOPED_TRACE(action);
+        QRect geometry;
+        bool readOnly = true;
+        QString title, text;
+        const QStringList seen = Trigger(action, nullptr, [&](QWidget *w) {
+            if (auto *viewer = qobject_cast<TListWinFile *>(w)) {
+                geometry = viewer->geometry();
+                readOnly = viewer->View()->isReadOnly();
+                title = viewer->windowTitle();
+                text = viewer->View()->toPlainText();
+            }
+        });
+        EXPECT_EQ(seen, QStringList{"TListWinFile (window-modal)"});
+        EXPECT_EQ(geometry, expected);
+        EXPECT_FALSE(readOnly);
+        EXPECT_EQ(title, config);
+        EXPECT_TRUE(text.startsWith("Version 14.21.03")) << text.toStdString();
+    }
+
+    window->files.ProjectFileName = tmp.filePath("run.wpp");
+    AppendToResultTable(new Ccalc(*SettingFragment));
+    bool reportReadOnly = false;
+    Trigger("actionResultView", nullptr, [&](QWidget *w) {
+        if (auto *viewer = qobject_cast<TListWinFile *>(w)) reportReadOnly = viewer->View()->isReadOnly();
+    });
+    EXPECT_TRUE(reportReadOnly);
 }
 
 TEST_F(MenuDispatchTest, PrimaryBeamTuningMakesTheBeamTheSettingFragment)

@@ -128,6 +128,7 @@ struct ScriptedShell : FileCommandShell
     void ShowStatus(const QString &text, int) override { status << text; }
     void AddRecentFile(const QString &path) override { recent << path; }
     void ViewFile(const QString &path) override { viewed << path; }
+    void ViewEditableFile(const QString &path) override { viewed << "editable " + path; }
     QStringList textTitles, texts;
     void ViewText(const QString &title, const QString &text) override
     {
@@ -424,7 +425,7 @@ TEST_F(FileCommandsTest, OpenAsksToSaveChangesFirst)
     EXPECT_FALSE(ProjectModified);
     EXPECT_FALSE(commands.NoName);
     EXPECT_EQ(ResultTableLast, -1);                            // the project holds no results
-    EXPECT_EQ(FilesFolder, Path("files").section('/', 0, -2)); // the folder of the chosen file
+    EXPECT_EQ(FilesFolder, Path("files").section('/', 0, -2) + '/'); // the folder of the chosen file
     EXPECT_EQ(shell.recent, QStringList{QDir::toNativeSeparators(project)});
     EXPECT_EQ(shell.status, (QStringList{"File loading...", "File loaded"}));
 
@@ -542,6 +543,7 @@ TEST_F(FileCommandsTest, SavingAnUnnamedProjectAsksForANameFirst)
     EXPECT_TRUE(ReadAll(Path("files/new.wpp")).startsWith("Version "));
     EXPECT_FALSE(ProjectModified);
     EXPECT_FALSE(commands.NoName);
+    EXPECT_EQ(FilesFolder, Path("files") + "/"); // the chosen name's folder, up to its last '/'
     EXPECT_EQ(shell.status.last(), "File saved");
     EXPECT_TRUE(gui.boxes.empty());
 
@@ -703,7 +705,7 @@ TEST_F(FileCommandsTest, CommentsAndViewers)
     EXPECT_EQ(gui.boxes[1].title, "No File name!");
     EXPECT_EQ(gui.boxes[1].text, "It's necessary preliminary\nto Save a file before!");
     commands.CmFileView("a.wcn", false);
-    EXPECT_EQ(shell.viewed, QStringList{"a.wcn"});
+    EXPECT_EQ(shell.viewed, QStringList{"editable a.wcn"});
     EXPECT_EQ(commands.ProjectNameOrNoname(), "noname");
 }
 
