@@ -74,7 +74,10 @@ bool HasMass(int Z, int N)
 }
 
 // One neutron from D to C, when D has one to give and both new nuclei have
-// masses.
+// masses. The search for a listed mass has no other end: for a mass that C
+// cannot reach (one above what the split holds) it would move neutrons past
+// D's last one, into nuclei with a negative neutron number and no mass, and
+// never stop. Refused here, it ends with the last split that exists.
 bool MoveNeutron(TwoBodyReactionTable &r)
 {
     const int zc = r.ejectile.Z, nc = r.ejectile.N + 1, zd = r.residue.Z, nd = r.residue.N - 1;

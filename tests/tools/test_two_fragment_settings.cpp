@@ -9,6 +9,7 @@
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "plot/tgraph.h"
+#include "plot/tmyplot.h"
 #include "reactions/two_body_reaction.h"
 #include "reactions/two_fragment_pass.h"
 #include "support/box_answerer.h"
@@ -346,6 +347,29 @@ TEST_F(TwoFragmentSettings, TkePlotLeavesTheDialogAsItWas)
     EXPECT_TRUE(Checked(&d, "rB_PHISDLG_TKE"));
     EXPECT_EQ(double(r->ejectile.excitation), excitation);
     EXPECT_EQ(r->ejectile.N, 72);
+    delete graph;
+}
+
+// 6Li has no split into two fragments of Z 2 or more: the TKE plot of its
+// break-up has empty curves, on ranges the axes can draw.
+TEST_F(TwoFragmentSettings, TkePlotOfANucleusWithoutSplitsIsEmptyButDrawable)
+{
+    auto r = BreakUp(3, 3, 20, Celement(1, 1), Celement(2, 2));
+    TFisDlgPlotDlg d(nullptr, &settings, r.get(), "BREAK-UP", 2, nullptr, 0);
+    ASSERT_TRUE(Enabled(&d, "pB_PF_TKE_PLOT"));
+    Click(&d, "pB_PF_TKE_PLOT");
+    TGraph *graph = d.LastTkePlot();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(d.LastTkePoints(), 0);
+    ASSERT_EQ(graph->plots.size(), 2u);
+    for (TMyPlot *plot : graph->plots) {
+        EXPECT_EQ(plot->axes.xLow, 2);
+        EXPECT_EQ(plot->axes.xHigh, 3);
+        EXPECT_EQ(plot->axes.yLow, 0);
+        EXPECT_GT(plot->axes.yHigh, 1); // 1, widened by the autoscale
+        EXPECT_LT(plot->axes.yHigh, 1.2);
+    }
+    EXPECT_FALSE(graph->grab().isNull());
     delete graph;
 }
 

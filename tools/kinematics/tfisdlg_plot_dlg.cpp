@@ -373,10 +373,14 @@ void TFisDlgPlotDlg::CmPlotTKE()
     const distribution *left[4] = {curves[0].get(), curves[1].get(), curves[2].get(), curves[3].get()};
     const distribution *right[3] = {curves[4].get(), curves[5].get(), curves[6].get()};
     const double ones[4] = {1, 1, 1, 1};
-    const double xHigh = scan.Zcn - 2 > 2 ? scan.Zcn - 2 : 3;
-    const double leftMax = count > 0 && scan.leftMax > 0 ? scan.leftMax : 1;
+    // A nucleus of Z 3 or less has no split, and its trackers stay at their
+    // starts (+-1e50): taken as ranges, its empty plots would show energy
+    // axes from 0 down to -1e50 and a Z axis running back from 2 to 1. The
+    // empty curves get the ranges 2..3 and 0..1 instead.
+    const double xHigh = count > 0 ? scan.Zcn - 2 : 3;
+    const double leftMax = count > 0 ? scan.leftMax : 1;
     const double rightMin = count > 0 ? 0.9 * scan.rightMin : 0;
-    const double rightMax = count > 0 && scan.rightMax > rightMin ? scan.rightMax : rightMin + 1;
+    const double rightMax = count > 0 ? scan.rightMax : 1;
 
     graph->CreatePlots(2, false);
     graph->SetupPlot(0, 0, 1000, 500, 0, 0, 2, xHigh, 0, leftMax, false, true, false);
