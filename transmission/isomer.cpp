@@ -31,6 +31,9 @@ double IsomerField(int field)
 double IsomerGammaLine::Read(int record_, double flightTimeNs)
 {
     record = record_;
+    // Without a base there is nothing to read (a null dereference), and a
+    // record the base cannot go to would leave the previous record's fields
+    // current: read, they would give this line another line's gamma.
     if (!IsomerDataBase || record_ < 1 || IsomerDataBase->GoToRecord(uint32_t(record_)) != 0) {
         detectedFraction = 0;
         return 0;
@@ -86,6 +89,8 @@ double Cisomer::DetectedFraction() const
 
 int Ccalc::FindOrAddIsomer()
 {
+    // A fragment made before the result layout has no row (or one too short
+    // for column 3): reading column 3 would run past it. No row, no rate.
     if (!values || valueCount <= AllReactionsColumn || !(values[AllReactionsColumn] > 0)) return -1;
     if (!IsomerDataBase || !IsomerDataBase->IsOpen()) return -2;
     const int found = FindInIsomerList(*this);

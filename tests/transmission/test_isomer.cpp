@@ -215,6 +215,37 @@ TEST_F(IsomerTest, IsomerListEntries)
     EXPECT_EQ(IsomerList[1]->firstRecord, 2);
 }
 
+// A fragment made before the result layout has no row: it is not produced
+// (-1), and its missing column 3 is never read. A full list (5000 entries)
+// refuses a nucleus of the data base that is not in it (-4) and stays as it
+// was, while one already listed is still found.
+TEST_F(IsomerTest, RowlessFragmentAndFullList)
+{
+    OpenTable({{"178720000", "178", "72", "426", "97", "4", "50"},
+               {"180720000", "180", "72", "332", "94", "5.5", "0"}});
+    Ccalc early(72, 106);
+    ASSERT_EQ(early.values, nullptr);
+    EXPECT_EQ(early.FindOrAddIsomer(), -1);
+    EXPECT_EQ(IsomerListLast, -1);
+
+    Ccalc hf(72, 106);
+    hf.values = new double[4]();
+    hf.valueCount = 4;
+    hf.values[Ccalc::AllReactionsColumn] = 1;
+    for (int i = 0; i < IsomerListCapacity - 1; ++i)
+        ASSERT_EQ(AppendToIsomerList(new Cisomer(Celement(1, 0), 1, 0, 0)), i);
+    const int last = hf.FindOrAddIsomer(); // fills the last place
+    ASSERT_EQ(last, IsomerListCapacity - 1);
+    Ccalc hf180(72, 108);
+    hf180.values = new double[4]();
+    hf180.valueCount = 4;
+    hf180.values[Ccalc::AllReactionsColumn] = 1;
+    EXPECT_EQ(hf180.FindOrAddIsomer(), -4);
+    EXPECT_EQ(IsomerListLast, IsomerListCapacity - 1);
+    EXPECT_EQ(FindInIsomerList(hf180), -2);
+    EXPECT_EQ(hf.FindOrAddIsomer(), last); // listed: found, not refused
+}
+
 TEST_F(IsomerTest, ChainWithoutFinalBlockGivesNoDecayFractionAboveOne)
 {
     // A target alone: no stripper, no optical block, so there is no final block
