@@ -213,6 +213,11 @@ double EikonalCaptureSum(double ZA, double Zp, double ZC, int nT1, int nT2, int 
 int ShellCaptureFromFile(double Zp, double Zt, double E, double &first, double &second, const QString &folder)
 {
     QString path = QStringLiteral("charge_data\\x%1.data").arg(int(Zt));
+    // The shell files are installed in the configuration folder, next to the
+    // data bases. The current folder is wherever the program was started
+    // (the source tree for scripts/run.sh, the home folder from a desktop),
+    // where no charge_data folder lies: looked up there, every target would
+    // miss its file and the cross-section estimate would give no value.
     MakeAbsolutePath(path, folder.isEmpty() ? ConfigurationFolder() : folder);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return -1;
@@ -224,7 +229,7 @@ int ShellCaptureFromFile(double Zp, double Zt, double E, double &first, double &
     };
     double sums[2] = {0, 0};
     for (int pass = 0; pass < 2; ++pass) {
-        if (!file.seek(0)) return -2;
+        file.seek(0);
         QByteArray line;
         if (!readLine(line)) return -2;
         const int N = std::atoi(line.constData());
@@ -235,19 +240,37 @@ int ShellCaptureFromFile(double Zp, double Zt, double E, double &first, double &
                 if (!readLine(x)) return -4;
             const double ZA = std::atof(l[1].constData()), ZC = std::atof(l[2].constData());
             // Charges of a bound electron: positive and below 1/alpha (written
-            // so that a NaN is refused as well).
-            const auto charge = [](double z) { return z > 0 && z * kAlpha < 1; };
-            if (!charge(ZA) || !charge(ZC)) return -6;
-            const int nT1 = std::atoi(l[3].constData()), nT2 = std::atoi(l[4].constData());
-            const int nP1 = std::atoi(l[5].constData()), nP2 = std::atoi(l[6].constData());
-            // Principal quantum numbers of atomic shells: 1 (K) to 7 (Q).
-            const auto shell = [](int n) { return n >= 1 && n <= 7; };
-            if (!shell(nT1) || !shell(nT2) || !shell(nP1) || !shell(nP2)) return -5;
+            // so that a NaN is refused as well). A charge of 0 makes the
+            // capture NaN, one of 1/alpha or more the electron's binding
+            // imaginary.
+            for (const double z : {ZA, ZC})
+                if (!(z > 0 && z * kAlpha < 1)) {
+                    qWarning().noquote() << QStringLiteral("%1: shell %2 has the charge %3, not one of a bound "
+                                                           "electron (above 0 and below 137)")
+                                                .arg(path)
+                                                .arg(i)
+                                                .arg(z);
+                    return -6;
+                }
+            const int n[4] = {std::atoi(l[3].constData()), std::atoi(l[4].constData()),
+                              std::atoi(l[5].constData()), std::atoi(l[6].constData())};
+            // Principal quantum numbers of atomic shells: 1 (K) to 7 (Q). A
+            // number far beyond them (2e9, say) keeps the capture sum running
+            // for hours.
+            for (const int k : n)
+                if (k < 1 || k > 7) {
+                    qWarning().noquote()
+                        << QStringLiteral("%1: shell %2 names the principal number %3, not one of 1 to 7")
+                               .arg(path)
+                               .arg(i)
+                               .arg(k);
+                    return -5;
+                }
             const double zp = pass == 0 ? Zp : (i == 1 ? Zp - 0.3 : Zp - 1);
-            sums[pass] += EikonalCaptureSum(ZA, zp, ZC, nT1, nT2, nP1, nP2, E, pass);
+            sums[pass] += EikonalCaptureSum(ZA, zp, ZC, n[0], n[1], n[2], n[3], E, pass);
         }
+        if (pass == 0) first = sums[0];
     }
-    first = sums[0];
     second = sums[1];
     return 1;
 }
@@ -309,7 +332,11 @@ void ConstructChargeStateSetRecord(ChargeStateSetRecord &record, int stageIndex)
     record.result = 0;
     record.prefixFailed = false;
     record.stageIndex = stageIndex;
-    const int n = OptionsRecord && OptionsRecord->StageCount > 0 ? OptionsRecord->StageCount : 1;
+    // A fragment carries at least one stage charge, also while the options
+    // record counts no stage (0, or -1 before the chain is first counted),
+    // and the engine writes one prefix charge per stage of the fragment: an
+    // array of 0 entries would be written past.
+    const int n = std::max(Creglage::GlobalStageCount(), 1);
     record.prefixCharges = new int[n];
     record.prefixCount = n;
 }

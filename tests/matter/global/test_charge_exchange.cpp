@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QStringList>
+#include <QtGlobal>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 
 #include "L_Atima/global/global_evolution.h"
@@ -216,6 +219,20 @@ TEST(EquilibriumThickness, ShellCaptureFile)
         EXPECT_EQ(first, 0);
         EXPECT_EQ(second, 0);
     }
+    // A refused value is named in the log with its file and shell.
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { logged << m; });
+    ASSERT_TRUE(WriteText(folder + "charge_data/x7.data", "1\nK\n5.7\n5.7\n1\n2000000000\n1\n1\n"));
+    EXPECT_EQ(ShellCaptureFromFile(92, 7, 500, first, second, folder), -5);
+    ASSERT_TRUE(WriteText(folder + "charge_data/x7.data", "1\nK\n5.7\n140\n1\n1\n1\n1\n"));
+    EXPECT_EQ(ShellCaptureFromFile(92, 7, 500, first, second, folder), -6);
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_TRUE(logged[0].contains("x7.data") && logged[0].contains("2000000000")) << logged[0].toStdString();
+    EXPECT_TRUE(logged[1].contains("x7.data") && logged[1].contains("140")) << logged[1].toStdString();
+
     first = second = -1;
     EXPECT_EQ(ShellCaptureFromFile(92, 8, 500, first, second, folder), -1); // no file: untouched
     EXPECT_EQ(first, -1);
@@ -267,5 +284,38 @@ TEST(ChargeStateSetRecordTest, ConstructAndRelease)
     ASSERT_NE(r.prefixCharges, nullptr);
     ReleaseChargeStateSetRecord(r);
     EXPECT_EQ(r.prefixCharges, nullptr);
+
+    // No stage counted yet (0 at start-up, -1 before the chain is counted):
+    // a fragment made now still carries one stage charge, and the record
+    // must hold a prefix charge for it, or the engine writes past the array.
+    for (const int count : {0, -1}) {
+        options.StageCount = count;
+        const Creglage fragment(92, 146, 0);
+        ConstructChargeStateSetRecord(r, 0);
+        EXPECT_GE(r.prefixCount, std::max(fragment.stageCount, 1)) << count;
+        for (int s = 0; s < std::max(fragment.stageCount, 1); ++s) r.prefixCharges[s] = 92;
+        ReleaseChargeStateSetRecord(r);
+    }
     OptionsRecord = saved;
+}
+
+// The shell files are read from the configuration folder whatever folder the
+// program was started in: started elsewhere (the current folder holds no
+// charge_data), the cross-section estimate still finds the target's file.
+TEST(EquilibriumThickness, ShellFileFoundWhateverTheCurrentFolder)
+{
+    QTemporaryDir root, elsewhere;
+    ASSERT_TRUE(root.isValid() && elsewhere.isValid());
+    const QString savedRoot = RootFolder, savedCurrent = QDir::currentPath();
+    RootFolder = root.path() + "/";
+    ASSERT_TRUE(WriteText(RootFolder + "wavocfg/charge_data/x6.data", kCarbonShells));
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    double first = 0, second = 0;
+    const int rc = ShellCaptureFromFile(92, 6, 500, first, second);
+    const double d = EquilibriumThickness(1, Celement(92, 146), 500, Compound(6, 100, 3));
+    QDir::setCurrent(savedCurrent);
+    RootFolder = savedRoot;
+    EXPECT_EQ(rc, 1);
+    EXPECT_NEAR(first / 4.8317187316e-26, 1.0, 1e-8); // the hand value of ShellCaptureFile
+    EXPECT_GT(d, 0);
 }
