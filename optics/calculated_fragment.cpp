@@ -159,8 +159,11 @@ double Ccalc::TotalTransmission()
             // Matter behind the last optical element (detectors) does not count.
             if (!BLOCK::HasOpticalFrom(b, true)) break;
         }
+        // A block without columns (-1) or a row of an older, shorter layout has
+        // no value for the block: reading it would run outside the row.
         if (b->firstColumn >= 0 && b->firstColumn < valueCount) product *= values[b->firstColumn];
     }
+    // A row too short for column 6 (or none) is not written past.
     if (valueCount > TotalTransmissionColumn) values[TotalTransmissionColumn] = product;
     return product;
 }
@@ -169,6 +172,8 @@ bool Ccalc::MatchStates(const Creglage &other, int reaction, int n) const
 {
     if (Z != other.Z || A != other.A) return false;
     if (n <= 0 || n >= stageCount) n = stageCount;
+    // An other with fewer stages (none while the chain was not counted) would
+    // be read past its array; it cannot hold the same charges.
     if (n > 0 && other.stageCount < n) return false;
     for (int i = 0; i < n; ++i)
         if (stageCharges[i] != other.stageCharges[i]) return false;

@@ -73,7 +73,9 @@ Celement &Celement::operator=(const Celement &other)
 
 int Celement::NaturalN(int Z_, double &mass_)
 {
-    if (Z_ < 0 || Z_ > 200) { // no table entry: the mass stands at Z
+    // The tables hold Z 0..200: reading entry Z outside them would read
+    // another table's memory as a mass. Without an entry the mass stands at Z.
+    if (Z_ < 0 || Z_ > 200) {
         mass_ = Z_;
         return 0;
     }
@@ -98,7 +100,8 @@ void Celement::Set(int Z_, int N_, int q_)
     A = Z + N;
     oddEven = 2 * (Z % 2 != 0) + (N % 2 != 0);
     q = q_ <= 0 ? Z : q_;
-    // Z above 200 has no symbol cell; its name is made on the fly.
+    // Z above 200 has no symbol cell (a pointer past the packed text would
+    // name it with whatever follows); its name is made on the fly.
     symbol = ElementSymbols + 2 * std::min(Z, 200);
 }
 
@@ -220,6 +223,8 @@ bool Celement::IsProjectile() const
 double Celement::MassExcess(bool wantError) const
 {
     if (Z == 0 && N == 0) return 0.0;
+    // Before the start-up has read the mass tables there is no table to ask
+    // (a null dereference): the mass excess is unknown.
     if (!MassTables) return -777.0;
     double error = -777.0;
     const double value = MassTables->effectiveTable.Value(A, Z, &error);
@@ -263,6 +268,8 @@ Cproj::Cproj(int Z_, int N_, int q_, double energy_, double intensity_, int unit
 Cproj::Cproj(const Cproj &other) : Celement(other)
 {
     energy = other.energy;
+    // A unit outside 0..3 has no master value: intensity[unit] would be read
+    // past the four values. SetIntensity then keeps the unit and changes nothing.
     const int unit = other.intensityUnit;
     SetIntensity(unit >= 0 && unit < 4 ? other.intensity[unit] : 0.0, unit);
     rfFrequency = other.rfFrequency;
@@ -274,6 +281,7 @@ Cproj &Cproj::operator=(const Cproj &other)
     if (this == &other) return *this;
     Celement::operator=(other);
     energy = other.energy;
+    // As in the copy: no master value to read for a unit outside 0..3.
     const int unit = other.intensityUnit;
     SetIntensity(unit >= 0 && unit < 4 ? other.intensity[unit] : 0.0, unit);
     rfFrequency = other.rfFrequency;
@@ -322,18 +330,22 @@ void Cproj::SetIntensity(double value, int unit)
 void Cproj::SetNucleus(const Celement &nucleus)
 {
     Celement::operator=(nucleus);
+    // A unit outside 0..3 has no master value to re-derive from (it would be
+    // read past the four values).
     if (intensityUnit >= 0 && intensityUnit < 4) SetIntensity(intensity[intensityUnit], intensityUnit);
 }
 
 void Cproj::Set(int Z_, int N_, int q_)
 {
     Celement::Set(Z_, N_, q_);
+    // No master value to re-derive from for a unit outside 0..3.
     if (intensityUnit >= 0 && intensityUnit < 4) SetIntensity(intensity[intensityUnit], intensityUnit);
 }
 
 char *Cproj::IntensityText(char *buffer) const
 {
     static const char *const units[4] = {" enA", " pnA", " pps", " kW"};
+    // A unit outside 0..3 would index past both arrays; pnA is the default unit.
     const int unit = intensityUnit >= 0 && intensityUnit < 4 ? intensityUnit : 1;
     char number[64];
     std::snprintf(number, sizeof number, unit == 2 ? "%.4e" : "%.4g", intensity[unit]);
@@ -479,6 +491,9 @@ void Creglage::SetChargesFromZminusQ()
 {
     EnsureStages();
     for (int i = 0; i < stageCount; ++i) {
+        // The fragment carries at least one stage even while the options
+        // record counts none and has no choice array (start-up): such a stage
+        // has no electrons to read and is fully stripped.
         int electrons = 0;
         if (OptionsRecord && OptionsRecord->StageChargeChoices && i < OptionsRecord->StageCount)
             electrons = OptionsRecord->StageChargeChoices[i];
@@ -509,6 +524,9 @@ bool Creglage::IsSame(Creglage &other)
 {
     if (Z != other.Z || A != other.A) return false;
     if (GetBeamFlag() != other.GetBeamFlag()) return false;
+    // The other's charges are read over this nucleus's count: an other with
+    // fewer (no array while the chain was not counted) would be read past its
+    // array. It cannot have the same charges.
     if (stageCount > 0 && other.stageCount < stageCount) return false;
     for (int i = 0; i < stageCount; ++i)
         if (stageCharges[i] != other.stageCharges[i]) return false;

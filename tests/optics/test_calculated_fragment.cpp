@@ -173,6 +173,14 @@ TEST_F(FragmentTest, MatchingStatesAndReactions)
     EXPECT_TRUE(a.MatchStates(b, 1, 2));  // the first two agree
     EXPECT_FALSE(a.MatchStates(b, 0, 2)); // another reaction
     EXPECT_TRUE(a.MatchReaction(b, 1));
+    // A nucleus made before the chain was counted has no stage array: it does
+    // not match, and its missing charges are never read.
+    OptionsRecord->StageCount = -1;
+    const Creglage stale(92, 146, -1);
+    OptionsRecord->StageCount = 3;
+    ASSERT_EQ(stale.stageCharges, nullptr);
+    EXPECT_FALSE(a.MatchStates(stale, 1, 0));
+    EXPECT_FALSE(a.MatchStates(stale, 1, 1));
     Celement c(92, 145, 0, false);
     EXPECT_FALSE(a.MatchReaction(c, 1));
 

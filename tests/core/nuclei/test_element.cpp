@@ -334,6 +334,21 @@ TEST_F(NucleusTest, StageChargesNamesAndParsing)
     EXPECT_EQ(two.stageCharges[1], 1); // at least 1
     two.SetAllCharges(120);
     EXPECT_EQ(two.stageCharges[0], 92);
+
+    // A nucleus made before the chain was counted has no stage array: it is
+    // not the same as one with stages, and its missing charges are not read.
+    EXPECT_FALSE(two.IsSame(early));
+
+    // No stage counted (0 at start-up, no choice array): the fragment's one
+    // stage is fully stripped, nothing is read from the missing array.
+    OptionsRecord->StageCount = 0;
+    delete[] OptionsRecord->StageChargeChoices;
+    OptionsRecord->StageChargeChoices = nullptr;
+    Creglage none(92, 146, -1);
+    ASSERT_EQ(none.stageCount, 1);
+    none.stageCharges[0] = 80;
+    none.SetChargesFromZminusQ();
+    EXPECT_EQ(none.stageCharges[0], 92);
 }
 
 TEST_F(NucleusTest, BeamFlagFollowsTheProjectile)
