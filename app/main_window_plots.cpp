@@ -58,6 +58,8 @@
 #include "transmission/charge_state_search.h"
 #include "transmission/result_table.h"
 #include "widgets/block_plot_kind.h"
+#include "widgets/tmygauge.h"
+#include <QCoreApplication>
 
 #include <QDebug>
 #include <QDialog>
@@ -72,6 +74,7 @@
 #include <functional>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 #include <utility>
 
 void MainWindow::CmEnvelope()
@@ -393,6 +396,31 @@ void MainWindow::PlotNuclideProperty(int code)
                      });
 }
 
+namespace {
+
+// The half-life chart: each row's span of known nuclei is found first, under
+// a gauge of its own whose Cancel does not end the plot; the gauge stops once
+// the plot window exists and goes when the window is filled.
+void ShowHalfLifeChart(const NuclideChartChoice &c, const QString &title,
+                       const std::function<void(NuclideChartPlot &)> &finish = {})
+{
+    TMyGauge gauge(nullptr, "Building distributions", "", 0, HalfLifeChartRowCount(c));
+    gauge.Start();
+    const std::vector<NuclideChartSpan> spans = FindHalfLifeChartSpans(c, [&gauge](int row) {
+        gauge.SetValue(row);
+        QCoreApplication::processEvents();
+    });
+    ShowNuclideChart(
+        c, title,
+        [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
+            ComputeHalfLifeChart(c, plot, progress, &spans);
+            if (finish) finish(plot);
+        },
+        [&gauge] { gauge.Stop(true); });
+}
+
+} // namespace
+
 void MainWindow::PlotHalfLives(int mode, double runDays, int minimumEvents)
 {
     if (mode != 0) {
@@ -409,18 +437,13 @@ void MainWindow::PlotHalfLives(int mode, double runDays, int minimumEvents)
             return;
         }
         const NuclideChartChoice c = FacilityChartChoice(board);
-        ShowNuclideChart(c, HalfLifeChartTitle(true),
-                         [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
-                             ComputeHalfLifeChart(c, plot, progress);
-                             SetFacilityChartInfo(plot, runDays, minimumEvents);
-                         });
+        ShowHalfLifeChart(c, HalfLifeChartTitle(true),
+                          [&](NuclideChartPlot &plot) { SetFacilityChartInfo(plot, runDays, minimumEvents); });
         return;
     }
     NuclideChartChoice c;
     if (!AskNuclideChartChoice(2, c)) return;
-    ShowNuclideChart(c, HalfLifeChartTitle(c.difference == 1), [&](NuclideChartPlot &plot, const std::function<bool(int)> &progress) {
-        ComputeHalfLifeChart(c, plot, progress);
-    });
+    ShowHalfLifeChart(c, HalfLifeChartTitle(c.difference == 1));
 }
 
 void MainWindow::CmOutputSecondary()

@@ -402,10 +402,12 @@ bool AskNuclideChartChoice(int mode, NuclideChartChoice &c)
     return true;
 }
 
-TGraph *ShowNuclideChart(const NuclideChartChoice &c, const QString &title, const NuclideChartBuilder &build)
+TGraph *ShowNuclideChart(const NuclideChartChoice &c, const QString &title, const NuclideChartBuilder &build,
+                         const std::function<void()> &windowShown)
 {
     QPointer<TGraph> graph = new TGraph(nullptr, c.chart ? (c.colourBoard ? 35 : 25) : 1, c.chart ? 2 : 1);
     graph->show();
+    if (windowShown) windowShown();
     graph->SetTitleText(title);
     graph->ShowProgress();
     NuclideChartPlot plot;

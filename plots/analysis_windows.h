@@ -60,9 +60,11 @@ void FillNuclideChartWindow(TGraph *graph, const NuclideChartPlot &plot, const N
 bool AskNuclideChartChoice(int mode, NuclideChartChoice &choice);
 // Opens the plot window with its progress display, builds the plot (the
 // progress callback returns true to stop) and fills and shows the window;
-// null when the window was closed while computing.
+// null when the window was closed while computing. windowShown (may be
+// empty) runs once the window is shown, before the plot is built.
 using NuclideChartBuilder = std::function<void(NuclideChartPlot &, const std::function<bool(int)> &)>;
-TGraph *ShowNuclideChart(const NuclideChartChoice &choice, const QString &title, const NuclideChartBuilder &build);
+TGraph *ShowNuclideChart(const NuclideChartChoice &choice, const QString &title, const NuclideChartBuilder &build,
+                         const std::function<void()> &windowShown = {});
 
 // The half-life chart of the alpha-decay (fission false) or spontaneous-
 // fission formulas: asks the data-set plot dialog, then computes and shows

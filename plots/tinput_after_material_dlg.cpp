@@ -15,7 +15,6 @@ namespace {
 // The target, then the enabled matter blocks after it, in chain order.
 template <typename Visit> void ForEachMatterBlock(Visit visit)
 {
-    if (!TargetBlock) return;
     if (!visit(TargetBlock)) return;
     for (BLOCK *b = BLOCK::NextEnabled(TargetBlock); b; b = BLOCK::NextEnabled(b))
         if (b->category == 1 && !visit(b)) return;
@@ -34,7 +33,7 @@ TInputAfterMaterialDlg::TInputAfterMaterialDlg(QWidget *parent, BLOCK **block)
     connect(form->pbOk, &QPushButton::clicked, this, &TInputAfterMaterialDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TInputAfterMaterialDlg::CmCancel);
     ForEachMatterBlock([this](BLOCK *b) {
-        form->cmb_MATERIAL_NUMBER->addItem(QString::fromLatin1(b->name ? b->name : ""));
+        form->cmb_MATERIAL_NUMBER->addItem(QString::fromLatin1(b->name));
         return true;
     });
     form->cmb_MATERIAL_NUMBER->setCurrentIndex(0);
@@ -55,7 +54,7 @@ void TInputAfterMaterialDlg::CmOk()
         found = b;
         return false;
     });
-    if (block) *block = found;
+    *block = found;
     accept();
 }
 

@@ -12,11 +12,13 @@
 #include "core/state/options_record.h"
 #include "optics/calculated_fragment.h"
 #include "transmission/result_table.h"
+#include "widgets/tmygauge.h"
 #include "support/plot_type_memory.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
@@ -93,6 +95,39 @@ TEST_F(NuclideChartCommandsOnSharedWindow, PropertyAndHalfLifeChartsOfLead)
         EXPECT_TRUE(graph->plots[0]->logY);
         EXPECT_EQ(graph->infoLines[0], "&lt;Experiment&gt;");
     }
+}
+
+// The half-life chart finds the span of each row first, under a gauge
+// "Building distributions" shown before the plot window. Its Cancel (the
+// question answered Yes) does not end the plot: every row is drawn, and the
+// gauge is gone once the window is filled.
+TEST_F(NuclideChartCommands, HalfLifeRowsAreFoundUnderAGaugeWhoseCancelDoesNotEndThePlot)
+{
+    QString gaugeTitle;
+    bool windowBeforeGauge = true;
+    auto yes = gui_test::AnswerMessageBox(QMessageBox::Yes);
+    auto cancel = gui_test::WhenShown<TMyGauge>(
+        [&](TMyGauge *gauge) {
+            gaugeTitle = gauge->windowTitle();
+            windowBeforeGauge = OnlyGraph() != nullptr;
+            Find<QPushButton>(gauge, "pB_Cancel")->click();
+        },
+        false, 0);
+    gui_test::DialogScript<TPlotCS2DB_Dlg> script({[](TPlotCS2DB_Dlg *d) {
+        Lead(d);
+        Find<QLineEdit>(d, "edit_PLOT_CS_EDIT_MIN")->setText("80"); // mercury, thallium, lead
+        Find<QComboBox>(d, "cmb_CS_DB_COMBO1")->setCurrentIndex(0);
+        Find<QPushButton>(d, "pbOk")->click();
+    }});
+    window->PlotHalfLives(0, 1.0, 1);
+    EXPECT_EQ(gaugeTitle, "Building distributions");
+    EXPECT_FALSE(windowBeforeGauge);
+    TGraph *graph = OnlyGraph();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->plots.size(), 1u);
+    ASSERT_EQ(graph->plots[0]->curves.size(), 3u);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *gauge = qobject_cast<TMyGauge *>(w)) EXPECT_NE(gauge->windowTitle(), "Building distributions");
 }
 
 // Nothing to draw gives an empty plot with its information lines and no

@@ -229,14 +229,8 @@ struct Layout
     std::vector<QString> names; // legends in all-methods mode
 };
 
-void RunChart(const NuclideChartChoice &c, const Layout &layout, const PointValue &point, NuclideChartPlot &out,
-              const std::function<bool(int)> &progress)
+std::vector<int> RowValues(const NuclideChartChoice &c, const Layout &layout)
 {
-    const int R = std::clamp(c.rowKind, 0, ChartAxisNameCount - 1);
-    const int X = std::clamp(c.columnKind, 0, ChartAxisNameCount - 1);
-    out.allMethods = layout.allMethods;
-    out.kind = c.chart ? (c.colourBoard ? 35 : 25) : 1;
-
     std::vector<int> rowValues;
     if (layout.allMethods) {
         rowValues.assign(size_t(layout.allCount), c.rows.first);
@@ -244,6 +238,29 @@ void RunChart(const NuclideChartChoice &c, const Layout &layout, const PointValu
         rowValues.resize(size_t(std::max(c.rows.Count(), 0)));
         if (!rowValues.empty()) c.rows.List(rowValues.data(), 1);
     }
+    return rowValues;
+}
+
+// The range's end is one past the last known nucleus: the curve runs over
+// lo..hi with hi the last position that may hold one.
+NuclideChartSpan FindSpan(const NuclideChartChoice &c, const Layout &layout, int row)
+{
+    ChartAxisRange range;
+    range.kindX = std::clamp(c.rowKind, 0, ChartAxisNameCount - 1);
+    range.kindY = std::clamp(c.columnKind, 0, ChartAxisNameCount - 1);
+    range.FitToKnownNuclides(row, layout.statusKind, layout.keepUnbound);
+    return {range.first, range.end};
+}
+
+void RunChart(const NuclideChartChoice &c, const Layout &layout, const PointValue &point, NuclideChartPlot &out,
+              const std::function<bool(int)> &progress, const std::vector<NuclideChartSpan> *spans = nullptr)
+{
+    const int R = std::clamp(c.rowKind, 0, ChartAxisNameCount - 1);
+    const int X = std::clamp(c.columnKind, 0, ChartAxisNameCount - 1);
+    out.allMethods = layout.allMethods;
+    out.kind = c.chart ? (c.colourBoard ? 35 : 25) : 1;
+
+    const std::vector<int> rowValues = RowValues(c, layout);
     double sum = 0;
     const int count = int(rowValues.size());
     for (int j = 0; j < count; ++j) {
@@ -252,13 +269,9 @@ void RunChart(const NuclideChartChoice &c, const Layout &layout, const PointValu
         curve.value = rowValues[size_t(j)];
         curve.legend = layout.allMethods ? layout.names[size_t(j)]
                                          : QString::asprintf("%s=%d", ChartAxisNames[R], curve.value);
-        ChartAxisRange range;
-        range.kindX = R;
-        range.kindY = X;
-        range.FitToKnownNuclides(curve.value, layout.statusKind, layout.keepUnbound);
-        // The range's end is one past the last known nucleus: the curve runs
-        // over lo..hi with hi the last position that may hold one.
-        const int lo = range.first, hi = range.end;
+        const NuclideChartSpan span =
+            spans && size_t(j) < spans->size() ? (*spans)[size_t(j)] : FindSpan(c, layout, curve.value);
+        const int lo = span.lo, hi = span.hi;
         const bool withErrors = layout.errors && (!layout.allMethods || j < layout.errorRows);
         if (hi >= lo) {
             const double shift = 1e-5 * j;
@@ -472,22 +485,61 @@ void SetFacilityChartInfo(NuclideChartPlot &plot, double days, int events)
         events);
 }
 
-void ComputeHalfLifeChart(const NuclideChartChoice &c, NuclideChartPlot &out, const std::function<bool(int)> &progress)
+namespace {
+
+int HalfLifeGroup(const NuclideChartChoice &c)
 {
-    out = NuclideChartPlot();
-    out.valueUnit = "sec";
-    out.logY = true;
-    out.curveDrawMethod = 4;
-    const int group = c.difference == 1 ? 1 : 0;
-    const int source = std::clamp(group == 0 ? c.firstSet : c.secondSet, 0, HalfLifeSourceCount);
+    return c.difference == 1 ? 1 : 0;
+}
+
+int ChosenHalfLifeSource(const NuclideChartChoice &c)
+{
+    return std::clamp(HalfLifeGroup(c) == 0 ? c.firstSet : c.secondSet, 0, HalfLifeSourceCount);
+}
+
+Layout HalfLifeLayout(const NuclideChartChoice &c)
+{
+    const int group = HalfLifeGroup(c);
     Layout layout;
-    layout.allMethods = source == HalfLifeSourceCount;
+    layout.allMethods = ChosenHalfLifeSource(c) == HalfLifeSourceCount;
     layout.allCount = HalfLifeSourceCount;
     layout.errors = !c.chart && (group == 0 || layout.allMethods);
     layout.errorRows = 1;
     layout.statusKind = c.extra ? 2 : 0;
     layout.keepUnbound = false;
     for (const char *name : HalfLifeSourceNames[group]) layout.names.push_back(name);
+    return layout;
+}
+
+} // namespace
+
+int HalfLifeChartRowCount(const NuclideChartChoice &c)
+{
+    return int(RowValues(c, HalfLifeLayout(c)).size());
+}
+
+std::vector<NuclideChartSpan> FindHalfLifeChartSpans(const NuclideChartChoice &c, const std::function<void(int)> &step)
+{
+    const Layout layout = HalfLifeLayout(c);
+    const std::vector<int> rows = RowValues(c, layout);
+    std::vector<NuclideChartSpan> spans;
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        if (step) step(int(j));
+        spans.push_back(FindSpan(c, layout, rows[j]));
+    }
+    return spans;
+}
+
+void ComputeHalfLifeChart(const NuclideChartChoice &c, NuclideChartPlot &out, const std::function<bool(int)> &progress,
+                          const std::vector<NuclideChartSpan> *spans)
+{
+    out = NuclideChartPlot();
+    out.valueUnit = "sec";
+    out.logY = true;
+    out.curveDrawMethod = 4;
+    const int group = HalfLifeGroup(c);
+    const int source = ChosenHalfLifeSource(c);
+    const Layout layout = HalfLifeLayout(c);
     // Only the first curve carries error bars.
     auto point = [&](const Celement &n, int row, double *e, bool &, double &, CellExtra &extra) {
         *e = 0;
@@ -513,7 +565,7 @@ void ComputeHalfLifeChart(const NuclideChartChoice &c, NuclideChartPlot &out, co
     out.halfLifeCells = true;
     out.title = HalfLifeChartTitle(group == 1);
     out.yTitle = HalfLifeChartTitle(false);
-    RunChart(c, layout, point, out, progress);
+    RunChart(c, layout, point, out, progress, spans);
     if (c.chart && c.colourBoard)
         out.info[2] = QString("The color scale board is based on \"%1\" & \"%2\" files")
                           .arg(QFileInfo(c.mapFile).fileName(), QFileInfo(c.listFile).fileName());

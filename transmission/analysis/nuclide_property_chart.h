@@ -136,8 +136,22 @@ extern const char *const HalfLifeSourceNames[2][HalfLifeSourceCount];
 // includes unbound nuclei (else nuclei of decay-mode code 0 or 15 are
 // empty). Cells carry the abundance of stable nuclei and, in group 1, the
 // data base's short notes.
+// spans (may be null) are the rows' spans found beforehand by
+// FindHalfLifeChartSpans; without them each row's span is found as it is
+// drawn.
+struct NuclideChartSpan
+{
+    int lo = 0, hi = -1; // the positions that may hold a known nucleus; hi < lo: none
+};
 void ComputeHalfLifeChart(const NuclideChartChoice &choice, NuclideChartPlot &out,
-                          const std::function<bool(int)> &progress = {});
+                          const std::function<bool(int)> &progress = {},
+                          const std::vector<NuclideChartSpan> *spans = nullptr);
+// The rows of the half-life chart (four in all-sources mode).
+int HalfLifeChartRowCount(const NuclideChartChoice &choice);
+// The span of known nuclei of each of those rows; step (may be empty)
+// receives the row's index before it is searched.
+std::vector<NuclideChartSpan> FindHalfLifeChartSpans(const NuclideChartChoice &choice,
+                                                     const std::function<void(int)> &step = {});
 
 // The chart of the nuclei a facility run would find: the compiled half-lives
 // (group 1, data base else the shortest model value) over N 0..130 against
