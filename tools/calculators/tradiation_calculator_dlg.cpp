@@ -108,6 +108,9 @@ TRadiationCalculatorDlg::TRadiationCalculatorDlg(QWidget *parent)
     setWindowTitle(Title);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    // Every opening from the menu makes a new window, and nothing shows a
+    // hidden one again: kept after Quit, each would hold its curves and
+    // detector rates until the program ends. Quit frees it.
     setAttribute(Qt::WA_DeleteOnClose);
     PlaceBaseFrameOver(form->widget_cn);
 
@@ -172,7 +175,7 @@ TRadiationCalculatorDlg::TRadiationCalculatorDlg(QWidget *parent)
     form->edit_Rad_STime->setText(numberZero(DecayTime, 'g', 3));
     QRadioButton *const modes[3] = {form->rB_Radiation_Mode_1, form->rB_Radiation_Mode_2,
                                     form->rB_Radiation_Mode_3};
-    if (ImplantationMode >= 0 && ImplantationMode < 3) modes[ImplantationMode]->setChecked(true);
+    modes[ImplantationMode]->setChecked(true);
     CmRefresh();
     OpenCalculators().push_back(this);
     ready = true;
@@ -293,8 +296,12 @@ void TRadiationCalculatorDlg::CmRB()
 
 void TRadiationCalculatorDlg::CmRefresh()
 {
-    // Rebuilt without taking each change of index as a choice, so that the
-    // chosen detector stays chosen.
+    // Rebuilt without taking each change of index as a choice: taken as
+    // choices, the clearing (-1) and the first item added (0) would move the
+    // choice to the first block, and Refresh would silently switch the
+    // calculation to another detector than the one chosen. A choice of -1
+    // (no block offered before) takes the first block, as the first item
+    // added would.
     refilling = true;
     form->cmb_Rad_Detector->clear();
     const std::vector<BLOCK *> blocks = RadiationDetectorBlocks();
@@ -423,8 +430,12 @@ void TRadiationCalculatorDlg::CmCancel()
 
 void TRadiationCalculatorDlg::closeEvent(QCloseEvent *event)
 {
-    // Closed as a window of its own it is also freed, which a Quit run from
-    // inside the close would not do.
+    // The close box does what Quit does: it marks the numbers and settings
+    // for the option file, and the base's close rejects the window. The
+    // close itself is kept: ignored, with the reject run from inside it, the
+    // window would only be hidden (Qt frees no window from within its own
+    // close), and each one closed by its box would stay in memory, with its
+    // curves, until the program ends.
     MarkExtraOptionsChanged(1);
     QDialog::closeEvent(event);
 }
