@@ -28,6 +28,7 @@
 #include "widgets/dialog_keys.h"
 #include "widgets/list_windows.h"
 #include "widgets/message_titles.h"
+#include "widgets/tmygauge.h"
 
 #include <QByteArray>
 #include <QCheckBox>
@@ -787,13 +788,17 @@ void TEvaporationDlg::CmPlotInitPrefragment()
     const Celement finalNucleus(WorkingNucleus());
     if (PrefragmentGrid{finalNucleus.Z, finalNucleus.N, Projectile->Z, Projectile->N}.Count() <= 1) return;
     const QString name = QString::fromLatin1(finalNucleus.GetName(10));
-    // The search runs its own gauge, with the remaining time.
+    const Celement saved(*InitialNucleus);
     TGraph *graph = OpenChart("Initial Prefragments Plot for " + name, false);
     Calculated = false;
     running = true;
     PrefragmentSearchHooks hooks;
     hooks.progressParent = this;
+    // The initial nucleus holds each candidate while it is evaluated.
+    hooks.candidate = InitialNucleus.get();
+    hooks.newGauge = [this]() -> ProgressGauge * { return new TMyGauge(this, QString(), nullptr, 0, 100); };
     const PrefragmentSearchResult r = SearchInitialPrefragments(finalNucleus, *Projectile, hooks);
+    *InitialNucleus = saved;
     running = false;
     graph->SetTitleText(QString("Initial Prefragments Plot for %1 (%2 mb)").arg(name, QString::asprintf("%.2e", r.sum)));
     FinishChart(graph, r.cells, true, "mb");

@@ -371,16 +371,19 @@ PrefragmentSearchResult SearchInitialPrefragments(const Celement &finalNucleus, 
                                              return RunCandidateCascade(parent, candidate, final, low, high);
                                          };
     const auto clock = hooks.seconds ? hooks.seconds : SteadySeconds;
-    std::unique_ptr<ProgressGauge> gauge(Gui().NewProgressGauge());
+    std::unique_ptr<ProgressGauge> gauge(hooks.newGauge ? hooks.newGauge() : Gui().NewProgressGauge());
     if (gauge) gauge->Start("Prefragments Plot", " ", 0, M, -320, 240);
     const long long start = clock();
 
+    Celement local;
+    Celement &candidate = hooks.candidate ? *hooks.candidate : local;
     for (int Z = g.Zb; Z >= g.Zf && !r.stopped; --Z) {
         for (int N = g.Nf; N <= g.Nb; ++N) {
             if (StopRequested()) {
                 r.stopped = true;
                 break;
             }
+            candidate.Set(Z, N, 0);
             if (Z == g.Zb && N == g.Nb) continue;
             const int k = r.evaluated++;
             if (k >= 2) {
@@ -396,7 +399,6 @@ PrefragmentSearchResult SearchInitialPrefragments(const Celement &finalNucleus, 
                     }
                 }
             }
-            const Celement candidate(Z, N);
             double cs = 0, low = 0, high = 0;
             if (!PrefragmentExcitationGate(candidate, cs, low, high)) continue;
             ++r.cascades;

@@ -18,6 +18,7 @@ class QObject;
 class AbraAbla;
 class Celement;
 class EvaporationCascade;
+class ProgressGauge;
 class distribution2;
 
 // Cells of a nuclide-chart map: x = N, y = Z, half-widths 0.5, and the
@@ -146,6 +147,13 @@ struct PrefragmentSearchHooks
     // The progress parent of each candidate's cascade (the calculator's
     // window): the cascade shows its own gauge under it; none without.
     QObject *progressParent = nullptr;
+    // The nucleus that holds the candidate under evaluation (the calculator's
+    // initial nucleus, which the caller saves and restores); a local one
+    // without.
+    Celement *candidate = nullptr;
+    // Makes the search's own gauge (the calculator makes one under its
+    // window); Gui()'s without.
+    std::function<ProgressGauge *()> newGauge;
 };
 
 // Walks Z from Zb down to Zf and N from Nf up to Nb, skips the beam, and

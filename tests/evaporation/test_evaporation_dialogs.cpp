@@ -16,6 +16,7 @@
 #include "plot/tmyplot.h"
 #include "transmission/summaries.h"
 #include "widgets/list_windows.h"
+#include "widgets/tmygauge.h"
 #include "evaporation/csev_dialogs.h"
 #include "reactions/abrasion_ablation_cascade.h"
 #include "reactions/csev_file.h"
@@ -752,7 +753,20 @@ TEST_F(CalculatorTest, InitialPrefragmentsOfSulphur42)
     TEvaporationDlg d(nullptr);
     ASSERT_EQ(d.CalcMode, 1);
     ASSERT_TRUE(Child<QPushButton>(&d, "pB_INIT_PREFRAGMENT_PLOT")->isVisibleTo(&d));
+    // Looked at while the search runs (its gauge lets events through): the
+    // gauge is the calculator's child and the initial nucleus a candidate.
+    QString gaugeTitle;
+    int heldZ = -1, heldN = -1;
+    QTimer::singleShot(0, &d, [&] {
+        for (TMyGauge *gauge : d.findChildren<TMyGauge *>())
+            if (gauge->isVisible()) gaugeTitle = gauge->windowTitle();
+        heldZ = d.InitialNucleus->Z;
+        heldN = d.InitialNucleus->N;
+    });
     TGraph *g = Opened(Child<QPushButton>(&d, "pB_INIT_PREFRAGMENT_PLOT"));
+    EXPECT_EQ(gaugeTitle, "Prefragments Plot");
+    EXPECT_TRUE(heldZ >= 16 && heldZ <= 20 && heldN >= 26 && heldN <= 28 && !(heldZ == 20 && heldN == 28))
+        << heldZ << " " << heldN;
     ASSERT_NE(g, nullptr);
     const PrefragmentSearchResult r = SearchInitialPrefragments(Celement(16, 26), *Projectile);
     EXPECT_EQ(g->title, QString("Initial Prefragments Plot for <sup>42 </sup>S (%1 mb)")

@@ -491,6 +491,38 @@ TEST_F(InitialPrefragmentTest, SumsBestCandidateAndLog)
     EXPECT_EQ(log.split('\n'), expected);
 }
 
+// The caller's nucleus holds every candidate, fully stripped, while its
+// cascade runs; the search's gauge comes from the caller when it gives one.
+TEST_F(InitialPrefragmentTest, TheGivenNucleusHoldsEachCandidate)
+{
+    Celement held(20, 28, 7);
+    PrefragmentSearchHooks h = Hooks();
+    h.candidate = &held;
+    std::vector<std::pair<int, int>> seen;
+    h.cascade = [&](const Celement &c, const Celement &, double, double) {
+        EXPECT_EQ(&c, &held);
+        EXPECT_EQ(c.q, c.Z);
+        seen.push_back({c.Z, c.N});
+        return 1e-3;
+    };
+    int made = 0;
+    h.newGauge = [&]() -> ProgressGauge * {
+        ++made;
+        return gui.NewProgressGauge();
+    };
+    const PrefragmentSearchResult r = SearchInitialPrefragments(final42S, beam48Ca, h);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(gui.start, "Prefragments Plot| |0|15|-320|240");
+    ASSERT_EQ(int(seen.size()), r.cascades);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), std::make_pair(20, 26)); // Z downward, N upward
+    for (const auto &c : seen) EXPECT_NE(c, std::make_pair(20, 28)); // the beam is skipped
+    // The last candidate stays in it: the caller restores its own value.
+    EXPECT_EQ(held.Z, 16);
+    EXPECT_EQ(held.N, 28);
+    EXPECT_EQ(held.A, 44);
+}
+
 TEST_F(InitialPrefragmentTest, RemainingTimeLabelByHand)
 {
     EXPECT_EQ(RemainingTimeLabel(20, 15, 2), "it remains 00:02:20");   // 20 * 14 / 2 = 140
