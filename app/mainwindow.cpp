@@ -437,8 +437,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     // The program's other windows work on the global state: they go first.
+    // A window that refuses the close but hides itself (the Monte-Carlo
+    // dialog's Quit) is gone all the same; counting it as a refusal would
+    // leave the program running at the first request.
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible() && !w->close()) {
+        if (w != this && w->isVisible() && !w->close() && w->isVisible()) {
             exitCommand = false;
             promptAnswered = false;
             event->ignore();

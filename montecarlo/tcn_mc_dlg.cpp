@@ -244,10 +244,9 @@ void TCN_MC_Dlg::CmCancel()
 
 void TCN_MC_Dlg::closeEvent(QCloseEvent *event)
 {
-    // The close button is Quit. The close is then taken, so that a closing
-    // main window, which closes its other windows first, is not held up.
+    // The close button is Quit, which hides the dialog.
+    event->ignore();
     CmCancel();
-    event->accept();
 }
 
 void TCN_MC_Dlg::resizeEvent(QResizeEvent *event)

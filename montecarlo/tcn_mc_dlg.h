@@ -101,6 +101,8 @@ public:
     bool ReplotChecked() const;
 
     void ValidNucleus(bool mismatch) override;
+    // The keypad Enter key: the run.
+    void CmOk() override { CmMC(); }
 
 signals:
     void sendActivateIsoTable();
@@ -111,7 +113,6 @@ signals:
 
 public slots:
     void CmCancel() override;
-    void CmOk() override { CmMC(); }
     void CmHelp();
     void CmMC();
     void CmRB(int id);

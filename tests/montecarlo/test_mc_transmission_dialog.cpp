@@ -36,6 +36,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -281,9 +282,14 @@ TEST_F(McDialogTest, QuitThenOpenAgainShowsTheSameChoices)
     EXPECT_TRUE(Find<QCheckBox>("cB_MCTRANS_GATE3_CB")->isChecked());
     EXPECT_FALSE(Find<QCheckBox>("cB_MCTRANS_GATE2_CB")->isChecked());
 
-    // The close button is Quit too.
-    dialog->close();
+    // The close button is Quit too: the close event itself is ignored, the
+    // Quit hides the dialog.
+    QCloseEvent close;
+    QCoreApplication::sendEvent(dialog.data(), &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_TRUE(dialog->isHidden());
     EXPECT_FALSE(MCDialogOpen);
+    EXPECT_EQ(dIso_mode, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
 }
