@@ -87,6 +87,7 @@ void TwoBodyMC::Setup(const TwoBodyReactionTable &table, const TwoBodyMC &settin
     ready = true;
     energy = E;
     reaction->Compute(E);
+    target = reaction->targetMaterial.get();
     excitationC = double(reaction->ejectile.excitation);
     excitationD = double(reaction->residue.excitation);
 
@@ -96,16 +97,17 @@ void TwoBodyMC::Setup(const TwoBodyReactionTable &table, const TwoBodyMC &settin
     const double s = useTarget == 1 ? DE_BEFORE : Quadrature({DE_BEFORE, DE_AFTER});
     double eMin = std::max(0.95 * fragEnergy.MinValue() - 3 * s, 1e-5);
     double eMax = 1.05 * fragEnergy.MaxValue() + 3 * s;
-    if (useTarget == 1 && reaction->targetMaterial) {
-        Compound &target = *reaction->targetMaterial;
-        const double T = target.Thickness(3);
+    // A reaction without target material has nothing to cross: taking the
+    // target then would read through a null material.
+    if (useTarget == 1 && target) {
+        const double T = target->Thickness(3);
         const Celement &ejectile = reaction->ejectile, &projectile = reaction->projectile;
-        const double sE = EnergySigma(ejectile, eMin, target, T);
-        const double sA = AngleSigma(ejectile, eMin, target, T);
-        eMin = std::max(std::min(EnergyBehind(projectile, eMin, target, T), EnergyBehind(ejectile, eMin, target, T)) -
+        const double sE = EnergySigma(ejectile, eMin, *target, T);
+        const double sA = AngleSigma(ejectile, eMin, *target, T);
+        eMin = std::max(std::min(EnergyBehind(projectile, eMin, *target, T), EnergyBehind(ejectile, eMin, *target, T)) -
                             2 * sE,
                         1e-5);
-        eMax = 2 * sE + std::max(EnergyBehind(projectile, eMax, target, T), EnergyBehind(ejectile, eMax, target, T));
+        eMax = 2 * sE + std::max(EnergyBehind(projectile, eMax, *target, T), EnergyBehind(ejectile, eMax, *target, T));
         d += 5 * sA;
     }
     const double vMin = Beta(eMin) * C, vMax = Beta(eMax) * C;
@@ -156,7 +158,7 @@ int TwoBodyMC::GenerateParticle(bool partner, double &x, double &y)
         varied = true;
     }
     double sigmaP = 0, rest = 0;
-    Compound *target = r.targetMaterial.get();
+    // Without target material the particle crosses nothing (see Setup).
     if (useTarget == 1 && target) {
         const double T = target->Thickness(3);
         const double depth = RandomUniform() * T;
@@ -192,7 +194,10 @@ int TwoBodyMC::GenerateParticle(bool partner, double &x, double &y)
     // enters a forward acceptance.
     if (theta >= Pi / 2 && (useTarget == 1 || fragmentChoice == 1)) return -11;
     // The projected angles: tan(thetaX) = px / pz, tan(thetaY) = py / pz,
-    // beyond 90 degrees for a backward particle (kinematics maps only).
+    // in the quadrant of (p_perp, pz). atan(tan(theta) cos(phi)) would fold a
+    // backward particle onto the forward side opposite (170 degrees at phi 0
+    // would read -10 degrees), plainly against its own Vx, Vz and A; only
+    // the kinematics maps without target get such particles.
     const double thetaX = std::atan2(std::sin(theta) * std::cos(phi), std::cos(theta));
     const double thetaY = std::atan2(std::sin(theta) * std::sin(phi), std::cos(theta));
     const double thetaPCM = partner ? double(Pi - thetaCM) : double(thetaCM);
@@ -316,5 +321,6 @@ void TwoBodyMC::Release()
 {
     angleSampler.reset();
     reaction.reset();
+    target = nullptr;
     ready = false;
 }

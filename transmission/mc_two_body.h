@@ -63,6 +63,7 @@ public:
 
     // ---- working state ----
     std::unique_ptr<TwoBodyReactionTable> reaction; // the generator's own copy
+    Compound *target = nullptr;                     // the reaction's target material (borrowed)
     bool ready = false;
     // The event-limit switch: the plot window ends the run after
     // TwoBodyMaxEvents generated events.

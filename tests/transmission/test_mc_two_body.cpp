@@ -370,6 +370,63 @@ TEST_F(TwoBodyTest, BothFragmentsRequiredAndTheTargetsBackwardAngles)
     EXPECT_EQ(Share(h, -11, 200), 1);
 }
 
+// Without target the excited products of a backward scattering keep their
+// direction: the projected angles agree with the velocity components,
+// tan(ax) = vx / vz and tan(ay) = vy / vz in the quadrant of (vx, vz), so a
+// proton at 170..179 degrees reads beyond 90 degrees, not as a forward angle.
+TEST_F(TwoBodyTest, BackwardParticlesKeepTheirProjectedAnglesWithoutTarget)
+{
+    TwoBodyReactionTable elastic(10, Celement(1, 0), Celement(82, 126), Celement(1, 0), Celement(82, 126));
+    distribution backward(170, 179, 9);
+    for (int i = 0; i <= 9; ++i) backward.values[i] = 1;
+    TwoBodyMC settings;
+    settings.fragmentChoice = 0; // no smearing, no acceptance
+    settings.plotKind = 2;       // Ax against Vz
+    TwoBodyMC g;
+    g.Setup(elastic, settings, 10, &backward, false);
+    for (int i = 0; i < 500; ++i) {
+        double x, y;
+        ASSERT_EQ(g.GenerateParticle(false, x, y), 1);
+        const double *q = g.LastQuantities();
+        const double vx = q[0], vz = q[1], vxy = q[2], phi = q[13] * Pi / 180;
+        ASSERT_LT(vz, 0);
+        EXPECT_NEAR(y, 1000 * std::atan2(vx, vz), 1e-6);
+        EXPECT_NEAR(q[5], 1000 * std::atan2(vxy * std::sin(phi), vz), 1e-6);
+        // The polar angle and the projections tell the same direction.
+        EXPECT_GT(q[6], 1000 * Pi / 2);
+        EXPECT_GT(std::fabs(q[4]), 1000 * Pi / 2);
+        EXPECT_GT(std::fabs(q[5]), 1000 * Pi / 2);
+    }
+}
+
+// A reaction given without target material: asking for the target crosses
+// nothing instead of reading through a null material.
+TEST_F(TwoBodyTest, UseTargetWithoutTargetMaterialCrossesNothing)
+{
+    const TwoBodyReactionTable fission = Fission();
+    ASSERT_EQ(fission.targetMaterial, nullptr);
+    TwoBodyMC settings;
+    settings.useTarget = 1;
+    settings.fragmentChoice = 0;
+    TwoBodyMC with, without;
+    with.Setup(fission, settings, 1000, nullptr, false);
+    settings.useTarget = 0;
+    without.Setup(fission, settings, 1000, nullptr, false);
+    EXPECT_EQ(with.target, nullptr);
+    EXPECT_EQ(with.xMin, without.xMin);
+    EXPECT_EQ(with.yMax, without.yMax);
+    RandomState = 99 ^ RandomStateMask;
+    double x1, y1;
+    ASSERT_EQ(with.GenerateParticle(false, x1, y1), 1);
+    RandomState = 99 ^ RandomStateMask;
+    double x2, y2;
+    ASSERT_EQ(without.GenerateParticle(false, x2, y2), 1);
+    EXPECT_EQ(x1, x2);
+    EXPECT_EQ(y1, y2);
+    with.Release();
+    EXPECT_EQ(with.target, nullptr);
+}
+
 TEST_F(TwoBodyTest, ExcitationsVaryOnlyWithTheBeamEnergy)
 {
     const TwoBodyReactionTable fission = Fission(8);
