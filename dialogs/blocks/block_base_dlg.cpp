@@ -210,7 +210,9 @@ void TBlockBaseDlg::CmCancel()
     if (modeSwitchable) block->SetConstructionMode(savedMode);
     if (switched) {
         // The Element mode cleared the scheme's quadrupoles and took the
-        // length from the block's geometry: both come back with the mode.
+        // length from the block's geometry: without them a cancelled switch
+        // would leave the block with its quadrupoles lost and another
+        // length, though the user gave up the change.
         block->QuadsBefore = savedQuads[0];
         block->QuadsAfter = savedQuads[1];
         block->QuadsBeforeHidden = savedQuads[2];
@@ -375,12 +377,8 @@ void TBlockBaseDlg::ValidTweak()
         if (!cellError) ApplyTweakSteps();
         return;
     }
-    // One box when the cell turns bad, none for each further keystroke
-    // while it stays bad.
-    const bool wasBad = tweakError;
     tweakError = true;
-    if (!wasBad)
-        QMessageBox::information(this, "Tweak error!", "Tweak value range is 0:50.\nCheck a tweak cell!");
+    QMessageBox::information(this, "Tweak error!", "Tweak value range is 0:50.\nCheck a tweak cell!");
 }
 
 // ---------------------------------------------------------------------------
@@ -475,7 +473,9 @@ int TBlockBaseDlg::LoadCalibration()
         if (rows[i].unitLabel) rows[i].unitLabel->setVisible(rows[i].active);
     }
     // A row hidden with its table can no longer be the independent one: the
-    // first row takes over, so the block keeps its setting.
+    // first row takes over. Left independent, the hidden current row would
+    // be looked up in a table that is gone (0), and the block's field and
+    // rigidity set to 0.
     if (independentRow >= 2 && independentRow < rowCount && !rows[independentRow].active &&
         rows[0].selector) {
         const bool wasReady = ready;

@@ -81,6 +81,17 @@ public:
     // without a table.
     double InterpolateCalibration(int xColumn, int yColumn, double x) const;
 
+protected:
+    virtual void ShowMatrixMode();
+    virtual void ReloadFromBlock();
+    virtual void RecalculateRows(int row);
+
+public:
+    virtual void CmOk();
+    virtual void CmCancel();
+    virtual void CmHelp();
+    virtual void RB2();
+
 signals:
     void sendRefresh();
 
@@ -101,22 +112,15 @@ public slots:
     virtual void RBmethod();
     void ValidTweak();
 
-    virtual void CmOk();
-    virtual void CmCancel();
-    virtual void CmHelp();
-    virtual void RB2();
-
 protected:
-    virtual void ShowMatrixMode();
-    virtual void ReloadFromBlock();
-    virtual void RecalculateRows(int row);
-
     void keyPressEvent(QKeyEvent *event) override;
     // Empty: an editor that places its panels by hand does it here.
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    // Return belongs to the dialog (OK), never to a focused button, whatever
-    // buttons the editor's own form added.
+    // Return belongs to the dialog (OK), never to a focused button: an
+    // auto-default button that has the focus would click itself on Return,
+    // so Return would open its sub-dialog or retune the other blocks
+    // instead of OK.
     void showEvent(QShowEvent *event) override;
 
     void SelectIndependentRow();

@@ -31,6 +31,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -311,11 +312,15 @@ TEST_F(DipoleEditor, TheTweakStepsTheRows)
     EXPECT_DOUBLE_EQ(Spin(*dialog, 0)->singleStep(), 0.125);
     EXPECT_DOUBLE_EQ(Spin(*dialog, 1)->singleStep(), 0.125 / 3);
 
-    // Typing 0.5: the "0" is refused once, the whole "0.5" steps the rows
-    // at once.
-    tweak->selectAll();
+    // Typing 0.5 into the emptied cell: the empty cell, the "0" and the
+    // "0." are each refused with a box, the whole "0.5" steps the rows at
+    // once.
+    const QString refused = "Tweak error!|Tweak value range is 0:50.\nCheck a tweak cell!";
+    tweak->clear();
+    EXPECT_EQ(boxes.Take(), QStringList{refused});
+    EXPECT_TRUE(dialog->TweakError());
     QTest::keyClicks(tweak, "0.5");
-    EXPECT_EQ(boxes.Take(), QStringList{"Tweak error!|Tweak value range is 0:50.\nCheck a tweak cell!"});
+    EXPECT_EQ(boxes.Take(), QStringList({refused, refused}));
     EXPECT_FALSE(dialog->TweakError());
     EXPECT_DOUBLE_EQ(TweakPercent, 0.5);
     EXPECT_DOUBLE_EQ(Spin(*dialog, 0)->singleStep(), 0.0625);
@@ -345,6 +350,10 @@ TEST_F(DipoleEditor, ConstructionModeAndChargeState)
     OptionsRecord->ChargeStateMode = 1;
     BLOCK_D *d = Dipole("D1");
     d->electrons = 2;
+    d->QuadsBefore = 2;
+    d->QuadsAfter = 1;
+    d->QuadsBeforeHidden = 1;
+    d->QuadsAfterHidden = 3;
     AssignBlockChargeStates();
     TBrhoDlg dialog(nullptr, d);
     auto *remote = Get<QCheckBox>(dialog, "cB_AllowRemote");
@@ -379,11 +388,17 @@ TEST_F(DipoleEditor, ConstructionModeAndChargeState)
     EXPECT_EQ(zq->text(), "99");
     EXPECT_EQ(OptionsRecord->StageChargeChoices[0], 19);
 
-    // Cancel gives back the opening mode, length and Z-q.
+    EXPECT_EQ(d->QuadsBefore, 0);
+
+    // Cancel gives back the opening mode, length, quadrupoles and Z-q.
     Click(dialog, "pbCancel");
     boxes.Take();
     EXPECT_EQ(d->ConstructionMode, 0);
     EXPECT_DOUBLE_EQ(d->length, 12);
+    EXPECT_EQ(d->QuadsBefore, 2);
+    EXPECT_EQ(d->QuadsAfter, 1);
+    EXPECT_EQ(d->QuadsBeforeHidden, 1);
+    EXPECT_EQ(d->QuadsAfterHidden, 3);
     EXPECT_EQ(d->electrons, 2);
 
     // With charge states off the cell is read-only.
@@ -530,6 +545,36 @@ TEST_F(DipoleEditor, CancelEscapeAndCloseRestoreTheDipole)
     QTest::keyClick(Get<QLineEdit>(dialog, "edit_Radius"), Qt::Key_Enter);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    // A focused button does not take Return for itself (retuning the other
+    // blocks here): Return is OK.
+    TBrhoDlg focused(nullptr, d);
+    focused.show();
+    QSignalSpy refresh(&focused, &TBlockBaseDlg::sendRefresh);
+    auto *upStream = Get<QPushButton>(focused, "pB_CalcUpStream");
+    upStream->setFocus();
+    QTest::keyClick(upStream, Qt::Key_Return);
+    EXPECT_FALSE(focused.isVisible());
+    EXPECT_EQ(focused.result(), QDialog::Accepted);
+    EXPECT_EQ(refresh.count(), 1);
+}
+
+// The base's slots in the order the editors' meta-objects list them; OK,
+// Cancel, Help and the row choice are plain virtual operations, not slots.
+TEST(BlockEditorBase, ItsSlotsAndItsSignal)
+{
+    const QMetaObject &meta = TBlockBaseDlg::staticMetaObject;
+    QStringList slotNames, signalNames;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() == QMetaMethod::Slot) slotNames << method.name();
+        if (method.methodType() == QMetaMethod::Signal) signalNames << method.name();
+    }
+    EXPECT_EQ(slotNames, QStringList({"CmHelp_SE_method", "CalculFromNext", "CalculFromPrevious", "CalculOtherAll",
+                                      "CalculOtherUp", "CalculOtherDown", "pB_Calibration_clicked",
+                                      "CmValueSelection", "CmGeneral", "CmOptic", "CmDipoleTransport", "ValidZmQ",
+                                      "CmSlits", "RBmethod", "ValidTweak"}));
+    EXPECT_EQ(signalNames, QStringList{"sendRefresh"});
 }
 
 TEST_F(DipoleEditor, HelpOpensTheManualPages)
