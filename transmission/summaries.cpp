@@ -64,6 +64,8 @@ BLOCK *NextOnWalk(const BLOCK *block)
 void FormatReactionSettingsHtml(char *out, size_t size, int method, const AAOptions &excitation,
                                 bool withThermal, bool withLimitTemp)
 {
+    // Without a buffer there is nothing to append to: strlen and the writes
+    // would go through a null pointer or past a buffer of no room.
     if (!out || size == 0) return;
     if (method >= 0 && method <= 3) {
         Append(out, size, "Excit.Energy Method: &lt;%i&gt;; &nbsp;&nbsp;  ", method);
@@ -113,6 +115,8 @@ void FormatReactionSettingsHtml(char *out, size_t size, int method, const AAOpti
     } else if (method == 7) {
         const bool manual = Mode_Apf_manual == 1;
         char se[32];
+        // Before the start-up has read the mass tables there is no table to
+        // name (a null dereference): the formula is what the masses come from.
         if (!MassTables || MassTables->formulaFlag != 0)
             std::snprintf(se, sizeof se, "Calc%d", MassTables ? MassTables->variant : 0);
         else
@@ -156,15 +160,11 @@ void FormatFusionSummaryHtml(char *out, size_t size, double Emin, double Emax, d
 
 void FormatConfigurationHtml(char *out, size_t size)
 {
-    if (!out || size == 0) return;
+    if (!out || size == 0) return; // no buffer: as in FormatReactionSettingsHtml
     Append(out, size, "; &nbsp;<small><font color=darkgreen>Config:</font> ");
     int written = 0;
     for (BLOCK *b = StripperBlock ? NextOnWalk(StripperBlock) : nullptr; b; b = NextOnWalk(b)) {
         if (b->kind == BLOCK::Fit) continue;
-        if (written >= 100) {
-            Append(out, size, "...");
-            break;
-        }
         const bool emptyDrift = BLOCK::IsEmptyDrift(b);
         const bool drift = b->kind == BLOCK::Drift && !emptyDrift;
         const bool matter = b->IsMatter();
@@ -187,7 +187,10 @@ void FormatConfigurationHtml(char *out, size_t size)
         if (chosen) Append(out, size, "</font></b>");
         if (matter) Append(out, size, "</sub>");
         if (drift) Append(out, size, "</sup>");
-        ++written;
+        if (++written == 100) {
+            Append(out, size, "...");
+            break;
+        }
     }
     Append(out, size, "</small>");
 }

@@ -1682,6 +1682,8 @@ void distribution2P::BuildFromWeights(int mode_, bool log_, const distribution &
     double sum = 0.0;
     work.values[0] = 0.0;
     for (int i = 1; i <= n; ++i) {
+        // Weights of fewer points than the sampler would be read past their
+        // array; the points they lack carry no weight.
         if (i <= weights.n) sum += weights.values[i];
         work.values[i] = std::max(sum, 0.0);
     }

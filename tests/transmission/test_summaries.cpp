@@ -102,6 +102,13 @@ TEST_F(SummaryTest, ConfigurationLettersAndLimit)
         << text;
     EXPECT_EQ(Count(text, "D"), 100); // "darkgreen" is lower case: the 100 letters only
     EXPECT_NE(text.find("DDD...</small>"), std::string::npos);
+
+    // The mark follows the hundredth letter, also when no block is left out.
+    for (int i = 0; i < 20; ++i) delete LastBlock;
+    char exact[8192] = "";
+    FormatConfigurationHtml(exact, sizeof exact);
+    EXPECT_EQ(Count(exact, "D"), 100) << exact;
+    EXPECT_NE(std::string(exact).find("DDD...</small>"), std::string::npos) << exact;
 }
 
 TEST_F(SummaryTest, SpectrometerLineWithSevenDipoles)

@@ -81,6 +81,15 @@ TEST_F(SamplerFixture, WeightsOverPointIndices)
     }
     EXPECT_NEAR(double(first) / n, 0.25, 0.01);
     EXPECT_NEAR(double(third) / n, 0.75, 0.01);
+
+    // Weights of fewer points than the sampler: nothing is read past them, the
+    // points they lack weigh 0, and no draw falls beyond their last point.
+    distribution shortWeights(0, 2, 2);
+    const double s[] = {0, 1, 1};
+    shortWeights.SetValues(s);
+    distribution2P wide(4);
+    wide.BuildFromWeights(2, false, shortWeights);
+    for (int k = 0; k < 2000; ++k) EXPECT_LE(wide.Random(), 2.0);
 }
 
 TEST_F(SamplerFixture, ChiSquareOfTriangleDraws)
