@@ -1,6 +1,7 @@
 // The started window shared by the cases of the suites "...OnSharedWindow"
 // (see main_window_fixture.h): its start, the check after every case that it holds
 // what it held, and its close before any other case and at the end of a run.
+#include "app/about.h"
 #include "core/crosssections/user_cross_sections.h"
 #include "core/nucleardata/chart_maps.h"
 #include "files/ini_settings.h"
@@ -378,6 +379,11 @@ std::shared_ptr<TestWindow> TakeSharedWindow(ScriptedGui &gui)
         s.window->resize(1280, 800);
         s.window->show();
         s.window->PostShowStartUp();
+        // The start-up splash hides itself after one lap of its animation (about 6.5 s of event loop), in
+        // whichever case first runs the loop that long, which then looked as if it had closed a window:
+        // the shared window starts without it.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<About *>(w)) w->hide();
         s.afterStart.emplace();
         s.held = HoldingOf(*s.window, s.tmp->path(), s.scratch.path());
     } else {

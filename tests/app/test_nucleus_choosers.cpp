@@ -316,6 +316,9 @@ TEST_F(ChooserOnSharedWindow, OptimalTargetChooserShowsAndReturnsItsThreeChoices
     EXPECT_EQ(window->MainCNopt_Return("Choose Fragment", secondary, energyDependent, charges), 1);
     OptionsRecord->Reaction = 0;
     EXPECT_EQ(energyDependent, 1);
+    // A pending summary refresh may have run on the window's timer while a chooser was open, showing the
+    // options this case set for it: the summary shows the restored ones again.
+    window->RefreshBeamTable();
 }
 
 // The choosers that start from the setting fragment, after a failed pick:
