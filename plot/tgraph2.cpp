@@ -55,6 +55,14 @@ bool RfStart()
     return AcquisitionStart == 1;
 }
 
+// The name of the time-of-flight start mode, as the plot options show it.
+QString StartModeName()
+{
+    const KeyChoice *mode = AcquisitionStartChoice;
+    if (RfStart()) return QString::fromLatin1(mode ? mode->secondText : "RF      ");
+    return QString::fromLatin1(mode ? mode->firstText : "Detector");
+}
+
 // Does the detector name of the plot options (a kind letter and the ordinal
 // of the block among the blocks of its kind) name this block?
 bool Names(const BLOCK *b, PlotDetectorSettings::Name which)
@@ -174,7 +182,9 @@ bool TGraph2::Build()
     }
     const DetectorSetup &d = detectors;
     // A time of flight needs a flight path. Checked before any thickness is
-    // changed, so that no change goes untold.
+    // changed: a dE thickness set to 100 and then the window ended for the
+    // path would leave the block changed without a word and without the
+    // blocks being renewed, the results then computed for the old thickness.
     const bool timed = UsesCode(3) || UsesCode(7) || UsesCode(8) || UsesCode(9) || UsesCode(10);
     if (timed && DistanceBetweenBlocks(d.startBlock, d.stopBlock) <= 0) {
         WarnDetector("The Path is equal to 0\n (for ToF)! Check for Faraday Cup");
@@ -229,7 +239,8 @@ bool TGraph2::Build()
     for (int c : {1, 2, 7}) ranges[c][0] = std::max(ranges[c][0], 0.0);
     const double *xr = ranges[axisCode[0]], *yr = ranges[axisCode[1]];
     SetupPlot(0, 0, 1000, 900, 0, 2, xr[0], xr[1], yr[0], yr[1], false, true, false);
-    plots[0]->SetIdentSpots(fragmentCount, values[axisCode[0]].data(), widths[axisCode[0]].data(),
+    // Entries a Cancel left uncomputed hold no observables: they get no spot.
+    plots[0]->SetIdentSpots(computedEntries, values[axisCode[0]].data(), widths[axisCode[0]].data(),
                             values[axisCode[1]].data(), widths[axisCode[1]].data(), rowsPerPeriod,
                             &spotEntries);
     FreeObservables();
@@ -247,8 +258,10 @@ int TGraph2::ComputeObservables()
     TMyGauge progress(nullptr, "Two-dimensional (\"ellipse\") plot initialization", nullptr, 0, n);
     progress.Start();
     const bool charge = UsesCode(7);
+    computedEntries = 0;
     for (int j = 0; j < n; ++j) {
         if (j % 5 == 0 && progress.StepAndCheck(j)) break;
+        computedEntries = j + 1;
         const Ccalc *row = ResultTable[j % rowsPerPeriod];
         if (!row) continue;
         Ccalc ion(*row); // the calculation overwrites its current charge
@@ -355,7 +368,7 @@ BLOCK *TGraph2::SetupAxis(int axis, QString &information, QString &axisTitle)
         block = d.stopBlock;
         axisTitle = "Time of flight (ns)";
         text = QString("Start: %1;  Stop: %2;  ACQ_start: %3")
-                   .arg(BlockName(d.startBlock), BlockName(d.stopBlock), RfStart() ? "RF" : "Detector");
+                   .arg(BlockName(d.startBlock), BlockName(d.stopBlock), StartModeName());
         break;
     case 4:
         block = d.xBlock;
@@ -413,30 +426,30 @@ void TGraph2::ComputeRanges()
     for (int code : {detectors.xCode, detectors.yCode}) {
         if (code < 0 || code >= CodeCount || values[code].empty()) continue;
         const bool signedAxis = code == 4 || code == 5 || code == 6 || code == 11;
-        double low = 1e10, high = signedAxis ? -1e10 : 0;
         const double reach = code == 3 ? 1 : 2;
-        for (const bool gated : {true, false}) {
-            for (int j = 0; j < fragmentCount; ++j) {
+        auto span = [&](bool gated, double &low, double &high) {
+            low = 1e10;
+            high = signedAxis ? -1e10 : 0;
+            for (int j = 0; j < computedEntries; ++j) {
                 const double v = values[code][size_t(j)], w = widths[code][size_t(j)];
-                if (v == Undefined) continue; // not computed, or no time of flight
+                if (code == 3 && v == Undefined) continue; // no time of flight
                 const Ccalc *row = ResultTable[j % rowsPerPeriod];
                 if (gated && !(row && Column(*row, Ccalc::RateColumn) > threshold)) continue;
-                const double width = w == Undefined ? 0 : w;
-                high = std::max(high, v + reach * width);
-                low = std::min(low, v - reach * width);
+                high = std::max(high, v + reach * w);
+                low = std::min(low, v - reach * w);
             }
-            // Nothing above the threshold: the range of every spot instead.
-            if (low <= high) break;
-        }
+        };
+        double low, high;
+        span(true, low, high);
+        // With no fragment above the threshold the start values would be the
+        // range, low (1e10) above high: an inverted axis reaching 1e10, every
+        // spot outside the frame. Then every spot's extent is the range, and
+        // without any 0 to 1.
+        if (low > high) span(false, low, high);
         if (low > high) {
             low = 0;
             high = 1;
         }
-        // A spot whose ring reaches the range's end would be drawn over the
-        // frame, half outside it: a margin of the span on either side.
-        const double margin = SpotRangeMargin * (high - low);
-        low -= margin;
-        high += margin;
         if (code == 11) low = std::max(low, 0.0);
         ranges[code][0] = low;
         ranges[code][1] = high;

@@ -47,7 +47,8 @@ public:
     // ("ToF settings", "dE-detector", ...), empty when all is there.
     QString FindDetectorBlocks();
     // The observables of every entry; -1 for an empty result table, else 1.
-    // A Cancel on the gauge leaves the entries not computed at -777.
+    // A Cancel on the gauge leaves the entries not computed at -777 and
+    // computedEntries below N.
     int ComputeObservables();
     // Makes the arrays of the axis code current for axis 0 (x) or 1 (y),
     // adds its information text and gives its title; returns its block.
@@ -59,11 +60,9 @@ public:
     // of the Y block (6). None for the derived quantities (7 to 11), for a
     // missing block and for a block without detector calibrations.
     static PhysValue *AxisCalibration(const DetectorSetup &setup, int code);
-    // Axis ranges over the entries above the plot threshold: v +- 2 w, for
-    // the time of flight v +- w, widened on either side by SpotRangeMargin of
-    // the span, so that no spot's ring lies on the frame.
+    // Axis ranges over the computed entries above the plot threshold:
+    // v +- 2 w, for the time of flight v +- w (an undefined -777 left out).
     void ComputeRanges();
-    static constexpr double SpotRangeMargin = 0.04;
     void FreeObservables();
 
     // The kind-20 preparation of the pseudo Monte-Carlo run: the event
@@ -73,6 +72,8 @@ public:
 
     int PairIndex() const { return pairIndex; }
     int FragmentCount() const { return fragmentCount; }
+    // The entries ComputeObservables filled: N, or fewer after a Cancel.
+    int ComputedEntries() const { return computedEntries; }
     int RowsPerPeriod() const { return rowsPerPeriod; }
     // The entry (0..N-1) behind each spot of the first sub-plot.
     const std::vector<int> &SpotEntries() const { return spotEntries; }
@@ -104,5 +105,6 @@ private:
     int pairIndex = 0;
     int fragmentCount = 0;
     int rowsPerPeriod = 0;
+    int computedEntries = 0;
     std::vector<int> spotEntries;
 };

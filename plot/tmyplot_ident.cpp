@@ -45,8 +45,7 @@ void TMyPlot::SetIdentSpots(int n, const double *xValues, const double *xWidths,
     const int chargeMode = OptionsRecord ? OptionsRecord->ChargeStateMode : 0;
     auto passes = [&](int j) {
         const Ccalc *row = ResultTable[j % rows];
-        return row && xValues[j] != -777 && yValues[j] != -777 &&
-               MatchesSelection(*row, chargeStateNote, reactionMode == 0, true);
+        return row && MatchesSelection(*row, chargeStateNote, reactionMode == 0, true);
     };
     int count = 0;
     if (rows > 0 && xValues && yValues && xWidths && yWidths)
@@ -64,6 +63,9 @@ void TMyPlot::SetIdentSpots(int n, const double *xValues, const double *xWidths,
         Ccalc &row = *ResultTable[j % rows];
         PlotSpot spot;
         spot.x = xValues[j];
+        // An undefined width (-777: A-2q and A-3q of a fragment without total
+        // energy, A/q without a time of flight) taken as a width would draw
+        // rings 777 units wide around the spot, across the whole plot.
         spot.xWidth = xWidths[j] == -777 ? 0 : xWidths[j];
         spot.y = yValues[j];
         spot.yWidth = yWidths[j] == -777 ? 0 : yWidths[j];
@@ -87,12 +89,13 @@ void TMyPlot::SetIdentSpots(int n, const double *xValues, const double *xWidths,
 
     // Colour scale from just below the smallest rate.
     double smallest = 1e50;
-    for (const PlotSpot &spot : spots)
-        if (spot.value > 0) smallest = std::min(smallest, spot.value);
+    for (const PlotSpot &spot : spots) smallest = std::min(smallest, spot.value);
     const double threshold = PlotOptions ? PlotOptions->Threshold2D : 0.0;
     logColourScale = true;
     // The two lower limits: the logarithmic scale starts just below the
-    // smallest value, the linear one at it.
+    // smallest value, the linear one at it. A start of 0 (a spot of rate 0
+    // under a threshold of 0) would put every level of the logarithmic scale
+    // at log10(0), minus infinity: it starts at 1e-50 instead.
     scaleStart = std::max(threshold, smallest / 1.1);
     if (!(scaleStart > 0)) scaleStart = 1e-50;
     linearStart = std::max(threshold, smallest);

@@ -315,6 +315,9 @@ TEST_F(IdentificationPlotTest, RfStartFoldsEachPeriod)
         }
     // Each fragment's periods lie exactly 100 ns apart.
     EXPECT_NEAR(spots[8].x - spots[0].x, 200, 1e-9);
+    // The start mode by its name in the plot options.
+    EXPECT_EQ(graph->infoLines[2],
+              "Start: Start;  Stop: Stop;  ACQ_start: RF       ** dE: dE - " + dE->material->text);
 }
 
 TEST_F(IdentificationPlotTest, WidthOfAMinus2qByHand)
@@ -409,14 +412,24 @@ TEST_F(IdentificationPlotTest, ZeroThicknessAndZeroPathAndEmptyTable)
     EXPECT_DOUBLE_EQ(dE->material->Thickness(unit), 100);
     EXPECT_TRUE(ClosedAfterEvents(graph));
 
-    // Start and stop in one place: no flight path.
+    // Start and stop in one place: no flight path. A dE detector without
+    // thickness as well keeps it: the window ends for the path before any
+    // change, so the detector is not changed without a word (and without
+    // the blocks being renewed).
     recorder.titled.clear();
     Name(PlotDetectorSettings::TofStart, "M2");
-    graph = Open(0, built);
+    dE->material->SetThickness(0, 3);
+    graph = new TGraph2(nullptr, 0, 0);
+    int renewed = 0;
+    QObject::connect(graph.data(), &TGraph2::sendRenewBlocks, [&renewed] { ++renewed; });
+    graph->show();
+    built = graph->Build();
     EXPECT_FALSE(built);
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_EQ(recorder.titled, QStringList{"\"WAVO++\" -  Attention!|See \"Plot Options\" dialog\n ==> "
                                              "The Path is equal to 0\n (for ToF)! Check for Faraday Cup"});
+    EXPECT_EQ(dE->material->Thickness(3), 0);
+    EXPECT_EQ(renewed, 0);
     EXPECT_TRUE(ClosedAfterEvents(graph));
 }
 
@@ -434,17 +447,15 @@ TEST_F(IdentificationPlotTest, SpotCountsLabelsAndRanges)
     const auto &spots = graph->plots[0]->spots;
     ASSERT_EQ(spots.size(), 3u);
     EXPECT_TRUE(graph->plots[0]->labels);
-    // The ranges: ToF v +- w, dE v +- 2w over the first two only, each
-    // widened by the margin of its span on either side.
-    const double m = TGraph2::SpotRangeMargin;
+    // The ranges: ToF v +- w, dE v +- 2w over the first two only.
     const double t0 = std::min(spots[0].x - spots[0].xWidth, spots[1].x - spots[1].xWidth);
     const double t1 = std::max(spots[0].x + spots[0].xWidth, spots[1].x + spots[1].xWidth);
-    EXPECT_NEAR(graph->ranges[3][0], t0 - m * (t1 - t0), 1e-9 * t1);
-    EXPECT_NEAR(graph->ranges[3][1], t1 + m * (t1 - t0), 1e-9 * t1);
+    EXPECT_DOUBLE_EQ(graph->ranges[3][0], t0);
+    EXPECT_DOUBLE_EQ(graph->ranges[3][1], t1);
     const double e0 = std::min(spots[0].y - 2 * spots[0].yWidth, spots[1].y - 2 * spots[1].yWidth);
     const double e1 = std::max(spots[0].y + 2 * spots[0].yWidth, spots[1].y + 2 * spots[1].yWidth);
-    EXPECT_NEAR(graph->ranges[1][0], std::max(e0 - m * (e1 - e0), 0.0), 1e-9 * e1);
-    EXPECT_NEAR(graph->ranges[1][1], e1 + m * (e1 - e0), 1e-9 * e1);
+    EXPECT_DOUBLE_EQ(graph->ranges[1][0], std::max(e0, 0.0));
+    EXPECT_DOUBLE_EQ(graph->ranges[1][1], e1);
     EXPECT_GT(spots[2].x, graph->ranges[3][1]); // slower, outside
     // The colour scale: logarithmic from just below the smallest rate, the
     // linear one (after the log/lin command) from the smallest rate itself,
@@ -452,6 +463,25 @@ TEST_F(IdentificationPlotTest, SpotCountsLabelsAndRanges)
     EXPECT_TRUE(graph->plots[0]->logColourScale);
     EXPECT_DOUBLE_EQ(graph->plots[0]->scaleStart, std::max(0.01, 1e-3 / 1.1));
     EXPECT_DOUBLE_EQ(graph->plots[0]->linearStart, std::max(0.01, 1e-3));
+    graph->close();
+    ClosedAfterEvents(graph);
+
+    // Every fragment below the threshold: no inverted axis from 1e10 down
+    // to 0 with the spots outside it; the spots' extent is the range.
+    PlotOptions->Threshold2D = 1e6;
+    graph = Open(0, built);
+    ASSERT_TRUE(built);
+    ASSERT_EQ(graph->plots[0]->spots.size(), 3u);
+    for (int axis : {3, 1}) {
+        EXPECT_LT(graph->ranges[axis][0], graph->ranges[axis][1]) << axis;
+        EXPECT_LT(graph->ranges[axis][1], 1e4) << axis;
+    }
+    for (const PlotSpot &spot : graph->plots[0]->spots) {
+        EXPECT_GE(spot.x, graph->ranges[3][0]);
+        EXPECT_LE(spot.x, graph->ranges[3][1]);
+        EXPECT_GE(spot.y, graph->ranges[1][0]);
+        EXPECT_LE(spot.y, graph->ranges[1][1]);
+    }
     graph->close();
     ClosedAfterEvents(graph);
 
@@ -525,6 +555,33 @@ TEST_F(IdentificationPlotTest, CancelLeavesTheRestWithoutSpots)
     ASSERT_LT(spots.size(), 12u);
     EXPECT_EQ(spots.size() % 5, 0u);
     for (size_t i = 0; i < spots.size(); ++i) EXPECT_EQ(graph->SpotEntries()[i], int(i));
+    EXPECT_EQ(graph->ComputedEntries(), int(spots.size()));
+}
+
+// What the detectors leave undefined (-777) and a spot of rate 0.
+TEST_F(IdentificationPlotTest, UndefinedWidthsAndAZeroRateKeepTheDrawingFinite)
+{
+    AddFragment(50, 82, 10, 200);
+    AddFragment(50, 81, 0, 200);
+    PlotOptions->Threshold2D = 0;
+    QPointer<TGraph> graph = new TGraph(nullptr, 20, 2);
+    graph->CreatePlots(1, true);
+    TMyPlot &plot = *graph->plots[0];
+    const double xv[2] = {5, -777}, xw[2] = {-777, 0.1}, yv[2] = {50, 50}, yw[2] = {1, -777};
+    plot.SetIdentSpots(2, xv, xw, yv, yw, 2, nullptr);
+    ASSERT_EQ(plot.spots.size(), 2u); // an undefined value is a spot too, off the axis
+    EXPECT_EQ(plot.spots[1].x, -777);
+    // A width of -777 taken as it is would draw rings 777 units wide across
+    // the plot.
+    EXPECT_EQ(plot.spots[0].xWidth, 0);
+    EXPECT_EQ(plot.spots[0].yWidth, 1);
+    EXPECT_EQ(plot.spots[1].xWidth, 0.1);
+    EXPECT_EQ(plot.spots[1].yWidth, 0);
+    // Rate 0 under a threshold of 0: the logarithmic scale starts above 0,
+    // every level finite (not log10(0)).
+    EXPECT_GT(plot.scaleStart, 0);
+    for (int i = 0; i < ColourLevelCount; ++i) EXPECT_TRUE(std::isfinite(plot.colourLevels[1][i].value)) << i;
+    delete graph.data();
 }
 
 // ---- picture ----
