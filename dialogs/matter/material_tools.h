@@ -12,6 +12,7 @@
 class BLOCK_M;
 class QPushButton;
 class QSignalMapper;
+class QToolButton;
 class QComboBox;
 class QRadioButton;
 namespace Ui {
@@ -32,6 +33,8 @@ class TPTDlg : public QDialog
 public:
     TPTDlg(QWidget *parent, int *result);
     ~TPTDlg() override;
+    // Hydrogen to lawrencium: lawrencium is offered too, a material takes it.
+    static constexpr int LastPickable = 103;
 
 public slots:
     void CmTable(int index);
@@ -40,6 +43,10 @@ public slots:
 
 private:
     int *result;
+    // The element buttons, Z = 1 at index 0 (null where the form lacks one).
+    QToolButton *buttons[LastPickable] = {};
+    // Each button's click, with its Z - 1, to CmTable.
+    QSignalMapper *mapper;
     Ui::TPTDlg *ui;
 };
 

@@ -8,13 +8,11 @@
 #include "ui_tpt_dlg.h"
 
 #include <QDebug>
+#include <QSignalMapper>
 #include <QToolButton>
 
-namespace {
-constexpr int LastPickable = 103; // lawrencium, the heaviest element a material takes
-}
-
-TPTDlg::TPTDlg(QWidget *parent, int *answer) : QDialog(parent), result(answer), ui(new Ui::TPTDlg)
+TPTDlg::TPTDlg(QWidget *parent, int *answer)
+    : QDialog(parent), result(answer), mapper(new QSignalMapper(this)), ui(new Ui::TPTDlg)
 {
     InitAppResources();
     ui->setupUi(this);
@@ -24,13 +22,15 @@ TPTDlg::TPTDlg(QWidget *parent, int *answer) : QDialog(parent), result(answer), 
     for (int z = 1; z <= LastPickable; ++z) {
         QString name = QString("tB_PT_") + QChar(ElementSymbols[2 * z]);
         if (ElementSymbols[2 * z + 1] != ' ') name += QChar(ElementSymbols[2 * z + 1]).toUpper();
-        auto *button = findChild<QToolButton *>(name);
-        if (!button) {
+        buttons[z - 1] = findChild<QToolButton *>(name);
+        if (!buttons[z - 1]) {
             qDebug() << "PT button not found " << z;
             continue;
         }
-        connect(button, &QToolButton::clicked, this, [this, z] { CmTable(z - 1); });
+        connect(buttons[z - 1], &QToolButton::clicked, mapper, qOverload<>(&QSignalMapper::map));
+        mapper->setMapping(buttons[z - 1], z - 1);
     }
+    connect(mapper, &QSignalMapper::mappedInt, this, &TPTDlg::CmTable);
 }
 
 TPTDlg::~TPTDlg()
