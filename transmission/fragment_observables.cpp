@@ -105,7 +105,8 @@ const MATRIX &InMillimetres(const OPTICAL_MATRIX &own, OPTICAL_MATRIX &work)
 
 void FragmentObservables::Calculate()
 {
-    if (!ion || !StripperBlock) return;
+    // Without an ion there is nothing to follow: every step below reads it.
+    if (!ion) return;
     // 1. Starting ion and energies. A product of an additional production
     //    material is followed from its first parent, which walks up to the
     //    production block with its energy behind the target.
@@ -116,6 +117,10 @@ void FragmentObservables::Calculate()
     if (reaction >= 9 && reaction <= 11) {
         production.block = NthReactionMaterial(reaction - 9);
         product = FindProductOf(ProductLists[reaction - 9], *ion);
+        // Without its production block (fewer materials than the code names)
+        // the parent would walk the whole chain and its values would be
+        // reported as the product's; an entry without a parent has no one to
+        // follow.
         if (!production.block || !product || product->entries.empty() || !product->entries.front().parent)
             return;
         const P2calc &first = *product->entries.front().parent;
@@ -127,7 +132,10 @@ void FragmentObservables::Calculate()
         startSpread = first.targetExitDeviation;
     } else if (startEnergy < 0 || startSpread < 0) {
         // The energies of the fragment's own row, which the pass through
-        // target and stripper leaves in the working row.
+        // target and stripper leaves in the working row. Before a project
+        // has a setting fragment or a working row (both null, or a row
+        // without its result columns) there is none to read: reading it
+        // would follow a null pointer or read past the row; the start is 0.
         startEnergy = startSpread = 0;
         if (SettingFragment) {
             Creglage saved(*SettingFragment);
@@ -149,6 +157,8 @@ void FragmentObservables::Calculate()
     SigmaPointTracker tracker(*walk, widthX, widthY, startEnergy, startSpread);
     tracker.ShiftX(BeamAxisOffset[0]);
     tracker.ShiftY(BeamAxisOffset[2]);
+    // A chain without a target block has no slits at the start (the cut
+    // would read them through a null pointer).
     if (TargetBlock) ApplySlitCuts(tracker, TargetBlock, 0, 0);
 
     // 3. First stage charge; times undefined until measured.
@@ -262,7 +272,7 @@ void FragmentObservables::Calculate()
             }
             if (tofSigma != Undefined) {
                 const double m = massOf(q);
-                massToCharge = q > 0 ? m / q : Undefined;
+                massToCharge = m / q;
                 massMinus2q = m - 2 * q;
                 massMinus3q = m - 3 * q;
                 const double beta = BetaFromEnergy(meanEnergy);
@@ -404,7 +414,7 @@ void FragmentObservables::Calculate()
         // 5.11 Charge of the next stage behind a selecting block.
         if (block->IsSelecting()) {
             ++stage;
-            walk->q = ChargeAtStage(*walk, std::min(stage, std::max(stages, 1) - 1));
+            walk->q = ChargeAtStage(*walk, std::min(stage, stages - 1));
         }
 
         // 5.12 The product takes over behind its production block, with its
@@ -415,7 +425,7 @@ void FragmentObservables::Calculate()
         if (productPending && block == production.block) {
             productPending = false;
             walk = ion;
-            walk->q = ChargeAtStage(*walk, std::min(stage, std::max(stages, 1) - 1));
+            walk->q = ChargeAtStage(*walk, std::min(stage, stages - 1));
             fullMass = massOf(walk->Z);
             tracker.Restart(*walk, product->energy, product->energySigma);
             path = &production;

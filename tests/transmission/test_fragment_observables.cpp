@@ -146,6 +146,15 @@ TEST_F(ObservablesTest, TimeOfFlightOverDriftsWithTheDetectorStart)
     n.Calculate();
     EXPECT_EQ(n.tof, -777);
     EXPECT_EQ(n.massToCharge, 12345);
+
+    // No ion: nothing is read through the null pointer, nothing written.
+    FragmentObservables none = Observe(100, 0);
+    none.ion = nullptr;
+    none.setup.startBlock = d1;
+    none.setup.stopBlock = dE;
+    none.tof = 5;
+    none.Calculate();
+    EXPECT_EQ(none.tof, 5);
 }
 
 TEST_F(ObservablesTest, RfStartFoldsTheTimeAndHandlesThePeriodBoundary)
