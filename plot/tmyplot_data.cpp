@@ -235,7 +235,7 @@ void TMyPlot::SetFragmentCurves(int n, const distribution *const *distributions,
                 total.SumOf(int(parts.size()), parts.data(), 2, false, partWeights.data(), 1);
                 c.curve = std::make_unique<distribution2>(total);
             }
-            if (weightSum > 1e-100) v = sum / weightSum;
+            v = weightSum > 1e-100 ? sum / weightSum : sum;
         }
 
         // Legend: the nucleus with the reaction that made it and the value
@@ -287,7 +287,7 @@ void TMyPlot::CopyCurvesFrom(const TMyPlot &source)
         c.weight = from.weight;
         c.highlighted = from.highlighted;
         c.visible = from.visible;
-        c.legend = from.legend;
+        c.legend = MarkedLegend(from.legend.toUtf8().constData());
         curves.push_back(std::move(c));
     }
     itemCount = int(curves.size());
@@ -298,7 +298,8 @@ void TMyPlot::SetCells(int n, const double *x, const double *halfX, const double
                        const char *const *cellLabels)
 {
     ReplaceData(kindIn);
-    if (!x || !halfX || !y || !halfY || !value) n = 0; // nothing to copy
+    // A missing array: nothing to copy (reading it would follow a null pointer).
+    if (!x || !halfX || !y || !halfY || !value) n = 0;
     double vmax = logarithmic ? 1e-50 : -1e50, vmin = 1e50;
     for (int i = 0; i < n; ++i) {
         if (value[i] == -777) continue;
@@ -366,6 +367,9 @@ void TMyPlot::ReadLegendClasses()
         if (file.readLine(bufferSize).contains('"')) ++count;
     legendClasses.resize(count);
     for (int i = 0; i < count; ++i) {
+        // From the 17th class on 16 x index passes 255, which is no colour
+        // component (Qt gives an invalid colour, drawn as black): the grey
+        // stays at white.
         const int grey = std::min(255, 16 * i);
         legendClasses[i].colour = QColor(grey, grey, grey);
     }
@@ -532,6 +536,7 @@ void TMyPlot::SetBands(int n, const PlotBand *const *newBands)
 {
     if (n <= 0 || newBands == nullptr) return;
     std::vector<PlotBand> copies;
+    // A null entry (a band the builder did not make) is no band to copy.
     for (int i = 0; i < n; ++i)
         if (newBands[i]) copies.push_back(*newBands[i]);
     bands = std::move(copies);

@@ -414,6 +414,17 @@ TEST(TMyPlotData, LegendClassFile)
         EXPECT_EQ(plot.legendClasses[2].colour, QColor(32, 32, 32));
     }
     {
+        SCOPED_TRACE("seventeen classes, none read: the 17th grey would be 256, no colour");
+        QByteArray text = "stop at once\n";
+        for (int i = 0; i < 17; ++i) text += "\"later\" 255\n";
+        plot.legendClassFile = write("many.txt", text);
+        plot.SetCells(1, x, x, x, x, v, false, 35, nullptr, nullptr);
+        ASSERT_EQ(plot.legendClasses.size(), 17u);
+        EXPECT_EQ(plot.legendClasses[15].colour, QColor(240, 240, 240));
+        EXPECT_TRUE(plot.legendClasses[16].colour.isValid());
+        EXPECT_EQ(plot.legendClasses[16].colour, QColor(255, 255, 255));
+    }
+    {
         SCOPED_TRACE("a last line without a line end is read; one quote uses up a class");
         plot.legendClassFile = write("b.txt", "\"only one quote\n\"Stable\" 0");
         plot.SetCells(1, x, x, x, x, v, false, 35, nullptr, nullptr);
