@@ -660,6 +660,27 @@ TEST_F(FoilWindowTest, RadiationPlotWindow)
     delete &pulsed;
 }
 
+// Surroundings at 8000 K: no point of the temperature curves lies below
+// the 7000 K that bound the temperature range, so no point sets it. The
+// panel still spans the curves; the untouched bounds (1e50 down to -1e50)
+// would put its logarithmic axis at 1e47 to 1e50 K, far above them.
+TEST_F(FoilWindowTest, RadiationPlotWithEveryTemperatureAbove7000KeepsARange)
+{
+    FoilSettings.InitialTemperature = 8000;
+    Open();
+    const FoilRadiationCurves c = RadiationDamageCurves(window->Model());
+    ASSERT_GT(c.TemperatureMin, c.TemperatureMax); // nothing below 7000 K
+    TGraph &g = PlotOf(*window, F().pB_FOIL_PLOT_RADIATION);
+    const TMyPlot &right = *g.plots[1];
+    EXPECT_DOUBLE_EQ(right.homeYMin, 7000);
+    EXPECT_DOUBLE_EQ(right.homeYMax, 1.05 * 8000);
+    // The axis (log10 of K) holds the curves' 8000 K and more.
+    EXPECT_LT(right.axes.yLow, std::log10(8000.0));
+    EXPECT_GT(right.axes.yHigh, std::log10(8000.0));
+    EXPECT_FALSE(g.grab().isNull());
+    delete &g;
+}
+
 TEST_F(FoilWindowTest, PulsedPlotWindow)
 {
     Open();

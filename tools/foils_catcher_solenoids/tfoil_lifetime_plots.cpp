@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -35,7 +36,9 @@ QString FluxLine(const FoilLifetimeModel &m, int structure, const char *head, co
 }
 
 // Unset extremes (+-1e50: no point entered the range) give the fallback
-// range, so that the plot window never gets an inverted range.
+// range: taken as they are, the logarithmic axis makes of them a range of
+// about 1e47 to 1e50, far above every point, and the panel shows none of
+// its curves.
 void RangeOr(double &low, double &high, double fallbackLow, double fallbackHigh)
 {
     if (!(low <= high)) {
@@ -149,9 +152,12 @@ void TFoilLifeTimeDlg::CmPlotRadiation()
     double low = c.LifetimeMin, high = c.LifetimeMax;
     RangeOr(low, high, 1, 10);
     graph->SetupPlot(0, 0, 1000, 500, 0, 1, -1, 6, low, high, true, true, false);
+    // Surroundings at 7000 K or more leave no temperature below 7000 K to
+    // set the range: it then spans 7000 K and the surroundings' temperature,
+    // rising whichever is higher.
     low = c.TemperatureMin;
     high = c.TemperatureMax;
-    RangeOr(low, high, s.InitialTemperature, 7000);
+    RangeOr(low, high, std::min(s.InitialTemperature, 7000.0), std::max(s.InitialTemperature, 7000.0));
     graph->SetupPlot(1, 500, 1000, 1000, 0, 1, -1, 6, low, high, true, true, false);
     TMyPlot &left = *graph->plots[0], &right = *graph->plots[1];
     left.SetDistributions(count, lifetimes.data(), legends.data(), lifetimeWeights.data(), 1, true, 1, false);
