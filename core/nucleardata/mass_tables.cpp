@@ -239,8 +239,10 @@ void NuclideValueTable::Store(int A, int Z, double value, double error)
     }
     double e = -777;
     const double v = Extrapolate(A, Z, &e);
-    // A row without any value cannot be extrapolated: the cell stays empty
-    // (storing -777 would make the row look filled).
+    // A row without any value cannot be extrapolated: the cell stays empty.
+    // Stored, the -777 would set the row's A limits and make it look filled,
+    // and the row estimate of a later load would pass it by: every nucleus
+    // of that element would stay without a mass.
     if (v == -777) return;
     SetValue(A, Z, v, e);
     if (keepSourceFlags) sourceFlags[CellIndex(Z, A - Z)] = 0;
@@ -274,6 +276,8 @@ double NuclideValueTable::Extrapolate(int A, int Z, double *error)
     if (Z < 0 || Z > 200 || highestA[Z] == -777) return -777;
 
     // Fill outward one cell at a time, so that far cells lean on near ones.
+    // A neighbour that cannot be stored (beyond N = 500, say) leaves the limit
+    // where it was: without the break the loop would never end.
     while (A >= highestA[Z] + 2) {
         const int before = highestA[Z];
         Store(highestA[Z] + 1, Z, -777, -777);
@@ -555,6 +559,8 @@ int NuclideValueTable::FillEmptyRows()
         const int Zp = Z == 1 ? 1 : Z - 1;
         double errorBelow = -777;
         const double below = Value(Zp + e, Zp, &errorBelow);
+        // A neighbour without a mass would enter the estimate as a mass
+        // excess of -777 MeV.
         if (below == -777) continue;
         const double value =
             LiquidDropMassExcess(Z + e, Z, variant) + below - LiquidDropMassExcess(Zp + e, Zp, variant);

@@ -135,6 +135,11 @@ TEST_F(MassTableTest, UserFileReadSaveRoundTrip)
     EXPECT_EQ(error, -777);
     EXPECT_EQ(t.SourceFlag(56, 26), 1);
     EXPECT_EQ(t.Value(57, 27), -777); // after the end of the reading; an empty row
+    // Asking left the row empty, so the row estimate still gives cobalt a
+    // mass (an empty row marked as filled would be passed by).
+    EXPECT_EQ(t.highestA[27], -777);
+    EXPECT_GE(t.FillEmptyRows(), 1);
+    EXPECT_NE(t.Value(57, 27), -777);
     // 57Fe extrapolated from the one reference: the formula's step from 56Fe.
     const double expected = LiquidDropMassExcess(57, 26, 2) - (LiquidDropMassExcess(56, 26, 2) + 50.9);
     EXPECT_NEAR(t.Value(57, 26, &error), expected, 1e-4);
