@@ -820,6 +820,9 @@ void ShellCrossSectionTable(int Zp, int Zt, double E, StateCrossSections records
         std::fflush(stdout);
         return;
     }
+    // The binding table has rows 0..120 only (a read past it otherwise), and a
+    // bare charge of 0 divides the density factors by Zp^2 = 0 (every cross
+    // section NaN): such a projectile leaves the records as they are.
     if (Zp < 1 || Zp > 120) return;
     ShellCrossSections sections(Zp, Zt, E);
     for (int n = 0; n <= 28; ++n) {

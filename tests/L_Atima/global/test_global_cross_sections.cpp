@@ -288,6 +288,14 @@ TEST(GlobalStateTable, LightIonsAndLowEnergy)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "*** WARNING: E<30 MeV/u no x-sections, no charge exchange in matter\n");
     EXPECT_EQ(rec[5].loss, 42);
+    // A projectile without a row of the binding table (past Z = 120) or
+    // without charge (Zp = 0, whose density factors divide by 0) leaves the
+    // records as they are: nothing read past the table, no NaN.
+    for (const int Zp : {0, 121}) {
+        ShellCrossSectionTable(Zp, 6, 100, rec);
+        EXPECT_EQ(rec[5].loss, 42) << Zp;
+        EXPECT_EQ(rec[1].capture, 0) << Zp;
+    }
 }
 
 // The cross sections asked for state by state, in any order and only some of them (as the equilibrium
