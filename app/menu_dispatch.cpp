@@ -621,9 +621,7 @@ void MainWindow::on_actionIsomer_triggered()
 
 void MainWindow::on_action_Decay_Branching_rate_Database_triggered()
 {
-    auto *branching = new d_IsotopBranch(nullptr, *CurrentFragment);
-    branching->setAttribute(Qt::WA_DeleteOnClose);
-    branching->show();
+    (new d_IsotopBranch(nullptr, *CurrentFragment))->show();
 }
 
 // Half-lives of all nuclei.

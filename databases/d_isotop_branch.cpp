@@ -138,15 +138,13 @@ void d_IsotopBranch::on_edit_decay2_textChanged(const QString &text)
 
 void d_IsotopBranch::on_pushButton_Save_clicked()
 {
-    if (!BranchingRatioTable) return;
     const Celement &n = WorkingNucleus();
     BranchingRatioTable->SetValue(n.A, n.Z, branch1 / 100, -777);
-    if (!BranchingRatioTable->SaveAll(BranchingRatioFile)) {
-        // The value stays in memory; Save stays on for another try.
+    // A failed write is said, or the user would take the branching for
+    // saved; the value stays in memory.
+    if (!BranchingRatioTable->SaveAll(BranchingRatioFile))
         Gui().ShowMessage(MessageKind::Warning, "The branching ratios could not be written.",
                           BranchingRatioFile + "\nThe new branching is kept until the program ends.");
-        return;
-    }
     form->pushButton_Save->setEnabled(false);
 }
 
@@ -158,7 +156,7 @@ void d_IsotopBranch::on_pushButton_Zwallet_clicked()
     auto *window = new TListWinString(nullptr, title, &text, 0);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->View()->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    window->show();
+    window->open();
     lastWallet = window;
     connect(window, &QObject::destroyed, this, [this, window] {
         if (lastWallet == window) lastWallet = nullptr;
@@ -167,6 +165,10 @@ void d_IsotopBranch::on_pushButton_Zwallet_clicked()
 
 void d_IsotopBranch::on_Btn_Change_clicked()
 {
+    // Refused cells leave the combo without a choice (-1) while the working
+    // nucleus may still lie on the chart (an A below Z gives N = 0): storing
+    // -1 would put a character that is no code into its map cell and write
+    // it to the map file.
     if (StatusCode() < 0) return;
     statusCode = form->combo_State->currentIndex();
     working->SetDecayModeCode(statusCode);

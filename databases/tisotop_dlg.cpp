@@ -331,9 +331,7 @@ void TIsotopDlg::CmExtended()
 void TIsotopDlg::CmDatabaseBranching()
 {
     if (CurrentFragment) CurrentFragment->SetNucleus(*working);
-    auto *branching = new d_IsotopBranch(nullptr, *RadioactivityStartNucleus());
-    branching->setAttribute(Qt::WA_DeleteOnClose);
-    branching->show();
+    (new d_IsotopBranch(nullptr, *RadioactivityStartNucleus()))->show();
     close();
 }
 

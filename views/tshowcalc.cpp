@@ -199,9 +199,7 @@ void TShowCalc::CmDecayAnalysis()
 
 void TShowCalc::CmBranch()
 {
-    auto *branching = new d_IsotopBranch(nullptr, *nucleus);
-    branching->setAttribute(Qt::WA_DeleteOnClose);
-    branching->show();
+    (new d_IsotopBranch(nullptr, *nucleus))->show();
 }
 
 void TShowCalc::CmAnalysis()

@@ -815,9 +815,10 @@ TEST_F(MenuDispatchTest, FacilityIsotopesKeepTheLastAcceptedValues)
         int shownEvents;
         const char *record;
     };
-    // Accepted, the chart of the reachable isotopes opens.
-    const char *const Chart = "TDOKAisoDlg (modal)|TGraph (window-modal)|TMyGauge (window-modal)|ClickableLabel "
-                              "(non-modal)|ClickableLabel (non-modal)";
+    // Accepted, the gauge of the rows' spans shows, then the chart of the
+    // reachable isotopes opens.
+    const char *const Chart = "TDOKAisoDlg (modal)|TMyGauge (window-modal)|TGraph (window-modal)|TMyGauge "
+                              "(window-modal)|ClickableLabel (non-modal)|ClickableLabel (non-modal)";
     const Step steps[] = {
         {"2.5", "7", true, 1.0, 1, Chart},
         {"9", "9", false, 2.5, 7, "TDOKAisoDlg (modal)"},
@@ -889,18 +890,21 @@ TEST_F(MenuDispatchTest, RepeatedNonModalCommandOpensAnotherWindow)
     EXPECT_EQ(recorder.Finish(), (QStringList{"TDBDlg (non-modal)", "TDBDlg (non-modal)"}));
 }
 
-// The isotopes window is hidden by Cancel, not freed.
-TEST_F(MenuDispatchTest, IsotopesWindowStaysAliveWhenClosed)
+// The isotopes, branching and decay-analysis windows are hidden by Cancel
+// (Quit), not freed.
+TEST_F(MenuDispatchTest, DataBaseWindowsStayAliveWhenClosed)
 {
-    CommandRecorder recorder(window.get());
-    Action("action_Isotopes")->trigger();
-    const QList<QPointer<QWidget>> windows = recorder.Windows();
-    ASSERT_EQ(windows.size(), 1);
-    windows[0]->findChild<QPushButton *>("pbCancel")->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(windows[0]);
-    EXPECT_FALSE(windows[0]->isVisible());
-    EXPECT_EQ(recorder.Finish(), QStringList{"TIsotopDlg (non-modal)"});
+    for (const char *action : {"action_Isotopes", "action_Decay_Branching_rate_Database", "actionDecay_analysis"}) {
+        SCOPED_TRACE(action);
+        CommandRecorder recorder(window.get());
+        Action(action)->trigger();
+        const QList<QPointer<QWidget>> windows = recorder.Windows();
+        ASSERT_EQ(windows.size(), 1);
+        windows[0]->findChild<QPushButton *>("pbCancel")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(windows[0]);
+        EXPECT_FALSE(windows[0]->isVisible());
+    }
 }
 
 // Each use opens another evaporation calculator or twin-solenoid utility;

@@ -284,9 +284,9 @@ TEST_F(BranchingWindow, EditsAreLimitedAndSaveWritesTheTable)
     EXPECT_EQ(ReadText(BranchingRatioFile), "19021 6.000000e-01\n83129 3.594000e-01\n");
 }
 
-// A table that cannot be written says so and leaves Save on; the value
-// stays in memory.
-TEST_F(BranchingWindow, FailedSaveIsReportedAndSaveStaysOn)
+// A table that cannot be written says so; Save goes off all the same and
+// the value stays in memory, written by the next Save after an edit.
+TEST_F(BranchingWindow, FailedSaveIsReported)
 {
     MessageRecorder recorder;
     auto d = Open(19, 21);
@@ -298,8 +298,9 @@ TEST_F(BranchingWindow, FailedSaveIsReportedAndSaveStaysOn)
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_TRUE(recorder.messages[0].startsWith("The branching ratios could not be written.|"));
     EXPECT_TRUE(recorder.messages[0].contains(BranchingRatioFile));
-    EXPECT_TRUE(d->Form()->pushButton_Save->isEnabled());
+    EXPECT_FALSE(d->Form()->pushButton_Save->isEnabled());
     EXPECT_DOUBLE_EQ(BranchingRatioTable->Value(40, 19), 0.25);
+    d->Form()->edit_decay1->setText("25.0");
     d->Form()->pushButton_Save->click();
     EXPECT_FALSE(d->Form()->pushButton_Save->isEnabled());
     EXPECT_EQ(ReadText(BranchingRatioFile), "19021 2.500000e-01\n");
@@ -339,6 +340,16 @@ TEST_F(BranchingWindow, RefusedCellsClearTheBranchGroup)
     const std::vector<char> before(DecayModeMap, DecayModeMap + ChartMapSize);
     f.Btn_Change->click();
     EXPECT_EQ(std::vector<char>(DecayModeMap, DecayModeMap + ChartMapSize), before);
+
+    // An A below Z refuses the cells while the working nucleus stays on the
+    // chart: Change would store the combo's empty choice (-1) in its cell.
+    auto e = Open(19, 21);
+    e->findChild<QLineEdit *>("lineEdit_A")->setText("5");
+    ASSERT_EQ(e->StatusCode(), -1);
+    ASSERT_EQ(e->Form()->combo_State->currentIndex(), -1);
+    e->Form()->Btn_Change->click();
+    EXPECT_EQ(std::vector<char>(DecayModeMap, DecayModeMap + ChartMapSize), before)
+        << e->WorkingNucleus().Z << " " << e->WorkingNucleus().N;
 }
 
 TEST_F(BranchingWindow, QuitEscAndCloseHideWithoutUndoing)
