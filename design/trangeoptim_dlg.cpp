@@ -115,11 +115,8 @@ TRangeOptimDlg::TRangeOptimDlg(QWidget *parent) : QDialog(parent, Qt::WindowFlag
     // Freed when closed rather than hidden: every menu call makes a new
     // window, and hidden ones would pile up for the program's life.
     setAttribute(Qt::WA_DeleteOnClose);
-    for (QLineEdit *e : {ui->edit_RO_EDIT_MIN, ui->edit_RO_EDIT_MAX}) {
-        auto *v = new QDoubleValidator(0, 1000000, 4, e);
-        v->setNotation(QDoubleValidator::StandardNotation);
-        e->setValidator(v);
-    }
+    for (QLineEdit *e : {ui->edit_RO_EDIT_MIN, ui->edit_RO_EDIT_MAX})
+        e->setValidator(new QDoubleValidator(0, 1000000, 4, e));
     connect(ui->pB_RO_PLOT_FROM_ANGLE, &QPushButton::clicked, this, &TRangeOptimDlg::CmCalculate0);
     connect(ui->pB_RO_CALC2, &QPushButton::clicked, this, &TRangeOptimDlg::CmCalculate1);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TRangeOptimDlg::CmCancel);

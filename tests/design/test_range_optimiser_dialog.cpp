@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -277,6 +278,20 @@ TEST_F(RangeOptimiserDialogTest, QuitStoresTheInputsFreesTheWindowAndANonNumberI
         EXPECT_TRUE(messages->titled[0].contains("minimal value")) << messages->titled[0].toStdString();
         EXPECT_TRUE(messages->titled[1].contains("number of steps \"abc\""));
     }
+}
+
+// The range cells take a number typed with an exponent, as the number
+// validator of the range does; Quit stores it.
+TEST_F(RangeOptimiserDialogTest, ARangeTypedWithAnExponentIsTaken)
+{
+    TRangeOptimDlg dlg(nullptr);
+    Widgets(dlg)->rB_RO_RB_THICK->click();
+    QLineEdit *max = Widgets(dlg)->edit_RO_EDIT_MAX;
+    max->clear();
+    QTest::keyClicks(max, "2e3");
+    EXPECT_EQ(max->text(), "2e3");
+    dlg.CmCancel();
+    EXPECT_EQ(RangeOptimiserSettings().thicknessRange[1], 2000);
 }
 
 // Calculate refuses an angle above 80 degrees with a warning, and in
