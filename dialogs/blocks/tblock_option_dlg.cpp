@@ -159,8 +159,8 @@ void TBlockOptionDlg::CmOk()
     if (auto *optic = dynamic_cast<BLOCK_Optic *>(block); optic && block->IsOptical()) {
         optic->QuadsBefore = quadsBefore;
         optic->QuadsAfter = quadsAfter;
-        optic->QuadsBeforeHidden = showQuadrupoles && cbBlockOptionsNodraw1->isChecked() ? 1 : 0;
-        optic->QuadsAfterHidden = showQuadrupoles && cbBlockOptionsNodraw2->isChecked() ? 1 : 0;
+        optic->QuadsBeforeHidden = cbBlockOptionsNodraw1->isChecked() ? 1 : 0;
+        optic->QuadsAfterHidden = cbBlockOptionsNodraw2->isChecked() ? 1 : 0;
         if (showActiveFraction)
             optic->ActiveFraction = std::min(1.0, std::max(0.1, CellValue(editBlockOptionsWien)));
     }

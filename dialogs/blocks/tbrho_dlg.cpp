@@ -10,7 +10,6 @@ TBrhoDlg::TBrhoDlg(QWidget *parent, BLOCK_D *block) : TBrhoBaseDlg(parent, block
     resize(598, 429);
     auto *gridLayout = new QGridLayout(this);
     gridLayout->setObjectName("gridLayout");
-    gridLayout->setSizeConstraint(QLayout::SetMinimumSize);
     auto *base = new QWidget(this);
     base->setObjectName("widget_dipole_base");
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -24,7 +23,6 @@ TBrhoDlg::TBrhoDlg(QWidget *parent, BLOCK_D *block) : TBrhoBaseDlg(parent, block
     layoutForm->widget_dipole_base = base;
     // The dipole panel lies over the placeholder, the common panel on top.
     StackDipolePanel(base);
-    gridLayout->activate();
     setWindowTitle(QString::fromLocal8Bit(block->name));
     panelShift = 3;
 }

@@ -190,7 +190,10 @@ bool TDipoleTransportDlg::ReadEdits(bool store)
     {
         QLineEdit *edit;
         double *target;
-        double bound; // the value must lie within +-bound (exclusive for the angles)
+        // The value must lie within +-bound, exclusive for the face angles: a
+        // face turned by 90 degrees has an infinite tangent, and its matrix
+        // would hold infinities.
+        double bound;
         const char *what;
     };
     // The half-aperture is a length a project keeps (0 to 10 km).
@@ -258,14 +261,18 @@ void TDipoleTransportDlg::CmCalcul()
     const QString title = tr("Dipole Transport Calculations : %1").arg(QString::fromLocal8Bit(block->name));
     const QString text = DipoleTransportListing(title, *block, block->SecondOrderOn != 0);
     auto *listing = new TListWinString(nullptr, title, &text, 0);
+    // Each Calculate opens one more window without a parent: a closed one
+    // would otherwise stay in memory until the program ends.
     listing->setAttribute(Qt::WA_DeleteOnClose);
-    listing->setWindowTitle(title);
     listing->open();
     lastListing = listing;
 }
 
 void TDipoleTransportDlg::CmOk()
 {
+    // The keypad's Enter reaches here too, also before a first Calculate:
+    // the block would then keep matrices that no Calculate of these
+    // settings made.
     if (!ui->pbOk->isEnabled() || !ReadEdits(false)) return;
     if (block->MatrixFile && *block->MatrixFile) {
         QMessageBox box(QMessageBox::Question, "Erase link and continue?",
@@ -273,7 +280,6 @@ void TDipoleTransportDlg::CmOk()
                         "break this link \nand continue copy-process?",
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setDefaultButton(QMessageBox::NoButton);
-        box.setEscapeButton(QMessageBox::No);
         if (box.exec() != QMessageBox::Yes) return;
         block->SetMatrixFile(nullptr);
     }
@@ -287,6 +293,9 @@ void TDipoleTransportDlg::CmCancel()
     saved.StoreIn(*block);
     block->Maps.Own.Assign(savedOwn);
     for (int i = 0; i < 6; ++i) block->Maps.OwnSecond[i].Assign(savedSecond[i]);
+    // A Calculate also switched the block's second-order maps on or off and
+    // dropped its higher-order terms: without these the restored matrices
+    // would be used with the cancelled Calculate's order.
     block->Maps.SecondOrder = savedSecondFlag;
     block->Maps.HighOrder = savedHighFlag;
     block->Maps.Terms = savedTerms;

@@ -72,7 +72,7 @@ QByteArray DeflectorListing(const QString &title, const DipoleGeometry &g, OPTIC
     if (std::fabs(exi) < 1e-10) exi = 0;
     if (std::fabs(neta) < 1e-10) neta = 0;
     const double velocity = g.velocity;
-    const double gamma = velocity > 0 ? GammaFromBeta(velocity) : 1.0;
+    const double gamma = GammaFromBeta(velocity);
     const double G = (gamma - 1) * 0.5;
     const double Nk = (gamma * gamma + 1) * 0.5 / (G + 1) / gamma;
     const double Nm = G / (G + 1) / gamma;
@@ -467,8 +467,9 @@ void TElecDipoleDlg::CmDipoleTransport()
     const QString text = QString::fromUtf8(
         DeflectorListing(title, geometry, momentumMatrix, rigidityMatrix, second, secondOrder));
     auto *listing = new TListWinString(nullptr, title, &text, 0);
+    // Each run opens one more window without a parent: a closed one would
+    // otherwise stay in memory until the program ends.
     listing->setAttribute(Qt::WA_DeleteOnClose);
-    listing->setWindowTitle(title);
     listing->open();
     lastListing = listing;
 

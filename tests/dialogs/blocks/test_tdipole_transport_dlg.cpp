@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -242,6 +243,36 @@ TEST_F(DipoleTransport, CancelEscAndCloseRestoreTheBlockExactly)
                 for (int k = 0; k < 6; ++k) EXPECT_EQ(dipole->Maps.OwnSecond[k](i, j), second[k](i, j));
             }
     }
+    // A cancelled Calculate without second order leaves the block's
+    // second-order maps switched on, as they were.
+    ASSERT_TRUE(dipole->Maps.SecondOrder);
+    TDipoleTransportDlg dialog(nullptr, dipole);
+    Click(dialog, "cB_TRANS_DIP");
+    Click(dialog, "pB_TRANS_DIP_CALC");
+    ASSERT_FALSE(dipole->Maps.SecondOrder);
+    Click(dialog, "pbCancel");
+    EXPECT_TRUE(dipole->Maps.SecondOrder);
+}
+
+// Each Calculate opens one more listing window without a parent; a closed
+// one is freed (else every Calculate would leave a window in memory until
+// the program ends).
+TEST_F(DipoleTransport, EachCalculateOpensAListingThatIsFreedWhenClosed)
+{
+    TDipoleTransportDlg dialog(nullptr, dipole);
+    Click(dialog, "pB_TRANS_DIP_CALC");
+    QPointer<TListWinString> first = dialog.LastListing();
+    Click(dialog, "pB_TRANS_DIP_CALC");
+    QPointer<TListWinString> second = dialog.LastListing();
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_NE(first.data(), second.data());
+    EXPECT_EQ(second->parent(), nullptr);
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(second.isNull());
+    dialog.reject();
 }
 
 TEST_F(DipoleTransport, OkOnALinkedBlockAsksBeforeBreakingTheLink)

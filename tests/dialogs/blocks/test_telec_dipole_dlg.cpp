@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -353,6 +354,28 @@ TEST_F(Deflector, TheCylindricalReportAtRest)
     // No answer kept nothing.
     EXPECT_EQ(ed->Maps.Own(0, 5), 0);
     EXPECT_EQ(ed->Maps.Own(0, 1), 0);
+}
+
+// Each run opens one more report window, without a parent and titled with
+// the report's title; a closed one is freed (else every run would leave a
+// window in memory until the program ends).
+TEST_F(Deflector, EachRunOpensAReportWindowThatIsFreedWhenClosed)
+{
+    TElecDipoleDlg d(nullptr, ed);
+    Run(d, QMessageBox::No);
+    QPointer<TListWinString> first = d.LastListing();
+    ASSERT_FALSE(first.isNull());
+    Run(d, QMessageBox::No);
+    QPointer<TListWinString> second = d.LastListing();
+    ASSERT_FALSE(second.isNull());
+    EXPECT_NE(first.data(), second.data());
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(second->parent(), nullptr);
+    EXPECT_EQ(second->windowTitle(), " Utility for Electrostatic deflector : ED1");
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(second.isNull());
 }
 
 TEST_F(Deflector, TheFocusOfTheCylindricalDeflector)
