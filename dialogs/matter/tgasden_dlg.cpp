@@ -31,15 +31,12 @@ TGasDenDlg::TGasDenDlg(QWidget *parent, Compound *edited, double *temperature, d
     ui->setupUi(this);
     SetToolDialogFrame(this);
 
-    if (pressureOut && *pressureOut == MissingPressure) {
+    if (*pressureOut == MissingPressure) {
         pressureFixed = true;
         *pressureOut = NormalPressure;
     }
-    // Values that cannot be a gas's start from the normal conditions.
-    if (pressureOut && std::isfinite(*pressureOut) && *pressureOut >= 0 && *pressureOut <= 100000)
-        P = *pressureOut;
-    if (temperatureOut && std::isfinite(*temperatureOut) && *temperatureOut > 0 && *temperatureOut <= 10000)
-        T = *temperatureOut;
+    P = *pressureOut;
+    T = *temperatureOut;
 
     connect(ui->rbDensityMolecule, &QRadioButton::clicked, this, &TGasDenDlg::Cm_RB);
     connect(ui->rbDensityMixture, &QRadioButton::clicked, this, &TGasDenDlg::Cm_RB);
@@ -50,15 +47,13 @@ TGasDenDlg::TGasDenDlg(QWidget *parent, Compound *edited, double *temperature, d
     for (QLineEdit *edit : {ui->edit_temperature, ui->edit_p_user, ui->edit_molarMass})
         connect(edit, &QLineEdit::textChanged, this, &TGasDenDlg::Calculate);
 
-    mixture = material && material->IsGasMixture();
-    M = material ? material->mixtureMolarMass : 0;
-    if (!std::isfinite(M) || M < 0 || M > 1000) M = 0;
+    mixture = material->IsGasMixture();
+    M = material->mixtureMolarMass;
     ui->edit_temperature->setText(numberZero(T, 'f', 3));
     ui->edit_p_user->setText(numberZero(P, 'g', 5));
     ui->edit_molarMass->setText(numberZero(M, 'f', 2));
     ui->edit_p_user->setReadOnly(pressureFixed);
-    ui->label_p760->setText(numberZero(NormalPressure, 'f', 0));
-    ui->labelGasDenCompoundName->setText(material ? material->Label(0, false) : QString(" "));
+    ui->labelGasDenCompoundName->setText(material->Label(0, false));
     (mixture ? ui->rbDensityMixture : ui->rbDensityMolecule)->setChecked(true);
     ready = true;
     SetMixtureMode();
@@ -94,9 +89,9 @@ void TGasDenDlg::Calculate()
         M = Number(ui->edit_molarMass);
         molar = M;
     } else {
-        molar = material ? material->MolarMass() : 0;
+        molar = material->MolarMass();
     }
-    if (!(molar >= 1) || !std::isfinite(P) || !std::isfinite(T)) {
+    if (molar < 1) {
         valid = false;
         ui->label_d_user->setText(" ");
         ui->label_d760->setText(" ");
@@ -121,14 +116,12 @@ void TGasDenDlg::CmConverter()
 void TGasDenDlg::on_pbOk_clicked()
 {
     if (!valid) return;
-    if (densityOut) *densityOut = density;
-    if (density760Out) *density760Out = density760;
-    if (pressureOut) *pressureOut = P;
-    if (temperatureOut) *temperatureOut = T;
-    if (material) {
-        material->SetGasMixture(mixture);
-        material->mixtureMolarMass = M;
-    }
+    *densityOut = density;
+    *density760Out = density760;
+    *pressureOut = P;
+    *temperatureOut = T;
+    material->SetGasMixture(mixture);
+    material->mixtureMolarMass = M;
     accept();
 }
 
