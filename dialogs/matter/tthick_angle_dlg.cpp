@@ -21,7 +21,7 @@ TThickAngleDlg::TThickAngleDlg(QWidget *parent, Compound *edited)
     InitAppResources();
     ui->setupUi(this);
     SetToolDialogFrame(this);
-    if (material) work = *material;
+    work = *material;
 
     for (QLineEdit *edit : {ui->ledit_angelThick, ui->ledit_angelThickEff})
         edit->setValidator(new QDoubleValidator(0, 3000, 10, edit));
@@ -79,8 +79,11 @@ void TThickAngleDlg::ValidThickEff()
 
 void TThickAngleDlg::CalculateAngle()
 {
-    // Equal thicknesses (to rounding: a thickness derived through the
-    // angle's cosine is not exactly the one typed) are 0 degrees.
+    // Equal thicknesses are 0 degrees also to rounding: a thickness derived
+    // through the angle's cosine is not exactly the one typed (100 mg/cm2 at
+    // 60 degrees comes back from 200 x cos 60 a rounding above 100), and a
+    // layer whose two thicknesses agree would show "error" and could not be
+    // accepted. The ratio is held at 1: arccos of a rounding above 1 is NaN.
     double a;
     if (t0 <= 0)
         a = 0;
@@ -103,7 +106,7 @@ void TThickAngleDlg::on_pB_Ok_clicked()
 {
     if (!valid) return;
     work.SetAngle(angle);
-    if (material) material->Ctarget::operator=(work);
+    material->Ctarget::operator=(work);
     accept();
 }
 

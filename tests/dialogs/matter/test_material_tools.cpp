@@ -491,6 +491,7 @@ TEST_F(MaterialToolsTest, TiltAngleFromTwoThicknesses)
         Click(&dialog, "pB_Ok");
         EXPECT_EQ(dialog.result(), 0);
         EXPECT_FALSE(dialog.isHidden() && dialog.result() == 1);
+        // t0 here is 200 x cos 60 degrees, a rounding above 100: equal all the same.
         Type(&dialog, "ledit_angelThickEff", "100");
         EXPECT_EQ(Text(&dialog, "label_angleValue"), "0.00");
     }
