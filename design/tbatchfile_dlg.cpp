@@ -33,7 +33,7 @@ TBatchFileDlg::TBatchFileDlg(QWidget *parent, BatchRunSettingsRecord *settings, 
       corner2(settings->corner2Z, settings->corner2N), form(new Ui::TBatchFileDlg)
 {
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     options[0] = form->cB_BATCH_CB_OPTIMUM;
     options[1] = form->cB_BATCH_CB_CHARGE;
@@ -45,7 +45,6 @@ TBatchFileDlg::TBatchFileDlg(QWidget *parent, BatchRunSettingsRecord *settings, 
     modeButtons[1] = form->rB_BATCH_RB_SINGLE;
     limitEdit = form->edit_BATCH_EDIT_BR1;
     auto *validator = new QDoubleValidator(0, 1000, 4, limitEdit);
-    validator->setNotation(QDoubleValidator::StandardNotation);
     validator->setLocale(QLocale::c());
     limitEdit->setValidator(validator);
     connect(form->pbOk, &QPushButton::clicked, this, &TBatchFileDlg::CmOk);

@@ -151,6 +151,17 @@ TEST_F(BatchDialogTest, OkStoresTheOptionsAndTheLimitCancelKeepsThem)
     EXPECT_EQ(settings.rate, 0);
     EXPECT_EQ(settings.tune, 1);
     EXPECT_EQ(limit, 7.5);
+    // A limit typed with an exponent is taken as its number.
+    {
+        TBatchFileDlg d(nullptr, &settings, &limit);
+        auto *edit = Child<QLineEdit>(&d, "edit_BATCH_EDIT_BR1");
+        edit->setEnabled(true);
+        edit->clear();
+        QTest::keyClicks(edit, "1.2e1");
+        EXPECT_EQ(edit->text(), "1.2e1");
+        Child<QPushButton>(&d, "pbOk")->click();
+    }
+    EXPECT_EQ(limit, 12);
     // A limit that is not a number stores 0.
     TBatchFileDlg d(nullptr, &settings, &limit);
     Child<QLineEdit>(&d, "edit_BATCH_EDIT_BR1")->setText("abc");
