@@ -15,8 +15,6 @@
 
 #include <QCloseEvent>
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -247,6 +245,9 @@ long TDIDlg::KeyEnergy()
 
 void TDIDlg::CmSave()
 {
+    // Without a record of the nucleus the table stands on another nucleus's
+    // record (or, closed, on none): writing would overwrite that record with
+    // "Absent!" under this nucleus's key.
     if (!TableWritable() || count < 1) return;
     const long energy = KeyEnergy();
     if (energy < 0) return;
@@ -300,6 +301,8 @@ void TDIDlg::CmAddRecord()
 
 void TDIDlg::CmDeleteRecord()
 {
+    // A closed table has no record to delete; the delete would call it
+    // "protected".
     if (!TableOpen()) return;
     if (QMessageBox::question(this, "\"Delete a record\" command",
                               "Do you want to delete\nthis database record ?",
@@ -324,9 +327,10 @@ void TDIDlg::CmDeleteRecord()
 
 void TDIDlg::CmStruct()
 {
+    // A closed table has no structure: the listing would show an empty
+    // header as the isomer table's.
     if (!TableOpen()) return;
     const QString path = StructureFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
     // A listing that cannot be written opens no window.
     if (IsomerDataBase->DumpStructure(path) != 1) return;
     auto *window = new TListWinFile(nullptr, path);

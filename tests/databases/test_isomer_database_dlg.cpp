@@ -282,6 +282,13 @@ TEST_F(IsomerEditor, BrowsesTheNucleusAndTheTable)
     }
     EXPECT_FALSE(Button(d, "pB_DB_SAVE")->isEnabled());
     EXPECT_FALSE(Button(d, "pB_DB_DELETE")->isEnabled());
+    // Save reached all the same (the keypad or a script) writes nothing: the
+    // record the table stands on belongs to another nucleus.
+    const std::vector<uint32_t> keys = TableKeys();
+    const QByteArray before = FileBytes(tablePath);
+    d->CmSave();
+    EXPECT_EQ(TableKeys(), keys);
+    EXPECT_EQ(FileBytes(tablePath), before);
 
     // Back on 178Hf the first gamma ray shows again, editable.
     Cell(d, "Z")->setText("72");
@@ -611,6 +618,7 @@ TEST_F(IsomerEditor, ReadOnlyTableOffersNothingThatWrites)
 TEST_F(IsomerEditor, ShowsTheStructureUnderTheRootFolder)
 {
     QPointer<TDIDlg> d = Open();
+    ASSERT_TRUE(QDir(dir.path()).mkdir("wavocfg")); // as installed beside the program
     WorkDir = dir.filePath("elsewhere") + "/"; // not where the listing goes
     Button(d, "pB_DB_STRUCTURE")->click();
     const QString listing = dir.filePath("wavocfg/wavo_isomer.lst");
