@@ -112,6 +112,8 @@ int DecayNetwork::SelectNuclides(const int16_t *keyList)
     }
     for (const int16_t *k = keyList; *k > 0; ++k) {
         const int Z = DecayKeyToZ(*k), N = DecayKeyToN(*k);
+        // The index table holds Z 1..100 only: a key beyond it would be
+        // written past the table.
         if (Z < 1 || Z > 100) continue;
         // A nucleus listed twice gets one node (test
         // DecayNetworkTest.NodesBranchesAndKeyListsANucleusListedTwiceOnce): a second node of the same key
@@ -132,6 +134,8 @@ void DecayNode::Init(int16_t nodeKey, const DecayNetwork &network)
     for (DecayLink &link : parents) link = DecayLink();
     for (DecayLink &link : daughters) link = DecayLink();
     int code = DecayNetworkData.decayModeCode(Z, N);
+    // Codes outside 0..18 have no row of DecayModeTypes (read past it
+    // otherwise): like the unbound code 15 they count as no decay data.
     if (code == 15 || code < 0 || code > 18) code = 0;
     if (code == 0) {
         lambda = 1e20;
@@ -139,7 +143,7 @@ void DecayNode::Init(int16_t nodeKey, const DecayNetwork &network)
         lambda = 0;
     } else {
         const double T = DecayNetworkData.halfLife ? DecayNetworkData.halfLife(Z, N, code) : -777.0;
-        if (code < 0 || code > 18 || code == 15) code = 0;
+        if (code < 0 || code > 18 || code == 15) code = 0; // as above, for a replaced code
         lambda = T <= 1e-15 ? 1e20 : T >= 1e19 ? 0.0 : kLn2 / T;
     }
     decayModeCode = code;

@@ -213,6 +213,20 @@ TEST_F(DecayNetworkTest, NodesBranchesAndKeyListsANucleusListedTwiceOnce)
     net.Clear();
     EXPECT_EQ(net.Build(twice), 2);
     EXPECT_EQ(net.NodeIndex(20, 20), 0);
+    // A key beyond Z = 100 has no place in the index table: skipped, never
+    // written past it; the keys after it are still taken.
+    const int16_t beyond[] = {DecayKey(101, 150), DecayKey(20, 20), 0};
+    net.Clear();
+    EXPECT_EQ(net.Build(beyond), 1);
+    EXPECT_EQ(net.NodeIndex(20, 20), 0);
+    // A decay-mode code with no row of the mode table (here 40) counts as
+    // no decay data: lambda 1e20, no daughter.
+    Chart[60 * 200 + 60] = {40, 1.0};
+    net.Clear();
+    ASSERT_EQ(net.Build(nullptr), 9);
+    EXPECT_EQ(node(60, 60)->decayModeCode, 0);
+    EXPECT_EQ(node(60, 60)->lambda, 1e20);
+    EXPECT_EQ(node(60, 60)->daughters[0].node, DecayNoNode);
 
     // Four parents of one nucleus: the three lowest indexes are linked.
     Chart.clear();
