@@ -15,10 +15,10 @@ bool WeightedIndexSampler::Normalize()
 {
     double sum = 0;
     for (double &w : weights) {
-        sum += w > 0 ? w : 0; // also drops NaN
+        sum += w;
         w = sum;
     }
-    ready = !weights.empty() && sum > 0 && std::isfinite(sum);
+    ready = n > 0 && sum > 0;
     if (ready)
         for (double &w : weights) w /= sum;
     return ready;
@@ -31,89 +31,35 @@ int WeightedIndexSampler::Draw() const
 
 int WeightedIndexSampler::IndexAt(double u) const
 {
-    // The first cumulative weight above u; indices of zero weight repeat the
-    // sum before them and are never chosen.
-    const auto i = std::upper_bound(weights.begin(), weights.end(), u);
-    return i == weights.end() ? 0 : int(i - weights.begin());
+    for (int i = 0; i < n; ++i)
+        if (u < weights[size_t(i)]) return i;
+    return 0;
 }
 
-bool QuantileSampler::Build(const distribution &weights, const distribution2 &source, double sigma1,
+void QuantileSampler::Build(const distribution &weights, const distribution2 &source, double sigma1,
                             double sigma2)
 {
+    const int g = DistributionCompression;
     sigma = std::sqrt(sigma1 * sigma1 + sigma2 * sigma2);
-    if (!std::isfinite(sigma)) sigma = 0;
-    table.reset();
-    points = 0;
-    std::vector<double> probability, value;
-    // The table from the nodes found below.
-    auto keep = [&] {
-        points = int(value.size()) - 1;
-        table = std::make_unique<distribution2>(0, 1, points);
-        for (int i = 0; i <= points; ++i) {
-            table->x[i] = probability[size_t(i)];
-            table->values[i] = value[size_t(i)];
-        }
-        table->UpdateRange();
-        table->ResetStatistics();
-        return true;
-    };
-    // Points shared by the weights and the source.
-    const int N = std::min(weights.n, source.n);
-    if (N < 0 || !weights.values || !source.x) return false;
-    auto w = [&](int i) {
-        const double v = weights.values[i];
-        return v > 0 && std::isfinite(v) ? v : 0.0;
-    };
-    auto inside = [&](int i) { return i < N && w(i) > 0 && w(i + 1) > 0; };
-    const int g = std::max(1, int(DistributionCompression));
-    double cumulative = 0;
-    auto node = [&](int i) {
-        probability.push_back(cumulative);
-        value.push_back(source.x[i]);
-    };
-    // The weight runs linearly between two points that both carry weight:
-    // each such interval holds the mean of its end weights (the trapezoid),
-    // so the events centre where the weights do. Runs of these intervals are
-    // merged g at a time into one step of the table. Every node of the table
-    // is a point with weight: the abscissae of points without weight (bins
-    // that were never reached) are never read, and the table jumps over the
-    // holes they leave. A point with weight but none beside it is a spike of
-    // its own weight.
-    // A grouping wider than the whole grid leaves no interval: the table is
-    // the one point at the source's first abscissa.
-    if (g > N) {
-        double total = 0;
-        for (int i = 0; i <= N; ++i) total += w(i);
-        if (!(total > 0) || !std::isfinite(total)) return false;
-        probability.push_back(1);
-        value.push_back(source.x[0]);
-        return keep();
+    points = weights.n / g;
+    table = std::make_unique<distribution2>(0, 1, points);
+    // C[k]: the weight of the groups before group k, each group the weights
+    // at its g points.
+    std::vector<double> cumulative(size_t(points) + 1, 0.0);
+    double total = 0;
+    for (int k = 0; k < points; ++k) {
+        cumulative[size_t(k)] = total;
+        for (int i = k * g; i < k * g + g; ++i) total += weights.values[i];
     }
-    for (int i = 0; i <= N;) {
-        if (!(w(i) > 0)) {
-            ++i;
-            continue;
-        }
-        node(i);
-        if (!inside(i)) {
-            cumulative += w(i);
-            node(i);
-            ++i;
-            continue;
-        }
-        for (int merged = 0; inside(i); ++i) {
-            cumulative += 0.5 * (w(i) + w(i + 1));
-            if (++merged == g || !inside(i + 1)) {
-                node(i + 1);
-                merged = 0;
-            }
-        }
-        ++i; // the run's last point closed it
+    const double divisor = total > 0 ? total : 1;
+    for (int k = 0; k < points; ++k) cumulative[size_t(k)] /= divisor;
+    cumulative[size_t(points)] = 1;
+    for (int i = 0; i <= points; ++i) {
+        table->x[i] = cumulative[size_t(i)];
+        table->values[i] = source.x[g * i];
     }
-    if (!(cumulative > 0) || !std::isfinite(cumulative)) return false;
-    for (double &p : probability) p /= cumulative;
-    probability.back() = 1;
-    return keep();
+    table->UpdateRange();
+    table->ResetStatistics();
 }
 
 double QuantileSampler::At(double u) const
@@ -159,20 +105,18 @@ bool IdentificationEventSampler::AddNuclide(int index, const distribution &weigh
                                             const distribution2 &sourceY, double sigmaX1, double sigmaY1,
                                             double sigmaX2, double sigmaY2, double &medianX, double &medianY)
 {
-    if (index < 0 || index >= count) return false;
-    const std::vector<double> &cumulative = weightSets[active].weights;
-    if (!(cumulative[size_t(index)] > 0)) return false;
-    QuantileSampler xs, ys;
-    if (!xs.Build(weightsX, sourceX, sigmaX1, sigmaX2) || !ys.Build(weightsY, sourceY, sigmaY1, sigmaY2))
-        return false;
+    if (!(weightSets[active].weights[size_t(index)] > 0)) return false;
+    QuantileSampler &xs = xSamplers[size_t(index)], &ys = ySamplers[size_t(index)];
+    xs.Build(weightsX, sourceX, sigmaX1, sigmaX2);
+    ys.Build(weightsY, sourceY, sigmaY1, sigmaY2);
     medianX = xs.At(0.5);
     medianY = ys.At(0.5);
-    xMin = std::min(xMin, xs.Lowest() - 5 * xs.sigma);
-    xMax = std::max(xMax, xs.Highest() + 5 * xs.sigma);
-    yMin = std::min(yMin, ys.Lowest() - 5 * ys.sigma);
-    yMax = std::max(yMax, ys.Highest() + 5 * ys.sigma);
-    xSamplers[size_t(index)] = std::move(xs);
-    ySamplers[size_t(index)] = std::move(ys);
+    auto lowest = [](const distribution2 &d) { return *std::min_element(d.x, d.x + d.n + 1); };
+    auto highest = [](const distribution2 &d) { return *std::max_element(d.x, d.x + d.n + 1); };
+    xMin = std::min(xMin, lowest(sourceX) - 5 * xs.sigma);
+    xMax = std::max(xMax, highest(sourceX) + 5 * xs.sigma);
+    yMin = std::min(yMin, lowest(sourceY) - 5 * ys.sigma);
+    yMax = std::max(yMax, highest(sourceY) + 5 * ys.sigma);
     return true;
 }
 

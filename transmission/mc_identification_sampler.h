@@ -27,7 +27,7 @@ public:
 
     explicit WeightedIndexSampler(int n = 0);
     // Running sums divided by the total; false (not ready) without a positive
-    // total. Negative or undefined weights count as 0.
+    // total.
     bool Normalize();
     bool EnsureReady() { return ready || Normalize(); }
     // The first index whose cumulative weight lies above a uniform draw (0 when none).
@@ -48,13 +48,13 @@ public:
 
     bool Empty() const { return !table; }
     // The table from the weights and the abscissae of a source on the same
-    // grid. The weights are read as a density that runs linearly between two
-    // points that both carry weight; the intervals are merged in groups of
-    // "MCtransform" (DistributionCompression); abscissae of points without
-    // weight are not read. sigma is the quadrature sum of the two widths.
-    // Without positive weight the table stays empty; returns whether it was
-    // built.
-    bool Build(const distribution &weights, const distribution2 &source, double sigma1, double sigma2);
+    // grid: the points are merged in groups of "MCtransform"
+    // (DistributionCompression), each group's weight the sum of the weights
+    // at its points; table point i is the cumulative weight of the groups
+    // before it (over the total; over 1 without positive total) with the
+    // source's abscissa at point g i. sigma is the quadrature sum of the two
+    // widths.
+    void Build(const distribution &weights, const distribution2 &source, double sigma1, double sigma2);
     // The observable at cumulative probability u, without smearing.
     double At(double u) const;
     // The observable at u, smeared by sigma.
@@ -80,12 +80,12 @@ public:
     IdentificationEventSampler(int count, bool correlated, const double *const weights[3]);
     virtual ~IdentificationEventSampler() = default;
 
-    // Builds the samplers of nuclide index (unless it and the nuclides before
-    // it weigh nothing in the active set, or its distribution has no positive
-    // weight), writes the medians and widens the event bounds to the
-    // distributions' extremes -+ 5 widths. The weights and sources are the
-    // per-bin weights and the observables per bin, all on one grid. Returns
-    // whether the nuclide was added; the medians are written only then.
+    // Builds the samplers of nuclide index unless it and the nuclides before
+    // it weigh nothing in the active set, writes the medians and widens the
+    // event bounds to the sources' extreme abscissae -+ 5 widths. The weights
+    // and sources are the per-bin weights and the observables per bin, all
+    // on one grid. Returns whether the nuclide was added; the medians are
+    // written only then.
     bool AddNuclide(int index, const distribution &weightsX, const distribution &weightsY,
                     const distribution2 &sourceX, const distribution2 &sourceY, double sigmaX1,
                     double sigmaY1, double sigmaX2, double sigmaY2, double &medianX, double &medianY);

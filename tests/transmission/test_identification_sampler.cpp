@@ -87,9 +87,11 @@ TEST_F(SamplerTest, EventsFollowTheRatesAndCentreOnTheSpots)
         const Nuclide d = GaussianSpot(10 + 5 * i, 200 - 3 * i, 0.05, 0.08);
         ASSERT_TRUE(sampler.AddNuclide(i, d.weights, d.weights, d.x, d.y, s, 2, r, 1, spotX[size_t(i)],
                                        spotY[size_t(i)]));
-        // Symmetric distributions: the median is the centre bin's value.
-        EXPECT_NEAR(spotX[size_t(i)], 10 + 5 * i, 1e-9);
-        EXPECT_NEAR(spotY[size_t(i)], 200 - 3 * i, 1e-9);
+        // Each point's weight stands for the interval behind it (bin j of a
+        // histogram starts at point j): weights symmetric about point 32
+        // put the median half a bin above it (0.05 and -0.08 per bin).
+        EXPECT_NEAR(spotX[size_t(i)], 10 + 5 * i + 0.5 * 0.05, 0.005 * 0.05);
+        EXPECT_NEAR(spotY[size_t(i)], 200 - 3 * i - 0.5 * 0.08, 0.005 * 0.08);
     }
     // The bounds: the extreme bins -+ 5 quadrature widths.
     EXPECT_NEAR(sampler.xMin, 10 - 0.05 * 32 - 5 * 0.5, 1e-9);
@@ -128,12 +130,14 @@ TEST_F(SamplerTest, EventsFollowTheRatesAndCentreOnTheSpots)
     }
 }
 
-// The weight given per bin is a density running between the bins: a weight
-// rising linearly over 16 bins (density 1 + x on 0..16, integral 144) has its
-// mean at (128 + 4096 / 3) / 144 = 10.370 and its median where
-// x + x^2 / 2 = 72, at sqrt(145) - 1 = 11.042. Giving each bin's weight to
-// the interval after it would put the mean at 10.5.
-TEST_F(SamplerTest, AnAsymmetricDistributionKeepsItsMeanAndMedian)
+// Each point's weight stands for the interval behind it: a weight 1 + j at
+// the points j = 0..16 makes the intervals [j, j + 1] of j = 0..15 weigh
+// 1 + j (total 136; the last point's weight ends no interval). By hand: the
+// mean sum (1 + j)(j + 1/2) / 136 = 1428 / 136 = 10.5; the cumulative weight
+// at point k is k (k + 1) / 2, 66 at 11 and 78 at 12, so the median (68)
+// lies at 11 + 2 / 12; the variance sum (1 + j)((j + 1/2)^2 + 1/12) / 136 -
+// 10.5^2 = 15.083 (a uniform spread inside each interval).
+TEST_F(SamplerTest, EachWeightStandsForTheIntervalBehindItsPoint)
 {
     DistributionCompression = 1;
     Nuclide d(16);
@@ -149,7 +153,7 @@ TEST_F(SamplerTest, AnAsymmetricDistributionKeepsItsMeanAndMedian)
     IdentificationEventSampler sampler(1, false, weights);
     double mx = -1, my = -1;
     ASSERT_TRUE(sampler.AddNuclide(0, d.weights, d.weights, d.x, d.x, 0, 0, 0, 0, mx, my));
-    EXPECT_NEAR(mx, std::sqrt(145.0) - 1, 0.01);
+    EXPECT_NEAR(mx, 11 + 2.0 / 12, 1e-12);
     const int events = 100000;
     double sum = 0;
     for (int e = 0; e < events; ++e) {
@@ -157,59 +161,51 @@ TEST_F(SamplerTest, AnAsymmetricDistributionKeepsItsMeanAndMedian)
         ASSERT_EQ(sampler.DrawEvent(x, y), 0);
         sum += x;
     }
-    // Standard deviation of the density: 3.96; 4 standard errors.
-    EXPECT_NEAR(sum / events, (128 + 4096 / 3.0) / 144, 4 * 3.96 / std::sqrt(double(events)));
+    EXPECT_NEAR(sum / events, 10.5, 4 * std::sqrt(15.083 / events));
 }
 
-// Bins without weight (the ion stopped before the detector) are never read,
-// whatever their abscissae, and do not widen the bounds; a distribution
-// without any weight adds no nuclide, and drawing it gives -1.
-TEST_F(SamplerTest, EmptyBinsAndEmptyDistributions)
+// The table by hand, "MCtransform" 2 over 8 intervals: 4 groups of the
+// weights at points (0, 1), (2, 3), (4, 5), (6, 7), here 2, 0, 2, 2 (total
+// 6; the weight at point 8 ends no group); the table's probabilities 0,
+// 1/3, 1/3, 2/3, 1 at the source's abscissae of points 0, 2, 4, 6, 8. An
+// empty group is a step of no probability. The bounds are the source's
+// extreme abscissae, also those the table never reads (point 1 at -9), +-
+// 5 widths. Without any weight the table is still made, its probabilities
+// over 1: 0, 0, 0, 0, 1.
+TEST_F(SamplerTest, TableOfGroupedWeightsByHand)
 {
+    DistributionCompression = 2;
     Nuclide d(8);
-    // Bins 2..5 weigh 3 (three intervals), bins 7..8 weigh 0.5 behind a hole.
-    std::vector<double> xs = {-777, -777, 3, 4, 5, 6, -777, 8, 8};
-    for (int j : {2, 3, 4, 5}) d.weights.values[j] = 1;
-    d.weights.values[7] = d.weights.values[8] = 0.5;
+    const double w[9] = {1, 1, 0, 0, 2, 0, 1, 1, 5};
+    std::vector<double> xs = {0, -9, 20, 30, 40, 50, 60, 70, 80};
+    for (int j = 0; j <= 8; ++j) d.weights.values[j] = w[j];
     d.weights.ResetStatistics();
     d.x.SetXValues(xs.data());
-    const double w[2] = {1, 1};
-    const double *weights[3] = {w, w, w};
-    IdentificationEventSampler sampler(1, false, weights);
+    const double one[2] = {1, 1};
+    const double *weights[3] = {one, one, one};
+    IdentificationEventSampler sampler(2, false, weights);
     double mx = -1, my = -1;
-    DistributionCompression = 1;
-    ASSERT_TRUE(sampler.AddNuclide(0, d.weights, d.weights, d.x, d.x, 0.1, 0, 0, 0, mx, my));
-    EXPECT_NEAR(sampler.xMin, 3 - 5 * 0.1, 1e-12);
-    EXPECT_NEAR(sampler.xMax, 8 + 5 * 0.1, 1e-12);
-    EXPECT_NEAR(mx, 3 + 1.75 / 3 * 3, 1e-12); // half of 3.5 lies in 3..6
-    int high = 0;
-    for (int e = 0; e < 7000; ++e) {
-        double x, y;
-        ASSERT_EQ(sampler.DrawEvent(x, y), 0);
-        EXPECT_TRUE((x >= 2.5 && x <= 6.5) || (x >= 7.5 && x <= 8.5)) << x;
-        high += x > 7;
+    ASSERT_TRUE(sampler.AddNuclide(0, d.weights, d.weights, d.x, d.x, 0.3, 0.4, 0, 0, mx, my));
+    const QuantileSampler &table = sampler.xSamplers[0];
+    ASSERT_EQ(table.points, 4);
+    const double probability[5] = {0, 1 / 3.0, 1 / 3.0, 2 / 3.0, 1}, value[5] = {0, 20, 40, 60, 80};
+    for (int i = 0; i <= 4; ++i) {
+        EXPECT_NEAR(table.table->x[i], probability[i], 1e-15) << i;
+        EXPECT_EQ(table.table->values[i], value[i]) << i;
     }
-    EXPECT_NEAR(high, 1000, 4 * std::sqrt(1000.0));
+    EXPECT_NEAR(mx, 50, 1e-12); // halfway between 1/3 (40) and 2/3 (60)
+    EXPECT_NEAR(table.At(0.2), 12, 1e-12);
+    EXPECT_NEAR(sampler.xMin, -9 - 5 * 0.3, 1e-12);
+    EXPECT_NEAR(sampler.xMax, 80 + 5 * 0.3, 1e-12);
+    EXPECT_NEAR(sampler.yMin, -9 - 5 * 0.4, 1e-12);
 
     Nuclide empty(8);
-    double kept = 42;
-    IdentificationEventSampler both(2, false, weights);
-    ASSERT_TRUE(both.AddNuclide(0, d.weights, d.weights, d.x, d.x, 0, 0, 0, 0, mx, my));
-    EXPECT_FALSE(both.AddNuclide(1, empty.weights, empty.weights, empty.x, empty.x, 0, 0, 0, 0, kept, kept));
-    EXPECT_EQ(kept, 42);
-    EXPECT_FALSE(both.HasNuclide(1));
-    int lost = 0;
-    for (int e = 0; e < 2000; ++e) {
-        double x = 9, y = 9;
-        const int k = both.DrawEvent(x, y);
-        if (k < 0) {
-            ++lost;
-            EXPECT_EQ(x, 9); // untouched
-        } else {
-            EXPECT_EQ(k, 0);
-        }
-    }
-    EXPECT_NEAR(lost, 1000, 4 * std::sqrt(500.0));
+    empty.x.SetXValues(xs.data());
+    ASSERT_TRUE(sampler.AddNuclide(1, empty.weights, empty.weights, empty.x, empty.x, 0, 0, 0, 0, mx, my));
+    ASSERT_TRUE(sampler.HasNuclide(1));
+    const double none[5] = {0, 0, 0, 0, 1};
+    for (int i = 0; i <= 4; ++i) EXPECT_EQ(sampler.xSamplers[1].table->x[i], none[i]) << i;
+    EXPECT_NEAR(mx, 70, 1e-12);
 }
 
 // A non-negative observable (an energy loss close to 0 with a width larger
@@ -318,7 +314,7 @@ TEST_F(SamplerTest, WeightSetsAndUnpreparedNuclides)
     IdentificationEventSampler sampler(3, false, weights);
     EXPECT_TRUE(sampler.Usable(0));
     EXPECT_TRUE(sampler.Usable(1));
-    EXPECT_FALSE(sampler.Usable(2)); // an undefined weight counts as nothing
+    EXPECT_FALSE(sampler.Usable(2)); // a total below 0
     Nuclide d = GaussianSpot(1, 1, 0.01, 0.01);
     double mx, my;
     EXPECT_FALSE(sampler.AddNuclide(0, d.weights, d.weights, d.x, d.y, 0, 0, 0, 0, mx, my));

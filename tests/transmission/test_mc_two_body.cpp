@@ -531,7 +531,9 @@ TEST(IdentificationSamplerStatistics, WeightsMeansBoundsAndTheOnePointTable)
     for (int i = 0; i <= 200; ++i) g.weights.values[i] = std::exp(-(i - 100.0) * (i - 100.0) / 200);
     double mx, my;
     for (int k = 0; k < 3; ++k) ASSERT_TRUE(s.AddNuclide(k, g.weights, g.weights, g.source, g.source, 0, 0, 0, 0, mx, my));
-    EXPECT_NEAR(mx, 100, 0.1);
+    // Each point's weight stands for the interval behind it: the median of
+    // the Gaussian lies half a point above its centre.
+    EXPECT_NEAR(mx, 100.5, 0.01);
     const int n = 100000;
     int count[3] = {0, 0, 0};
     double sum = 0, sumSq = 0;
@@ -548,7 +550,7 @@ TEST(IdentificationSamplerStatistics, WeightsMeansBoundsAndTheOnePointTable)
     }
     EXPECT_LT(chi2, 13.8); // 0.1 %
     const double mean = sum / n, sigma = std::sqrt(sumSq / n - mean * mean);
-    EXPECT_NEAR(mean, 100, 1);
+    EXPECT_NEAR(mean, 100.5, 1);
     EXPECT_NEAR(sigma, 10, 0.1);
 
     // "MCtransform" beyond the number of intervals: one point, every draw its
