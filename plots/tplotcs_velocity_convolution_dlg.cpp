@@ -29,10 +29,7 @@ TPlotCS_VelocityConvolution_Dlg::TPlotCS_VelocityConvolution_Dlg(QWidget *parent
     for (int i = 0; i < ConvolutionCharacteristicCount; ++i)
         form->cmb_PLOT_CS_CB->addItem(
             QString::asprintf("%02d :   %s", i + 1, ConvolutionCharacteristicNames[i]));
-    form->cmb_PLOT_CS_CB->setCurrentIndex(
-        ConvolutionPlotCharacteristic >= 0 && ConvolutionPlotCharacteristic < ConvolutionCharacteristicCount
-            ? ConvolutionPlotCharacteristic
-            : 0);
+    form->cmb_PLOT_CS_CB->setCurrentIndex(ConvolutionPlotCharacteristic);
     form->label_PLOT_CS2_STATIC_MESSAGE->setText("Convolution method characteristic to draw a plot");
 
     const char *sums[3] = {"Z", "A", "N"};

@@ -28,6 +28,9 @@ TPlotCStransDlg::TPlotCStransDlg(QWidget *parent, ChartAxisRange *choice, PlotLi
     const int columns = TransmissionColumnCount();
     for (int c = 0; c < columns; ++c)
         form->cmb_PLOT_CS_CB->addItem(QString::asprintf("%02d  ", c) + TransmissionColumnText(c));
+    // A column remembered from a longer chain lies beyond this layout: the
+    // box would show no choice and OK would plot a column nobody picked. The
+    // last column stands for it.
     if (columns > 0) form->cmb_PLOT_CS_CB->setCurrentIndex(std::clamp(TransmissionPlotColumn, 0, columns - 1));
 
     // Only the single quantities; the sums make no sense for one column.
@@ -38,6 +41,9 @@ TPlotCStransDlg::TPlotCStransDlg(QWidget *parent, ChartAxisRange *choice, PlotLi
     // Stacked once the type buttons carry their own texts, so that the
     // placeholder keeps the room of the wider panel.
     StackBasePanel(form->widget_accept2);
+    // A summing type left checked by another dialog cannot be drawn here (the
+    // plot takes the types 0 to 4 only and would draw N-2Z rows for it):
+    // isotopes instead.
     if (choice->kindX > 4) typeButtons[0]->click();
 }
 
@@ -57,6 +63,7 @@ void TPlotCStransDlg::resizeEvent(QResizeEvent *event)
 void TPlotCStransDlg::CmOk()
 {
     const int column = form->cmb_PLOT_CS_CB->currentIndex();
+    // Without a layout the box is empty (-1): no column to remember.
     if (column >= 0) TransmissionPlotColumn = limits->option = column;
     TPlotCS2baseDlg::CmOk();
 }

@@ -92,6 +92,20 @@ TEST_F(TransmissionDialogTest, CancelKeepsTheRememberedColumn)
     EXPECT_EQ(TransmissionPlotColumn, 7);
 }
 
+// A column remembered from a longer chain: the last column of this layout
+// is selected and returned.
+TEST_F(TransmissionDialogTest, RememberedColumnBeyondTheLayoutGivesTheLast)
+{
+    TransmissionPlotColumn = 400;
+    TPlotCStransDlg d(nullptr, &choice, &limits);
+    const int last = ResultColumnsLayout->columnCount - 1;
+    EXPECT_EQ(Box(d)->currentIndex(), last);
+    d.show();
+    QTest::mouseClick(Find<QPushButton>(&d, "pbOk"), Qt::LeftButton);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(limits.option, last);
+}
+
 // A summing type left by another dialog is not kept: isotopes instead.
 TEST_F(TransmissionDialogTest, SummingTypeFallsBackToIsotopes)
 {
