@@ -150,7 +150,7 @@ T_TW_Dlg::T_TW_Dlg(QWidget *parent, bool keepLocked_) : QDialog(parent), form(ne
     const QStringList selecting = BlockNames([](BLOCK *b) { return b->IsSelecting(); });
     form->cmb_TW_KEEP_COMBO->addItem("no keep value");
     form->cmb_TW_KEEP_COMBO->addItems(selecting);
-    r.keepBlock = std::clamp<int32_t>(r.keepBlock, 0, selecting.size());
+    r.keepBlock = std::min<int32_t>(r.keepBlock, selecting.size());
     if (keepLocked) {
         r.keepBlock = 0;
         form->cmb_TW_KEEP_COMBO->setEnabled(false);
@@ -297,7 +297,10 @@ void T_TW_Dlg::CmChange()
     int32_t &points1 = two ? r.W_N : r.T_N;
     double &lower2 = two ? r.W2min : r.Wmin, &upper2 = two ? r.W2max : r.Wmax;
     int32_t &points2 = two ? r.W2_N : r.W_N;
-    // A cell left blank because there is no wedge keeps its field.
+    // A cell left blank because there is no wedge keeps its field: read,
+    // its blank would set the wedge's range and points to 0 (1 point after
+    // OK), and a chain that has a wedge again, or the option file after
+    // "Make default", would get those in place of the values kept for it.
     if (first[0]->isEnabled()) {
         lower1 = number(first[0]);
         upper1 = number(first[1]);

@@ -279,9 +279,17 @@ TEST_F(TargetWedgeDialogTest, WedgeCombosWithOneWedgeAndWithNone)
         }
         EXPECT_FALSE(d.findChild<QComboBox *>("cmb_TW_WEDGE_COMBO")->isEnabled());
         EXPECT_EQ(Text(&d, "label_TW_WEDGE_PROP1"), " ");
+        // A target cell typed meanwhile leaves the wedge's blank cells
+        // unread: the wedge keeps its range and its 15 points for a chain
+        // that has one again.
+        Edit(&d, "edit_TW_E_MAX")->setText("30");
+        EXPECT_EQ(R().Tmax, 30);
         Click(&d, "pbOk");
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
+    EXPECT_EQ(R().Wmin, 1);
+    EXPECT_EQ(R().Wmax, 2);
+    EXPECT_EQ(R().W_N, 15);
 }
 
 TEST_F(TargetWedgeDialogTest, KeepBlockIsLimitedAndLocked)
