@@ -222,8 +222,7 @@ void TFusionPlotsBaseDlg::CmOk()
     FusionPlotOneBarn = oneBarnBox->isChecked();
     limits->oneBarn = FusionPlotOneBarn ? 1 : 0;
     if (finalButton) limits->initial = finalButton->isChecked() ? 0 : 1;
-    const int index = pointCombo->currentIndex();
-    FusionPlotPointCount = PlotPointCounts[index >= 0 && index < PlotPointCountCount ? index : 0];
+    FusionPlotPointCount = PlotPointCounts[pointCombo->currentIndex()];
     (*range)[0] = EditNumber(energyMin);
     (*range)[1] = EditNumber(energyMax);
     TPlotCS2baseDlg::CmOk();
