@@ -14,6 +14,8 @@
 
 #include "ui_topt_charge_show_results_dlg.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -23,6 +25,13 @@ TOptChargeShowResultsDlg::TOptChargeShowResultsDlg(QWidget *parent, Creglage *cu
       current(current), best(best), form(new Ui::TOptChargeShowResultsDlg)
 {
     form->setupUi(this);
+    currentLine = form->label_CN_CHARGE_CURRENT_STATIC;
+    resultLine = form->label_CN_CHARGE_CALCUL_STATIC;
+    resultList = form->cmb_CN_CHARGE_CALCUL_COMBO;
+    currentList = form->cmb_CN_CHARGE_STATE_STRING;
+    // Qt::Dialog keeps the window type: flags without it turn a dialog with a
+    // parent (the main window, in the optimum-target command) into a child
+    // widget drawn inside the parent's panels.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     connect(form->pB_CNOPT_ACCEPTREPEAT, &QPushButton::clicked, this, &TOptChargeShowResultsDlg::CmOk);
@@ -45,7 +54,7 @@ TOptChargeShowResultsDlg::TOptChargeShowResultsDlg(QWidget *parent, Creglage *cu
         *result = 0;
         delay = 50;
     }
-    QTimer::singleShot(delay, this, [this] { EvTimer(0); });
+    QTimer::singleShot(delay, this, &TOptChargeShowResultsDlg::CmOk);
 }
 
 TOptChargeShowResultsDlg::~TOptChargeShowResultsDlg()
@@ -64,21 +73,26 @@ void TOptChargeShowResultsDlg::ShowCombinations()
     QString now, found;
     for (int i = 0; i < current->stageCount; ++i) {
         now += QString::asprintf("%d+ ", current->stageCharges[i]);
+        // A best record with fewer stages (none stored yet) would be read
+        // past its array: its charge there is Z, as for an ion without stages.
         found += QString::asprintf("%d+ ", i < best->stageCount ? best->stageCharges[i] : best->Z);
         if (now.size() > 190 || found.size() > 190) break;
     }
-    form->label_CN_CHARGE_CURRENT_STATIC->setText(now);
-    form->label_CN_CHARGE_CALCUL_STATIC->setText(found);
-    form->cmb_CN_CHARGE_STATE_STRING->clear();
-    form->cmb_CN_CHARGE_STATE_STRING->addItems(SelectingBlockChargeRows(*current, "   "));
-    form->cmb_CN_CHARGE_STATE_STRING->setCurrentIndex(0);
-    form->cmb_CN_CHARGE_CALCUL_COMBO->clear();
-    form->cmb_CN_CHARGE_CALCUL_COMBO->addItems(SelectingBlockChargeRows(*best, "   "));
-    form->cmb_CN_CHARGE_CALCUL_COMBO->setCurrentIndex(0);
+    currentLine->setText(now);
+    resultLine->setText(found);
+    resultList->clear();
+    currentList->clear();
+    currentList->addItems(SelectingBlockChargeRows(*current, "   "));
+    resultList->addItems(SelectingBlockChargeRows(*best, "   "));
+    currentList->setCurrentIndex(0);
+    resultList->setCurrentIndex(0);
 }
 
 void TOptChargeShowResultsDlg::CmAccept()
 {
+    // Before the program's settings exist (no options record, no setting
+    // fragment) there is nothing to apply the combination to: both are read
+    // below through their pointers.
     if (!OptionsRecord || !SettingFragment) return;
     if (!OptionsRecord->ChargeStateMode && !current->IsSame(*best)) {
         if (QMessageBox::question(this, "Turn on ?!",

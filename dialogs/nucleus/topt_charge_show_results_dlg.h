@@ -10,6 +10,8 @@
 #include <QDialog>
 
 class Creglage;
+class QComboBox;
+class QLabel;
 
 namespace Ui {
 class TOptChargeShowResultsDlg;
@@ -41,6 +43,8 @@ private:
     double optimumThickness;
     int *result;
     bool applied = false;
+    QLabel *currentLine, *resultLine;
+    QComboBox *resultList, *currentList;
     Creglage *current;
     Creglage *best;
     int delay = 5000;

@@ -164,6 +164,16 @@ TEST_F(ChargeOptimumDialogTest, ResultDialogAppliesTheBestAndClosesByItself)
         EXPECT_FALSE(Child<QPushButton>(&d, "pB_CNOPT_ACCEPT")->isEnabled());
         EXPECT_EQ(d.Delay(), 5000);
     }
+    // Over a parent it stays a window of its own (not drawn inside it).
+    {
+        QWidget parent;
+        int result = 0;
+        Creglage same(best);
+        TOptChargeShowResultsDlg d(&parent, &same, &best, &result, 1e3, 100);
+        EXPECT_TRUE(d.isWindow());
+        EXPECT_EQ(d.windowType(), Qt::Dialog);
+        EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint);
+    }
     // The reaction: the projectile and its energy, then the target's formula,
     // or a blank for a target without thickness.
     {
