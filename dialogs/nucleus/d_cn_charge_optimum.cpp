@@ -12,6 +12,8 @@
 
 #include "ui_d_cn_charge_optimum.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 
 d_CN_chargeOptimum::ChargeSearch d_CN_chargeOptimum::Search = OptimizeChargeStateCombination;
@@ -41,17 +43,22 @@ d_CN_chargeOptimum::d_CN_chargeOptimum(QWidget *parent, Creglage *fragment, cons
       currentCopy(new Creglage(*fragment)), form(new Ui::d_CN_chargeOptimum)
 {
     form->setupUi(this);
+    // Qt::Dialog keeps the window type: flags without it turn a dialog with a
+    // parent into a child widget drawn inside the parent's panels.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    if (title) setWindowTitle(QString::fromUtf8(title));
     PlaceBaseFrameOver(form->widget_cn);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    currentList = form->cmb_CN_CHARGE_COMBO;
+    resultList = form->cmb_CN_CHARGE_COMBO_CALCUL;
+    currentLine = form->label_CN_CHARGE;
+    resultLine = form->label_CN_CHARGE_CALCUL;
     connect(form->pbOk, &QPushButton::clicked, this, &d_CN_chargeOptimum::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &d_CN_chargeOptimum::CmCancel);
     connect(form->pB_CN_CHARGE_CALCULATE, &QPushButton::clicked, this, &d_CN_chargeOptimum::CmCalculateCharge);
     ConnectNewSettingsToMainWindow(this);
+    FillCurrentCombo();
     cellsOn = true;
     validationOn = true;
-    FillCurrentCombo();
     ValidNucleus(false);
 }
 
@@ -70,9 +77,10 @@ void d_CN_chargeOptimum::resizeEvent(QResizeEvent *event)
 
 void d_CN_chargeOptimum::FillCurrentCombo()
 {
-    form->cmb_CN_CHARGE_COMBO->clear();
-    form->cmb_CN_CHARGE_COMBO->addItems(SelectingBlockChargeRows(*currentCopy, "   "));
-    form->cmb_CN_CHARGE_COMBO->setCurrentIndex(0);
+    currentList->clear();
+    currentList->addItems(SelectingBlockChargeRows(*currentCopy, "   "));
+    currentList->setCurrentIndex(0);
+    ValidNucleus(false);
 }
 
 void d_CN_chargeOptimum::ValidNucleus(bool mismatch)
@@ -86,15 +94,15 @@ void d_CN_chargeOptimum::ValidNucleus(bool mismatch)
         form->pB_CN_CHARGE_CALCULATE->setEnabled(true);
     }
     form->pbOk->setEnabled(resultValid);
-    form->cmb_CN_CHARGE_COMBO_CALCUL->setEnabled(resultValid);
-    form->label_CN_CHARGE->setText(StageChargesLine(*currentCopy));
-    form->cmb_CN_CHARGE_COMBO_CALCUL->clear();
+    resultList->setEnabled(resultValid);
+    currentLine->setText(StageChargesLine(*currentCopy));
+    resultList->clear();
     if (resultValid) {
-        form->cmb_CN_CHARGE_COMBO_CALCUL->addItems(SelectingBlockChargeRows(*resultCopy, "  "));
-        form->cmb_CN_CHARGE_COMBO_CALCUL->setCurrentIndex(0);
-        form->label_CN_CHARGE_CALCUL->setText(StageChargesLine(*resultCopy));
+        resultList->addItems(SelectingBlockChargeRows(*resultCopy, "  "));
+        resultList->setCurrentIndex(0);
+        resultLine->setText(StageChargesLine(*resultCopy));
     } else {
-        form->label_CN_CHARGE_CALCUL->setText(" ");
+        resultLine->setText(" ");
     }
 }
 
@@ -107,6 +115,9 @@ void d_CN_chargeOptimum::CmCalculateCharge()
 
 void d_CN_chargeOptimum::CmOk()
 {
+    // Before the program's settings exist (no options record, no setting
+    // fragment) there is nothing to apply the combination to: both are read
+    // below through their pointers.
     if (!resultValid || !validationOn || !OptionsRecord || !SettingFragment) return;
     *currentCopy = *resultCopy;
     const Creglage kept(*SettingFragment);

@@ -10,6 +10,7 @@
 
 class Creglage;
 class QComboBox;
+class QLabel;
 
 namespace Ui {
 class d_CN_chargeOptimum;
@@ -50,6 +51,8 @@ private:
     bool resultValid = false;
     Creglage *resultCopy;
     Creglage *currentCopy;
+    QComboBox *currentList, *resultList;
+    QLabel *currentLine, *resultLine;
     Ui::d_CN_chargeOptimum *form;
 };
 

@@ -85,6 +85,19 @@ TEST_F(ChargeOptimumDialogTest, WithoutASelectingBlockTheListSaysSo)
     EXPECT_EQ(SelectingBlockChargeRows(*CurrentFragment, "   "), QStringList({"No charge states"}));
 }
 
+// Over a parent the dialog stays a window of its own (not drawn inside it),
+// titled by its form.
+TEST_F(ChargeOptimumDialogTest, WithAParentItIsAWindowOfItsOwn)
+{
+    QWidget parent;
+    int result = 0;
+    d_CN_chargeOptimum d(&parent, CurrentFragment, "Optimum charge state combination", &result);
+    EXPECT_TRUE(d.isWindow());
+    EXPECT_EQ(d.windowType(), Qt::Dialog);
+    EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(d.windowTitle(), "Optimum charge state combination");
+}
+
 namespace {
 
 // The search as it would end for 132Sn: 50+ at D1, 49+ at D2.
