@@ -401,15 +401,14 @@ void WriteMarkedOptionGroups(QString &loadedOptionFile, QObject *parent)
     if (OptionsChangedFlags[0] == 0 && OptionsChangedFlags[1] == 0) return;
     const bool projectNamesOne = !CurrentOptionsFileName.isEmpty() && !CurrentOptionsFileName.startsWith('?');
     QString file = loadedOptionFile;
-    bool written = false;
     if (projectNamesOne || loadedOptionFile.isEmpty()) {
         file = CurrentOptionsFileName;
         MakeAbsolutePath(file, OptionsFolder);
-        written = WriteOptionsFile(nullptr, false);
+        WriteOptionsFile(nullptr, false);
     } else {
-        written = WriteOptionsFile(&loadedOptionFile, false);
+        WriteOptionsFile(&loadedOptionFile, false);
     }
-    if (!written) Gui().ShowTitledMessage(MessageKind::Information, "Writing Error!", file, parent);
+    if (LastOptionsWriteFailed()) Gui().ShowTitledMessage(MessageKind::Information, "Writing Error!", file, parent);
 }
 } // namespace
 

@@ -88,7 +88,10 @@ void BM_WriteOptionsFile(benchmark::State &state)
     StartUp();
     QTemporaryDir dir;
     const QString path = dir.filePath("bench.wopt");
-    for (auto _ : state) benchmark::DoNotOptimize(WriteOptionsFile(&path, true));
+    for (auto _ : state) {
+        WriteOptionsFile(&path, true);
+        benchmark::DoNotOptimize(LastOptionsWriteFailed());
+    }
     Release();
 }
 BENCHMARK(BM_WriteOptionsFile)->Unit(benchmark::kMillisecond);

@@ -453,7 +453,8 @@ void FileCommands::SaveOptionsFile()
     if (name.isEmpty()) return;
     OptionFileName = name;
     // A write that failed is said: silence would pass it off as saved.
-    if (!WriteOptionsFile(&OptionFileName, true))
+    WriteOptionsFile(&OptionFileName, true);
+    if (LastOptionsWriteFailed())
         Gui().ShowTitledMessage(MessageKind::Information, "Writing Error!", OptionFileName, nullptr);
     Shell.RefreshBeamTable();
 }

@@ -1,8 +1,8 @@
 // An ini file held in memory, read and written exactly as QSettings reads and
 // writes its IniFormat on this platform (keys case-sensitive, groups and keys
-// written in sorted order), without QSettings' per-file bookkeeping, lock
-// files and temporary copies: the option files are read and written through
-// it.
+// written in sorted order). The option files are written through it
+// (WriteIniFile): QSettings' own save does not notice a write cut short by a
+// full disk and puts the cut text in place of the file.
 //
 // Reading follows the format's rules: "[group]" lines (a "\" in a name
 // stands for "/", "%XX" and "%UXXXX" for a character, "[General]" for the

@@ -29,6 +29,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
@@ -788,7 +789,7 @@ KeyTable RadiationResidueKeys()
 constexpr const char *OldRadiationResidueGroup = "RadiationRes";
 constexpr const char *RadiationResidueGroup = "RadiationResidues";
 
-void ReadGroup(IniDocument &s, const char *group, const KeyTable &keys)
+void ReadGroup(QSettings &s, const char *group, const KeyTable &keys)
 {
     s.beginGroup(group);
     ReadKeys(s, keys);
@@ -803,7 +804,7 @@ void WriteGroup(IniDocument &s, const char *group, const KeyTable &keys)
 
 // The mass method: "MassMethod" is the formula switch, "MassDataBase" the
 // base table and "MassFormula" the variant of the mass-table set.
-void ReadMassMethod(const IniDocument &s)
+void ReadMassMethod(const QSettings &s)
 {
     const int formula = s.value("MassFormula", 2).toInt();
     const int dataBase = s.value("MassDataBase", 0).toInt();
@@ -822,7 +823,7 @@ void WriteMassMethod(IniDocument &s)
 
 // The reminder is next due on today moved by the periodicity's interval,
 // counted from tomorrow, unless the file names the date.
-void ReadCheckingDate(const IniDocument &s)
+void ReadCheckingDate(const QSettings &s)
 {
     const QString fallback = FormatDate(ShiftDate(QDate::currentDate(), ReminderInterval(periodicity), true));
     CopyText(CheckingDate, int(sizeof CheckingDate), s.value("CheckingDate", fallback).toString());
@@ -962,98 +963,72 @@ void ReadOptionsFile(const QString &path)
     if (!StageOneRecordsExist()) return;
     QString file = path;
     MakeAbsolutePath(file, OptionsFolder);
-    IniDocument s(file);
+    QSettings s(file, QSettings::IniFormat);
     ReadOptions(s, file);
 }
 
 namespace {
-// The groups the writer writes into every option file, in its order (a file
-// cut short lacks the last ones); older files hold the radiation residues
-// under their old group.
-const char *const WrittenGroups[] = {"Distribution",
-                                     "Display",
-                                     "Resolution",
-                                     "Plots",
-                                     "Evaporation",
-                                     "EvapAuto",
-                                     "Excitation",
-                                     "Mechanism",
-                                     "Velocity",
-                                     "Momentum",
-                                     "Friedman",
-                                     "Convolution",
-                                     "Internet",
-                                     "MSP144",
-                                     "Scheme",
-                                     "Fusion",
-                                     "Fission",
-                                     "CoulombFission",
-                                     "AbrasionFission",
-                                     "CSfile",
-                                     "ChargeSuppression",
-                                     "FisCS_suppression",
-                                     "FissionBarrier",
-                                     "SecReactions",
-                                     "DataFit",
-                                     "TargetOptimization",
-                                     "DataTW",
-                                     "GammaDetector",
-                                     "SecTarget",
-                                     "MC_options",
-                                     "ProtonPickup",
-                                     "RayFile",
-                                     "Levmar",
-                                     RadiationResidueGroup};
+// The groups of an option file (older files hold the radiation residues
+// under their old group).
+const char *const OptionGroups[] = {"Distribution",
+                                    "Display",
+                                    "Resolution",
+                                    "Plots",
+                                    "Evaporation",
+                                    "EvapAuto",
+                                    "Excitation",
+                                    "Mechanism",
+                                    "Velocity",
+                                    "Momentum",
+                                    "Friedman",
+                                    "Convolution",
+                                    "Internet",
+                                    "MSP144",
+                                    "Scheme",
+                                    "Fusion",
+                                    "Fission",
+                                    "CoulombFission",
+                                    "AbrasionFission",
+                                    "CSfile",
+                                    "ChargeSuppression",
+                                    "FisCS_suppression",
+                                    "FissionBarrier",
+                                    "SecReactions",
+                                    "DataFit",
+                                    "TargetOptimization",
+                                    "DataTW",
+                                    "GammaDetector",
+                                    "SecTarget",
+                                    "MC_options",
+                                    "ProtonPickup",
+                                    "RayFile",
+                                    "Levmar",
+                                    RadiationResidueGroup,
+                                    OldRadiationResidueGroup};
 
-// The written groups the file lacks.
-QStringList MissingGroups(const QStringList &present)
+bool HoldsAnOptionGroup(const QStringList &present)
 {
-    QStringList missing;
-    for (const char *group : WrittenGroups) {
-        const QString name = QString::fromLatin1(group);
-        if (present.contains(name)) continue;
-        if (name == RadiationResidueGroup && present.contains(OldRadiationResidueGroup)) continue;
-        missing << "[" + name + "]";
-    }
-    return missing;
+    for (const char *group : OptionGroups)
+        if (present.contains(QString::fromLatin1(group))) return true;
+    return false;
 }
+
+bool LastWriteFailed = false;
 } // namespace
 
-void ReadOptions(IniDocument &s, const QString &file)
+void ReadOptions(QSettings &s, const QString &file)
 {
     if (!StageOneRecordsExist()) return;
     const FileValueScope checks(file);
-    // A file without any option group (empty, unreadable or no option file)
-    // changes nothing: taking it would silently reset every option the user
-    // set to its default, for a file that is no option file at all. One without some of them (cut short) is read, and the
-    // options of the groups it lacks take their defaults: both are said. (No
+    // A file that exists but holds none of the option groups (empty,
+    // unreadable or no option file at all) changes nothing: taking it would
+    // reset every option the user set to its default without a word. (No
     // file at all gives every option its default, as on a first start.)
-    // A group or key given twice would be read as one, the later value
-    // holding by accident: the file changes nothing.
-    if (!s.Repeated().isEmpty()) {
-        RefuseFile(QString("it gives %1; nothing was read and the options stay as they were").arg(s.Repeated()));
-        return;
-    }
-    const QStringList present = s.childGroups();
-    const QStringList missing = MissingGroups(present);
-    if (QFileInfo::exists(file) && missing.size() == int(std::size(WrittenGroups))) {
+    if (QFileInfo::exists(file) && !HoldsAnOptionGroup(s.childGroups())) {
         RefuseFile(
             "it holds none of the option groups (it is empty, unreadable or no option file); nothing was "
             "read and the options stay as they were");
         return;
-    }
-    // A file of a few groups is taken as written by hand; one that holds
-    // most of them but not all was cut short or damaged.
-    if (QFileInfo::exists(file) && !missing.isEmpty() &&
-        missing.size() <= int(std::size(WrittenGroups)) / 2) {
-        constexpr int Named = 8;
-        RefuseFile(
-            QString("it lacks %1 of the option groups (it may have been cut short): %2; their options take "
-                    "their defaults")
-                .arg(missing.size())
-                .arg(missing.mid(0, Named).join(", ") +
-                     (missing.size() > Named ? QString(" and %1 more").arg(missing.size() - Named)
-                                             : QString())));
     }
 
     // The point count follows the charge-state mode in force before this
@@ -1143,13 +1118,20 @@ void ReadOptions(IniDocument &s, const QString &file)
     ReadGroup(s, current ? RadiationResidueGroup : OldRadiationResidueGroup, RadiationResidueKeys());
 }
 
-bool WriteOptionsFile(const QString *path, bool all)
+void WriteOptionsFile(const QString *path, bool all)
 {
-    if (!StageOneRecordsExist()) return true;
+    LastWriteFailed = false;
+    if (!StageOneRecordsExist()) return;
     QString file = path ? *path : CurrentOptionsFileName;
-    if (file.isEmpty() || file.startsWith('?')) return true;
+    // No name (no project has named an option file yet) is no place to write.
+    if (file.isEmpty() || file.startsWith('?')) return;
     if (!path) MakeAbsolutePath(file, OptionsFolder);
-    if (!all && !OptionsChangedFlags[0] && !OptionsChangedFlags[1]) return true; // nothing to write
+    if (!all && !OptionsChangedFlags[0] && !OptionsChangedFlags[1]) return; // nothing to write
+    // The groups are written through our own ini writer, which gives the
+    // bytes QSettings gives but replaces the file only once the new text is
+    // complete and reads back to the same keys: QSettings' own save does not
+    // notice a write cut short by a full disk and puts the cut text in place
+    // of the file, losing every group after the cut.
     const bool written = WriteIniFile(file, [all](IniDocument &s) {
         for (int block = 0; block < 31; ++block)
             if (all || (OptionsChangedFlags[0] >> block & 1u)) WriteBlock(s, block);
@@ -1158,7 +1140,12 @@ bool WriteOptionsFile(const QString *path, bool all)
             WriteGroup(s, RadiationResidueGroup, RadiationResidueKeys());
     });
     OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
-    return written;
+    LastWriteFailed = !written;
+}
+
+bool LastOptionsWriteFailed()
+{
+    return LastWriteFailed;
 }
 
 namespace {

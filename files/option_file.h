@@ -14,7 +14,7 @@
 #include <QString>
 #include <cstdint>
 
-class IniDocument;
+class QSettings;
 
 // Marks of changed groups. First word: bit n marks the group block n (0
 // "Distribution" and "Display", 1 "Resolution" and "Plots", 3 "Evaporation",
@@ -38,9 +38,9 @@ void MarkExtraOptionsChanged(unsigned n);
 // records of start-up stage 1; the mass method is applied when the mass
 // tables exist.
 void ReadOptionsFile(const QString &path);
-// The same for an option file already parsed, s at its top level; file names
-// it in the messages of refused values.
-void ReadOptions(IniDocument &s, const QString &file);
+// The same for an option file opened as s, at its top level; file names it
+// in the messages of refused values.
+void ReadOptions(QSettings &s, const QString &file);
 
 // Gives the scheme view's settings (sizes, margin, background, colours)
 // their defaults; nothing before the record exists.
@@ -51,7 +51,10 @@ void SetSchemeDefaults();
 // current option file, CurrentOptionsFileName resolved against
 // OptionsFolder; when that name is empty or begins with "?" (no option file
 // is current), or a given path begins with "?", nothing is written and the
-// marks stay. A file that cannot be written completely is left as it was
-// (the new file is checked before it replaces the old one) and false is
-// returned; true otherwise, also when nothing was to be written.
-bool WriteOptionsFile(const QString *path, bool all);
+// marks stay.
+void WriteOptionsFile(const QString *path, bool all);
+// True when the last WriteOptionsFile that had a file to write could not
+// store it. The write itself stays silent and spends the marks; the commands
+// ask here so that a failed save is said rather than passed off as done and
+// the changes lost unseen.
+bool LastOptionsWriteFailed();

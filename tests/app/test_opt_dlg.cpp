@@ -766,7 +766,8 @@ TEST_F(PreferencesTest, EveryValueTheWindowLetsInComesBackFromItsFiles)
         ASSERT_TRUE(WriteIniSettings());
         EXPECT_EQ(FirstLineDifference(Contents(IniFilePath).toStdString(), ini.toStdString()), "");
         const QString again = QFileInfo(file).path() + QString("/again%1.wopt").arg(serial++);
-        ASSERT_TRUE(WriteOptionsFile(&again, true));
+        WriteOptionsFile(&again, true);
+        ASSERT_FALSE(LastOptionsWriteFailed());
         EXPECT_EQ(FirstLineDifference(Contents(again).toStdString(), options.toStdString()), "");
         QFile::remove(again);
     }

@@ -294,7 +294,8 @@ TEST_F(TargetOptionsTest, MakeDefaultMarksTheGroupThatThePeriodicWriteSaves)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("options.wopt");
-    ASSERT_TRUE(WriteOptionsFile(&path, true));
+    WriteOptionsFile(&path, true);
+    ASSERT_FALSE(LastOptionsWriteFailed());
     const std::string before = ReadText(path);
     {
         TOptTargetDlg d(nullptr);
@@ -302,7 +303,8 @@ TEST_F(TargetOptionsTest, MakeDefaultMarksTheGroupThatThePeriodicWriteSaves)
         Child<QPushButton>(&d, "pbOk")->click();
     }
     // Without "Make default" nothing is marked and the file stays.
-    ASSERT_TRUE(WriteOptionsFile(&path, false));
+    WriteOptionsFile(&path, false);
+    ASSERT_FALSE(LastOptionsWriteFailed());
     EXPECT_EQ(ReadText(path), before);
     {
         TOptTargetDlg d(nullptr);
@@ -310,7 +312,8 @@ TEST_F(TargetOptionsTest, MakeDefaultMarksTheGroupThatThePeriodicWriteSaves)
         Child<QPushButton>(&d, "pbOk")->click();
     }
     EXPECT_EQ(OptionsChangedFlags[0], 1u << 24);
-    ASSERT_TRUE(WriteOptionsFile(&path, false));
+    WriteOptionsFile(&path, false);
+    ASSERT_FALSE(LastOptionsWriteFailed());
     const std::string after = ReadText(path);
     EXPECT_NE(after.find("NPforOptimalTargetPlot=321"), std::string::npos);
     EXPECT_NE(after.find("SplineOptimalTargetPlot="), std::string::npos);

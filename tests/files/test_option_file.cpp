@@ -562,40 +562,33 @@ protected:
     }
 };
 
-// A key or group given twice was read as one, the later copy winning without
-// a word (EnergyLoss 4 then 2 gave 2). The file is now refused, naming the
-// key or group and both values, and every option stays.
-TEST_F(OptionFileTest, AKeyOrGroupGivenTwiceRefusesTheFile)
+// A key given twice, or a group given twice, is read as one with the later
+// value holding, and the rest of the file is read as well.
+TEST_F(OptionFileTest, AKeyOrGroupGivenTwiceIsReadAsOneTheLaterValueHolding)
 {
     WriteAll("whole.wopt");
     const QByteArray whole = ReadText("whole.wopt");
     ASSERT_TRUE(whole.contains("\nEnergyLoss=4\n"));
+    const QByteArray strag = "strag_ang=" + QByteArray::number(OptionsRecord->strag_ang);
+    const QByteArray changedStrag = "strag_ang=" + QByteArray::number(1 - OptionsRecord->strag_ang);
+    ASSERT_TRUE(whole.contains("\n" + strag + "\n"));
     const int mc = whole.indexOf("[MC_options]"), next = whole.indexOf("\n[", mc + 1) + 1;
-    struct Case
-    {
-        QByteArray text;
-        const char *named;
-    };
-    const Case cases[] = {
-        {QByteArray(whole).replace("\nEnergyLoss=4\n", "\nEnergyLoss=4\nEnergyLoss=2\n"),
-         "it gives the key \"Mechanism/EnergyLoss\" twice: \"4\" and \"2\"; nothing was read and the options "
-         "stay as they were."},
-        {whole + "\n" + whole.mid(mc, next - mc).replace("EnergyLoss=4", "EnergyLoss=2"),
-         "it gives the group [MC_options] twice"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.named);
-        ReadOptionsFile(Path("whole.wopt"));
-        WriteText("twice.wopt", c.text);
-        MessageRecorder gui;
-        ReadOptionsFile(Path("twice.wopt"));
-        ASSERT_EQ(gui.messages.size(), 1);
-        EXPECT_TRUE(gui.messages[0].contains(Path("twice.wopt"))) << gui.messages[0].toStdString();
-        EXPECT_TRUE(gui.messages[0].contains(c.named)) << gui.messages[0].toStdString();
-        EXPECT_EQ(OptionsRecord->EnergyLoss, 4);
-        WriteAll("after.wopt");
-        EXPECT_EQ(ReadText("after.wopt"), whole);
-    }
+    const QByteArray keyTwice = QByteArray(whole).replace("\nEnergyLoss=4\n", "\nEnergyLoss=4\nEnergyLoss=2\n");
+    const QByteArray groupTwice = whole + "\n" + whole.mid(mc, next - mc).replace(strag, changedStrag);
+    const int stragBefore = OptionsRecord->strag_ang;
+
+    MessageRecorder gui;
+    WriteText("key.wopt", keyTwice);
+    ReadOptionsFile(Path("key.wopt"));
+    EXPECT_EQ(OptionsRecord->EnergyLoss, 2);
+    EXPECT_EQ(OptionsRecord->strag_ang, stragBefore);
+
+    ReadOptionsFile(Path("whole.wopt"));
+    WriteText("group.wopt", groupTwice);
+    ReadOptionsFile(Path("group.wopt"));
+    EXPECT_EQ(OptionsRecord->EnergyLoss, 4);
+    EXPECT_EQ(OptionsRecord->strag_ang, 1 - stragBefore);
+    EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
 }
 
 // No file gives every option its default; an empty one changes nothing
@@ -932,13 +925,16 @@ TEST_F(OptionFileTest, NoOptionFileMeansNothingIsWrittenAndTheMarksStay)
 }
 
 // A save into a folder path under a plain file, or whose writes fail early
-// or only at the end (a full disk; root too), returns false and leaves the
-// old file byte for byte, with no scratch file left beside it.
-TEST_F(OptionFileTest, SavingIntoAReadOnlyFolderLeavesTheOldFile)
+// or only at the end (a full disk; root too), is known to have failed and
+// leaves the old file byte for byte, with no scratch file left beside it.
+// Written through QSettings, a disk that fills put the cut text in place of
+// the file.
+TEST_F(OptionFileTest, ASaveCutShortByAFullDiskLeavesTheOldFile)
 {
     WriteText("plain", "not a folder");
     const QString underPlain = Path("plain/a.wopt");
-    EXPECT_FALSE(WriteOptionsFile(&underPlain, true));
+    WriteOptionsFile(&underPlain, true);
+    EXPECT_TRUE(LastOptionsWriteFailed());
 
     QDir().mkpath(Path("locked"));
     WriteAll("locked/full.wopt");
@@ -952,13 +948,15 @@ TEST_F(OptionFileTest, SavingIntoAReadOnlyFolderLeavesTheOldFile)
         bool written = true;
         {
             const FileSizeLimit full(limit);
-            written = WriteOptionsFile(&path, true);
+            WriteOptionsFile(&path, true);
+            written = !LastOptionsWriteFailed();
         }
         EXPECT_FALSE(written);
         EXPECT_EQ(ReadText("locked/a.wopt"), old);
         EXPECT_EQ(QDir(Path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"a.wopt"});
     }
-    EXPECT_TRUE(WriteOptionsFile(&path, true));
+    WriteOptionsFile(&path, true);
+    EXPECT_FALSE(LastOptionsWriteFailed());
     EXPECT_EQ(ReadText("locked/a.wopt").size(), size);
 }
 

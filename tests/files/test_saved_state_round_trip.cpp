@@ -359,7 +359,8 @@ TEST_F(SavedStateTest, EveryCalculationChoiceComesBackThroughAnOptionFile)
             s.set(x);
             // Qt keeps a parsed ini file by name: a file for each case.
             const QString path = tmp.Path(QString("case%1.wopt").arg(serial++));
-            ASSERT_TRUE(WriteOptionsFile(&path, true));
+            WriteOptionsFile(&path, true);
+            ASSERT_FALSE(LastOptionsWriteFailed());
             tmp.Defaults();
             gui.messages.clear();
             ReadOptionsFile(path);
@@ -430,12 +431,14 @@ TEST_F(SavedStateTest, EveryKeyOfTheOptionFileComesBackAsWritten)
     MessageRecorder gui;
     tmp.Defaults();
     const QString first = tmp.Path("first.wopt"), second = tmp.Path("second.wopt");
-    ASSERT_TRUE(WriteOptionsFile(&first, true));
+    WriteOptionsFile(&first, true);
+    ASSERT_FALSE(LastOptionsWriteFailed());
     FreshStart();
     gui.messages.clear();
     ReadOptionsFile(first);
     EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
-    ASSERT_TRUE(WriteOptionsFile(&second, true));
+    WriteOptionsFile(&second, true);
+    ASSERT_FALSE(LastOptionsWriteFailed());
     QFile a(first), b(second);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
@@ -805,7 +808,8 @@ TEST_F(SavedStateTest, EveryOptionKeyComesBackAtBothEndsOfItsRange)
     MessageRecorder gui;
     tmp.Defaults();
     const QString firstPath = tmp.Path("first.wopt");
-    ASSERT_TRUE(WriteOptionsFile(&firstPath, true));
+    WriteOptionsFile(&firstPath, true);
+    ASSERT_FALSE(LastOptionsWriteFailed());
     const QByteArray written = ReadAll(firstPath);
     int serial = 0, keys = 0;
     QByteArray group;
@@ -845,7 +849,8 @@ TEST_F(SavedStateTest, EveryOptionKeyComesBackAtBothEndsOfItsRange)
             ReadOptionsFile(path);
             EXPECT_TRUE(gui.messages.isEmpty()) << gui.messages.join('\n').toStdString();
             const QString againPath = tmp.Path(QString("again%1.wopt").arg(serial));
-            ASSERT_TRUE(WriteOptionsFile(&againPath, true));
+            WriteOptionsFile(&againPath, true);
+            ASSERT_FALSE(LastOptionsWriteFailed());
             const QByteArray again = ReadAll(againPath);
             ASSERT_TRUE(FindIniValue(again, group, key, begin, end));
             ExpectKept(std::strtod(again.mid(begin, end - begin).constData(), nullptr),

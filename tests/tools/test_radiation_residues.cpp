@@ -212,7 +212,8 @@ TEST_F(RadiationSettingsTest, MakeDefaultWritesTheFifteenKeysAtTheNextTick)
     IrrTime = 42;
     dlg.Form()->pbOk->click();
     EXPECT_EQ(OptionsChangedFlags[1], 2u);
-    ASSERT_TRUE(WriteOptionsFile(nullptr, false)); // what the main window's timer runs
+    WriteOptionsFile(nullptr, false); // what the main window's timer runs
+    ASSERT_FALSE(LastOptionsWriteFailed());
 
     QSettings s(CurrentOptionsFileName, QSettings::IniFormat);
     s.beginGroup("RadiationResidues");

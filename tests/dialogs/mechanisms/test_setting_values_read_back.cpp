@@ -110,7 +110,8 @@ protected:
     {
         // Qt keeps a parsed ini file by name: a file for each case.
         const QString path = work.filePath(QString("case%1.wopt").arg(serial));
-        EXPECT_TRUE(WriteOptionsFile(&path, true));
+        WriteOptionsFile(&path, true);
+        EXPECT_FALSE(LastOptionsWriteFailed());
         MessageRecorder gui;
         ReadOptionsFile(path);
         return gui.messages;
