@@ -63,14 +63,14 @@ Q5800printoutDlg::Q5800printoutDlg(QWidget *parent) : QDialog(parent), ui(new Ui
     if (!PrintoutFilePath.isEmpty()) {
         MakeAbsolutePath(PrintoutFilePath, PrintoutDataFolder);
         QFile file(PrintoutFilePath);
-        fileSelected = file.open(QIODevice::ReadOnly);
+        fileSelected = file.open(QIODevice::ReadOnly) ? 1 : 0;
     }
     ui->edit_Q5800PT_Path->setText(PrintoutDataFolder);
     for (int n = 1; n <= 15; ++n) useBoxes[n - 1]->setChecked(PrintoutItemOn(PrintoutApplyMask, n));
     ui->cB_Q5800PT_Factors_Use->setChecked(UseQuadFudgeFactors != 0);
     ui->cB_Q5800PT_Special_Factor_Use->setChecked(UseManualQuadFactor != 0);
     ui->edit_Q5800PT_Special_Factor_Value->setText(numberZero(ManualQuadFactor, 'f', 5));
-    ready = true;
+    ready = 1;
     Refresh();
 }
 
@@ -95,18 +95,18 @@ QString Q5800printoutDlg::SlitText(const double edges[2])
 void Q5800printoutDlg::Refresh()
 {
     if (!ready) return;
-    if (!loaded) calculated = false;
+    if (!loaded) calculated = 0;
     if (fileSelected) ui->label_Q5800Printout_Load_Static->setText(FileNameOfPath(PrintoutFilePath, 1));
     for (QWidget *w : {static_cast<QWidget *>(ui->pB_Q5800PT_Load), static_cast<QWidget *>(ui->pB_Q5800PT_View),
                        static_cast<QWidget *>(ui->frame3)})
-        w->setVisible(fileSelected);
+        w->setVisible(fileSelected != 0);
     for (QWidget *w : {static_cast<QWidget *>(ui->gBox_Q5800PT_Title),
                        static_cast<QWidget *>(ui->pB_Q5800PT_Calculate), static_cast<QWidget *>(ui->frame4),
                        static_cast<QWidget *>(ui->pB_Q5800PT_Scratch),
                        static_cast<QWidget *>(ui->pB_Q5800PT_MAPPLOT), static_cast<QWidget *>(titleLabels[0]),
                        static_cast<QWidget *>(titleLabels[1]), static_cast<QWidget *>(titleLabels[2])})
-        w->setVisible(loaded);
-    ui->label_Q5800PT_INFO->setVisible(calculated);
+        w->setVisible(loaded != 0);
+    ui->label_Q5800PT_INFO->setVisible(calculated != 0);
     if (!loaded) {
         for (QLabel *l : valueLabels) l->setText(" ");
         for (QLabel *l : titleLabels) l->setText(" ");
@@ -177,11 +177,11 @@ void Q5800printoutDlg::CmBrowse()
     if (chosen.isEmpty()) return;
     PrintoutFilePath = chosen;
     PrintoutDataFolder = DirectoryOfPath(chosen);
-    ready = false;
+    ready = 0;
     ui->edit_Q5800PT_Path->setText(PrintoutDataFolder);
-    loaded = false;
-    ready = true;
-    fileSelected = true;
+    loaded = 0;
+    ready = 1;
+    fileSelected = 1;
     Refresh();
 }
 
@@ -200,15 +200,15 @@ void Q5800printoutDlg::CmLoad()
     switch (ReadSeparatorPrintout(PrintoutFilePath, printout, &message)) {
     case PrintoutReadResult::NotOpened:
         // The dialog forgets the file, and nothing else changes.
-        loaded = false;
-        fileSelected = false;
+        loaded = 0;
+        fileSelected = 0;
         return;
     case PrintoutReadResult::Refused:
         // The values read before stay, and so does the state of the dialog.
         Gui().ShowMessage(MessageKind::Warning, message, QString());
         return;
     case PrintoutReadResult::Read:
-        loaded = true;
+        loaded = 1;
         break;
     }
     Refresh();
@@ -245,7 +245,7 @@ void Q5800printoutDlg::CmCalculate()
                             ManualQuadFactor);
     emit sendCmEBlockRecalculate1();
     emit sendCmRenewBlocks();
-    calculated = true;
+    calculated = 1;
     ProjectTitle = titleLabels[0]->text().left(ProjectTitleLength);
     Refresh();
     emit sendCmFileSaveAs();

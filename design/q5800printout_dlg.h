@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -25,10 +27,11 @@ public:
     explicit Q5800printoutDlg(QWidget *parent);
     ~Q5800printoutDlg() override;
 
-    bool ready = false;        // construction finished; the display may be refreshed
-    bool fileSelected = false; // PrintoutFilePath names a file that opened
-    bool loaded = false;       // a printout has been read since the file was chosen
-    bool calculated = false;   // the values were applied since the last read
+    // Byte flags, 0 or 1.
+    uint8_t ready = 0;        // construction finished; the display may be refreshed
+    uint8_t fileSelected = 0; // PrintoutFilePath names a file that opened
+    uint8_t loaded = 0;       // a printout has been read since the file was chosen
+    uint8_t calculated = 0;   // the values were applied since the last read
     SeparatorPrintout printout;
 
 signals:

@@ -477,12 +477,18 @@ void ApplyPrintoutItems(const SeparatorPrintout &p, uint32_t mask)
         switch (item) {
         case PrintoutBeamItem:
             if (Projectile) {
-                // A beam line without an energy keeps the projectile's energy.
+                // A beam line without an energy keeps the projectile's energy:
+                // the printout's -1 for "none" taken as the beam's energy would
+                // give a beam of negative kinetic energy, whose velocity,
+                // rigidities and rates are no numbers.
                 const double energy = Projectile->energy;
                 *Projectile = p.printoutBeam;
                 if (!(p.printoutBeam.energy > 0)) Projectile->energy = energy;
             }
             break;
+        // The energies and the RF frequency the printout lacks (-1) are not
+        // applied, for the same reason (an RF frequency of -1 gives a negative
+        // bunch period).
         case PrintoutTitleEnergyItem:
             if (Projectile && p.printoutBeam.energy > 0) Projectile->energy = p.printoutBeam.energy;
             break;

@@ -351,12 +351,17 @@ TEST_F(PrintoutApplyTest, TheBeamAloneBringsTheDefaultIntensityAndRf)
     EXPECT_DOUBLE_EQ(Projectile->bunchLength, 1);
 }
 
-// Missing values (energy or RF -1, rigidity -777) leave the program's values.
-TEST_F(PrintoutApplyTest, MissingValuesAreSkipped)
+// Missing values (energy or RF -1, rigidity -777) leave the program's values:
+// applied, they would give the beam a negative energy or RF frequency.
+TEST_F(PrintoutApplyTest, MissingValuesWouldGiveANegativeBeamEnergyAndAreSkipped)
 {
     ASSERT_EQ(Read("t\nBeam: 40 Ar 8+  140.0 MeV/u\nSeg 1: 2.5\n"), PrintoutReadResult::Read);
+    ASSERT_EQ(printout.printoutBeam.energy, -1);
     const double brho2 = D2->GetBrho();
     ApplyPrintoutItems(printout, (1u << 1) | (1u << 2) | (1u << 3) | (1u << 9));
+    EXPECT_DOUBLE_EQ(Projectile->energy, 345);
+    ApplyPrintoutItems(printout, 1u << 0);
+    EXPECT_EQ(Projectile->Z, 18);
     EXPECT_DOUBLE_EQ(Projectile->energy, 345);
     EXPECT_DOUBLE_EQ(Projectile->rfFrequency, 20);
     EXPECT_NEAR(D1->GetBrho(), 2.5, 1e-12);
