@@ -480,6 +480,12 @@ int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime
     } else if (spread > 0) {
         // The two projected angles are Gaussian of this sigma each, so the
         // polar angle follows Rayleigh's law, drawn from one uniform number.
+        // A polar angle drawn as |Gauss(0, sqrt(2) sigma)| has the same mean
+        // square but gives the projected angles a kurtosis of 4.5 instead of
+        // multiple scattering's 3: behind a layer crossed in one sub-step
+        // (a thin foil) too many ions would fly on the axis and too many far
+        // out, and the share through a slit behind it would be wrong.
+        // Test McParticleTest.AnglesBehindALayerFollowRayleigh.
         const double angle = spread * std::sqrt(-2 * std::log(1 - RandomUniform()));
         ScatterAtSpeed(speed1, angle, RandomAzimuth());
         speed = -1;
