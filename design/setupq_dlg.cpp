@@ -24,9 +24,12 @@ SetupQ_dlg::SetupQ_dlg(QWidget *parent, Creglage &nucleus, int notifyOnOk)
     : QDialog(parent), form(new Ui::SetupQ_dlg), callerNucleus(&nucleus), work(new Creglage(nucleus)),
       notifyOnOk(notifyOnOk)
 {
+    // A nucleus made while the chain had fewer charge-changing stages holds
+    // fewer stage charges than the blocks refer to: the later blocks'
+    // charges would be read and written past its array.
     work->EnsureStages();
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     connect(form->pbOk, &QPushButton::clicked, this, &SetupQ_dlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &SetupQ_dlg::CmCancel);
@@ -71,6 +74,8 @@ BLOCK *SetupQ_dlg::CurrentBlock() const
 int SetupQ_dlg::StageOf(const BLOCK *block) const
 {
     if (!block || !block->IsSelecting()) return -1;
+    // A charge index outside the nucleus's stages would be read past its
+    // array of stage charges.
     const int stage = block->chargeStateIndex;
     return stage >= 0 && stage < work->stageCount ? stage : -1;
 }

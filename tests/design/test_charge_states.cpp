@@ -82,6 +82,27 @@ TEST_F(ChargeStatesTest, OnlyChargesOfTheNucleusAreStored)
     EXPECT_EQ(sulphur.stageCharges[stage], 16); // the caller's, until OK
 }
 
+// A nucleus from before the chain had its present stages holds fewer stage
+// charges than the blocks refer to: the dialog's copy gets every stage, so
+// the last dipole's charge is shown and stored, not read past the array.
+TEST_F(ChargeStatesTest, ANucleusWithFewerStagesThanTheChainGetsThemAll)
+{
+    Creglage old{16, 16, 16};
+    delete[] old.stageCharges;
+    old.stageCount = 1;
+    old.stageCharges = new int[1]{16};
+    SetupQ_dlg dialog(nullptr, old, 0);
+    EXPECT_EQ(dialog.Work().stageCount, sulphur.stageCount);
+    ASSERT_GE(dipoles[2]->chargeStateIndex, 1);
+    EXPECT_EQ(Table(dialog)->item(6, 3)->text(), "16");
+    Table(dialog)->selectRow(6);
+    Cell(dialog)->setText("13");
+    EXPECT_EQ(dialog.Work().stageCharges[dipoles[2]->chargeStateIndex], 13);
+    dialog.findChild<QPushButton *>("pbOk")->click();
+    EXPECT_EQ(old.stageCount, sulphur.stageCount);
+    EXPECT_EQ(old.stageCharges[dipoles[2]->chargeStateIndex], 13);
+}
+
 TEST_F(ChargeStatesTest, SameChargeForEveryLaterStage)
 {
     SetupQ_dlg dialog(nullptr, sulphur, 1);
