@@ -8,7 +8,9 @@
 
 #include "ui_tcn_optimal_dlg.h"
 
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 constexpr int NotOffered = -777;
@@ -22,6 +24,10 @@ TCNoptimalDlg::TCNoptimalDlg(QWidget *parent, Creglage *fragment, const char *ti
     const QString baseTitle = windowTitle();
     form->setupUi(this);
     if (title) setWindowTitle(baseTitle);
+    secondaryBox = form->cB_CN_SECREACTIONS;
+    chargeBox = form->cB_CN_OPT_CHARGE;
+    fixed = form->rB_CN_RB_FIXED;
+    dependent = form->rB_CN_RB_DEPENDENT;
     // Qt::Dialog keeps the window type: flags without it turn a dialog with a
     // parent into a child widget drawn inside the parent's panels.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -32,20 +38,20 @@ TCNoptimalDlg::TCNoptimalDlg(QWidget *parent, Creglage *fragment, const char *ti
     connect(form->cB_CN_OPT_CHARGE, &QCheckBox::clicked, this, &TCNoptimalDlg::CmChargeBox);
     connect(form->pB_CN_TARGET_OPTIONS, &QPushButton::clicked, this, &TCNoptimalDlg::CmTargetOptimization);
 
-    const bool wasOn = cellsOn;
     cellsOn = false;
     int secondary = SecondaryReactions;
     if (Projectile && Projectile->energy > 200) secondary = 1;
     if (secondaryReactions) *secondaryReactions = secondary;
-    form->cB_CN_SECREACTIONS->setChecked(secondary == 1);
+    secondaryBox->setChecked(secondary == 1);
     const int charges = optimiseCharges ? *optimiseCharges : NotOffered;
     if (charges == NotOffered)
-        form->cB_CN_OPT_CHARGE->setEnabled(false);
+        chargeBox->setEnabled(false);
     else
-        form->cB_CN_OPT_CHARGE->setChecked(charges == 1);
-    form->rB_CN_RB_FIXED->setChecked(true);
-    form->rB_CN_RB_DEPENDENT->setEnabled(OptionsRecord && OptionsRecord->Reaction == 3);
-    cellsOn = wasOn;
+        chargeBox->setChecked(charges == 1);
+    fixed->setChecked(true);
+    dependent->setChecked(false);
+    dependent->setEnabled(OptionsRecord && OptionsRecord->Reaction == 3);
+    cellsOn = true;
     if (charges != NotOffered) UpdateSetButton();
 }
 
@@ -57,7 +63,7 @@ TCNoptimalDlg::~TCNoptimalDlg()
 void TCNoptimalDlg::UpdateSetButton()
 {
     if (setButton)
-        setButton->setEnabled(OptionsRecord && OptionsRecord->ChargeStateMode && !form->cB_CN_OPT_CHARGE->isChecked());
+        setButton->setEnabled(OptionsRecord && OptionsRecord->ChargeStateMode && !chargeBox->isChecked());
     updateGeometry();
 }
 
@@ -87,8 +93,8 @@ void TCNoptimalDlg::CmOk()
 {
     d_CN2_base_Dlg::CmOk();
     if (!accepted) return;
-    if (secondaryReactions) *secondaryReactions = form->cB_CN_SECREACTIONS->isChecked() ? 1 : 0;
-    if (energyDependent) *energyDependent = form->rB_CN_RB_DEPENDENT->isChecked() ? 1 : 0;
-    if (optimiseCharges) *optimiseCharges = form->cB_CN_OPT_CHARGE->isChecked() ? 1 : 0;
+    if (secondaryReactions) *secondaryReactions = secondaryBox->isChecked() ? 1 : 0;
+    if (energyDependent) *energyDependent = dependent->isChecked() ? 1 : 0;
+    if (optimiseCharges) *optimiseCharges = chargeBox->isChecked() ? 1 : 0;
     accept();
 }

@@ -6,6 +6,9 @@
 
 #include "dialogs/nucleus/d_cn2_base_dlg.h"
 
+class QCheckBox;
+class QRadioButton;
+
 namespace Ui {
 class TCNoptimalDlg;
 }
@@ -38,5 +41,7 @@ private:
     int *secondaryReactions;
     int *energyDependent;
     int *optimiseCharges;
+    QCheckBox *secondaryBox, *chargeBox;
+    QRadioButton *fixed, *dependent;
     Ui::TCNoptimalDlg *form;
 };

@@ -14,23 +14,20 @@ TCNpresureDlg::TCNpresureDlg(QWidget *parent, Creglage *fragment, int *result, d
       pressureMax(pressureMax), separatorIndex(separatorIndex), form(new Ui::TCNpresureDlg)
 {
     form->setupUi(this);
+    blockList = form->cmb_GFS_CHOOSE_BLOCK;
     // Qt::Dialog keeps the window type: flags without it turn a dialog with a
     // parent into a child widget drawn inside the parent's panels.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     PlaceContainerOver(form->widget_cn);
-    for (QLineEdit *e : {form->edit_SCAN_MIN, form->edit_SCAN_MAX}) {
-        auto *v = new QDoubleValidator(0, 1e10, 4, e);
-        v->setNotation(QDoubleValidator::StandardNotation);
-        e->setValidator(v);
-    }
+    for (QLineEdit *e : {form->edit_SCAN_MIN, form->edit_SCAN_MAX}) e->setValidator(new QDoubleValidator(0, 1e10, 4, e));
     connect(form->pbOk, &QPushButton::clicked, this, &TCNpresureDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TCNpresureDlg::CmCancel);
     form->edit_SCAN_MIN->setText(numberZero(pressureMin ? *pressureMin : 0.1, 'f', 3));
     form->edit_SCAN_MAX->setText(numberZero(pressureMax ? *pressureMax : 10.0, 'f', 3));
     for (BLOCK *b = StripperBlock ? BLOCK::NextEnabled(StripperBlock) : nullptr; b; b = BLOCK::NextEnabled(b))
-        if (b->kind == BLOCK::GasFilledSeparator) form->cmb_GFS_CHOOSE_BLOCK->addItem(QString::fromLatin1(b->name));
-    form->cmb_GFS_CHOOSE_BLOCK->setCurrentIndex(0);
+        if (b->kind == BLOCK::GasFilledSeparator) blockList->addItem(QString::fromLatin1(b->name));
+    blockList->setCurrentIndex(0);
 }
 
 TCNpresureDlg::~TCNpresureDlg()
@@ -58,6 +55,6 @@ void TCNpresureDlg::CmOk()
     if (!accepted) return;
     if (pressureMin) *pressureMin = range[0];
     if (pressureMax) *pressureMax = range[1];
-    if (separatorIndex) *separatorIndex = form->cmb_GFS_CHOOSE_BLOCK->currentIndex();
+    if (separatorIndex) *separatorIndex = blockList->currentIndex();
     accept();
 }

@@ -4,6 +4,8 @@
 
 #include "dialogs/nucleus/d_cn2_base_dlg.h"
 
+class QComboBox;
+
 namespace Ui {
 class TCNpresureDlg;
 }
@@ -30,5 +32,6 @@ protected:
 private:
     double *pressureMin, *pressureMax;
     int *separatorIndex;
+    QComboBox *blockList;
     Ui::TCNpresureDlg *form;
 };
