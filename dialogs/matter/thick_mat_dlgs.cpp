@@ -181,6 +181,7 @@ TTargetFusionDlg::TTargetFusionDlg(QWidget *, BLOCK *edited, int modeIn)
                                 "case of Fission reactions and AA");
     verticalLayout->addWidget(label_FusionCmpnd2);
     setWindowTitle(tr("Thickness"));
+    QMetaObject::connectSlotsByName(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     KeepFormOver(widget_target);
     setWindowTitle(QString::fromLocal8Bit(BlockName(edited)));
