@@ -68,11 +68,10 @@ SetupQuad_dlg::SetupQuad_dlg(QWidget *parent) : QDialog(parent), form(new Ui::Se
     ready = false;
     modified = false;
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    auto *validator = new QDoubleValidator(0, 1000, 4, form->edit_SETUP_BLOCK_LENGTH_EDIT);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    form->edit_SETUP_BLOCK_LENGTH_EDIT->setValidator(validator);
+    form->edit_SETUP_BLOCK_LENGTH_EDIT->setValidator(
+        new QDoubleValidator(0, 1000, 4, form->edit_SETUP_BLOCK_LENGTH_EDIT));
 
     const char *names[10] = {"edit_QUAD_XS_MIN", "edit_QUAD_XS_MAX", "edit_QUAD_YS_MIN", "edit_QUAD_YS_MAX",
                              "edit_QUAD_XL_MIN", "edit_QUAD_XL_MAX", "edit_QUAD_YL_MIN", "edit_QUAD_YL_MAX",
@@ -229,8 +228,9 @@ void SetupQuad_dlg::ShowSelectedBlock(int skip)
     if (!ready || !block) return;
     ready = false;
     auto *optic = static_cast<BLOCK_Optic *>(block);
-    // The edit being typed in keeps the user's text (a partly typed "7." is
-    // no "7" yet).
+    // The edit being typed in keeps the user's text: rewritten from the
+    // block, a partly typed "7." would become "7" at once, so that 7.5 could
+    // never be typed.
     auto put = [this](QLineEdit *edit, const QString &text) {
         if (edit != typing) edit->setText(text);
     };
@@ -344,7 +344,10 @@ void SetupQuad_dlg::CmLength()
     BLOCK *block = BlockAtCurrentRow();
     double length = 0;
     if (!ready || !block || !TypedNumber(form->edit_SETUP_BLOCK_LENGTH_EDIT, length)) return;
-    if (length < 0 || length > 1000) return; // no length: the block keeps its own
+    // Text that is no length keeps the block's own: stored as 0, an emptied
+    // cell or a typing slip would shorten the block to nothing and renew the
+    // whole spectrometer with it.
+    if (length < 0 || length > 1000) return;
     modified = true;
     block->SetLength(length, false);
     typing = form->edit_SETUP_BLOCK_LENGTH_EDIT;
@@ -358,7 +361,9 @@ void SetupQuad_dlg::CmZmQ()
     BLOCK *block = BlockAtCurrentRow();
     double value = 0;
     if (!ready || !block || !TypedNumber(form->edit_SETUP_ZMQ, value)) return;
-    if (value < 0 || value > 200) return; // no Z-q: the block keeps its own
+    // Text that is no Z-q keeps the block's own: stored as 0, a typing slip
+    // would make the block select the fully stripped ion.
+    if (value < 0 || value > 200) return;
     modified = true;
     block->electrons = int(value); // truncated toward zero
     typing = form->edit_SETUP_ZMQ;
