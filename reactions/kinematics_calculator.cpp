@@ -371,6 +371,9 @@ void KinematicsCalculator::UpdateKinematics()
 
     // Scattering integrates the Rutherford cross section over the window.
     // Other kinds count sigma |cos t1 - cos t2| phi I N with the typed sigma.
+    // A typed sigma of 0 counts 0: handed to the integral, whose "no cross
+    // section" is 0, it would count Rutherford scattering for a reaction
+    // whose cross section was typed as none.
     const bool scattering = s.reactionKind == KindScattering;
     for (int which = 0; which < 2; ++which) {
         const MonitorResults m = Monitor(which);
@@ -379,7 +382,10 @@ void KinematicsCalculator::UpdateKinematics()
         if (scattering || crossSectionCMInput != 0)
             rate = reaction->IntegratedRutherford(m.cmMin, m.cmMax, 2 * m.halfPhi / Radian,
                                                   scattering ? 0.0 : crossSectionCMInput);
-        if (rate == -777) continue; // a window edge at CM 0: no integral
+        // A window edge at CM 0 has no Rutherford integral: the integral's
+        // mark -777 is no rate, and shown it would read as -777 counts per
+        // second. The rate is left not computed.
+        if (rate == -777) continue;
         m.counting = rate;
         m.countingComputed = true;
     }

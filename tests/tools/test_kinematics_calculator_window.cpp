@@ -415,6 +415,22 @@ TEST_F(KinematicsWindowTest, ATypedCrossSectionKeepsItsDecimalPoint)
     EXPECT_EQ(F().label_ES_CS2_CM->text(), "2.5");
 }
 
+// A two-body reaction whose cross section is typed as 0 counts nothing;
+// the Rutherford integral (what the counting takes for "no cross section")
+// would count elastic scattering instead.
+TEST_F(KinematicsWindowTest, ATypedCrossSectionOfZeroCountsNothing)
+{
+    UseOxygenTransfer();
+    Open();
+    F().rB_ES_A1->click();
+    F().edit_ES_Angle1->setText("5");
+    ASSERT_GT(C().countingC, 0);
+    F().edit_ES_CS1_CM->setText("0");
+    EXPECT_TRUE(C().countingComputedC);
+    EXPECT_EQ(C().countingC, 0);
+    EXPECT_EQ(F().label_ES_Counting1->text(), QString::number(0.0, 'e', 2));
+}
+
 TEST_F(KinematicsWindowTest, KinematicsCells)
 {
     UseOxygenTransfer();
