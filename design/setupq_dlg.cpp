@@ -29,7 +29,7 @@ SetupQ_dlg::SetupQ_dlg(QWidget *parent, Creglage &nucleus, int notifyOnOk)
     // charges would be read and written past its array.
     work->EnsureStages();
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     connect(form->pbOk, &QPushButton::clicked, this, &SetupQ_dlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &SetupQ_dlg::CmCancel);

@@ -68,7 +68,7 @@ SetupQuad_dlg::SetupQuad_dlg(QWidget *parent) : QDialog(parent), form(new Ui::Se
     ready = false;
     modified = false;
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     form->edit_SETUP_BLOCK_LENGTH_EDIT->setValidator(
         new QDoubleValidator(0, 1000, 4, form->edit_SETUP_BLOCK_LENGTH_EDIT));

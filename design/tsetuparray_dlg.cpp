@@ -20,7 +20,7 @@ TSetupArrayDlg::TSetupArrayDlg(QWidget *parent, int firstRow, int lastRow)
     : QDialog(parent), form(new Ui::TSetupArrayDlg)
 {
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     const char *names[5] = {"Enable", "Disable", "Erase", "Copy", "Move"};
     for (int i = 0; i < 5; ++i) {
