@@ -102,7 +102,7 @@ double FusionGrazingAngle(const Celement &projectile, const Celement &element, d
 {
     FusionReaction reaction;
     reaction.Init(projectile, element, e, true);
-    return std::clamp(reaction.thetaGr, 0.0, 179.999);
+    return reaction.thetaGr;
 }
 } // namespace
 

@@ -233,6 +233,8 @@ double TwoBodyReaction::SetEnergy(double e)
     SetCMAngle(0);
 
     const double mt = target.StrippedMass(), mp = projectile.StrippedMass();
+    // Two massless partners (photons) have no reduced mass: 0 / 0 would make
+    // the Sommerfeld parameter NaN. Their mu is 0.
     const double mu = mt + mp > 0 ? mt * mp / (mt + mp) * AtomicMassUnitMeV : 0.0;
     const double k = std::sqrt(2 * mu * availableEnergy) / HbarCMeVfm;
     if (k > 1e-10) {

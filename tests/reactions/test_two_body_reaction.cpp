@@ -316,3 +316,15 @@ TEST_F(TwoBodyTest, VelocityRatioAndCopies)
     EXPECT_STREQ(copy.fragAngle.name, "FragAngl");
     EXPECT_STREQ(copy.resEnergy.unit, "MeV/u");
 }
+
+// Photons on photons have no reduced mass: the Sommerfeld step takes mu = 0
+// instead of 0 / 0, so SetEnergy answers 0 (no wave number), not NaN.
+TEST_F(TwoBodyTest, TwoPhotonsGiveNoNaNWaveNumber)
+{
+    const Celement photon(0, 0, 0, false);
+    TwoBodyReaction r(-1, photon, 0, photon, 0, photon, 0, photon, 0);
+    const double k = r.SetEnergy(10);
+    EXPECT_FALSE(std::isnan(k));
+    EXPECT_EQ(k, 0);
+    EXPECT_EQ(r.sommerfeld, 0);
+}
