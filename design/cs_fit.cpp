@@ -202,7 +202,8 @@ double CrossSectionFit::EvaluateTarget()
 {
     lastEvaluation = FitEvaluationCount;
     // A comparison that finds no pair leaves the record alone: mark it, so
-    // that such an evaluation counts as one without data.
+    // that such an evaluation counts as one without data; else the previous
+    // evaluation's figures would be scored as this parameter set's.
     FitStatistics raw = currentStats;
     raw.nTotal = -1;
     CalcCrossSectionFitQuality(&raw);
@@ -356,7 +357,9 @@ bool CrossSectionFit::RunFit(const QString &logPath, QString *error)
             } else if (fitResult >= 0) {
                 // The model ends at the minimiser's solution, evaluated once
                 // more so that the cached cross sections and the figures
-                // belong to it; or at the best set of the run when that had
+                // belong to it (the last evaluation of the run is mostly a
+                // finite-difference probe beside it, and left there the
+                // model would hold values the fit never chose); or at the best set of the run when that had
                 // the lower target (the minimiser weighs the squares of the
                 // components, the target is their sum), so that a fit never
                 // ends above its start.
