@@ -9,6 +9,8 @@
 namespace {
 int CurrentReaction()
 {
+    // A fragment made while no options record exists would read it through a
+    // null pointer: it gets mechanism 0.
     return OptionsRecord ? OptionsRecord->Reaction : 0;
 }
 

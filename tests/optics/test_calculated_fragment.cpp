@@ -53,6 +53,11 @@ TEST_F(FragmentTest, NoRowBeforeTheLayout)
     Ccalc row(50, 82);
     ASSERT_EQ(row.valueCount, ResultColumnCount());
     EXPECT_EQ(row.GetReaction(), 1); // the current mechanism
+    // Without an options record the row is made all the same, with mechanism 0.
+    OptionsRecordType *options = std::exchange(OptionsRecord, nullptr);
+    const Ccalc bare(50, 82);
+    OptionsRecord = options;
+    EXPECT_EQ(bare.GetReaction(), 0);
     EXPECT_EQ(row.values[0], 0.0);
     EXPECT_EQ(row.q, 50);
     EXPECT_FALSE(row.folded);
