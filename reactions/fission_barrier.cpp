@@ -310,21 +310,15 @@ double BarrierLFactor(int A, int Z, int L, int lModel)
 // ---------------------------------------------------------------------------
 // The barrier by model
 
-int EffectiveBarrierModel(int A, int Z)
-{
-    const OptionsRecordType &o = OptionsOrDefaults();
-    const int model = o.FissionBarrierMode;
-    if (Z >= HeaviestCompoundZ && model >= 0 && model <= 2 && BarrierTableModel3 &&
-        BarrierTableModel3->Lookup(A, Z, o.FB_InOutMax) > 0)
-        return 3;
-    return model;
-}
-
 double FissionBarrier(int A, int Z, int L, double factor, int model, bool noFallback)
 {
     const OptionsRecordType &o = OptionsOrDefaults();
+    // A nucleus without protons or nucleons (a cascade's last daughter, a
+    // cleared nucleus cell) has no barrier: the liquid-drop models would
+    // divide by A and index their tables at a NaN position, a read far
+    // outside them (test NoNucleusHasNoBarrier).
     if (A <= 0 || Z <= 0) return 0;
-    if (model < 0) model = EffectiveBarrierModel(A, Z);
+    if (model < 0) model = o.FissionBarrierMode;
     if (factor < 0) factor = o.FissionBarrierFactor;
     const double fL = model >= 2 ? BarrierLFactor(A, Z, L, -1) : 1;
 
