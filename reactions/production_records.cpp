@@ -55,9 +55,12 @@ template <class T> std::unique_ptr<T> CopyOf(const std::unique_ptr<T> &p)
 ProductionDistributions::ProductionDistributions(bool full)
 {
     const int method = ProductionMaterialSettings.method;
-    const int n = std::max(1, int(ProductionMaterialSettings.NP2));
+    const int n = ProductionMaterialSettings.NP2;
     if (method == 2) {
-        // A secondary-reaction set takes the production settings' point count.
+        // The sets of kind 2 take their point count from the core's copy of
+        // this option (the production settings live above the core): it is
+        // brought up to the settings' value before the set is built, or the
+        // set would keep the count of the last time (test SlotShapesOfTheThreeMethods).
         SecTargetPointCount = n;
         set = std::make_unique<DistributionSet>(15, 2);
     }
@@ -139,8 +142,10 @@ D2calc &D2calc::operator=(const D2calc &other)
     entries = other.entries;
     bestXSpread = other.bestXSpread;
     bestYSpread = other.bestYSpread;
-    // `best` points into the entries: the copy's points at its own entry of the
-    // same place, never into the other product's list.
+    // `best` points into the entries. Copied as it is, it would point into the
+    // other product's entries and dangle once that product is deleted (a
+    // list cleared, a product replaced): it takes the assigned product's own
+    // entry of the same place (test AssignedProductOwnsItsBestAndMatrix).
     best = nullptr;
     if (other.best && !other.entries.empty() && other.best >= other.entries.data() &&
         other.best < other.entries.data() + other.entries.size())

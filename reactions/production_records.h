@@ -136,7 +136,7 @@ public:
     std::vector<P2D> entries;
     double bestXSpread = 0, bestYSpread = 0;
     const P2D *best = nullptr;
-    std::unique_ptr<EXMatrix> matrix; // dispersion method only; never copied
+    std::unique_ptr<EXMatrix> matrix; // dispersion method only; copied deeply by assignment
     double energy = 0, energySigma = 0;
     double meanCrossSection = 0;
     double yield = 0;
