@@ -18,7 +18,11 @@
 
 namespace {
 
-// Finer points per interval of a node's grid on which the decay is followed (odd).
+// Finer points per interval of a node's grid on which the decay is followed
+// (odd). At the node's points alone a whole cell decays as its point does:
+// where a channel opens inside a cell, all of the cell went by the branching
+// of one energy, and the residues changed with the number of grid intervals
+// (test ResiduesDoNotDependOnTheEnergyGrid).
 constexpr int SubSteps = 3;
 // Modes of distribution lookups: three-point and natural spline.
 constexpr int ThreePoint = 3;
@@ -215,9 +219,15 @@ AbraAbla::AbraAbla(EvaporationCascade *cascade, int Z_, int N_, int L_, AbraAbla
 {
     Shape = shape >= 0 && shape <= 3 ? shape : (cascade ? cascade->DefaultShape : 0);
     const int mode = cascade ? cascade->Mode : 1;
-    // Below the lowest threshold nothing decays. An unbound nucleus that
-    // lives shorter than 1 ns keeps nothing (an unknown half-life, answered
-    // as a negative code, does not count as short).
+    // Below the lowest threshold nothing decays; an unbound nucleus that
+    // lives shorter than 1 ns keeps nothing. Taken here, not at the decay:
+    // the node's grid, made below from the nucleus alone, has the threshold
+    // on a cell boundary (see SetGrid). A half-life that neither the data
+    // base nor a model knows comes as a negative code and is no short life:
+    // every heavy nucleus is unbound to alpha emission, and taking the code
+    // for a short life wiped out the residues of such nuclei (254No from
+    // 48Ca + 208Pb fell from the measured 2 microbarn to 4e-8 mb; test
+    // CalciumOnLeadTest.TwoNeutronResidueOfNobeliumMeetsTheMeasuredCrossSection).
     ResidueThreshold = ChannelSwitches[ChannelFission] ? LowestThreshold : LowestParticleThreshold;
     if (LowestSeparation < 0 && AvoidUnboundCS) {
         const double halfLife = HalfLifeEstimate(2, nullptr, nullptr);
@@ -238,6 +248,7 @@ AbraAbla::AbraAbla(EvaporationCascade *cascade, int Z_, int N_, int L_, AbraAbla
     // node's own population when nothing feeds it (Decay).
     if (cascade && cascade->AbrasionGrids) SetGrid(AbrasionGridTop());
     Sum = new distribution2(0, 1, NPevaporation, "sum", "MeV");
+    if (ChannelSwitches[ChannelBreakup]) SumInit = new distribution2(0, 1, 2 * NPevaporation, "sum_init", "MeV");
     SummaryRefreshPending = 1;
 }
 
@@ -255,6 +266,17 @@ void AbraAbla::SetExpandingGrid(double low, double high)
     AlignThreshold();
 }
 
+// Every population of a node lives on this fixed grid, and the inputs are
+// added point by point (Decay), where a sum on a grid that followed its
+// inputs (the union of their ranges, re-gridded with growing steps) made
+// plainly wrong residues: they changed with the number of grid intervals by
+// factors (37K and 33Cl by 2.1, 36Ar by 0.34 between 32 and 256 intervals;
+// test ResiduesDoNotDependOnTheEnergyGrid), the beam's cascade was not the
+// sum of its prefragments' cascades (32S off by a factor 3; test
+// CascadeIsAdditiveOverItsStartingNuclei), and the residues moved in steps
+// as the excitation parameters changed, which stopped the fit of those
+// parameters to measured cross sections (test
+// CsFitTest.RecoversTheParametersOnTheDefaultGrid).
 void AbraAbla::SetGrid(double top)
 {
     const int np = std::max(1, NPevaporation);
@@ -353,10 +375,9 @@ void AbraAbla::BuildAbrasionPopulation()
         Ex_L = std::max(0.0, mean - 1.1775 * width);
         Ex_H = mean + 1.1775 * width;
     }
-    // The model's own points: the constructor takes them by content onto the grid.
     const distribution &e = *model->excitation;
-    Init = new distribution2(e.first, e.last, e.n, "init", "MeV");
-    for (int i = 0; i <= Init->n; ++i) Init->values[i] = std::max(0.0, e.values[i]);
+    Init = new distribution2(std::min(e.first, e.last), std::max(e.first, e.last), NPevaporation, "init", "MeV");
+    for (int i = 0; i <= Init->n; ++i) Init->values[i] = std::max(0.0, e.ValueAt(Init->x[i], Spline, false));
     Init->ResetStatistics();
 }
 
@@ -544,7 +565,7 @@ void AbraAbla::Decay()
         double *r = row(j);
         for (int c = 0; c < C; ++c) {
             const double b = S > 0 && c != ChannelBreakup && Width[c] != 0 ? double(Width[c] / S) : 0.0;
-            r[c] = b < 1e-20 ? 0 : b;
+            r[c] = b;
         }
         std::copy(DaughterExcitation, DaughterExcitation + C, r + C);
         std::copy(Available, Available + C, r + 2 * C);
@@ -552,14 +573,16 @@ void AbraAbla::Decay()
             ChannelSwitches[ChannelBreakup] && S > 0 ? std::clamp(Branching[ChannelBreakup], 0.0, 1.0) : 0.0;
         r[3 * C + 1] = S > 0 ? 1 : 0;
     }
-    // Break-up split.
+    // Break-up split. The rest and the break-up part add up to the sum at
+    // every fine point of the node's fixed grid, so their integrals add up to
+    // CSsum as they are: the rest needs no grid of its own and no rescaling.
     bool allBreakup = false;
     OutgoingCS[ChannelBreakup] = 0;
     if (ChannelSwitches[ChannelBreakup]) {
-        if (isInitial) {
-            SumInit = new distribution2(*Sum);
-            SumInit->SetName("sum_init");
-        }
+        // The collected population before the split.
+        delete SumInit;
+        SumInit = new distribution2(*Sum);
+        SumInit->SetName("sum_init");
         std::vector<double> &bu = rs;
         for (int j = ns; j >= 0; --j) {
             const double b = row(j)[3 * C];
@@ -587,7 +610,7 @@ void AbraAbla::Decay()
         Temperature = NuclearTemperature(*this, MeanE, false);
     }
     // 9. Residue copy.
-    if (isInitial) Residue = new distribution2(*Sum); // for the plots alone
+    Residue = new distribution2(*Sum);
 
     // 10. Channels.
     std::vector<double> *dE = cascade.WorkDE, *U = cascade.WorkU, *out = cascade.WorkOut;
@@ -602,7 +625,10 @@ void AbraAbla::Decay()
             (dz == 0 && dn == 0))
             continue;
         ++N_D;
-        if (c == ChannelGamma) continue; // gamma rays leave the nucleus where it is: its residue
+        // Gamma rays leave the nucleus where it is: the gamma part is taken
+        // straight into the residue below (what no particle, fission or
+        // break-up takes at a point), with no population of its own.
+        if (c == ChannelGamma) continue;
         Outgoing[c] = new distribution2(*Sum);
         Outgoing[c]->SetName(DecayChannels[c].label);
         dE[c].assign(size_t(ns) + 1, 0.0);
@@ -626,7 +652,9 @@ void AbraAbla::Decay()
 
     // 12. Branching at every point, break-up left out. What does not decay
     // stays (gamma emission included); the share of a channel that has no
-    // daughter goes to the others. An unbound nucleus that keeps nothing
+    // daughter (beyond the chart, no mass) goes to the others in proportion,
+    // at every point, so that the balance of residue, channels, break-up and
+    // dropped strength holds for every node (test EveryDecayConservesCrossSection). An unbound nucleus that keeps nothing
     // decays below its lowest opening as at the lowest point where it opens.
     int open = -1; // the lowest point above so far where something decays
     double *dEc[DecayChannelCount] = {}, *Uc[DecayChannelCount] = {}, *outc[DecayChannelCount] = {};
@@ -764,6 +792,11 @@ void AbraAbla::Decay()
             de[j] = std::max(de[j], de[j - 1]);
             u[j] = std::max(u[j], u[j - 1]);
         }
+        // The content of every interval is carried by CarryOver, not by a
+        // change of variable through a spline: at a channel's opening edge the
+        // map is steep, the spline rang there and piled the population up at
+        // the daughter's lowest energies, so that the residues depended on the
+        // grid by factors (test ResiduesDoNotDependOnTheEnergyGrid).
         // Fast conversion: straight to the mean daughter excitation. Otherwise
         // to the energy available to particle and daughter, which the
         // particle's thermal spectrum then shares out; that energy is kept on
@@ -826,7 +859,8 @@ void AbraAbla::Decay()
             // content of each half of the interval (the cells end at the
             // midpoints) is integrated exactly: the weight changes by large
             // factors over one interval of a coarse grid, where straight lines
-            // between the points would put far too much of it at the low end.
+            // between the points would put far too much of it at the low end
+            // (test ResiduesDoNotDependOnTheEnergyGrid).
             // The exponents are taken relative to the one at the start of the
             // interval holding U, so that hot daughters keep their shape.
             const double *g = grid.data();
