@@ -193,7 +193,6 @@ void ResultColumns::Free()
 
 void ResultColumns::UpdateStates()
 {
-    if (static_cast<int>(descriptors.size()) < columnCount || columnCount < GeneralColumnCount) return;
     const bool chargeStates = OptionsRecord && OptionsRecord->ChargeStateMode == 1;
     const int reaction = OptionsRecord ? OptionsRecord->Reaction : 0;
     descriptors[1].State = chargeStates ? ColumnDescriptor::Active : ColumnDescriptor::Inactive;
@@ -210,7 +209,6 @@ void ResultColumns::UpdateStates()
 
     bool chargeRatioShown = false;
     for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabled(b)) {
-        if (b->firstColumn < 0 || b->firstColumn + b->columnCount > columnCount) continue;
         const double thickness = LayerThickness(b);
         const bool noSlits = !b->ApertureX.Slits.Use && !b->ApertureY.Slits.Use;
         if ((b->IsMatter() && b->kind != BLOCK::Target && !(thickness > 0) && noSlits) ||
@@ -246,8 +244,7 @@ void ResultColumns::UpdateStates()
 
     if (chargeStates && !chargeRatioShown) {
         BLOCK *b = BlockThickness(StripperBlock) > 0 ? StripperBlock : TargetBlock;
-        if (b && b->firstColumn >= 0 && b->columnCount > 6 && b->firstColumn + 6 < columnCount)
-            descriptors[b->firstColumn + 6].State = ColumnDescriptor::Active;
+        descriptors[b->firstColumn + 6].State = ColumnDescriptor::Active;
     }
 }
 
@@ -256,11 +253,8 @@ void ResultColumns::UpdateStates()
 
 void AssignBlockChargeStates()
 {
-    if (!OptionsRecord) return;
-    BLOCK *start = StripperBlock ? StripperBlock : FirstBlock;
-
     int selecting = 0;
-    for (BLOCK *b = BLOCK::NextEnabled(start); b; b = BLOCK::NextEnabled(b)) {
+    for (BLOCK *b = BLOCK::NextEnabled(StripperBlock); b; b = BLOCK::NextEnabled(b)) {
         if (b->IsSelecting())
             b->chargeStateIndex = selecting++;
         else if (b->IsOptical())
@@ -270,26 +264,27 @@ void AssignBlockChargeStates()
     if (count != OptionsRecord->StageCount || !OptionsRecord->StageChargeChoices)
         OptionsRecord->ResizeStageChargeChoices(count);
 
-    const bool ionSource = OptionsRecord->Reaction == 8 && Projectile;
+    const bool ionSource = OptionsRecord->Reaction == 8;
     OptionsRecord->StageChargeChoices[0] = ionSource ? Projectile->q : 0;
     int stage = 0;
-    for (BLOCK *b = BLOCK::NextEnabled(start); b; b = BLOCK::NextEnabled(b)) {
+    for (BLOCK *b = BLOCK::NextEnabled(StripperBlock); b; b = BLOCK::NextEnabled(b)) {
         if (!b->IsOptical()) continue;
         if (OptionsRecord->ChargeStateMode == 0) b->electrons = ionSource ? Projectile->Z - Projectile->q : 0;
-        if (b->IsSelecting() && stage < OptionsRecord->StageCount)
-            OptionsRecord->StageChargeChoices[stage++] = b->electrons;
+        if (b->IsSelecting()) OptionsRecord->StageChargeChoices[stage++] = b->electrons;
     }
 }
 
 void SetBlockChargesFromFragment()
 {
-    if (!OptionsRecord || !SettingFragment || !OptionsRecord->StageChargeChoices) return;
     const Creglage &f = *SettingFragment;
-    BLOCK *start = StripperBlock ? StripperBlock : FirstBlock;
     int i = 0;
-    for (BLOCK *b = BLOCK::NextEnabled(start); b && i < OptionsRecord->StageCount;
+    for (BLOCK *b = BLOCK::NextEnabled(StripperBlock); b && i < OptionsRecord->StageCount;
          b = BLOCK::NextEnabled(b)) {
         if (!b->IsSelecting()) continue;
+        // A fragment made before selecting blocks were added has fewer stage
+        // charges than there are stages: reading on would run past its
+        // array. Such a stage takes the fragment's own charge (fully
+        // stripped when it has none) (test ChainQueryTest.ReactionMaterialsAndChargeStages).
         const int q = f.stageCharges && i < f.stageCount ? f.stageCharges[i] : (f.q > 0 ? f.q : f.Z);
         b->electrons = f.Z - q;
         OptionsRecord->StageChargeChoices[i] = b->electrons;
@@ -299,9 +294,8 @@ void SetBlockChargesFromFragment()
 
 int CountSelectingBlocksBefore(const BLOCK *block)
 {
-    BLOCK *start = StripperBlock ? StripperBlock : FirstBlock;
     int n = 0;
-    for (BLOCK *b = BLOCK::NextEnabled(start); b && b != block; b = BLOCK::NextEnabled(b))
+    for (BLOCK *b = BLOCK::NextEnabled(StripperBlock); b && b != block; b = BLOCK::NextEnabled(b))
         if (b->IsSelecting()) ++n;
     return n;
 }

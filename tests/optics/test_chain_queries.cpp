@@ -360,4 +360,17 @@ TEST_F(ChainQueryTest, ReactionMaterialsAndChargeStages)
     EXPECT_EQ(d1->electrons, 0);
     EXPECT_EQ(d2->electrons, 2);
     EXPECT_EQ(OptionsRecord->StageChargeChoices[1], 2);
+
+    // A third selecting block added after the fragment was made: the
+    // fragment holds two stage charges, the third stage takes its own
+    // charge instead of a value read past its array.
+    BLOCK *d3 = Make(BLOCK::Dipole);
+    AssignBlockChargeStates();
+    ASSERT_EQ(OptionsRecord->StageCount, 3);
+    ASSERT_EQ(SettingFragment->stageCount, 2);
+    SettingFragment->q = 15;
+    SetBlockChargesFromFragment();
+    EXPECT_EQ(d2->electrons, 2);
+    EXPECT_EQ(d3->electrons, SettingFragment->Z - 15);
+    EXPECT_EQ(OptionsRecord->StageChargeChoices[2], SettingFragment->Z - 15);
 }
