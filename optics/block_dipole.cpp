@@ -53,8 +53,11 @@ BLOCK_D::BLOCK_D(int kind, const char *name, BLOCK *after) : BLOCK_Optic(kind, n
 
 int BLOCK_D::ChargeAt(const Creglage &ion) const
 {
-    if (OptionsRecord && OptionsRecord->ChargeStateMode && ion.stageCharges && chargeStateIndex >= 0 &&
-        chargeStateIndex < ion.stageCount)
+    if (!OptionsOrDefaults().ChargeStateMode) return ion.Z;
+    // An ion made before selecting blocks were added has fewer stage charges
+    // than this block's index: reading on would run past its array. It
+    // passes fully stripped then (test DipoleTest.TunedDipolePassesTheFragmentMomentum).
+    if (ion.stageCharges && chargeStateIndex >= 0 && chargeStateIndex < ion.stageCount)
         return ion.stageCharges[chargeStateIndex];
     return ion.Z;
 }
@@ -90,14 +93,14 @@ double BLOCK_D::CalcField()
 
 void BLOCK_D::TuneToMomentum(double p)
 {
-    int q = 0;
-    if (SettingFragment) {
-        const Creglage &f = *SettingFragment;
-        if (f.stageCharges && chargeStateIndex >= 0 && chargeStateIndex < f.stageCount)
-            q = f.stageCharges[chargeStateIndex];
-        else
-            q = f.q > 0 ? f.q : f.Z;
-    }
+    const Creglage &f = *SettingFragment;
+    // A setting fragment with fewer stage charges than this block's index
+    // (made before selecting blocks were added) would be read past its
+    // array: the block is tuned to the fragment's own charge then, fully
+    // stripped when it has none (test DipoleTest.TunedDipolePassesTheFragmentMomentum).
+    const int q = f.stageCharges && chargeStateIndex >= 0 && chargeStateIndex < f.stageCount
+                      ? f.stageCharges[chargeStateIndex]
+                      : (f.q > 0 ? f.q : f.Z);
     SetBrho(BrhoFromMomentum(p, q));
 }
 

@@ -154,13 +154,13 @@ void BLOCK_GFS::TuneToMomentum(double p)
     if (!GasMode) {
         TuneWithMeanCharge = 0;
         withMean = false;
-    } else if (!OptionsRecord || !OptionsRecord->ChargeStateMode) {
+    } else if (!OptionsOrDefaults().ChargeStateMode) {
         TuneWithMeanCharge = 1;
         withMean = true;
     } else {
         withMean = TuneWithMeanCharge == 1;
     }
-    if (!withMean || !SettingFragment) {
+    if (!withMean) {
         BLOCK_D::TuneToMomentum(p);
         return;
     }
@@ -173,5 +173,5 @@ void BLOCK_GFS::TuneToMomentum(double p)
 void BLOCK_GFS::RestoreSetting()
 {
     BLOCK_Optic::RestoreSetting();
-    if (GasMode == 1 && SettingFragment) CalcExitMeanCharge(*SettingFragment, true);
+    if (GasMode == 1) CalcExitMeanCharge(*SettingFragment, true);
 }

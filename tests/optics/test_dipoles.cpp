@@ -86,6 +86,18 @@ TEST_F(DipoleTest, TunedDipolePassesTheFragmentMomentum)
     // when the charge-state mode is off.
     OptionsRecord->ChargeStateMode = 0;
     EXPECT_NEAR(d->CalcMomentum(*SettingFragment, -1, false), p * Z / 15.0, 1e-6);
+
+    // A block behind the fragment's last stage (a selecting block added after
+    // the fragment was made): no value is read past the fragment's one stage
+    // charge; the block takes the fragment's own charge, 17+, and an ion
+    // passes it fully stripped.
+    OptionsRecord->ChargeStateMode = 1;
+    d->chargeStateIndex = 1;
+    ASSERT_EQ(SettingFragment->stageCount, 1);
+    SettingFragment->q = 17;
+    d->TuneToMomentum(p);
+    EXPECT_NEAR(d->GetBrho(), p * 3.107129578 / (17 * 931.494061), 1e-9);
+    EXPECT_NEAR(d->CalcMomentum(*SettingFragment, -1, false), p * Z / 17.0, 1e-6);
 }
 
 TEST_F(DipoleTest, BodyMapWithoutEdges)
