@@ -626,7 +626,6 @@ double FillFissionProductMap(ReactionProductMap &map, const Celement &F, const F
         return 0;
     map.SetSize(DistributionPointCount);
     const int NP = map.NP;
-    if (NP < 4) return 0;
     if (D && D->dOmega) {
         map.projectileExcitation = 0;
         map.fragmentExcitation = D->extra[0];
@@ -683,14 +682,7 @@ double FillFissionProductMap(ReactionProductMap &map, const Celement &F, const F
     distribution Ia(Ca), Ib(Cb);
     const distribution *cms[2] = {&Ca, &Cb};
     distribution *intensities[2] = {&Ia, &Ib};
-    const distribution *dOmega = nullptr;
-    distribution angular;
-    if (D && D->dOmega) {
-        angular = distribution(0, 180, 1800);
-        for (int k = 0; k <= angular.n; ++k)
-            angular.values[k] = D->dOmega->ValueAt(angular.Abscissa(k), 1, false, true);
-        dOmega = &angular;
-    }
+    const distribution2 *dOmega = D ? D->dOmega : nullptr;
     for (int b = 0; b < 2; ++b) {
         const distribution &C = *cms[b];
         for (int j = NP / 2; j <= NP; ++j) {
@@ -700,13 +692,16 @@ double FillFissionProductMap(ReactionProductMap &map, const Celement &F, const F
             double slope = std::fabs(C.SplineValue(theta, 1, false));
             if (j == NP / 2) {
                 // At 0 degrees sin(cm) / sin(lab) tends to the slope d cm / d lab,
-                // taken at the next grid point (the table is symmetric about 0).
+                // taken at the next grid point for both factors: the table is
+                // mirrored about 0, so its own slope there is 0 and would leave
+                // a hole of no intensity at 0 degrees (test
+                // ProductMapFillTest.FissionAt500MeVPerNucleonAgreesWithTheMonteCarlo).
                 slope = std::fabs(C.SplineValue(C.Abscissa(j + 1), 1, false));
                 w = 1e-8;
                 cm = 1e-5 * slope;
             }
             double v = w > 1e-50 ? std::sin(0.001 * cm) / w * slope : 0;
-            if (dOmega) v *= std::max(0.0, dOmega->ValueAt(C.values[j] * DegreePerMrad, 1, false));
+            if (dOmega) v *= dOmega->ValueAt(C.values[j] * DegreePerMrad, 1, false, true);
             intensities[b]->values[j] = intensities[b]->values[NP - j] = std::max(0.0, v);
         }
         intensities[b]->ResetStatistics();

@@ -119,6 +119,16 @@ TEST_F(ProductMapFillTest, FissionAt500MeVPerNucleonAgreesWithTheMonteCarlo)
     const std::vector<double> mc = MonteCarloProjection(b, Rest(sn), map.R);
     const std::vector<double> ours = MapProjection(map);
     for (int k = 0; k < 10; ++k) EXPECT_NEAR(ours[k], mc[k], 0.03) << "bin " << k;
+    // At 0 degrees each branch's intensity is the limit of sin(cm) / sin(lab)
+    // |d cm / d lab|, of the size of the next cell's: no hole in the middle
+    // (the slope of the mirrored table at 0 itself is 0).
+    const int c = map.NP / 2;
+    for (int row : {0, 1}) {
+        const double next = map.maps[row][map.Cell(c + 1, c)];
+        ASSERT_GT(next, 0) << row;
+        EXPECT_GT(map.maps[row][map.Cell(c, c)] / next, 0.5) << row;
+        EXPECT_LT(map.maps[row][map.Cell(c, c)] / next, 2.0) << row;
+    }
 }
 
 TEST_F(ProductMapFillTest, TwoBodyReactionAgreesWithTheMonteCarlo)
