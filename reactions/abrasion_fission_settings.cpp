@@ -314,7 +314,6 @@ int AbrasionFissionSettings::Calculate(QObject *parent)
 {
     CheckBeam(1);
     ClearComputed();
-    if (!Projectile) return 1;
     // Electromagnetic fission of the beam nucleus: its cross section, the
     // most probable excitation and the width of the distribution.
     emFissionDistribution = new distribution2(2, 85, 16);
@@ -326,7 +325,6 @@ int AbrasionFissionSettings::Calculate(QObject *parent)
 
 int AbrasionFissionSettings::ComputeFissileClasses(QObject *parent)
 {
-    if (!Projectile || !OptionsRecord) return 1;
     // The cascade runs under fixed de-excitation settings: channels 1n, 1p,
     // alpha, fission and break-up, level-density mode 2 chosen
     // automatically, tunnelling, quality velocities, stable nuclei only and

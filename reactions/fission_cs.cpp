@@ -51,6 +51,10 @@ void FissionCSTable::Set(int Z, int N, float x, bool strict)
 {
     const int i = Index(Z, N, strict);
     if (strict && (i < 1 || x < 0)) return;
+    // The energy filter writes a fragment's partner unchecked: beside the
+    // heaviest fragment (Z_fis - 1) the partner has Z 1, a cell before the
+    // array; a write there would corrupt the heap (test
+    // FissionCSTableTest.UncheckedWritesOutsideTheTableAreDropped).
     if (!data || i < 0 || i >= rows * cols) return;
     data[i] = x;
 }
@@ -202,7 +206,9 @@ bool FissionCompare::IsUnchanged(const AF_FissileNucleus *nucleus, bool refresh)
         return soft();
     if (massMethod != (MassTables ? MassTables->CurrentCode() : 0)) return soft();
     // The barrier model, the fragment deformations and the user's
-    // de-excitation settings change the table as much.
+    // de-excitation settings change the table as much: a table kept across
+    // a change of one of them would answer with the cross sections of the
+    // old settings (test FissionSnapshotTest.EverySettingOfTheTableIsCompared).
     const double tun[3] = {tun_a0, tun_a1, tun_a2};
     double limit[4];
     BreakupLimit(o, limit);
@@ -810,7 +816,10 @@ double FissionCS::PostScissionEvaporation(int Zmin, int Zmax)
     }
 
     // Loss sums to mean losses, down to the lightest residue of the lowest
-    // fragment charge (alpha and proton emission lower Z by up to 4).
+    // fragment charge: alpha and proton emission lower Z by up to 4, and
+    // residues below the lowest fragment charge would otherwise keep the
+    // summed losses of all their sources as their mean loss, many times too
+    // large (test PostScissionTest.ChargedParticleResiduesKeepTheirMeanLosses).
     for (int Zi = std::max(2, Zlo - 4); Zi <= Zhi && !StopFlag; ++Zi) {
         if (gauge && Zi >= Zlo) {
             gauge->SetValue(int(0.1 * (Zi - Zlo) + 0.9 * (Zhi - Zlo + 1)));

@@ -153,8 +153,7 @@ void ImposeFissionCascadeSettings(bool breakup, bool gamma)
 
 void FissionProbabilityVsExcitation(QObject *parent, distribution &dist, double beamEnergy, double Emax)
 {
-    const Compound *target = TargetMaterial();
-    if (!Projectile || !target) return;
+    const Compound &target = *TargetMaterial();
     const DeexcitationSettings saved = DeexcitationSettings::Current();
     ImposeFissionCascadeSettings(false, true);
     const double Bf = OptionsBarrier(*Projectile);
@@ -164,9 +163,14 @@ void FissionProbabilityVsExcitation(QObject *parent, distribution &dist, double 
     for (int i = 0; i <= dist.n; ++i) {
         const double x = dist.Abscissa(i);
         double value = 0;
-        // A cancelled cascade leaves the stop flag raised: the rest stays 0.
+        // Once the user stopped, the remaining points stay 0: a cascade
+        // without a window never looks at the stop flag, so every remaining
+        // point would still run its cascade (seconds each) and the curve
+        // would come back complete as if nobody had stopped it (tests
+        // FissionKinematicsTest.UraniumCoulombFissionAgainstViola,
+        // CrossSectionPlotTest.CoulombFissionObjectsComeBack).
         if (!StopFlag) {
-            const double sigma = GiantResonanceExcitationCS(x, *Projectile, *target, beamEnergy, 3);
+            const double sigma = GiantResonanceExcitationCS(x, *Projectile, target, beamEnergy, 3);
             NPevaporation = x - Bf > 30 ? 8 : 16;
             Celement nucleus(Projectile->Z, Projectile->N);
             cascade.Run(parent, nucleus, 0, 1, false, Projectile->Z - 1, false, false, false, x - step / 4,

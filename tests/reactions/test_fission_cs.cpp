@@ -43,6 +43,19 @@ TEST(FissionCSTableTest, FirstCellIsNeverWrittenOrReadStrictly)
     EXPECT_EQ(t.Value(10, 21, true), 0); // negative cells read as 0
 }
 
+// The energy filter sets a fragment's partner without the range check; the
+// partner of the heaviest fragment has Z 1, whose index lies before the
+// array (and Z_fis - 1 beyond it): such writes are dropped.
+TEST(FissionCSTableTest, UncheckedWritesOutsideTheTableAreDropped)
+{
+    FissionCSTable t(20, 30);
+    ASSERT_EQ(t.Index(1, 2, false), -t.cols);
+    t.Set(1, 2, 5, false);
+    t.Set(19, 28, 5, false);
+    t.Set(30, 40, 5, false);
+    for (int i = 0; i < t.rows * t.cols; ++i) EXPECT_EQ(t.data[i], 0) << i;
+}
+
 TEST(FissionCSTableTest, MarksSurviveClearing)
 {
     FissionCSTable t(20, 30);
