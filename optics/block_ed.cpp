@@ -32,12 +32,12 @@ BLOCK_ED::BLOCK_ED(const char *name, BLOCK *after) : BLOCK_D(ElectrostaticDipole
 
 int BLOCK_ED::SettingCharge() const
 {
-    return SettingFragment ? SettingFragment->Z - electrons : 0;
+    return SettingFragment->Z - electrons;
 }
 
 double BLOCK_ED::SettingMass() const
 {
-    return SettingFragment ? SettingFragment->IonMass(SettingCharge()) : 0;
+    return SettingFragment->IonMass(SettingCharge());
 }
 
 double BLOCK_ED::StoreErho()
@@ -49,7 +49,7 @@ double BLOCK_ED::StoreErho()
 double BLOCK_ED::GetBrho()
 {
     StoreErho();
-    if (SettingFragment) Rigidity = BrhoFromErho(Erho, SettingMass(), SettingCharge());
+    Rigidity = BrhoFromErho(Erho, SettingMass(), SettingCharge());
     return Rigidity;
 }
 
@@ -68,8 +68,7 @@ double BLOCK_ED::GetMomentumInPlane(const Creglage &ion, double energy, int plan
 double BLOCK_ED::CalcMomentumInPlane(const Creglage &ion, double energy, int plane, bool searchAhead)
 {
     if (plane != Direction) {
-        BLOCK *prev = PrevEnabled(this);
-        return prev ? prev->CalcMomentum(ion, energy, searchAhead) : 0;
+        return PrevEnabled(this)->CalcMomentum(ion, energy, searchAhead);
     }
     StoreErho();
     const int q = ChargeAtStage(ion, chargeStateIndex);
@@ -102,7 +101,7 @@ void BLOCK_ED::SetBrho(double brho)
 
 void BLOCK_ED::UpdateRigidityMatrix()
 {
-    const double beta = SettingFragment ? GetBeta(*SettingFragment) : 0;
+    const double beta = GetBeta(*SettingFragment);
     RigidityFromOwn(2 - beta * beta);
 }
 
@@ -139,7 +138,7 @@ void BLOCK_ED::CalcElectricMatrix(DipoleGeometry &geometry)
     if (angle < -180) angle += 360;
     geometry.elRadius = Radius;
     geometry.angle = angle;
-    geometry.velocity = SettingFragment ? GetBeta(*SettingFragment) : 0;
+    geometry.velocity = GetBeta(*SettingFragment);
     geometry.torRadius = ToroidalRadius;
     geometry.bendType = BendType;
     geometry.direction = Direction;
