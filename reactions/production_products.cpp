@@ -134,7 +134,7 @@ int ProductsOfParent(ProductList &list, P2calc &parent, BLOCK *block)
               zHigh = std::max(settings.Dr_z0, settings.Dr_z1);
     const int nLow = std::min(settings.Dr_n0, settings.Dr_n1),
               nHigh = std::max(settings.Dr_n0, settings.Dr_n1);
-    const int np2 = std::max(1, int(settings.NP2));
+    const int np2 = settings.NP2;
     distribution strag(-1, 1, np2, "MeV/u", "strag");
     distribution eLoss(-1, 1, np2, "MeV/u", "e_loss");
     const double s = parent.energySpread;
@@ -359,7 +359,7 @@ void D2calc::CombineDispersion(bool reset)
         if (distributions.dist[slot] && std::any_of(sources.begin(), sources.end(), [](auto *d) { return d; }))
             distributions.dist[slot]->SumOf(int(sources.size()), sources.data(), 2, false, weights.data(), 2);
     }
-    const int np2 = std::max(1, int(ProductionMaterialSettings.NP2));
+    const int np2 = ProductionMaterialSettings.NP2;
     const double d = (m1 - m0) / np2 / 100;
     product->Column(product->argument).SetRange(m0 + d, m1 - d);
     product->ClearColumns();
