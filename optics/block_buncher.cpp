@@ -139,33 +139,37 @@ double BLOCK_Buncher::TrackIon(Creglage &ion, double energy, double time)
     const int n = TimeAlong->n;
     const double w = g / n;
     // Energy gain per step and unit sine (MeV/u): q V T over the n steps.
-    const double gain = V * T * q * 0.001 / n / (m > 0 ? m : 1);
+    const double gain = V * T * q * 0.001 / n / m;
 
     double t = RunningTime;
     double psi = t * 1e-9 * omega + phi0;
     double sine = std::sin(psi);
-    auto store = [&](int i, double e, double b) {
+    auto storeTime = [&](int i) {
         TimeAlong->values[i] = std::max(t, 0.0);
-        EnergyAlong->values[i] = std::max(e, 0.0);
-        VelocityAlong->values[i] = std::max(b, 0.0);
         PhaseAlong->values[i] = psi;
         SineAlong->values[i] = sine;
     };
-    store(0, energy, beta);
+    auto storeEnergy = [&](int i) {
+        EnergyAlong->values[i] = std::max(energy, 0.0);
+        VelocityAlong->values[i] = std::max(beta, 0.0);
+    };
+    storeTime(0);
+    storeEnergy(0);
     for (int i = 0; i < n; ++i) {
         t += w / beta / LightSpeed;
+        RunningTime = t;
         const double previousSine = sine;
         psi = t * 1e-9 * omega + phi0;
         sine = std::sin(psi);
+        storeTime(i + 1);
         energy += gain * (sine + previousSine) * 0.5;
-        RunningTime = t;
         if (energy <= 0) {
             for (distribution *d : {TimeAlong, EnergyAlong, VelocityAlong, PhaseAlong, SineAlong})
                 d->ResetStatistics();
             return -777;
         }
         beta = BetaFromEnergy(energy);
-        store(i + 1, energy, beta);
+        storeEnergy(i + 1);
     }
     for (distribution *d : {TimeAlong, EnergyAlong, VelocityAlong, PhaseAlong, SineAlong})
         d->ResetStatistics();
