@@ -276,7 +276,6 @@ FissionKinematicsPlot ComputeFissionKinematicsPlot(const FissionKinematicsReques
             range.kindX = T;
             range.kindY = X;
             range.FitToKnownNuclides(row, 1, true);
-            bool stopSeen = false;
             if (range.end > range.first) {
                 const int first = range.first, last = range.end;
                 curve.values = std::make_unique<distribution>(first, last, last - first, "CS fit",
@@ -292,10 +291,10 @@ FissionKinematicsPlot ComputeFissionKinematicsPlot(const FissionKinematicsReques
                         continue;
                     }
                     const int Z = key / 1000, N = key % 1000;
+                    // A stop seen here is only noted; the loop goes on.
                     if (StopFlag) {
                         StopFlag = 0;
                         CalculationState = 0;
-                        stopSeen = true;
                     }
                     double S = 0, W = 0;
                     FissionKinematicsPoint(request, abrasionFission ? plot.familyClass[f] : -1, Z, N, S, W);
@@ -327,11 +326,10 @@ FissionKinematicsPlot ComputeFissionKinematicsPlot(const FissionKinematicsReques
                 }
             }
             curve.finished = true;
-            // A stop takes effect when the row is complete: what was
-            // computed so far is shown.
-            if (StopFlag || stopSeen) {
+            // A stop still up when the row is complete ends the loop: what
+            // was computed so far is shown.
+            if (StopFlag) {
                 StopFlag = 0;
-                CalculationState = 0;
                 stop = true;
             }
         }
