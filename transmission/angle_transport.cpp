@@ -44,38 +44,6 @@ bool GateSkipped(const double *coefficient, int k)
     return k < 4 && std::fabs(coefficient[k]) <= CutCoefficient;
 }
 
-// The gates 1..4 of a plane's exit step are read only by the angular
-// acceptance of a following optical block, and only when it cuts; they are
-// folded when that acceptance asks for them (or when the next exit step
-// would leave one of them as it is), from the contributions kept here as
-// the exit step left them, in the exit step's order, so that they come out
-// as if folded at once. Gate 0 is folded at once, as the matter, rotation
-// and shift steps change it, unless no block behind can read it.
-struct PendingGates
-{
-    const TargetDistributionGroup *group = nullptr;
-    distribution *members[5] = {};
-    bool waiting = false;
-    double coefficient[5] = {};
-    distribution inputs[AngleInputCount];
-};
-
-// Empties a distribution no step reads any more: the matter behind folds
-// its straggling into neither an empty position or angle distribution nor a
-// gate this narrow.
-void Forget(distribution &d)
-{
-    d.SetRange(-d.n * 0.5e-9, d.n * 0.5e-9);
-    d.Clear();
-    d.ResetStatistics();
-}
-
-PendingGates &PendingOf(int plane)
-{
-    thread_local PendingGates pending[2];
-    return pending[plane];
-}
-
 void FoldGate(TargetDistributionGroup &group, distribution *inputs, int k)
 {
     distribution *rest[4];
@@ -83,21 +51,6 @@ void FoldGate(TargetDistributionGroup &group, distribution *inputs, int k)
     for (int i = 0; i < AngleInputCount; ++i)
         if (i != LeftOut[k]) rest[m++] = &inputs[i];
     ConvolveSet(*group.Members[2 + k], 4, rest, 2, true, 0);
-}
-
-bool PendingFor(const PendingGates &p, const TargetDistributionGroup &group)
-{
-    return p.waiting && p.group == &group && std::equal(p.members, p.members + 5, group.Members + 2);
-}
-
-// Folds the waiting gates of the plane's group.
-void FoldPendingGates(int plane, TargetDistributionGroup &group)
-{
-    PendingGates &p = PendingOf(plane);
-    if (!PendingFor(p, group)) return;
-    p.waiting = false;
-    for (int k = 1; k < 5; ++k)
-        if (!GateSkipped(p.coefficient, k)) FoldGate(group, p.inputs, k);
 }
 
 // The energy distribution h of the map (smoothed over half a bin) folded
@@ -188,7 +141,6 @@ double AcceptanceTransmission(const distribution &prevAngle, distribution &angle
     cut.ResetStatistics();
     angle.CopyFrom(cut);
 
-    FoldPendingGates(plane, gateGroup);
     distribution *const *gates = gateGroup.Members + 2;
     for (int k = 0; k < 5; ++k) {
         distribution *own = contributions[k];
@@ -236,12 +188,6 @@ void StoreAngleSummary(BlockAperture &A)
 }
 
 } // namespace
-
-void ForgetPendingGates()
-{
-    PendingOf(0).waiting = false;
-    PendingOf(1).waiting = false;
-}
 
 // Whether a block behind this one can read the distributions carried from
 // the target (the initial positions and angles, gate 0 of each plane): an
@@ -348,7 +294,6 @@ void BLOCK::AngleTransport(Ccalc &fragment)
     }
     DistributionSet &set = target->TargetDistributionSet;
     const int planes = kind == Solenoid ? 1 : 2;
-    const bool lastReader = !TargetPlanesReadBehind(this);
     for (int p = 0; p < planes; ++p) {
         BlockAperture &A = ApertureOf(this, p);
         TargetDistributionGroup &own = PlaneGroup(target, p), &other = PlaneGroup(target, 1 - p);
@@ -356,16 +301,7 @@ void BLOCK::AngleTransport(Ccalc &fragment)
         // Each gate leaves out one contribution: gateA thisA, gateAi thisA_i,
         // gateAX thisX, gateAXi thisX_i, gateAP thisP.
         const double coefficient[5] = {lab.ownAngle, lab.otherAngle, lab.own, lab.other, 1};
-        PendingGates &pending = PendingOf(p);
-        if (PendingFor(pending, own)) {
-            // A gate this block leaves out keeps the one of the block before.
-            bool kept = false;
-            for (int k = 1; k < 4; ++k)
-                kept = kept || (GateSkipped(coefficient, k) && !GateSkipped(pending.coefficient, k));
-            if (kept) FoldPendingGates(p, own);
-        }
-        pending.waiting = false;
-        distribution *in = pending.inputs;
+        thread_local distribution in[AngleInputCount];
         distribution &thisA = in[InA], &thisAi = in[InAi], &thisX = in[InX], &thisXi = in[InXi],
                      &thisP = in[InP];
         thisA.CopyFrom(*own.Members[1]);
@@ -400,15 +336,8 @@ void BLOCK::AngleTransport(Ccalc &fragment)
         distribution *all[5] = {&in[InX], &in[InXi], &in[InP], &in[InAi], &in[InA]};
         ConvolveSet(*A.Angle, 5, all, 2, true, 0);
         A.AngleWidth = A.Angle->Sigma();
-        if (!lastReader && !GateSkipped(coefficient, 0)) FoldGate(own, in, 0);
-        pending.group = &own;
-        std::copy(own.Members + 2, own.Members + 7, pending.members);
-        std::copy(coefficient, coefficient + 5, pending.coefficient);
-        pending.waiting = true;
+        for (int k = 0; k < 5; ++k)
+            if (!GateSkipped(coefficient, k)) FoldGate(own, in, k);
     }
-    if (lastReader)
-        for (TargetDistributionGroup *g : {&target->GroupX, &target->GroupY})
-            for (int k : {0, 1, 2})
-                Forget(*g->Members[k]);
     ObserveStep(TransportStep::AngleTransport, this, fragment, 1);
 }

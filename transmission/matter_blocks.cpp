@@ -379,8 +379,8 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
                         : fragment.AngularStraggling(E, *layer, thickness);
             theta = std::min(theta, MaximumStragglingAngle);
         }
-        // The last block that reads the initial angles carried from the
-        // target empties them; the plain matter behind it leaves them so (a
+        // An empty distribution of the initial angles carried from the
+        // target takes the straggling only where a block behind reads it (a
         // gas-filled separator reads them itself after this step).
         auto initialAnglesRead = [this] {
             return kind == GasFilledSeparator || TargetPlanesReadBehind(this);

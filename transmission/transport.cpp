@@ -393,7 +393,6 @@ double Ccalc::Transport(TransportPlotSource *plot, DistributionSet *request, int
     // 1. The copy that restores the fragment without the rate; fresh factors.
     setup.savedFragment = *this;
     target->ResetTransmission();
-    ForgetPendingGates();
     stripper->ResetTransmission();
     if (withRate) folded = false;
 

@@ -69,11 +69,6 @@ void BlockDebugDump(const distribution &d, const char *text, const BLOCK *block,
 // uniform) as a plain distribution.
 void IntensityOf(const DistributionSet &set, distribution &out);
 
-// The angle step folds a plane's gates other than the first only when a
-// following acceptance asks for them; a fragment starting afresh (its
-// working distributions emptied) forgets those still waiting.
-void ForgetPendingGates();
-
 // Whether a block behind this one reads the distributions carried from the
 // target (the initial positions and angles and the first gate of each
 // plane): an optical block, a rotation or shift, a gas-filled separator, a

@@ -175,13 +175,17 @@ TEST_F(TransverseStepTest, QuadrupoleAngleWidthFollowsItsMatrix)
     EXPECT_NEAR(Sigma(*quad->ApertureY.Angle), std::sqrt(1 + 4 * 4.0), 0.01 * std::sqrt(17.0));
 }
 
-TEST_F(TransverseStepTest, TheLastBlockThatReadsTheInitialAnglesEmptiesThem)
+TEST_F(TransverseStepTest, TheExitStepFoldsEveryGateAndKeepsTheInitialAngles)
 {
-    // Two quadrupoles and a plain layer behind them: the first quadrupole
-    // keeps the initial positions and angles carried from the target, as the
-    // second reads them; the second empties them, as only matter follows,
-    // and the layer's straggling leaves them empty while it widens the
-    // block's own angles.
+    // Two thin quadrupoles ((theta|x) = -2 and +2 mrad/mm in X, (theta|theta)
+    // = 1) and a plain layer behind them. The X beam: sigma_x = 1 mm,
+    // sigma_theta = 3 mrad, so at each exit the angle has sigma^2 = 9 + 4 and
+    // a gate, the angle without one contribution, has sigma^2 = 13 less that
+    // contribution's: 4 without the initial angle, 9 without the position,
+    // 13 without the other plane's terms (zero coefficients) and without the
+    // momentum (no dispersion). Every gate is there as soon as the exit step
+    // ends, and the initial angles and positions carried from the target stay
+    // behind the last block that reads them.
     BLOCK *first = Drift("Q1", 0.1), *second = Drift("Q2", 0.1);
     SetMaps(first, {{1, 0, -2.0}, {3, 2, 2.0}});
     SetMaps(second, {{1, 0, 2.0}, {3, 2, -2.0}});
@@ -192,23 +196,30 @@ TEST_F(TransverseStepTest, TheLastBlockThatReadsTheInitialAnglesEmptiesThem)
     Prepare();
     Beam(1, 3, 2, 1);
     MakeSet(ReferenceAt(first), 10, 40);
-    auto initialAnglesKept = [] {
-        return Target()->GroupX.Members[1]->MaxValue() > 0 && Target()->GroupY.Members[1]->MaxValue() > 0;
-    };
     first->SpaceTransport(f);
     first->AngleTransport(f);
-    EXPECT_TRUE(initialAnglesKept());
-    EXPECT_GT(Target()->GroupX.Members[0]->MaxValue(), 0);
+    const TargetDistributionGroup &x = Target()->GroupX;
+    const double total = Sigma(*first->ApertureX.Angle);
+    EXPECT_NEAR(total, std::sqrt(13.0), 0.01 * std::sqrt(13.0));
+    // Members 2..6: without the own angle, the other angle (coefficient 0:
+    // left as it was), the own position, the other position (0: as it was),
+    // the momentum.
+    EXPECT_NEAR(Sigma(*x.Members[2]), 2, 0.02);
+    EXPECT_NEAR(Sigma(*x.Members[4]), 3, 0.03);
+    EXPECT_NEAR(Sigma(*x.Members[6]), total, 0.01 * total);
+
     second->SpaceTransport(f);
     second->AngleTransport(f);
-    EXPECT_FALSE(initialAnglesKept());
-    EXPECT_FALSE(Target()->GroupX.Members[0]->MaxValue() > 0);
+    EXPECT_NEAR(Sigma(*x.Members[2]), 2, 0.02);
+    EXPECT_NEAR(Sigma(*x.Members[4]), 3, 0.03);
     const double p = ReferenceAt(first);
     layer->ExitMomentum->SetGaussian(-0.01 * p, 0.01 * p, p, 0.001 * p);
     const double before = Sigma(*second->ApertureX.Angle);
     layer->MatterAngularSpread(f);
-    EXPECT_FALSE(initialAnglesKept());
     EXPECT_GT(Sigma(*layer->ApertureX.Angle), before);
+    EXPECT_GT(x.Members[0]->MaxValue(), 0);
+    EXPECT_GT(x.Members[1]->MaxValue(), 0);
+    EXPECT_GT(Target()->GroupY.Members[1]->MaxValue(), 0);
 }
 
 TEST_F(TransverseStepTest, CentredSlitPassesTheErrorFunctionOfAGaussian)
