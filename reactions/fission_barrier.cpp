@@ -310,6 +310,27 @@ double BarrierLFactor(int A, int Z, int L, int lModel)
 // ---------------------------------------------------------------------------
 // The barrier by model
 
+// For the heaviest compounds the liquid-drop models (0 to 2) miss the barrier
+// that holds them together: it comes from the ground-state shell correction.
+// With the options' rotating liquid drop and its shell correction, 256No gets
+// 2.52 MeV where the ETFSI table holds 5.60 MeV, and the 208Pb(48Ca,2n)254No
+// residue comes out at 5e-12 mb against the measured 2 ub (Oganessian et al.,
+// Phys. Rev. C 64 (2001) 054606; Gaeggeler et al., Nucl. Phys. A 502 (1989)
+// 561c): a beam-time estimate off by a factor of about 1e9.
+// So a model below 0 takes the table's barrier for them where the options name
+// a liquid-drop model and the table holds the nucleus (tests
+// HeaviestCompoundsTakeTheEtfsiBarrierByDefault, and the nobelium residue in
+// the excitation-function tests).
+int EffectiveBarrierModel(int A, int Z)
+{
+    const OptionsRecordType &o = OptionsOrDefaults();
+    const int model = o.FissionBarrierMode;
+    if (Z >= HeaviestCompoundZ && model >= 0 && model <= 2 && BarrierTableModel3 &&
+        BarrierTableModel3->Lookup(A, Z, o.FB_InOutMax) > 0)
+        return 3;
+    return model;
+}
+
 double FissionBarrier(int A, int Z, int L, double factor, int model, bool noFallback)
 {
     const OptionsRecordType &o = OptionsOrDefaults();
@@ -318,7 +339,7 @@ double FissionBarrier(int A, int Z, int L, double factor, int model, bool noFall
     // divide by A and index their tables at a NaN position, a read far
     // outside them (test NoNucleusHasNoBarrier).
     if (A <= 0 || Z <= 0) return 0;
-    if (model < 0) model = o.FissionBarrierMode;
+    if (model < 0) model = EffectiveBarrierModel(A, Z);
     if (factor < 0) factor = o.FissionBarrierFactor;
     const double fL = model >= 2 ? BarrierLFactor(A, Z, L, -1) : 1;
 

@@ -11,12 +11,24 @@
 
 #include <unordered_map>
 
-// Barrier of model 0..6 (model < 0: the options' FissionBarrierMode; factor
+// Barrier of model 0..6 (model < 0: EffectiveBarrierModel, normally the
+// options' FissionBarrierMode; factor
 // < 0: the options' FissionBarrierFactor). A table model without a usable
 // value answers through the options' ModeForUser, or 0 with noFallback. When
 // ModeForUser is itself a table model, that second table is asked without a
 // further fallback. Never negative.
 double FissionBarrier(int A, int Z, int L, double factor, int model, bool noFallback);
+
+// The heaviest compounds, Z >= HeaviestCompoundZ: the liquid-drop models give
+// them barriers of a few hundred keV to 2.5 MeV, while their real barriers
+// (5 to 7 MeV for nobelium) come from the ground-state shell correction. The
+// program's own barrier (model < 0 in FissionBarrier) takes the ETFSI table's
+// barrier for them where the options name a liquid-drop model (0 to 2) and
+// the table holds the nucleus.
+constexpr int HeaviestCompoundZ = 100;
+// The model that answers FissionBarrier with model < 0 for the nucleus: 3 for
+// such a heaviest compound, otherwise the options' FissionBarrierMode.
+int EffectiveBarrierModel(int A, int Z);
 
 // The seven barrier models in code order: their long labels (code, name and
 // literature reference) and short labels.

@@ -149,8 +149,19 @@ void TFissionBarrierDlg::Refresh()
 {
     const Celement &n = WorkingNucleus();
     table = ComputeBarrierModelTable(n.A, n.Z, spin);
-    for (int m = 0; m < FissionBarrierModelCount; ++m)
+    // For the heaviest compounds the calculations take the ETFSI table's
+    // barrier in place of the liquid-drop model chosen: its value is marked.
+    const int used = EffectiveBarrierModel(n.A, n.Z);
+    const bool replaced = used != OptionsOrDefaults().FissionBarrierMode;
+    for (int m = 0; m < FissionBarrierModelCount; ++m) {
         modelValues[m]->setText(table.atZero[m] > 0 ? Shown(table.atZero[m]) : QString("-"));
+        const bool mark = replaced && m == used;
+        modelValues[m]->setStyleSheet(mark ? "font-weight: bold; color: rgb(0, 0, 160)" : "");
+        modelValues[m]->setToolTip(mark ? QString("Used by the calculations for Z >= %1: the liquid-drop models "
+                                                  "lack the shell barrier of the heaviest nuclei.")
+                                              .arg(HeaviestCompoundZ)
+                                        : QString());
+    }
     form->label_FISBAR_STAT_L1->setText(table.fitBarrier < 0 ? QString(" ") : Shown(table.model0AtLx));
     form->label_FISBAR_STAT_L2->setText(Shown(table.model1AtLx));
     form->label_FISBAR_SEG->setText(table.FitValid() ? Shown(table.fitGroundState) : QString(" "));

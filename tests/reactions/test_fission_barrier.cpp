@@ -337,27 +337,42 @@ TEST_F(FissionBarrierTest, NoNucleusHasNoBarrier)
             EXPECT_EQ(FissionBarrier(az.first, az.second, 0, 1, model, true), 0.0) << model << " " << az.first;
 }
 
-TEST_F(FissionBarrierTest, ModelBelowZeroIsTheOptionsModelForEveryNucleus)
+TEST_F(FissionBarrierTest, HeaviestCompoundsTakeTheEtfsiBarrierByDefault)
 {
-    // The installed ETFSI table (A. Mamdouh et al., Nucl. Phys. A 679 (2001)
-    // 337) holds 5.60 MeV for 256No, 5.70 for 254No, 3.60 for 286Cn.
+    // The program's settings: rotating liquid drop with shell and odd-even
+    // corrections. For 256No that gives 2.52 MeV, far below the barriers of
+    // 5 to 7 MeV that the fusion cross sections of nobelium call for; the
+    // installed ETFSI table (A. Mamdouh et al., Nucl. Phys. A 679 (2001) 337)
+    // holds 5.60 MeV for 256No, 5.70 for 254No, 3.60 for 286Cn.
     BarrierTableModel3 = new BarrierTable((std::string(WAVO_CFG_DIR) + "/fis-barrier-etfsi.dat").c_str());
     OptionsRecord->ShellCorrections = 1;
     OptionsRecord->OddEvenCorrections = 1;
-    // The options name the rotating liquid drop: a heaviest compound gets
-    // that model's barrier too, though the table holds the nucleus.
-    OptionsRecord->FissionBarrierMode = 1;
     const double liquidDrop = FissionBarrier(256, 102, 0, -1, 1, false);
-    EXPECT_NE(liquidDrop, 5.60);
-    EXPECT_DOUBLE_EQ(FissionBarrier(256, 102, 0, -1, -1, false), liquidDrop);
-    EXPECT_DOUBLE_EQ(FissionBarrier(252, 98, 0, -1, -1, false), FissionBarrier(252, 98, 0, -1, 1, false));
-    // The options name the ETFSI table: its barriers, for every Z.
-    OptionsRecord->FissionBarrierMode = 3;
+    EXPECT_LT(liquidDrop, 3.0);
     EXPECT_DOUBLE_EQ(FissionBarrier(256, 102, 0, -1, -1, false), 5.60);
     EXPECT_DOUBLE_EQ(FissionBarrier(254, 102, 0, -1, -1, false), 5.70);
     EXPECT_DOUBLE_EQ(FissionBarrier(286, 112, 0, -1, -1, false), 3.60);
+    EXPECT_EQ(EffectiveBarrierModel(256, 102), 3);
     // At angular momentum the table barrier falls as the chosen vanishing
     // model's barrier does (BARFIT by default).
     EXPECT_NEAR(FissionBarrier(256, 102, 20, -1, -1, false), 5.60 * BarrierLFactor(256, 102, 20, 0), 1e-12);
     EXPECT_LT(FissionBarrier(256, 102, 20, -1, -1, false), 5.60);
+    // Each model asked by its number keeps its own barrier (the barrier
+    // window shows all seven side by side).
+    EXPECT_DOUBLE_EQ(FissionBarrier(256, 102, 0, -1, 1, false), liquidDrop);
+    // Below Z = 100 the options' model answers: 252Cf by the liquid drop.
+    EXPECT_DOUBLE_EQ(FissionBarrier(252, 98, 0, -1, -1, false), FissionBarrier(252, 98, 0, -1, 1, false));
+    EXPECT_EQ(EffectiveBarrierModel(252, 98), 1);
+    // A heaviest compound that the table lacks keeps the liquid-drop barrier.
+    ASSERT_EQ(BarrierTableModel3->Lookup(320, 110, 2), -776);
+    EXPECT_DOUBLE_EQ(FissionBarrier(320, 110, 0, -1, -1, false), FissionBarrier(320, 110, 0, -1, 1, false));
+    // A table chosen in the options is used as it is, for every Z.
+    OptionsRecord->FissionBarrierMode = 5;
+    EXPECT_EQ(EffectiveBarrierModel(256, 102), 5);
+    // Without the table (none installed) the liquid drop answers.
+    OptionsRecord->FissionBarrierMode = 1;
+    delete BarrierTableModel3;
+    BarrierTableModel3 = nullptr;
+    EXPECT_EQ(EffectiveBarrierModel(256, 102), 1);
+    EXPECT_DOUBLE_EQ(FissionBarrier(256, 102, 0, -1, -1, false), liquidDrop);
 }

@@ -380,15 +380,12 @@ TEST_F(CalciumOnLeadTest, TwoNeutronResidueOfNobeliumMeetsTheMeasuredCrossSectio
 {
     // 208Pb(48Ca,2n)254No peaks at about 2 microbarn near E* = 22 MeV
     // (Yu. Ts. Oganessian et al., Phys. Rev. C 64 (2001) 054606; H. W. Gaeggeler
-    // et al., Nucl. Phys. A 502 (1989) 561c). The program's settings (shell
-    // corrections, compound formation probability on) with the installed
-    // ETFSI barriers chosen as the barrier model, the rotating liquid drop
-    // for nuclei the table lacks (with the liquid-drop barrier of 256No,
-    // 2.52 MeV, the peak is 5e-12 mb).
+    // et al., Nucl. Phys. A 502 (1989) 561c). The program's settings (rotating
+    // liquid drop with shell corrections, compound formation probability on)
+    // and its installed ETFSI barriers, which it takes for Z >= 100. With the
+    // liquid-drop barrier of 256No (2.52 MeV) the peak was 5e-12 mb.
     BarrierTableModel3 = new BarrierTable((std::string(WAVO_CFG_DIR) + "/fis-barrier-etfsi.dat").c_str());
     OptionsRecord->P_CN = 1;
-    OptionsRecord->FissionBarrierMode = 3;
-    OptionsRecord->ModeForUser = 1;
     ExcitationFunctionRequest r;
     r.quantity = 3; // excitation energy
     r.low = 10;

@@ -339,7 +339,7 @@ ExcitationFunctionPlot ComputeExcitationFunction(const ExcitationFunctionRequest
 
     // 10. Information lines.
     const Celement compound(FusionCompound->Z, FusionCompound->N);
-    const int model = std::clamp(int(OptionsOrDefaults().FissionBarrierMode), 0, FissionBarrierModelCount - 1);
+    const int model = std::clamp(EffectiveBarrierModel(compound.A, compound.Z), 0, FissionBarrierModelCount - 1);
     plot.info[0] = QString::fromLatin1(Projectile->GetName(10)) + QStringLiteral(" + ") +
                    QString::fromLatin1(reaction.target->GetName(10)) + QStringLiteral(" &nbsp; &rarr; &nbsp;") +
                    QString::asprintf("%s*   (Q = %.2f); &nbsp;  Model: ", compound.GetName(10), FusionCompound->Q) +

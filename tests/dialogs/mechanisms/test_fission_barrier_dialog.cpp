@@ -358,18 +358,28 @@ TEST_F(FissionBarrierDialogTest, TableEdgeCases)
     }
 }
 
-TEST_F(FissionBarrierDialogTest, TheTableBarrierOfAHeaviestCompoundStandsInItsOwnRow)
+TEST_F(FissionBarrierDialogTest, TheTableBarrierUsedForTheHeaviestCompoundsIsMarked)
 {
     // 256No: ETFSI inner barrier 5.60 MeV (A. Mamdouh et al., Nucl. Phys. A
-    // 679 (2001) 337). The calculations take the model of the options for
-    // every nucleus, so no row is singled out.
+    // 679 (2001) 337), which the calculations take in place of the rotating
+    // liquid drop chosen here; 238U keeps the chosen model.
     BarrierTableModel3->Set(256, 102, 5.60, 0);
-    auto d = Open(102, 154);
-    EXPECT_EQ(Model(d.get(), 3), "5.6");
-    for (int m = 0; m < FissionBarrierModelCount; ++m) {
-        QLabel *l = d->findChild<QLabel *>(QString("label_FISBAR_STAT%1").arg(m + 1));
-        EXPECT_TRUE(l->toolTip().isEmpty()) << m;
-        EXPECT_TRUE(l->styleSheet().isEmpty()) << m;
+    {
+        auto d = Open(102, 154);
+        EXPECT_EQ(Model(d.get(), 3), "5.6");
+        for (int m = 0; m < FissionBarrierModelCount; ++m) {
+            QLabel *l = d->findChild<QLabel *>(QString("label_FISBAR_STAT%1").arg(m + 1));
+            EXPECT_EQ(l->toolTip().startsWith("Used by the calculations for Z >= 100"), m == 3) << m;
+            EXPECT_EQ(l->styleSheet().contains("bold"), m == 3) << m;
+        }
+    }
+    {
+        auto d = Open(92, 146);
+        for (int m = 0; m < FissionBarrierModelCount; ++m) {
+            QLabel *l = d->findChild<QLabel *>(QString("label_FISBAR_STAT%1").arg(m + 1));
+            EXPECT_TRUE(l->toolTip().isEmpty()) << m;
+            EXPECT_TRUE(l->styleSheet().isEmpty()) << m;
+        }
     }
 }
 
