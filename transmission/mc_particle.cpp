@@ -389,7 +389,13 @@ bool MCparticle::SurvivesIn(Layer &layer, double thickness, double energy)
 void MCparticle::StopInside(Layer &layer, double entry, double path, double metresPerMg, bool countTime)
 {
     // The ion ends its range inside the sub-step: it moves on along its
-    // direction by what is left of its range (at most the sub-step's path).
+    // direction by what is left of its range (at most the sub-step's path:
+    // the range and the sub-step's loss come from different lookups).
+    // Lengthening the position vector by the range instead would move an ion
+    // off the axis sideways, away from the block's axis, rather than along
+    // its path: an ion flying parallel to the axis 10 mm off it would stop
+    // with its x grown and its depth short of its range. Test
+    // McParticleTest.AnIonOffTheAxisStopsAlongItsPath.
     const double rest = std::min(std::max(layer.slowing.Range(entry), 0.0), std::fabs(path)) * metresPerMg;
     const double speed = direction.Length();
     if (speed > 0) {

@@ -92,6 +92,24 @@ TEST_F(McParticleTest, LayerWithoutStragglingFollowsTheEnergyLoss)
     EXPECT_EQ(p.MatterPassage(ion, carbon, 10, 0, true), MCparticle::NotMoving);
 }
 
+// An ion flying parallel to the axis 10 mm off it stops at the end of its
+// range straight ahead: x and y stay, the depth is the range (mg/cm2 over
+// the density, m).
+TEST_F(McParticleTest, AnIonOffTheAxisStopsAlongItsPath)
+{
+    const Creglage ion(6, 6, 6);
+    Compound carbon(6, 100, 3);
+    MCparticle p;
+    Start(p, 10);
+    p.position.Set(10, -4, 0);
+    const double range = ion.Range(10, carbon);
+    ASSERT_EQ(p.MatterPassage(ion, carbon, 3 * range, 0, true), MCparticle::Stopped);
+    EXPECT_EQ(p.position.X(), 10);
+    EXPECT_EQ(p.position.Y(), -4);
+    EXPECT_NEAR(p.position.Z() / (range / (1e5 * carbon.density)), 1, 0.02);
+    EXPECT_NEAR(p.Depth / (range / (1e5 * carbon.density)), 1, 0.02);
+}
+
 // 12C at 200 MeV/u through 2 g/cm2 of carbon: the share lost by nuclear
 // reactions over 4000 ions is 1 - exp(-sigma_R n) (sigma_R at the middle
 // energy), within four standard deviations of the binomial count.
