@@ -65,8 +65,7 @@ QString ExcitationsText(const TwoBodyReactionTable &r)
 T_DifCSFileDlg::T_DifCSFileDlg(QWidget *parent, DiffCS *record, const TwoBodyReactionTable *reactionIn, int modeIn)
     : QDialog(parent), mode(modeIn), callerRecord(record), form(new Ui::T_DifCSFileDlg)
 {
-    reaction = reactionIn ? std::make_unique<TwoBodyReactionTable>(*reactionIn)
-                          : std::make_unique<TwoBodyReactionTable>(0, Celement(), Celement(), Celement(), Celement());
+    reaction = std::make_unique<TwoBodyReactionTable>(*reactionIn);
     if (record) working.CopyFrom(*record);
     reaction->projectile.SetExcitation(0);
     reaction->target.SetExcitation(0);
@@ -74,44 +73,62 @@ T_DifCSFileDlg::T_DifCSFileDlg(QWidget *parent, DiffCS *record, const TwoBodyRea
     savedExcitation[1] = double(reaction->residue.excitation);
     working.extra[0] = savedExcitation[0];
     working.extra[1] = savedExcitation[1];
+    // A record that kept its file's name but not its table (the file could
+    // not be read) has no data: View, Plot and the 2D kinematics would read
+    // the missing table.
     hasData = working.fileName != nullptr && working.dOmega != nullptr;
     fileName = working.fileName ? working.FilePath(false) : QStringLiteral("diffCS.cs");
 
     form->setupUi(this);
+    fileNameLabel = form->label_BLOCK_CALIBRATION_NAME_S;
+    dataRows = form->label_BLOCK_CALIBRATION_ROW;
+    commentRows = form->label_INPUTRAYS_COMMENT_CELL;
+    totalRows = form->label_INPUTRAYS_TOTAL_CELL;
+    integralLabel = form->label_CSDIF_INTEGRAL;
+    reactionLabel = form->label_CSDIF_REACTION;
+    excitationLabels[0] = form->label_CSDIF_EX_STAT1;
+    excitationLabels[1] = form->label_CSDIF_EX_STAT2;
+    excitationCells[0] = form->edit_CSDIF_EX_EDIT1;
+    excitationCells[1] = form->edit_CSDIF_EX_EDIT2;
+    viewButton = form->pB_BLOCK_CALIBRATION_VIEW;
+    clearButton = form->pB_BLOCK_CALIBRATION_CLEAR;
+    plotButton = form->pB_CSDIF_PLOT;
+    kinematics2Button = form->pB_CSDIFF_KINEMATICS2;
+    okButton = form->pbOk;
+    cancelButton = form->pbCancel;
+    // Qt::Dialog keeps the window type: flags without it turn a dialog with a
+    // parent into a child widget drawn inside the parent's panels.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    for (QLineEdit *cell : {form->edit_CSDIF_EX_EDIT1, form->edit_CSDIF_EX_EDIT2}) {
-        auto *validator = new QDoubleValidator(0, 100000, 4, cell);
-        validator->setNotation(QDoubleValidator::StandardNotation);
-        cell->setValidator(validator);
-    }
-    connect(form->pbOk, &QPushButton::clicked, this, &T_DifCSFileDlg::CmOk);
-    connect(form->pbCancel, &QPushButton::clicked, this, &T_DifCSFileDlg::CmCancel);
+    for (QLineEdit *cell : {excitationCells[0], excitationCells[1]})
+        cell->setValidator(new QDoubleValidator(0, 100000, 4, cell));
+    connect(okButton, &QPushButton::clicked, this, &T_DifCSFileDlg::CmOk);
+    connect(cancelButton, &QPushButton::clicked, this, &T_DifCSFileDlg::CmCancel);
     connect(form->pbHelp, &QPushButton::clicked, this, &T_DifCSFileDlg::CmHelp);
     connect(form->pB_BLOCK_CALIBRATION_OPEN, &QPushButton::clicked, this, &T_DifCSFileDlg::CmOpen);
-    connect(form->pB_BLOCK_CALIBRATION_CLEAR, &QPushButton::clicked, this, &T_DifCSFileDlg::CmNofile);
-    connect(form->pB_BLOCK_CALIBRATION_VIEW, &QPushButton::clicked, this, &T_DifCSFileDlg::CmView);
-    connect(form->pB_CSDIF_PLOT, &QPushButton::clicked, this, &T_DifCSFileDlg::CmPlot);
+    connect(clearButton, &QPushButton::clicked, this, &T_DifCSFileDlg::CmNofile);
+    connect(viewButton, &QPushButton::clicked, this, &T_DifCSFileDlg::CmView);
+    connect(plotButton, &QPushButton::clicked, this, &T_DifCSFileDlg::CmPlot);
     connect(form->pB_CSDIFF_KINEMATICS, &QPushButton::clicked, this, &T_DifCSFileDlg::CmPlotKin);
-    connect(form->pB_CSDIFF_KINEMATICS2, &QPushButton::clicked, this, &T_DifCSFileDlg::CmPlotKin2);
+    connect(kinematics2Button, &QPushButton::clicked, this, &T_DifCSFileDlg::CmPlotKin2);
 
     MakeAbsolutePath(fileName, WorkDir);
     DiffCSLineCounts = DiffCSLineCountsRecord();
 
     const TwoBodyReactionTable &r = *reaction;
-    form->label_CSDIF_REACTION->setText(
+    reactionLabel->setText(
         QString::asprintf("%s (%.1f MeV/u) + ", r.projectile.GetName(10), double(r.projectile.energyPerNucleon)) +
         QString::asprintf("%s &rarr; ", r.target.GetName(10)) + Name(r.ejectile) +
         QString::asprintf("  ( +%s)", r.residue.GetName(10)));
-    form->label_CSDIF_EX_STAT1->setText(tr("%1 E<sup>*</sup> =").arg(Name(r.ejectile)));
-    form->label_CSDIF_EX_STAT2->setText(tr("%1 E<sup>*</sup> =").arg(Name(r.residue)));
-    form->edit_CSDIF_EX_EDIT1->setText(numberZero(savedExcitation[0], 'f', 4));
-    form->edit_CSDIF_EX_EDIT2->setText(numberZero(savedExcitation[1], 'f', 4));
+    excitationLabels[0]->setText(tr("%1 E<sup>*</sup> =").arg(Name(r.ejectile)));
+    excitationLabels[1]->setText(tr("%1 E<sup>*</sup> =").arg(Name(r.residue)));
+    excitationCells[0]->setText(numberZero(savedExcitation[0], 'f', 4));
+    excitationCells[1]->setText(numberZero(savedExcitation[1], 'f', 4));
     if (mode == 1) {
         // Opened without waiting and without a pointer kept: released when it ends.
         setAttribute(Qt::WA_DeleteOnClose);
-        form->pbOk->hide();
-        form->pbCancel->setText("Quit");
+        okButton->hide();
+        cancelButton->setText("Quit");
     }
     ShowFileInfo();
 }
@@ -129,11 +146,11 @@ QString T_DifCSFileDlg::ShortFileName() const
 void T_DifCSFileDlg::ShowFileInfo()
 {
     const QString blank = QStringLiteral(" ");
-    QLabel *counters[3] = {form->label_BLOCK_CALIBRATION_ROW, form->label_INPUTRAYS_COMMENT_CELL,
-                           form->label_INPUTRAYS_TOTAL_CELL};
+    QLabel *counters[3] = {dataRows, commentRows,
+                           totalRows};
     if (hasData) {
-        form->label_BLOCK_CALIBRATION_NAME_S->setText(working.FilePath(false));
-        form->label_CSDIF_INTEGRAL->setText(working.total > 0 ? QString::number(working.total, 'g', 4) : blank);
+        fileNameLabel->setText(working.FilePath(false));
+        integralLabel->setText(working.total > 0 ? QString::number(working.total, 'g', 4) : blank);
         if (DiffCSLineCounts.total < 0) {
             for (QLabel *l : counters) l->setText(blank);
         } else {
@@ -142,19 +159,19 @@ void T_DifCSFileDlg::ShowFileInfo()
             counters[2]->setText(QString::number(DiffCSLineCounts.total));
         }
     } else {
-        form->label_BLOCK_CALIBRATION_NAME_S->setText("--- absent ---");
+        fileNameLabel->setText("--- absent ---");
         for (QLabel *l : counters) l->setText(blank);
-        form->label_CSDIF_INTEGRAL->setText(blank);
+        integralLabel->setText(blank);
     }
-    for (QPushButton *b : {form->pB_BLOCK_CALIBRATION_VIEW, form->pB_BLOCK_CALIBRATION_CLEAR, form->pB_CSDIF_PLOT,
-                           form->pB_CSDIFF_KINEMATICS2})
+    for (QPushButton *b : {viewButton, clearButton, plotButton,
+                           kinematics2Button})
         b->setEnabled(hasData);
 }
 
 void T_DifCSFileDlg::ApplyExcitationEnergies()
 {
-    const double e1 = CellValue(form->edit_CSDIF_EX_EDIT1);
-    const double e2 = CellValue(form->edit_CSDIF_EX_EDIT2);
+    const double e1 = CellValue(excitationCells[0]);
+    const double e2 = CellValue(excitationCells[1]);
     bool changed = false;
     if (e1 != double(reaction->ejectile.excitation)) {
         reaction->ejectile.SetExcitation(e1);
@@ -226,8 +243,8 @@ void T_DifCSFileDlg::CmNofile()
 {
     hasData = false;
     working.CopyFrom(DiffCS());
-    working.extra[0] = CellValue(form->edit_CSDIF_EX_EDIT1);
-    working.extra[1] = CellValue(form->edit_CSDIF_EX_EDIT2);
+    working.extra[0] = CellValue(excitationCells[0]);
+    working.extra[1] = CellValue(excitationCells[1]);
     DiffCSLineCounts.total = DiffCSLineCounts.data = DiffCSLineCounts.comments = 0;
     ShowFileInfo();
 }

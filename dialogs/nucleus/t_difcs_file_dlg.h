@@ -18,6 +18,9 @@
 
 #include <memory>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
 namespace Ui {
 class T_DifCSFileDlg;
 }
@@ -70,5 +73,9 @@ private:
     DiffCS *callerRecord;
     DiffCS working;
     QString fileName;
+    QLabel *fileNameLabel, *dataRows, *commentRows, *totalRows, *integralLabel, *reactionLabel;
+    QLabel *excitationLabels[2];
+    QLineEdit *excitationCells[2];
+    QPushButton *viewButton, *clearButton, *plotButton, *kinematics2Button, *okButton, *cancelButton;
     Ui::T_DifCSFileDlg *form;
 };

@@ -257,6 +257,18 @@ TEST_F(CrossSectionDialogTest, IntegralOverTheSphere)
     }
 }
 
+// Over a parent (the user cross-section dialog) it stays a window of its own.
+TEST_F(CrossSectionDialogTest, FileDialogWithAParentIsAWindowOfItsOwn)
+{
+    const TwoBodyReactionTable reaction = Reaction(1, 2, 2, 6, 6, 2, 2, 6, 6);
+    QWidget parent;
+    DiffCS record;
+    T_DifCSFileDlg d(&parent, &record, &reaction, 0);
+    EXPECT_TRUE(d.isWindow());
+    EXPECT_EQ(d.windowType(), Qt::Dialog);
+    EXPECT_TRUE(d.windowFlags() & Qt::WindowCloseButtonHint);
+}
+
 TEST_F(CrossSectionDialogTest, UnreadableAndLongFiles)
 {
     const TwoBodyReactionTable reaction = Reaction(1, 2, 2, 6, 6, 2, 2, 6, 6);
