@@ -40,6 +40,9 @@ void TMyPlot::SetIdentSpots(int n, const double *xValues, const double *xWidths,
     kind = 20;
     if (entries) entries->clear();
     const int tableRows = ResultTableLast + 1;
+    // Rows beyond the result table (a table cleared since the window took
+    // its count) would be read past its end; an empty table or missing
+    // arrays give no spots.
     rows = std::min(rows, tableRows);
     const int reactionMode = OptionsRecord ? OptionsRecord->PlotReaction : 0;
     const int chargeMode = OptionsRecord ? OptionsRecord->ChargeStateMode : 0;
