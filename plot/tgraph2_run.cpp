@@ -466,8 +466,10 @@ bool TGraph2::PrepareIdentificationRun()
             continue;
         }
         double meanTime = 0, timeWeight = 0;
+        // Every bin is walked, also one without weight (cut off by a slit): the samplers interpolate the
+        // observables between the bins at their group edges, and a 0 left in an empty bin beside the
+        // weighted ones would stretch the events towards 0.
         for (int j = 0; j <= bins; ++j) {
-            if (!(weight.values[j] > 0)) continue;
             double out[2];
             BinDetails bin;
             if (!observe(j, 0, out, &bin)) {
