@@ -155,22 +155,24 @@ int WriteUserCrossSections(QIODevice &file)
 int WriteCalculationsSection(QIODevice &file)
 {
     int result = 1;
-    QByteArray text; // one row's line; its storage serves every row
+    QByteArray text; // its storage serves every name and value
     for (int r = 0; r <= ResultTableLast; ++r) {
         const Ccalc *row = ResultTable[r];
         if (!row) continue;
         text.resize(0);
         text.append(row->GetName(4)).append(" =");
+        if (!Put(file, text)) result = -11;
         for (int j = 0; j < row->valueCount; ++j) {
             const double v = row->values[j];
             char buffer[64];
             const int n = std::snprintf(buffer, sizeof buffer,
                                         (v == 0 || v == 1 || j == Ccalc::ReactionColumn) ? "%.0f" : "%.4e", v);
+            text.resize(0);
             if (j) text.append(',');
             text.append(buffer, std::min(n, int(sizeof buffer) - 1));
+            if (!Put(file, text)) result = -1;
         }
-        text.append('\n');
-        if (!Put(file, text)) result = -1;
+        if (!Put(file, QByteArray("\n"))) result = -12;
     }
     return result;
 }
