@@ -47,7 +47,7 @@ QByteArray MakeProject(int blocks)
     }
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    WriteProjectFile(out, "/data/bench.wpp", 0);
+    WriteProjectFile(nullptr, out, "/data/bench.wpp", 0);
     return out.data();
 }
 
@@ -75,7 +75,7 @@ void BM_WriteProject(benchmark::State &state)
     for (auto _ : state) {
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        benchmark::DoNotOptimize(WriteProjectFile(out, "/data/bench.wpp", 0));
+        benchmark::DoNotOptimize(WriteProjectFile(nullptr, out, "/data/bench.wpp", 0));
     }
     state.counters["bytes"] = double(text.size());
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());

@@ -73,7 +73,7 @@ int SaveThroughTemporary(const QString &path, int mode, QString &problem)
     if (!problem.isEmpty()) return -2;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return 0;
-    if (WriteProjectFile(file, path, mode) < 0) {
+    if (WriteProjectFile(nullptr, file, path, mode) < 0) {
         file.cancelWriting();
         return -1;
     }

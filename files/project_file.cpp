@@ -205,7 +205,7 @@ int ProjectVersionNumber(const QByteArray &firstLine)
     return parts[0].toInt() * 100000 + parts[1].toInt() * 1000 + parts[2].toInt();
 }
 
-int WriteProjectFile(QIODevice &file, const QString &path, int mode)
+int WriteProjectFile(QObject * /*window*/, QIODevice &file, const QString &path, int mode)
 {
     ConfigurationMode = mode;
     KeyAccessWord = "Write";

@@ -36,7 +36,8 @@ void SetProjectClock(ProjectClock clock); // null: the current date and time
 int ProjectVersionNumber(const QByteArray &firstLine);
 
 // mode 0 project, 1 configuration. Returns 1, or -1 when a write failed.
-int WriteProjectFile(QIODevice &file, const QString &path, int mode);
+// window: the window of the command that writes; the writer shows nothing.
+int WriteProjectFile(QObject *window, QIODevice &file, const QString &path, int mode);
 
 // mode 0 project, 1 configuration; version of the file (ProjectVersionNumber
 // of its first line); showProgress allows the gauge for long chains. 1 read;

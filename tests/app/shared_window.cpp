@@ -79,7 +79,7 @@ QByteArray WrittenProject(const QString &path)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     SetProjectClock([] { return QDateTime(QDate(2026, 1, 1), QTime(0, 0)); });
-    const int written = WriteProjectFile(buffer, path, 0);
+    const int written = WriteProjectFile(nullptr, buffer, path, 0);
     SetProjectClock(nullptr);
 
     if (list) list->AttachedInside = attached;

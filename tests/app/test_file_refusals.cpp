@@ -78,7 +78,7 @@ QByteArray SetUpText()
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     SetProjectClock(FixedClock);
-    EXPECT_EQ(WriteProjectFile(buffer, "setup.wpp", 0), 1);
+    EXPECT_EQ(WriteProjectFile(nullptr, buffer, "setup.wpp", 0), 1);
     SetProjectClock(nullptr);
     return buffer.data();
 }
@@ -157,7 +157,7 @@ TEST_F(FileRefusalTest, ProjectsAndConfigurationsLackingASectionChangeNothing)
     nul.insert(example.indexOf("\n[target]\n") + 30, '\0');
     QBuffer configuration;
     configuration.open(QIODevice::WriteOnly);
-    ASSERT_EQ(WriteProjectFile(configuration, Path("setup.wcn"), 1), 1);
+    ASSERT_EQ(WriteProjectFile(nullptr, configuration, Path("setup.wcn"), 1), 1);
     const QByteArray setupConfiguration = configuration.data();
 
     struct Case
@@ -217,7 +217,7 @@ TEST_F(FileRefusalTest, RefusedBlockValuesKeepTheValuesOfTheBlockTheyReplace)
     OpenExample();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_EQ(WriteProjectFile(buffer, Path("setup.wcn"), 1), 1);
+    ASSERT_EQ(WriteProjectFile(nullptr, buffer, Path("setup.wcn"), 1), 1);
     const QByteArray configuration = buffer.data();
     // The set-up as the configuration gives it (its numbers as written).
     WriteText(Path("setup.wcn"), configuration);
@@ -350,7 +350,7 @@ TEST_F(FileRefusalTest, AHugeBlockStructureIsRefusedWithACutQuote)
     const QByteArray before = SetUpText();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_EQ(WriteProjectFile(buffer, Path("setup.wcn"), 1), 1);
+    ASSERT_EQ(WriteProjectFile(nullptr, buffer, Path("setup.wcn"), 1), 1);
     const QByteArray huge(10 * 1024 * 1024, 'D');
     WriteText(Path("huge.wcn"), WithValue(buffer.data(), "[general]", "BlockStructure", huge));
     gui.messages.clear();

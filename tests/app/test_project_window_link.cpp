@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, TheExampleProjectIsTunedToItsSettingFragment)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     SetProjectClock([] { return QDateTime(QDate(2026, 12, 13), QTime(12, 0)); });
-    const int written = WriteProjectFile(buffer, "s42_on_beryllium.wpp", 0);
+    const int written = WriteProjectFile(nullptr, buffer, "s42_on_beryllium.wpp", 0);
     SetProjectClock(nullptr);
     ASSERT_EQ(written, 1);
     ExpectInstalledDataFile(buffer.data(), "files/examples/s42_on_beryllium.wpp", "WAVO_WRITE_EXAMPLE_PROJECT");

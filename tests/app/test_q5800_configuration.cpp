@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, TheExtendedQ5800ConfigurationIsTheWritersOutputOfItsChain
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     SetProjectClock([] { return QDateTime(QDate(2026, 12, 14), QTime(12, 0)); });
-    const int written = WriteProjectFile(buffer, "e_Q5800_WAVO_2018.wpp", 0);
+    const int written = WriteProjectFile(nullptr, buffer, "e_Q5800_WAVO_2018.wpp", 0);
     SetProjectClock(nullptr);
     ASSERT_EQ(written, 1);
     ExpectInstalledDataFile(buffer.data(), ConfigurationPath, "WAVO_WRITE_Q5800_CONFIGURATION");

@@ -225,7 +225,7 @@ protected:
     {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        EXPECT_EQ(WriteProjectFile(buffer, Path(name), mode), 1);
+        EXPECT_EQ(WriteProjectFile(nullptr, buffer, Path(name), mode), 1);
         QByteArray text = buffer.data();
         if (!versionLine.isNull()) text = versionLine + text.mid(text.indexOf('\n'));
         WriteText(Path(name), text);
@@ -1606,7 +1606,7 @@ protected:
     {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        EXPECT_EQ(WriteProjectFile(buffer, Path("same.wpp"), 0), 1);
+        EXPECT_EQ(WriteProjectFile(nullptr, buffer, Path("same.wpp"), 0), 1);
         return buffer.data();
     }
 };

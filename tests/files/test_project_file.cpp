@@ -1298,7 +1298,7 @@ TEST_F(ProjectFileTest, AFailedWriteIsReported)
 {
     QBuffer buffer;
     buffer.open(QIODevice::ReadOnly);
-    EXPECT_EQ(WriteProjectFile(buffer, "x.wpp", 0), -1);
+    EXPECT_EQ(WriteProjectFile(nullptr, buffer, "x.wpp", 0), -1);
     EXPECT_TRUE(KeySections.empty());
 }
 

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (UserCrossSections) UserCrossSections->AttachedInside = 1;
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    WriteProjectFile(out, "fuzz.wpp", mode);
+    WriteProjectFile(nullptr, out, "fuzz.wpp", mode);
 
     // What the input made is released with it (the gates let go of its
     // blocks, as the reader does), so that an input leaves no

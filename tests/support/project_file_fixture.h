@@ -54,7 +54,7 @@ protected:
     {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        EXPECT_EQ(WriteProjectFile(buffer, path, mode), 1);
+        EXPECT_EQ(WriteProjectFile(nullptr, buffer, path, mode), 1);
         return buffer.data();
     }
     static void Read(const QByteArray &text, int mode = 0, int version = 1421003)
