@@ -119,6 +119,9 @@ int distribution::FoldGaussian(double sigma)
         SetRectangle(0.098, -0.95);
         return 0;
     }
+    // The quarter step is a size: on a downward grid (negative step) a signed
+    // comparison would fold every sigma, also one far below the step, whose
+    // Gaussian the grid cannot sample, so the values would change.
     if (4.0 * sigma > std::fabs(step)) {
         distribution gauss(0, 1, n), copy(*this);
         gauss.SetGaussian(-4.0 * sigma, 4.0 * sigma, 0.0, sigma);

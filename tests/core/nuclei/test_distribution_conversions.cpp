@@ -135,6 +135,15 @@ TEST(FoldGaussian, WidensNarrowsNothingAndMarksEmpty)
     EXPECT_EQ(e.FoldGaussian(0.25), 1);
     EXPECT_EQ(e.first, before.first);
     for (int i = 0; i <= 16; ++i) EXPECT_EQ(e.values[i], before.values[i]);
+    // The same on a downward grid (step -1): the quarter step is a size, and
+    // a sigma below it still leaves the values as they are.
+    distribution down(38, 22, 16);
+    for (int i = 0; i <= 16; ++i) down.values[i] = std::exp(-0.5 * std::pow(down.Abscissa(i) - 30, 2));
+    down.ResetStatistics();
+    const distribution downBefore(down);
+    EXPECT_EQ(down.FoldGaussian(0.25), 1);
+    EXPECT_EQ(down.first, downBefore.first);
+    for (int i = 0; i <= 16; ++i) EXPECT_EQ(down.values[i], downBefore.values[i]) << i;
     // Nothing above 0: a narrow box at -0.95.
     distribution empty(-2, 0, 16);
     EXPECT_EQ(empty.FoldGaussian(1), 0);
