@@ -31,15 +31,17 @@ public:
     // The Enable box of a table row, or null.
     QCheckBox *RowCheckBox(int row) const;
 
+    // Esc and the title bar's close button leave as Cancel does: the main
+    // window hears of the edits made without a signal (moves, names,
+    // lengths, Z-q, enable flags), which it would otherwise go on showing
+    // results of the old chain for. (QDialog's own slot, overridden.)
+    void reject() override;
+
 signals:
     void sendRenewBlocks();
     void sendBlockEditSignal();
 
 public slots:
-    // Esc and the title bar's close button leave as Cancel does: the main
-    // window hears of the edits made without a signal (moves, names,
-    // lengths, Z-q, enable flags).
-    void reject() override;
     void CmOk();
     void CmCancel();
     void CmArray();

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -125,6 +126,20 @@ TEST_F(DesignTest, ArrayButtonPassesTheSelectedRowsAndWithoutASelectionPresetsTh
     EXPECT_EQ(dialog.SelectedRow(), 1000);
     open();
     EXPECT_EQ(preset, "0..0 (1)");
+}
+
+// The dialog's own slots, in order (reject stays QDialog's slot, only
+// overridden).
+TEST(DesignDialogClass, ItsSlotsInOrder)
+{
+    const QMetaObject &meta = TSpectrometerDlg::staticMetaObject;
+    QStringList names;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        if (meta.method(i).methodType() == QMetaMethod::Slot) names << meta.method(i).name();
+    EXPECT_EQ(names, QStringList({"CmOk", "CmCancel", "CmArray", "CmHelp", "CmDelete", "CmMoveUp", "CmMoveDown",
+                                  "CmInsert", "CmCB", "CmCBcall", "CmCBcallStatic", "CmRB", "CmName", "CmLength",
+                                  "CmZmQ", "slotSelection", "CmEditBlock", "on_table_doubleClicked",
+                                  "slotCheckBoxTable"}));
 }
 
 TEST_F(DesignTest, DeletionSelectsThePreviousRowAndRowBoxesActOnTheirOwnBlock)
