@@ -40,14 +40,7 @@ TProfileCurvedDlg::TProfileCurvedDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
     state = 0;
     profileLoaded = false;
     form->setupUi(this);
-    edit_X0 = form->edit_curved_X0;
-    edit_L = form->edit_curved_L;
-    pbSee = form->pb_see;
-    pbErase = form->pb_erase;
-    pbComments = form->pb_comments;
-    pbLoad = form->pb_load;
-    pbSave = form->pb_save;
-    pbAttached = form->pb_attached;
+    TakeFileWidgets(form);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     PlacePanelOver(form->widget_wedge);

@@ -51,14 +51,7 @@ TProfileCustomDlg::TProfileCustomDlg(QWidget *parent, BLOCK_Wedge_Dlg *record)
     for (double &c : polynom.coef) c = 0;
     polynom.order = 3;
     form->setupUi(this);
-    edit_X0 = form->edit_curved_X0;
-    edit_L = form->edit_curved_L;
-    pbSee = form->pb_see;
-    pbErase = form->pb_erase;
-    pbComments = form->pb_comments;
-    pbLoad = form->pb_load;
-    pbSave = form->pb_save;
-    pbAttached = form->pb_attached;
+    TakeFileWidgets(form);
     PlacePanelOver(form->widget_wedge);
 
     for (int k = 0; k < 5; ++k) {

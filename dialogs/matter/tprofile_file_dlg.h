@@ -95,6 +95,18 @@ protected:
     // ("pb_see", "pb_erase", "pb_comments", "pb_load", "pb_save", "pb_attached").
     QPushButton *pbSee = nullptr, *pbErase = nullptr, *pbComments = nullptr, *pbLoad = nullptr, *pbSave = nullptr,
                 *pbAttached = nullptr;
+    // Takes the edits and buttons above from a subclass's form, which names them alike.
+    template <class Form> void TakeFileWidgets(const Form *f)
+    {
+        edit_X0 = f->edit_curved_X0;
+        edit_L = f->edit_curved_L;
+        pbSee = f->pb_see;
+        pbErase = f->pb_erase;
+        pbComments = f->pb_comments;
+        pbLoad = f->pb_load;
+        pbSave = f->pb_save;
+        pbAttached = f->pb_attached;
+    }
 
 private:
     // The open (save: the save) file dialog in the degrader folder; a chosen

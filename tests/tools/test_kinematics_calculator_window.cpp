@@ -613,11 +613,10 @@ TEST_F(KinematicsWindowTest, AMissingQIsWarnedAndTakenAsZero)
     Dispose(g);
 }
 
-// At the exit with the energies at the detectors: forward products keep
-// their energies, backward ones cross the whole target T/|cos theta|.
-TEST_F(KinematicsWindowTest, DetectorEnergiesCrossTheRestOfTheTarget)
+namespace {
+// Elastic scattering of 5 MeV/u 12C on 197Au in the given gold target.
+ReactionKinematicsArguments CarbonElasticOnGold(const Compound &gold)
 {
-    Compound gold(79, 2, 3);
     ReactionKinematicsArguments a;
     a.energy = 5;
     a.projectile = Celement(6, 6);
@@ -625,6 +624,16 @@ TEST_F(KinematicsWindowTest, DetectorEnergiesCrossTheRestOfTheTarget)
     a.ejectile = a.projectile;
     a.residue = a.target;
     a.material = &gold;
+    return a;
+}
+} // namespace
+
+// At the exit with the energies at the detectors: forward products keep
+// their energies, backward ones cross the whole target T/|cos theta|.
+TEST_F(KinematicsWindowTest, DetectorEnergiesCrossTheRestOfTheTarget)
+{
+    Compound gold(79, 2, 3);
+    ReactionKinematicsArguments a = CarbonElasticOnGold(gold);
     a.place = 2;
     TwoBodyReactionTable reference(5, a.projectile, a.target, a.ejectile, a.residue);
     a.plotEnergyChoice = 0;
@@ -660,13 +669,7 @@ TEST_F(KinematicsWindowTest, DetectorEnergiesCrossTheRestOfTheTarget)
 TEST_F(KinematicsWindowTest, ProductsStoppedInTheTargetLeaveTheEnergyPanelsARange)
 {
     Compound gold(79, 1000, 3); // 1 g/cm2 stops 5 MeV/u carbon and gold
-    ReactionKinematicsArguments a;
-    a.energy = 5;
-    a.projectile = Celement(6, 6);
-    a.target = Celement(79, 118);
-    a.ejectile = a.projectile;
-    a.residue = a.target;
-    a.material = &gold;
+    ReactionKinematicsArguments a = CarbonElasticOnGold(gold);
     a.place = 1;
     a.plotEnergyChoice = 1;
     TGraph *g = ReactionKinematicsWindow(a);
