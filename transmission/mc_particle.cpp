@@ -212,29 +212,6 @@ struct MCparticle::Layer
     // less the path so far, so the sub-steps add up to the whole layer.
     bool carry = false;
     double carriedEnergy = -1, rangeLeft = 0, offset = 0;
-    // The energy behind the last sub-step's path before any straggling, and
-    // the reaction cross sections (mb) of the last sub-step at its entrance
-    // and exit energies (energies -1 before the first).
-    double stepExit = -1;
-    double sigmaEnergy[2] = {-1, -1}, sigma[2] = {0, 0};
-    // The total reaction cross section at E. A sub-step's entrance energy
-    // (fromLast) lies near the last sub-step's exit energy: there the line
-    // through the last sub-step's two exact values serves when E lies within
-    // twice that sub-step's loss of its exit (the cross section is smooth:
-    // the error is of second order in that energy step); otherwise, and at
-    // every exit energy, it comes from the pair's table (computed where the
-    // table does not stand).
-    double CrossSection(double E, bool fromLast)
-    {
-        E = std::max(E, 0.01);
-        const double a = sigmaEnergy[0], b = sigmaEnergy[1];
-        double s;
-        if (fromLast && a > 0 && b > 0 && a != b && std::fabs(E - b) <= 2 * std::fabs(a - b))
-            s = sigma[1] + (sigma[0] - sigma[1]) * (E - b) / (a - b);
-        else
-            s = cs->At(E);
-        return material.IsGas() ? std::max(s, 0.0) : std::max(s, 1e-5);
-    }
 };
 
 void MCparticle::SetSpeedFromEnergy()
@@ -348,42 +325,29 @@ double MCparticle::RangeWithStraggling(const Creglage &ion, const Compound &mate
     return R * 1e-2 / (material.density > 0 ? material.density : 1.0);
 }
 
-bool MCparticle::SurvivesReactions(const Creglage &ion, const Compound &material, double thickness,
-                                   double energy)
+bool MCparticle::SurvivesReactions(const Creglage &ion, const Compound &material, double energy)
 {
     Layer layer(ion, const_cast<Compound &>(material), Straggling()); // the material is only read
-    return SurvivesIn(layer, thickness, energy);
+    return SurvivesIn(layer, material.Thickness(3), energy);
 }
 
 bool MCparticle::SurvivesIn(Layer &layer, double thickness, double energy)
 {
-    if (!(thickness > 0) || !(energy > 0)) return true;
     if (!layer.cs) {
         if (!reactions_) reactions_ = std::make_unique<ReactionMemo>();
         layer.cs = &reactions_->Of(layer.ion, layer.material);
         layer.atomsPerMg = AtomsPerMillibarnIn(layer.material, 1.0);
     }
-    // Ten slices, each with the cross section at its entrance energy. Within
-    // one sub-step the energy falls almost linearly along the path, and the
-    // cross section almost linearly with the energy: the slices' entrance
-    // cross sections run linearly from the one at the entrance to the one at
-    // the exit energy, which the sub-step has found (the range is left
-    // inside the sub-step only by a stopped ion, which is never tested).
+    // Ten slices, each with the total reaction cross section at its entrance energy; the energy falls
+    // slice by slice, and the slicing ends where it reaches 0.
     constexpr int Slices = 10;
-    double exit = layer.stepExit;
-    if (!(exit > 0 && exit <= energy)) exit = layer.slowing.EnergyAfter(energy, thickness);
-    const double s0 = layer.CrossSection(energy, true);
-    const double s1 = exit > 0 ? layer.CrossSection(exit, false) : s0;
-    if (exit > 0) {
-        layer.sigmaEnergy[0] = energy;
-        layer.sigma[0] = s0;
-        layer.sigmaEnergy[1] = exit;
-        layer.sigma[1] = s1;
+    const double slice = thickness / Slices, n = layer.atomsPerMg * slice;
+    double survival = 1, e = energy;
+    for (int k = 0; k < Slices && e > 0; ++k) {
+        survival *= std::exp(-n * layer.cs->At(e));
+        e = layer.slowing.EnergyAfter(e, slice);
     }
-    double sum = 0;
-    for (int k = 0; k < Slices; ++k) sum += s0 + (s1 - s0) * k / Slices;
-    const double n = layer.atomsPerMg * thickness / Slices;
-    return std::exp(-n * sum) > RandomUniform();
+    return survival > RandomUniform();
 }
 
 void MCparticle::StopInside(Layer &layer, double entry, double path, double metresPerMg, bool countTime)
@@ -445,7 +409,6 @@ int MCparticle::StepIn(Layer &layer, double thickness, bool fine, bool countTime
     const double E0 = E;
     const bool forward = thickness > 0;
     double E1 = layer.EnergyAfter(E0, H);
-    layer.stepExit = E1;
     if (!(E1 > 0)) {
         StopInside(layer, E0, H, layer.metresPerMg, countTime);
         return Stopped;
@@ -536,10 +499,9 @@ double MCparticle::MatterPassage(const Creglage &ion, Compound &material, double
         const double x0 = position.X(), y0 = position.Y(), z0 = position.Z();
         ++SubStepsTaken;
         if (speed < 0) speed = direction.Length();
-        const double cosine = direction.Z() > 0 ? direction.Z() / speed : 1;
         const int r = StepIn(layer, t, fine, countTime, speed);
         if (r < 0) return r;
-        if (reactions && !SurvivesIn(layer, t / cosine, E0)) {
+        if (reactions && !SurvivesIn(layer, t, E0)) {
             // The reaction happens at a uniform point of the sub-step. The
             // whole state goes back to that point (x and y with the depth,
             // the time with the length), so the place of the reaction lies

@@ -94,10 +94,11 @@ public:
     // straggling). 1, or NotForward, Stopped, StoppedAfterScattering,
     // StoppedUnstraggled, StoppedStraggled.
     int Step(const Creglage &ion, Compound &material, double thickness, bool fine, bool countTime);
-    // Whether the ion escapes nuclear reactions in the thickness (mg/cm2
-    // along its path) from the energy: ten slices, each with the total
-    // reaction cross section at its entrance energy; one uniform draw.
-    bool SurvivesReactions(const Creglage &ion, const Compound &material, double thickness, double energy);
+    // Whether the ion escapes nuclear reactions in the material (its
+    // thickness, mg/cm2 along the tilted path) from the energy: ten slices,
+    // each with the total reaction cross section at its entrance energy; one
+    // uniform draw.
+    bool SurvivesReactions(const Creglage &ion, const Compound &material, double energy);
     // The ion's range in the material at its energy, in mm along the tilted
     // path; with energy straggling drawn with the range straggling (Gaussian,
     // or with "EnerStrag_shape" 1 the low-energy tail mirrored to long

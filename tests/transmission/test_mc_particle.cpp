@@ -231,9 +231,29 @@ TEST_F(McParticleTest, ReactionsOfEarlierLayersDoNotLeak)
     }
 }
 
+// 12C at 30 MeV/u stops within the first tenth of 16 g/cm2 of aluminium
+// (its range is about 0.4 g/cm2): the slicing ends there, so only the first
+// slice's factor exp(-sigma(30 MeV/u) n / 10) counts (about 0.94), not the
+// whole layer's (about one half); within four standard deviations.
+TEST_F(McParticleTest, SurvivalCountsOnlyTheSlicesBeforeTheIonStops)
+{
+    const Creglage ion(6, 6, 6);
+    Compound aluminium(13, 16000, 3), slice(13, 1600, 3);
+    ASSERT_LE(ion.EnergyAfter(30, aluminium, 1600), 0);
+    const double share = std::exp(-ReactionCSInMaterial(ion, slice, 30) * slice.AtomsPerMillibarn());
+    ASSERT_LT(std::pow(share, 10), 0.6);
+    RandomState = 2024;
+    MCparticle p;
+    const int n = 4000;
+    int survived = 0;
+    for (int i = 0; i < n; ++i) survived += p.SurvivesReactions(ion, aluminium, 30) ? 1 : 0;
+    EXPECT_NEAR(survived, n * share, 4 * std::sqrt(n * share * (1 - share)));
+}
+
 // The survival test keeps a pair's cross sections while the masses its
-// reactions took stand. 12C at 30 MeV/u against 16 g/cm2 of aluminium (the
-// cross section at the entrance throughout, a survival of about one half):
+// reactions took stand. 12C at 30 MeV/u against 200 mg/cm2 of aluminium,
+// each outcome the survival of a hundred such passes (the ion keeps its
+// energy between them; a survival of about one half):
 // after the mass excess of 27Al in the mass tables is raised by 4 GeV (its
 // mass by 4.3 u, which changes the pair's cross section by about 1 %
 // through the centre-of-mass energy), a particle that tested the pair
@@ -242,12 +262,16 @@ TEST_F(McParticleTest, ReactionsOfEarlierLayersDoNotLeak)
 TEST_F(McParticleTest, ReactionCrossSectionsFollowAChangeOfTheMasses)
 {
     const Creglage ion(6, 6, 6);
-    Compound aluminium(13, 100, 3);
+    Compound aluminium(13, 200, 3);
     MCparticle seasoned;
     const auto outcomes = [&](MCparticle &p) {
         std::vector<bool> survived;
         RandomState = 12345;
-        for (int i = 0; i < 4000; ++i) survived.push_back(p.SurvivesReactions(ion, aluminium, 16000, 30));
+        for (int i = 0; i < 4000; ++i) {
+            bool all = true;
+            for (int pass = 0; pass < 100; ++pass) all = p.SurvivesReactions(ion, aluminium, 30) && all;
+            survived.push_back(all);
+        }
         return survived;
     };
     const std::vector<bool> before = outcomes(seasoned);
