@@ -286,6 +286,8 @@ void MainWindow::CmDiscovery()
 {
     if (!CurrentFragment) return;
     const int z = CurrentFragment->Z;
+    // The element names go up to Z = 200: a nucleus beyond would read past
+    // the end of the table; no abstract exists for it.
     if (z < 0 || z > 200) return;
     const QString element = QString::fromLatin1(ElementNames[z]).trimmed().toLower();
     const QString symbol = QString::fromLatin1(CurrentFragment->GetName(7)).trimmed();

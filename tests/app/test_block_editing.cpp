@@ -454,6 +454,10 @@ TEST_F(BlockEditingOnSharedWindow, DiscoveryAbstractOfTheCurrentFragment)
     window->CmDiscovery();
     *CurrentFragment = Creglage(6, 6); // 12C: a one-letter symbol, no padding
     window->CmDiscovery();
+    // Beyond the table of element names: nothing is read past its end and
+    // no address is opened.
+    CurrentFragment->Z = 201;
+    window->CmDiscovery();
     *CurrentFragment = saved;
     ASSERT_EQ(gui.urls.size(), 2);
     EXPECT_EQ(gui.urls[0], base + "26-iron/26-Fe-56.pdf");
