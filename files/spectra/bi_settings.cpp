@@ -4,7 +4,6 @@
 #include "core/state/globals.h"
 #include "files/checked_keys.h"
 #include "files/checked_save.h"
-#include "files/ini_document.h"
 
 #include <QSettings>
 #include <QString>
@@ -51,25 +50,25 @@ QString BiSettingsPath()
 
 void LoadBiSettings()
 {
-    // A missing or refused value keeps the default; a group or key given
-    // twice (which QSettings would read as one) keeps every default.
+    // A key the file lacks takes its default. A value that is not a number in its range is named, and the
+    // setting keeps the value it has (the file is written from those values on Quit, so a default put in
+    // its place would silently replace the user's setting).
     BiSearchSettingsRecord s;
-    const QString repeated = IniDocument(BiSettingsPath()).Repeated();
-    if (!repeated.isEmpty()) {
-        BiSearchSettings = s;
-        Gui().ShowMessage(MessageKind::Warning,
-                          QString("\"%1\" gives %2; the defaults are used.").arg(BiSettingsPath(), repeated),
-                          QString());
-        return;
-    }
     QSettings file(BiSettingsPath(), QSettings::IniFormat);
     QStringList bad;
     ReadRecordKeys(CheckedKeyReader(file, [&bad](const KeyRefusal &r) { bad << r.key; }), Keys, s);
+    for (const RecordKey<B> &k : Keys) {
+        if (!bad.contains(k.key)) continue;
+        if (k.whole)
+            s.*k.whole = BiSearchSettings.*k.whole;
+        else
+            s.*k.number = BiSearchSettings.*k.number;
+    }
     BiSearchSettings = s;
     if (!bad.isEmpty())
         Gui().ShowMessage(
             MessageKind::Warning,
-            QString("\"%1\": %2 not valid; the default is used.").arg(BiSettingsPath(), bad.join(", ")),
+            QString("\"%1\": %2 not valid; the current value is kept.").arg(BiSettingsPath(), bad.join(", ")),
             QString());
 }
 

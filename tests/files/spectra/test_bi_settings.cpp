@@ -66,7 +66,7 @@ TEST_F(BiSettingsTest, WithoutTheFileTheDefaultsAndSavingWritesAllSixteenKeys)
     EXPECT_EQ(ReadText(dir.filePath("bi.ini")), DefaultFile);
 }
 
-TEST_F(BiSettingsTest, MissingKeysAndUnusableValuesTakeTheirDefaults)
+TEST_F(BiSettingsTest, MissingKeysTakeTheirDefaultsAndUnusableValuesKeepTheCurrentOnes)
 {
     WriteText(dir.filePath("bi.ini"), "[Search]\nlevel=25\n");
     LoadBiSettings();
@@ -78,14 +78,22 @@ TEST_F(BiSettingsTest, MissingKeysAndUnusableValuesTakeTheirDefaults)
     EXPECT_EQ(BiSearchSettings.stepave, expected.stepave);
     EXPECT_EQ(BiSearchSettings.coefsi, expected.coefsi);
 
+    // The user's settings before the file is read again: the refused keys keep them, the others take the
+    // file's values or, missing, the defaults.
+    BiSearchSettings.xsigma = 4;
+    BiSearchSettings.ymax = 500;
+    BiSearchSettings.stepave = 6;
+    BiSearchSettings.sigave = 0.5;
+    BiSearchSettings.coefsi = 3;
     WriteText(dir.filePath("bi.ini"),
               "[Sizes]\nxsigma=0\nymax=nan\n[Search]\nstepave=2.5\nsigave=x\nlevel=7\n");
     LoadBiSettings();
-    EXPECT_EQ(BiSearchSettings.xsigma, 10);
-    EXPECT_EQ(BiSearchSettings.ymax, 10000);
-    EXPECT_EQ(BiSearchSettings.stepave, 3);
-    EXPECT_EQ(BiSearchSettings.sigave, 0.8);
+    EXPECT_EQ(BiSearchSettings.xsigma, 4);
+    EXPECT_EQ(BiSearchSettings.ymax, 500);
+    EXPECT_EQ(BiSearchSettings.stepave, 6);
+    EXPECT_EQ(BiSearchSettings.sigave, 0.5);
     EXPECT_EQ(BiSearchSettings.level, 7);
+    EXPECT_EQ(BiSearchSettings.coefsi, expected.coefsi);
     ASSERT_EQ(recorder.messages.size(), 1);
     for (const char *name : {"xsigma", "ymax", "stepave", "sigave"})
         EXPECT_TRUE(recorder.messages[0].contains(name)) << name;
@@ -117,31 +125,18 @@ TEST(BiSettingsProblem, NamesTheFirstUnusableSetting)
     EXPECT_EQ(BiSettingsProblem(s), "xmax");
 }
 
-// A key or a group given twice (QSettings would read them as one, the later
-// value holding by accident): the file is not read, every default holds,
-// and the message names the file, the key or group and both values.
-TEST_F(BiSettingsTest, AKeyOrGroupGivenTwiceKeepsTheDefaults)
+// A key or a group given twice is read as the settings file reads it: one
+// key, the later value holding; no message.
+TEST_F(BiSettingsTest, AKeyOrGroupGivenTwiceIsReadAsOne)
 {
-    const struct
-    {
-        const char *text, *named;
-    } cases[] = {
-        {"[Search]\nlevel=25\nstepave=5\nlevel=30\n", "the key \"Search/level\" twice: \"25\" and \"30\""},
-        {"[Sizes]\nxsigma=4\n[Search]\nstepave=5\n[Sizes]\nysigma=4\n", "the group [Sizes] twice"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        BiSearchSettings.level = 99;
-        BiSearchSettings.stepave = 7;
-        recorder.messages.clear();
-        WriteText(dir.filePath("bi.ini"), c.text);
-        LoadBiSettings();
-        const BiSearchSettingsRecord defaults;
-        EXPECT_EQ(BiSearchSettings.level, defaults.level);
-        EXPECT_EQ(BiSearchSettings.stepave, defaults.stepave);
-        EXPECT_EQ(BiSearchSettings.xsigma, defaults.xsigma);
-        ASSERT_EQ(recorder.messages.size(), 1);
-        EXPECT_TRUE(recorder.messages[0].contains(dir.filePath("bi.ini"))) << recorder.messages[0].toStdString();
-        EXPECT_TRUE(recorder.messages[0].contains(c.named)) << recorder.messages[0].toStdString();
-    }
+    WriteText(dir.filePath("bi.ini"), "[Search]\nlevel=25\nstepave=5\nlevel=30\n");
+    LoadBiSettings();
+    EXPECT_EQ(BiSearchSettings.level, 30);
+    EXPECT_EQ(BiSearchSettings.stepave, 5);
+    WriteText(dir.filePath("bi.ini"), "[Sizes]\nxsigma=4\n[Search]\nstepave=5\n[Sizes]\nysigma=6\n");
+    LoadBiSettings();
+    EXPECT_EQ(BiSearchSettings.xsigma, 4);
+    EXPECT_EQ(BiSearchSettings.ysigma, 6);
+    EXPECT_EQ(BiSearchSettings.stepave, 5);
+    EXPECT_TRUE(recorder.messages.isEmpty());
 }
