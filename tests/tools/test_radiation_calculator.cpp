@@ -215,6 +215,11 @@ TEST_F(RadiationCalculatorTest, OneNucleusFollowsBatemanThroughTheWindow)
     EXPECT_EQ(w->Form()->label_RAD_RESIDUE_TI->text().toDouble(), QString::number(nIrr, 'g', 3).toDouble());
     EXPECT_EQ(w->Form()->label_Rad_Yield->text().toDouble(), QString::number(R * 100, 'g', 3).toDouble());
     EXPECT_EQ(w->Form()->label_Rad_N_Final->text(), "2");
+    // The elapsed time as a time of day with its milliseconds, then in seconds.
+    const int ms = w->Engine().ElapsedMs;
+    EXPECT_EQ(w->Form()->label_Radiation_Elapsed->text(),
+              QString::asprintf("Elapsed time is %02d:%02d:%02d.%02d\nor %.2f sec", ms / 3600000, ms / 60000 % 60,
+                                ms / 1000 % 60, ms % 1000, ms / 1000.0));
     const distribution2 &activity = *w->Engine().ActivityCurve;
     int ke = -1;
     for (int k = 0; k <= activity.n; ++k)

@@ -234,7 +234,7 @@ void TRadiationCalculatorDlg::ValidNucleus(bool mismatch)
         const QTime elapsed = QTime(0, 0).addMSecs(engine.ElapsedMs);
         form->label_Radiation_Elapsed->setText(QString::asprintf(
             "Elapsed time is %02d:%02d:%02d.%02d\nor %.2f sec", elapsed.hour(), elapsed.minute(), elapsed.second(),
-            elapsed.msec() / 10, engine.ElapsedMs / 1000.0)); // hundredths of a second
+            elapsed.msec(), engine.ElapsedMs / 1000.0));
     } else {
         for (QLabel *l : {form->label_Rad_Yield, form->label_RAD_RESIDUE, form->label_RAD_RESIDUE_TI,
                           form->label_Rad_N_Implant, form->label_Rad_N_Final, form->label_Radiation_Elapsed})
