@@ -329,9 +329,6 @@ void TFoilLifeTimeDlg::ApplyVisibility()
     for (QWidget *w : {form->label_FOIL_STAT_RED1, form->label_FOIL_STAT_RED2, form->label_FOIL_STAT_RED3,
                        form->label_FOIL_STAT_RED4, form->label_FOIL_PULSE_REDUCED, form->label_FOIL_REPETITION_REDUCED})
         w->setVisible(reduced);
-    // The groups themselves follow, so that an empty frame does not stay.
-    form->gB_FOIL_GB_PULSE->setVisible(pulsed);
-    form->gB_FOIL_GB_ROTATION->setVisible(rotating);
     const bool uniform = FoilSettings.SpotShape != 0;
     for (QWidget *w : {form->label_FOIL_STATIC_A, form->label_FOIL_STATIC_VALUE_A, form->label_FOIL_STATIC_A2})
         w->setVisible(uniform);
