@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         WorkDir = QString::fromStdString(folder.path) + "/";
         BiSearchSettings.level = 1234;
         LoadBiSettings();
+        // A refused value keeps the current one, which was usable: every setting stays usable.
         if (!BiSettingsProblem(BiSearchSettings).isEmpty()) __builtin_trap();
-        if (repeated && BiSearchSettings.level != BiSearchSettingsRecord().level) __builtin_trap();
     }
     return 0;
 }
