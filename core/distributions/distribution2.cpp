@@ -565,7 +565,10 @@ void distribution2::Regularize()
             const int k = static_cast<int>(std::floor((x[i] - previous) / (2.0 * meanStep)));
             for (int j = 1; j <= k; ++j) {
                 const double fill = previous + 2.0 * meanStep * j;
-                if (fill >= x[i]) break; // never duplicate the kept point itself
+                // A gap of an exact multiple of 2 steps would put the last
+                // filler on the kept point: two knots at one abscissa bend the
+                // spline through them (a straight line then reads wrong values).
+                if (fill >= x[i]) break;
                 nx.push_back(fill);
                 nv.push_back(sorted.ValueAt(fill, 2, false, false));
             }
@@ -573,7 +576,9 @@ void distribution2::Regularize()
         nx.push_back(x[i]);
         nv.push_back(values[i]);
     }
-    if (nx.empty()) { // nothing defined: keep one point
+    // Nothing defined: an empty array would leave the range and every lookup
+    // reading x[0] and values[0] past its end, so one point of value 0 stays.
+    if (nx.empty()) {
         nx.push_back(x[0]);
         nv.push_back(0.0);
     }
@@ -1330,6 +1335,8 @@ double distribution2::Median() const
             double lo = x[i], hi = x[i + 1];
             for (int k = 0; k < 10; ++k) {
                 const double mid = 0.5 * (lo + hi);
+                // On falling abscissae mid lies below x[i]; an integral from
+                // x[i] up to mid would be empty and pin the median at x[i + 1].
                 const double part = IntegralBetween(std::min(x[i], mid), std::max(x[i], mid));
                 if (part > missing)
                     hi = mid;

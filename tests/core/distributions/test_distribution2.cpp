@@ -472,3 +472,56 @@ TEST(Distribution2, RenewedEqualsNew)
         EXPECT_EQ(used.Mean(), fresh.Mean());
     }
 }
+
+TEST(Distribution2, RegularizeNeverDuplicatesAKeptPointSoTheSplineStaysTrue)
+{
+    // x = 0, 1, 2, 3, 6: the mean step is 6/4 = 1.5 and the gap from 3 to 6
+    // is exactly 2 mean steps, so its one filler would land on 6 itself. Two
+    // knots at one abscissa bend the cubic spline between 3 and 6 (a straight
+    // line 1 + x then reads about 5.93 at 4.5 instead of 5.5); the kept points
+    // must stay strictly rising and the line straight.
+    distribution2 d = Make({0, 1, 2, 3, 6}, [](double x) { return 1 + x; });
+    d.Regularize();
+    ASSERT_EQ(d.n, 4);
+    for (int i = 0; i < d.n; ++i) EXPECT_LT(d.x[i], d.x[i + 1]) << i;
+    for (double at : {1.5, 4.5, 5.9}) EXPECT_NEAR(d.ValueAt(at, 4, false, false), 1 + at, 1e-12) << at;
+
+    // A gap of 2.5 mean steps still gets its two fillers.
+    distribution2 wide = Make({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 40},
+                              [](double x) { return 1 + x; });
+    wide.Regularize(); // mean step 2, gap 21: floor(21 / 4) = 5 fillers at 23, 27, ..., 39
+    ASSERT_EQ(wide.n, 25);
+    EXPECT_DOUBLE_EQ(wide.x[20], 23);
+    EXPECT_DOUBLE_EQ(wide.x[24], 39);
+    EXPECT_DOUBLE_EQ(wide.values[24], 40);
+}
+
+TEST(Distribution2, RegularizeOfOnlyUndefinedPointsKeepsOnePointToRead)
+{
+    // With every point dropped there would be no point left: the range and
+    // every lookup read x[0] and values[0], past an empty array. One point of
+    // value 0 at the first abscissa is kept instead.
+    distribution2 d = Make({1, 2, 3}, [](double) { return -777.0; });
+    d.Regularize();
+    ASSERT_EQ(d.n, 0);
+    EXPECT_EQ(d.x[0], 1);
+    EXPECT_EQ(d.values[0], 0);
+    EXPECT_EQ(d.MinX(), 1);
+    EXPECT_EQ(d.MaxX(), 1);
+    EXPECT_EQ(d.Integral(), 0);
+    EXPECT_EQ(d.Median(), -777);
+}
+
+TEST(Distribution2, MedianOfAFallingArrayIsTheTrueMedianNotAGridPoint)
+{
+    // Density v = x on [0, 4], given from x = 4 down to 0 and from 0 up to 4.
+    // Half the area, 4, lies above m = sqrt(8) (hand: (16 - m^2)/2 = 4). On the
+    // falling array the bisected interval runs from 3 down to 2; integrating
+    // from its start to a mid point below it must not be an empty interval
+    // (that would pin the median at the grid point 2).
+    const auto density = [](double x) { return x; };
+    const distribution2 falling = Make({4, 3, 2, 1, 0}, density);
+    const distribution2 rising = Make({0, 1, 2, 3, 4}, density);
+    EXPECT_NEAR(falling.Median(), std::sqrt(8.0), 2e-3);
+    EXPECT_NEAR(rising.Median(), std::sqrt(8.0), 2e-3);
+}
