@@ -151,7 +151,9 @@ MATRIX &MATRIX::Divided(double x) const
 
 MATRIX &MATRIX::Multiply(const MATRIX &other, bool *ok) const
 {
-    const bool fits = other.NRows == NCols;
+    // The sum runs over this matrix's columns; an operand with fewer rows
+    // would be read past its last row, so such a product is refused (zeros).
+    const bool fits = other.NRows >= NCols;
     if (ok) *ok = fits;
     const int rows = NRows, cols = other.NCols, inner = NCols;
     const int unit = Unit;

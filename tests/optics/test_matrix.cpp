@@ -150,7 +150,13 @@ TEST(Matrix, ElementWiseOperationsRefuseSmallerOperand)
     EXPECT_TRUE(copy.AddInPlace(big));
     ExpectEqual(copy, big.Scaled(2), 0.0);
 
-    // A product with mismatched inner sizes is refused, not read past.
+    // An operand with more rows than this matrix has columns is read over
+    // those columns only: 2 x 2 ones times 1..9 sums the first two rows.
+    ExpectEqual(small.Multiply(big, &ok), Make({{5, 7, 9}, {5, 7, 9}}), 0.0);
+    EXPECT_TRUE(ok);
+
+    // An operand with fewer rows than this matrix has columns is refused, not
+    // read past its last row.
     MATRIX &p = big.Multiply(small, &ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(p.Rows(), 3);
