@@ -212,9 +212,8 @@ TGraph *PlotFissionFragmentCS(QObject *parent, int form)
                                   SettingFragment->A};
     for (int p = 0; p < 4; ++p) {
         const double *q = Quarter[p];
-        const double ylo = d.yLow[p] > 0 ? d.yLow[p] : 1e-13 * d.yHigh[p];
-        graph->SetupPlot(p, q[0], q[1], q[2], q[3], 0, d.xLow[p], d.xHigh[p], ylo, d.yHigh[p], true, true,
-                         false);
+        graph->SetupPlot(p, q[0], q[1], q[2], q[3], 0, d.xLow[p], d.xHigh[p], d.yLow[p], d.yHigh[p], true,
+                         true, false);
         TMyPlot *plot = graph->plots[p];
         plot->SetXYCurves(6, Pointers(d.curves[p]).data(), legends, d.weights, 1, true, form == 0 ? 1 : 0,
                           false);

@@ -220,6 +220,14 @@ TEST_F(FragmentWindowTest, SummaryWithBothNormalisations)
     EXPECT_EQ(graph->plots[3]->xMarkerCentre, 140);
     EXPECT_DOUBLE_EQ(graph->plots[0]->homeXMin, 1.5);
     EXPECT_DOUBLE_EQ(graph->plots[0]->homeXMax, 144.5);
+    // The lower y limit is 1 % of the middle value of the 1 MeV curve (the
+    // frame's autoscale lowers it to 1 % of the raised top when that is less).
+    for (TMyPlot *plot : graph->plots) {
+        const distribution2 &first = *plot->curves[0].curve;
+        double top = 0;
+        for (const PlotCurve &c : plot->curves) top = std::max(top, c.weight * c.curve->MaxValue());
+        EXPECT_DOUBLE_EQ(plot->homeYMin, std::min(0.01 * first.values[first.n / 2], 0.01 * 1.15 * top));
+    }
     EXPECT_EQ(graph->infoLines[2], "Total fission cross section is normalized to 1 mb");
     EXPECT_TRUE(graph->infoLines[0].isEmpty());
     Dispose(graph);
