@@ -10,8 +10,11 @@
 bool EditBeamWithChartPicks(QWidget *caller, Cproj &copy, BEAM *phaseSpace, bool warnUnstable, int mode,
                             const std::function<void()> &pick)
 {
+    // One result code for every editor of the loop: a reopened editor reads
+    // the 2 of the pick as its mode (which keeps its chart button) and sets
+    // the code to -1 at once, so Cancel there still ends the loop.
+    int result = 0;
     for (;;) {
-        int result = 0;
         TBeamDlg dialog(nullptr, &copy, phaseSpace, nullptr, &result, warnUnstable, mode);
         if (dialog.exec() == QDialog::Accepted) {
             if (CurrentFragment) CurrentFragment->SetNucleus(copy);

@@ -2,6 +2,7 @@
 // the four intensity units, the power lost in target and stripper, the
 // emittance shapes with their correlated pairs, mm and cm, the axis offset,
 // OK and Cancel; and the editor of the optimisation beam vector.
+#include "tests/app/gui_test_support.h"
 #include "tests/support/ame2016_mass_fixture.h"
 #include "tests/support/chain_fixture.h"
 #include "tests/support/decay_mode_map.h"
@@ -13,6 +14,7 @@
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
 #include "dialogs/blocks/matrices/tbeam_optimum_dlg.h"
+#include "dialogs/nucleus/beam_editor_loop.h"
 #include "dialogs/nucleus/tbeam_dlg.h"
 #include "optics/beam.h"
 #include "optics/block.h"
@@ -574,6 +576,34 @@ TEST_F(BeamDialogTest, CancelLeavesTheRecordsApartFromRepairedLinks)
     EXPECT_EQ(phaseSpace.Links[3].State(), 1);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(axisOffset[k], offsetBefore[k]);
     EXPECT_EQ(Projectile->rfFrequency, 20);
+}
+
+// The editor reopened after a chart pick starts from the pick's result code;
+// a Cancel there must end the loop, not run the pick again and again. A third
+// editor, if the loop went on, is answered with OK so the test ends.
+TEST_F(BeamDialogTest, CancelAfterAChartPickEndsTheEditorLoopWithoutAnotherPick)
+{
+    QWidget caller;
+    caller.show();
+    Cproj copy(*Projectile);
+    int picks = 0;
+    bool callerHiddenDuringPick = false;
+    gui_test::DialogScript<TBeamDlg> script({[](TBeamDlg *d) { Press(d, "pushButton_Nuclides"); },
+                                             [](TBeamDlg *d) { Press(d, "pbCancel"); },
+                                             [](TBeamDlg *d) { Press(d, "pbOk"); }});
+    const bool accepted = EditBeamWithChartPicks(&caller, copy, nullptr, false, 0, [&] {
+        ++picks;
+        callerHiddenDuringPick = !caller.isVisible();
+        CurrentFragment->Set(50, 82, 50); // the click on 132Sn
+    });
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(script.Shown(), 2u);
+    EXPECT_TRUE(callerHiddenDuringPick);
+    EXPECT_TRUE(caller.isVisible());
+    EXPECT_EQ(copy.Z, 50); // the reopened editor worked on the picked nucleus
+    EXPECT_EQ(copy.A, 132);
+    EXPECT_EQ(Projectile->Z, 20);
 }
 
 TEST_F(BeamDialogTest, WithoutRecordsTheShapePanelIsOff)
