@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QStringList>
 
 #include <cmath>
 #include <cstring>
@@ -223,11 +224,14 @@ void TPickupDlg::CmEn(int k)
     if (!Ready || k < 0 || k > 5) return;
     const QByteArray text = edits[k]->text().toLatin1();
     const double v = LeadingDouble(text.constData());
-    // A number beyond the cell's range, which the validator lets stand while
-    // it is typed, leaves the value as it was: the option file reads the
-    // model's values with these ranges (the total cross section is no option).
-    const double x = std::isfinite(v) ? v : 0;
-    if (k == 5 || PickupRange(k).Holds(x)) *Target(k) = x;
+    // A number the validator lets stand while it is typed but that is beyond
+    // the cell's range (or no finite number at all) leaves the value in force:
+    // a pick-up rate of 1e30, an energy of 5000 MeV per nucleon or a total
+    // cross section of 5000 mb would go into the file as a plainly wrong set
+    // of nuclei, and the option file would refuse the values on the next
+    // start. The message waits for Calculate, which uses the values: here it
+    // would interrupt every keystroke of "12" on its way to "120".
+    if (std::isfinite(v) && PickupRange(k).Holds(v)) *Target(k) = v;
     Calculated = Saved = false;
     UpdateControls();
 }
@@ -309,6 +313,7 @@ void TPickupDlg::UpdateControls()
 void TPickupDlg::CmCalculate()
 {
     if (!Projectile) return;
+    WarnCellsNotTaken();
     const Compound *target = TargetBlock ? TargetBlock->material : nullptr;
     const int Zt = target ? target->ingredients[0].Z : 0, Nt = target ? target->ingredients[0].N : 0;
     CalculatePickup(*CurrentTable, Parameters(), *Projectile, Zt, Nt, MainPrefragmentModel, TargetModel.get(),
@@ -316,6 +321,26 @@ void TPickupDlg::CmCalculate()
     Calculated = true;
     Saved = false;
     UpdateControls();
+}
+
+void TPickupDlg::WarnCellsNotTaken()
+{
+    static const char *const names[6] = {"E* for Abrasion", "E* for Pick-up", "E* Start",
+                                         "Sigma / Mean",    "Lambda",         "Total pick-up cross section"};
+    QStringList refused;
+    for (int k = 0; k < 6; ++k) {
+        if (!edits[k]->isEnabled()) continue;
+        const QByteArray text = edits[k]->text().toLatin1();
+        const double v = LeadingDouble(text.constData());
+        const NumberRange &r = PickupRange(k);
+        if (std::isfinite(v) && r.Holds(v)) continue;
+        refused << QString("%1 must be a number from %2 to %3: the value in force (%4) is kept.")
+                       .arg(names[k])
+                       .arg(r.low)
+                       .arg(r.high)
+                       .arg(*Target(k));
+    }
+    if (!refused.isEmpty()) QMessageBox::warning(this, windowTitle(), refused.join("\n"));
 }
 
 QString TPickupDlg::AskSaveFile(const QString &start)

@@ -88,6 +88,8 @@ private:
     void UpdateCsMode();
     PickupParameters Parameters() const;
     double *Target(int k);
+    // Names, in a warning, the cells whose text CmEn left untaken.
+    void WarnCellsNotTaken();
 
     PickupTables tables;
     CsevStatistics statistics;

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -275,6 +276,70 @@ TEST_F(CsevDialogTest, PickupControlsFollowCalculateSaveAndEdits)
     Child<QCheckBox>(&again, "cbDefault")->setChecked(true);
     again.CmCancel();
     EXPECT_EQ(OptionsChangedFlags[0], 1u << 29);
+}
+
+// A number beyond a cell's range, typed past the validator, must not become
+// the model's input (a pick-up rate of 1e30 or a total of 5000 mb gives a
+// plainly wrong set of nuclei): the value in force stays, and Calculate, which
+// uses the values, names every such cell and runs on the values in force.
+TEST_F(CsevDialogTest, PickupCellsBeyondTheirRangeKeepTheValueAndCalculateNamesThem)
+{
+    OptionsRecord->PickupMode = 1;
+    OptionsRecord->PickupCS = 1;
+    OptionsRecord->Eabrasion = 11;
+    OptionsRecord->PickupLambda = 1e20;
+    const double savedTotal = PickupTotalCS;
+    PickupTotalCS = 100;
+    ScriptedPickupDlg d(nullptr);
+    struct Case
+    {
+        const char *edit, *typed, *name;
+        double *value, inForce;
+    } cases[] = {{"edit_CSEV_EDIT_EA", "5000", "E* for Abrasion", &OptionsRecord->Eabrasion, 11},
+                 {"edit_CSEV_EDIT_LAMBDA", "1e30", "Lambda", &OptionsRecord->PickupLambda, 1e20},
+                 {"edit_CSEV_EDIT_CS", "5000", "Total pick-up cross section", &PickupTotalCS, 100}};
+    // Pasted over the cell's text: one change, which the validator lets stand.
+    for (const Case &c : cases) {
+        QLineEdit *edit = Child<QLineEdit>(&d, c.edit);
+        edit->selectAll();
+        edit->insert(c.typed);
+        EXPECT_EQ(edit->text(), c.typed) << c.edit;
+        EXPECT_EQ(*c.value, c.inForce) << c.edit;
+    }
+    // Typed key by key, "5000" passes "500", which is taken and stays in force.
+    QLineEdit *start = Child<QLineEdit>(&d, "edit_CSEV_EDIT_START");
+    start->clear();
+    QTest::keyClicks(start, "5000");
+    EXPECT_EQ(start->text(), "5000");
+    EXPECT_EQ(OptionsRecord->Estart, 500);
+    {
+        gui_test::BoxSeen seen;
+        auto answer = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+        QTest::mouseClick(Child<QPushButton>(&d, "pbCalculate"), Qt::LeftButton);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(seen.title, d.windowTitle());
+        for (const Case &c : cases)
+            EXPECT_TRUE(seen.text.contains(QString(c.name) + " must be a number from")) << seen.text.toStdString();
+        EXPECT_TRUE(seen.text.contains("E* Start must be a number from 0 to 1000: the value in force (500) is kept."))
+            << seen.text.toStdString();
+        EXPECT_FALSE(seen.text.contains("Sigma / Mean"));
+    }
+    EXPECT_TRUE(d.Calculated);
+    EXPECT_EQ(Text(&d, "label_OPTIONS_SUM_CS"), "100"); // the total in force, not 5000
+
+    // Cells back in range: taken, and Calculate says nothing.
+    for (const Case &c : cases) Child<QLineEdit>(&d, c.edit)->setText("7");
+    start->setText("10");
+    EXPECT_EQ(OptionsRecord->Eabrasion, 7);
+    EXPECT_EQ(PickupTotalCS, 7);
+    {
+        gui_test::BoxSeen seen;
+        auto answer = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+        QTest::mouseClick(Child<QPushButton>(&d, "pbCalculate"), Qt::LeftButton);
+        EXPECT_FALSE(seen.shown) << seen.text.toStdString();
+    }
+    EXPECT_EQ(Text(&d, "label_OPTIONS_SUM_CS"), "7");
+    PickupTotalCS = savedTotal;
 }
 
 } // namespace
