@@ -238,8 +238,7 @@ TGraph *PlotFragmentExcitationFunctions(QObject *parent, int showMode, int count
     EndProgress(graph);
 
     graph->CreatePlots(1, false);
-    const double ylo = d.yMin > 0 ? d.yMin : 1e-13 * std::max(d.yMax, 1e-30);
-    graph->SetupPlot(0, 0, 1000, 1000, 0, 0, std::max(0.0, d.barrier - 1), d.barrier + 111, ylo, d.yMax,
+    graph->SetupPlot(0, 0, 1000, 1000, 0, 0, std::max(0.0, d.barrier - 1), d.barrier + 111, d.yMin, d.yMax,
                      showMode == 1, true, false);
     std::vector<const distribution2 *> curves;
     std::vector<const char *> legends;

@@ -280,6 +280,17 @@ TEST_F(FragmentWindowTest, PartialFormAndExcitationFunctions)
     EXPECT_DOUBLE_EQ(plot->homeXMin, std::max(0.0, B - 1));
     EXPECT_DOUBLE_EQ(plot->homeXMax, B + 111);
     EXPECT_EQ(plot->xTitle, "Excitation energy (MeV)");
+    // y from the smallest positive value of the curves (or 1 % of the raised
+    // top, when that is less) to the largest.
+    double smallest = 0, largest = 0;
+    for (const PlotCurve &c : plot->curves)
+        for (int i = 0; i <= c.curve->n; ++i) {
+            const double v = c.curve->values[i];
+            largest = std::max(largest, v);
+            if (v > 0 && (smallest == 0 || v < smallest)) smallest = v;
+        }
+    ASSERT_GT(smallest, 0);
+    EXPECT_DOUBLE_EQ(plot->homeYMin, std::min(smallest, 0.01 * 1.15 * largest));
     Dispose(graph);
     EXPECT_EQ(DispatcherValues(), before);
 }
