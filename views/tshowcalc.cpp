@@ -89,7 +89,7 @@ TShowCalc::TShowCalc(QWidget *parent, const Celement &shown, int mode)
     const Ccalc *first = rows.front();
     const double allReactions =
         first->valueCount > Ccalc::AllReactionsColumn ? first->values[Ccalc::AllReactionsColumn] : 0.0;
-    AppendIsomerSection(page, *nucleus, allReactions);
+    if (nucleus->IsomerCount() >= 0) AppendIsomerSection(page, *nucleus, allReactions);
     SetText(page);
 }
 

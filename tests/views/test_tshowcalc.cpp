@@ -348,8 +348,11 @@ TEST_F(NucleusPage, UserCrossSectionsAreNumberedInTheWholeList)
 
 TEST_F(NucleusPage, IsomersGiveTheirTable)
 {
-    AddRow(16, 26, 0, 100, 0.5, 100);
-    auto *isomer = new Cisomer(Celement(16, 26, 16), 0, 0, 0);
+    QTemporaryDir dir;
+    IsomerTableScope table;
+    ASSERT_EQ(table.Open(dir.filePath("isomer.dbf")), 0);
+    AddRow(72, 106, 0, 100, 0.5, 100); // 178Hf has records in the table
+    auto *isomer = new Cisomer(Celement(72, 106, 72), 0, 0, 0);
     isomer->lines = new IsomerGammaLine *[1];
     isomer->lines[0] = new IsomerGammaLine();
     isomer->lineCount = 1;
@@ -361,12 +364,16 @@ TEST_F(NucleusPage, IsomersGiveTheirTable)
     g.decayFraction = 0.5;
     g.detectedFraction = 0.025;
     ASSERT_GE(AppendToIsomerList(isomer), 0);
-    const std::string page = PageOf(16, 26, 0);
+    const std::string page = PageOf(72, 106, 0);
     // 0.025 gammas per fragment of 100 pps: 2.5 per second.
     EXPECT_TRUE(Has(page, "&gamma;/frag=2.50e-02 &nbsp;  IT=2.50e+00/s</b></font><br>"));
     EXPECT_TRUE(Has(page, "<tr><td><b>1234.5</b></td>    <td>2.500e+00</td>    <td>5.0e-01</td>    "
                           "<td>1.00e-01</td>    <td>5.00e-01</td>    <td>2.50e-02</td></tr>"));
-    EXPECT_FALSE(Has(PageOf(16, 27, 0), "Isomeric states"));
+    EXPECT_FALSE(Has(PageOf(72, 107, 0), "Isomeric states"));
+    // Without the isomer data base the nucleus has no isomer records to
+    // speak of, even though the list still holds it: no section.
+    table.Close();
+    EXPECT_FALSE(Has(PageOf(72, 106, 0), "Isomeric states"));
 }
 
 // Records the addresses the page opens instead of opening them.
