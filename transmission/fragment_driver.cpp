@@ -405,7 +405,7 @@ void TransmitFragment(QObject *parent, int mode, bool classStep)
         }
         if (negligible) {
             SecondaryReactionCache &cache = CurrentSecondaryReactionCache();
-            const bool enhanced = SecondaryReactions == 1 && cache.BuiltFor(m) && cache.Factor(f) > 1e-30;
+            const bool enhanced = SecondaryReactions == 1 && cache.Factor(f) > 1e-30;
             if (!enhanced) transport = false;
         }
     } else if (negligible) {

@@ -12,6 +12,7 @@
 #include "optics/chain_queries.h"
 #include "reactions/fusion_hooks.h"
 #include "reactions/production_cs.h"
+#include "reactions/secondary_reactions.h"
 #include "transmission/fragment_driver.h"
 
 #include "tests/transmission/driver_fixture.h"
@@ -205,6 +206,36 @@ TEST_F(FragmentDriverTest, ProductionCrossSections)
     FragmentProductionCS(t, s, &s42);
     EXPECT_EQ(t, 7);
     EXPECT_EQ(s, 0);
+}
+
+// A fragment the target cannot make directly (cross section 0, taken as
+// 1e-99) is transported only when secondary reactions are on: its
+// secondary-reaction factor is at least 1, whether the cache holds an entry
+// for it or not (an empty cache, never built, included).
+TEST_F(FragmentDriverTest, ANegligibleCrossSectionIsTransportedOnlyWithSecondaryReactions)
+{
+    Layout();
+    SecondaryReactionCache &cache = CurrentSecondaryReactionCache();
+    cache.Clear();
+    struct Case
+    {
+        int secondary;
+        double factor; // < 0: no entry
+        bool transported;
+    } cases[] = {{0, -1, false}, {0, 5, false}, {1, -1, true}, {1, 5, true}};
+    for (const Case &c : cases) {
+        ClearResultTable();
+        transported.clear();
+        cache.Clear();
+        SecondaryReactions = c.secondary;
+        Nucleus(16, 26, 1, 0);
+        if (c.factor >= 0) ASSERT_GE(cache.Store(*CurrentFragment, c.factor), 0);
+        TransmitFragment(nullptr, 0, false);
+        EXPECT_EQ(transported.size(), c.transported ? 1u : 0u)
+            << "secondary " << c.secondary << " factor " << c.factor;
+    }
+    cache.Clear();
+    SecondaryReactions = 0;
 }
 
 TEST_F(FragmentDriverTest, TwoStagesOfNeonTryAtMostOneHundredCombinations)
