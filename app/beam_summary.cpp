@@ -83,7 +83,12 @@ void MainWindow::RefreshBeamTable()
     if (CrossSectionBusyCount > 0 || !ui || cleanedUp || !OptionsRecord || !Projectile) return;
     SummaryRefreshPending = 0;
     if (!MechanismDialogOpen) DisplayedMechanism = OptionsRecord->Reaction;
-    if (OpticsRecalcPending) TakeOverSettings(false); // the chain just read keeps its tuning
+    // The settings are taken over without the spectrometer tuning that the
+    // slot for new settings adds: the flag is pending from start-up until the
+    // first refresh, which comes after the start-up configuration or project
+    // has been read; tuning here would overwrite the rigidities saved in that
+    // file with computed ones (the user's setting lost without a word).
+    if (OpticsRecalcPending) TakeOverSettings(false);
     const int m = DisplayedMechanism;
     const int mechanism = OptionsRecord->Reaction;
     if (CompoundCheckPending && (m == 1 || m == 2 || IsInReactionSet(1) || IsInReactionSet(2)))

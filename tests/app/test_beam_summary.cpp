@@ -9,6 +9,7 @@
 #include "core/state/options_record.h"
 #include "dialogs/fission/abrasion_fission_dlg.h"
 #include "optics/block.h"
+#include "optics/block_optic.h"
 #include "optics/chain_queries.h"
 #include "reactions/abrasion_fission_settings.h"
 #include "reactions/fission_cs.h"
@@ -68,6 +69,19 @@ TEST_F(BeamSummaryTest, EnergyCellTrimsTheNumberAndSwitchesToKeVBelowOneMeV)
         window->RefreshBeamTable();
         EXPECT_EQ(Cell(1, 0), c.text) << c.energy;
     }
+}
+
+// A chain just read (optics pending) keeps the rigidities it was saved with
+// when the summary takes over the settings; its optics are recomputed.
+TEST_F(BeamSummaryTest, PendingOpticsAreRecomputedWithoutLosingTheReadRigidities)
+{
+    auto *d1 = dynamic_cast<BLOCK_Optic *>(FirstSelectingBlock(true));
+    ASSERT_NE(d1, nullptr);
+    d1->SetBrho(3); // far from the tuning for the setting fragment
+    OpticsRecalcPending = true;
+    window->RefreshBeamTable();
+    EXPECT_EQ(d1->GetBrho(), 3);
+    EXPECT_FALSE(OpticsRecalcPending);
 }
 
 TEST_F(BeamSummaryTest, IsolModeShowsTheSourceVoltageWithoutFragmentRowOrBeamNote)
