@@ -135,6 +135,9 @@ void PrepareApplication(int argc, char **argv)
     std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setOrganizationName("BRAL/KRU");
     QCoreApplication::setApplicationName("WAVO++");
+    // The version of the Qt library actually loaded, not a fixed number: a
+    // report of a fault must name the library the program ran with, and a
+    // fixed "5.15.2" would be plainly wrong on every other 5.15 release.
     qDebug() << QString("%1-bit executable").arg(QT_POINTER_SIZE * 8) << "Qt Version:" << qVersion();
     QApplication::setStyle(new ProgramStyle);
     InitAppResources();

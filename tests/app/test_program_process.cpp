@@ -25,6 +25,7 @@ protected:
     QTemporaryDir tmp;
     QString root;
     QString log;
+    QString errors; // the debug stream of the last run
 
     // An installation tree without the files named in missing.
     void Install(const QStringList &missing = {})
@@ -54,8 +55,10 @@ protected:
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(tmp.path());
         process.start(root + "wavopp", arguments);
-        EXPECT_TRUE(process.waitForFinished(120000)) << process.readAllStandardError().toStdString();
-        if (process.exitCode() != 0) std::cerr << process.readAllStandardError().toStdString();
+        const bool finished = process.waitForFinished(120000);
+        errors = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_TRUE(finished) << errors.toStdString();
+        if (process.exitCode() != 0) std::cerr << errors.toStdString();
         return process.exitCode();
     }
 
@@ -90,6 +93,16 @@ TEST_F(ProgramProcess, NuclideDataBaseAbsentEndsWithMinusThree)
         << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith("wavocfg/wavo2016.dbf")) << lines[0].toStdString();
     EXPECT_TRUE(StartedLine().isEmpty()); // no main window
+}
+
+// The first diagnostic line names the Qt library the program runs with (the
+// test links the same one), not the release it was once written for.
+TEST_F(ProgramProcess, TheDiagnosticLineNamesTheRunningQtNotAFixedRelease)
+{
+    Install({"wavocfg/wavo2016.dbf"});
+    Run();
+    const QString expected = QString("\"%1-bit executable\" Qt Version: %2").arg(QT_POINTER_SIZE * 8).arg(qVersion());
+    EXPECT_TRUE(errors.contains(expected)) << errors.toStdString();
 }
 
 TEST_F(ProgramProcess, DecayModeMapAbsentEndsWithMinusOne)
