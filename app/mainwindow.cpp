@@ -258,6 +258,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
         files.ProjectFileName = CommandLineFile;
     }
     InitMyDocDir();
+    recentFiles = new TMyRecentFiles(this);
     LoadWebAddresses(IniFilePath);
 
     const int code = OpenNuclideDataBase(); // reports "Error! [code=...]" with the file
@@ -292,13 +293,12 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), files(*this), ui(
     SeedRandomFromClock();
     PlaySoundFile("welcome.wav");
 
-    recentFiles = new TMyRecentFiles(this);
     ui->setupUi(this);
     setObjectName("MainWindow");
     recentFiles->setup(IniFilePath);
+    CreateStatusBar();
     UpdateWindowTitle();
     BuildPanels();
-    CreateStatusBar();
     // A project or configuration read rebuilds what depends on the chain.
     projectLink = NewProjectWindowLink(*this);
     InstallProjectWindowServices(projectLink);
@@ -312,7 +312,6 @@ MainWindow::~MainWindow()
     for (const QPointer<QDialog> &w : evaporationCalculators) delete w.data();
     for (const QPointer<QDialog> &w : printoutDialogs) delete w.data();
     for (const QPointer<QDialog> &w : twinsolWindows) delete w.data();
-    CleanUp();
     delete ui;
 }
 
@@ -379,10 +378,10 @@ void MainWindow::PostShowStartUp()
     if (header) header->Refresh();
     if (blockList) blockList->Rebuild();
     repaint();
+    RefreshBeamTable();
     UpdateChargeStateBox();
     UpdateResultCounters();
     UpdateStatusOptics();
-    RefreshBeamTable();
 }
 
 // ---------------------------------------------------------------------------
@@ -485,8 +484,6 @@ void MainWindow::CleanUp()
     ballView = nullptr;
     delete schemeView;
     schemeView = nullptr;
-    delete recentFiles;
-    recentFiles = nullptr;
     // Groups marked since the last periodic write (a "Make default" just
     // before Exit) would otherwise be lost with the program.
     if (OptionsRecord) WriteMarkedOptionGroups(files.OptionFileName, this);
@@ -495,6 +492,8 @@ void MainWindow::CleanUp()
     ReleaseGlobalObjects();
     ReleaseGlobalRecords();
     CloseNuclearDataBases();
+    delete recentFiles;
+    recentFiles = nullptr;
     ReleaseDefaultFileNames();
     PlaySoundFile("later.wav");
 }

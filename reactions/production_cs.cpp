@@ -135,7 +135,10 @@ long double BinomialOrOne(int n, int k)
 void CreateCrossSectionDispatcher(QObject *parent)
 {
     for (CalcConditions **c : {&FragmentationConditions, &FusionResidueConditions})
-        if (!*c) *c = new CalcConditions;
+        if (!*c) {
+            *c = new CalcConditions;
+            (*c)->Take();
+        }
     for (FissionCompare **c :
          {&CoulombFissionConditions, &FusionFissionConditions, &AbrasionFissionConditions[0],
           &AbrasionFissionConditions[1], &AbrasionFissionConditions[2]})
