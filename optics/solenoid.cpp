@@ -11,9 +11,8 @@
 namespace {
 
 constexpr double SpeedOfLight = 299792458.0; // m/s
-// Charge over mass of one elementary charge per atomic mass unit (C/kg),
-// consistent with the rigidity constant: e/u = c / (u c / e).
-constexpr double ChargePerMassUnit = SpeedOfLight / BrhoConstant;
+// Charge over mass of one elementary charge per atomic mass unit (C/kg).
+constexpr double ChargePerMassUnit = 96468607.0;
 
 using Block = double[6][6];
 
@@ -66,9 +65,9 @@ bool SameBits(const double *a, const double *b, size_t count)
 double SolenoidElectrode::Field(double r, double z)
 {
     if (z < Start || z > End) return -778;
+    if (r <= RadiusIn || r >= RadiusOut) return -777;
     if (RadiusIn < 1e-10) RadiusIn = 1e-10;
     if (RadiusOut < RadiusIn + 1e-10) RadiusOut = RadiusIn + 1e-10;
-    if (r <= RadiusIn || r >= RadiusOut) return -777;
     return (VoltageIn - VoltageOut) / std::log(RadiusOut / RadiusIn) / (r + 1e-10);
 }
 
@@ -402,7 +401,7 @@ int TwinSolSystem::TraceRay(distribution &xd, distribution &xpd, distribution &y
     double p[3] = {ray[0] / 1000, ray[2] / 1000, 0};
     double dvPrev[3] = {0, 0, 0};
     int q = Ion->q;
-    double m = Ion->IonMass(q);
+    const double m = Ion->IonMass(q);
     double time = 0;
     bool absorber = UseAbsorber != 0;
     const double h = Step;
@@ -430,6 +429,10 @@ int TwinSolSystem::TraceRay(distribution &xd, distribution &xpd, distribution &y
         return code;
     };
 
+    // Point 0 is the start ray itself and step i ends at z = i h. Counting the
+    // first step as step 0 (its end set back to z = 0) would put every point a
+    // whole step of transverse motion and of time ahead of its z: a straight
+    // ray would read x0 + (20 k + 1) h tan(theta) at z = 20 k h.
     {
         double r, Br, Bz;
         fieldAt(p, r, Br, Bz);
@@ -439,7 +442,10 @@ int TwinSolSystem::TraceRay(distribution &xd, distribution &xpd, distribution &y
     for (int i = 1; i <= steps; ++i) {
         double u[3];
         for (int j = 0; j < 3; ++j) u[j] = v[j] + 0.5 * dvPrev[j];
-        if (u[2] <= 1e-10) return finish(1); // the ion no longer moves forward
+        // A mirrored ion no longer moves forward: dt = h / u_z would be infinite
+        // or negative, the time would run backwards and the trace would go on
+        // along z as if the ion did. The trace ends where the ion turns.
+        if (u[2] <= 1e-10) return finish(1);
         const double dt = h / u[2];
         const double P[3] = {p[0], p[1], p[2] + h / 2};
         double r, Br, Bz;
@@ -457,7 +463,8 @@ int TwinSolSystem::TraceRay(distribution &xd, distribution &xpd, distribution &y
         }
         // The relativistic equation of motion: d(gamma m v)/dt = q (E + v x B), so
         // dv/dt = q / (gamma m) (E + v x B - v (v . E) / c^2). With the rest mass
-        // alone the ray would bend with the rigidity m v / q instead of gamma m v / q.
+        // alone the ray would bend with the rigidity m v / q instead of gamma m v / q:
+        // a ray at 500 MeV/u would turn about 1.5 times too fast in the field.
         const double c2 = SpeedOfLight * SpeedOfLight;
         const double uu = (u[0] * u[0] + u[1] * u[1] + u[2] * u[2]) / c2;
         const double qm = q / m * ChargePerMassUnit * std::sqrt(std::max(0.0, 1 - uu));
@@ -475,8 +482,9 @@ int TwinSolSystem::TraceRay(distribution &xd, distribution &xpd, distribution &y
         p[2] = i * h;
         // The whole step: h along z and the full transverse displacement.
         const double path = std::sqrt(h * h + d[0] * d[0] + d[1] * d[1]);
-        const double uLength = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-        time += path / (1e-9 * uLength);
+        // The present speed, not the start speed: behind the absorber (or in an
+        // electrode's field) the ion is slower and its time of flight longer.
+        time += path / (1e-9 * std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
         TracedPathLength += path;
 
         if (absorber && p[2] > AbsorberPosition) {
@@ -488,7 +496,6 @@ int TwinSolSystem::TraceRay(distribution &xd, distribution &xpd, distribution &y
             for (double &c : v) c *= scale;
             absorber = false;
             q = std::max(1, Ion->Z - ZmQAfterAbsorber);
-            m = Ion->IonMass(q);
         }
         if (i % 20 == 0) record(i / 20, Br, Bz);
     }

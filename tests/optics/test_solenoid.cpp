@@ -286,11 +286,18 @@ TEST_F(SolenoidTest, ElectrodeField)
     EXPECT_EQ(e.Field(0.026, 0.2), -777);
     EXPECT_EQ(e.Field(0.01, 0.2), -777);
     EXPECT_EQ(e.Field(0.098, 0.2), -777);
+    // Radii of 0: r is outside at once, and the radii are left as they are.
     e.RadiusIn = 0;
     e.RadiusOut = 0;
     EXPECT_EQ(e.Field(0.05, 0.2), -777);
+    EXPECT_EQ(e.RadiusIn, 0);
+    // An inner radius of 0 is raised to 1e-10 (ln(r_out / 0) has no value), and
+    // a point just off the axis, within that raised radius, still has a field.
+    e.RadiusOut = 0.098;
+    const double nearAxis = 5e-11;
+    const double expected = -30000.0 / std::log(0.098 / 1e-10) / (nearAxis + 1e-10);
+    EXPECT_NEAR(e.Field(nearAxis, 0.2) / expected, 1, 1e-12);
     EXPECT_DOUBLE_EQ(e.RadiusIn, 1e-10);
-    EXPECT_GT(e.RadiusOut, e.RadiusIn);
 
     // The solenoid places the electrode about its coil centre.
     o_solenoid s;
@@ -402,4 +409,118 @@ TEST_F(SolenoidTest, RayEndsAtTheElectrodeOrInTheAbsorber)
     EXPECT_NEAR(t.beta().values[0], beta0, 1e-12);
     EXPECT_LT(t.beta().values[185], beta0);
     EXPECT_GT(t.beta().values[185], 0.9 * beta0);
+}
+
+// Without a field a ray is a straight line: point k lies at z = 20 k h, so by
+// hand x = x0 + 20 k h tan(theta) and the time is the straight path over the
+// speed, 0 at point 0. A point a step ahead of its z would miss by h tan(theta).
+TEST_F(SolenoidTest, StraightRayPointsLieAtTheirOwnZ)
+{
+    TwinSolSystem sys;
+    sys.Solenoids[0].Use = 0;
+    BEAM &ray = *sys.Beams[1];
+    ray[0] = 5;
+    ray[1] = 10;
+    ray[2] = -3;
+    ray[3] = -4;
+    const int n = 12;
+    Trace t(n);
+    ASSERT_EQ(t.Run(sys), 1);
+    const double G = std::tan(0.010), H = std::tan(-0.004);
+    const double speed = SpeedOfLight * BetaFromEnergy(10);
+    for (int k = 0; k <= n; ++k) {
+        SCOPED_TRACE(k);
+        const double z = 20 * k * sys.Step;
+        EXPECT_NEAR(t.x().values[k], 5 + 1000 * z * G, 1e-9);
+        EXPECT_NEAR(t.y().values[k], -3 + 1000 * z * H, 1e-9);
+        EXPECT_NEAR(t.time().values[k], z * std::sqrt(1 + G * G + H * H) / speed * 1e9, 1e-9);
+    }
+    EXPECT_EQ(t.time().values[0], 0);
+}
+
+// In the uniform middle of a long coil the transverse velocity turns at the
+// cyclotron frequency q B / (gamma m), i.e. by B dz / (B rho cos(pitch)) per
+// length. At 500 MeV/u (gamma = 1.537) a force with the rest mass alone would
+// turn the ray 1.54 times as far. Hand numbers: the on-axis field of a finite
+// coil, B0 (a / sqrt(R^2 + a^2) - e / sqrt(R^2 + e^2)), integrates to
+// B0 [sqrt(R^2 + a^2) - sqrt(R^2 + e^2)]; B rho = m beta gamma u c / (q e) with
+// u c^2 = 931.494 MeV (CODATA) and m the ion's mass in u as the program holds it.
+TEST_F(SolenoidTest, RayTurnsWithTheRelativisticRigidity)
+{
+    TwinSolSystem sys;
+    o_solenoid &s = sys.Solenoids[0];
+    const double L = 40, R = 0.21, field = 2;
+    s.CoilLength = L;
+    s.EffRadius = R;
+    s.FirstHalf = s.SecondHalf = L / 2;
+    s.Field = field;
+    s.Mode = 0;
+    sys.UpdatePositions();
+    sys.Ion->energy = 500;
+    BEAM &ray = *sys.Beams[1];
+    ray[0] = ray[2] = ray[3] = 0;
+    ray[1] = 10;
+    const int n = 150, k1 = 50, k2 = 150; // z = 2 m and 6 m
+    Trace t(n);
+    ASSERT_EQ(t.Run(sys), 1);
+    const double psi1 = std::atan2(t.yp().values[k1], t.xp().values[k1]);
+    const double psi2 = std::atan2(t.yp().values[k2], t.xp().values[k2]);
+    const double turned = std::fabs(std::remainder(psi2 - psi1, 2 * M_PI));
+
+    const double B0 = field / (L / std::sqrt(R * R + L * L / 4));
+    const auto primitive = [&](double z) { return std::sqrt(R * R + z * z) - std::sqrt(R * R + (z - L) * (z - L)); };
+    const double fieldIntegral = B0 * (primitive(6) - primitive(2));
+    const double gamma = 1 + 500 / 931.49410242;
+    const double betaGamma = std::sqrt(gamma * gamma - 1);
+    const double mass = sys.Ion->IonMass(18);
+    const double brho = mass * betaGamma * (931.49410242 / 299.792458) / 18;
+    const double expected = fieldIntegral / (brho * std::cos(0.010));
+    EXPECT_NEAR(turned / expected, 1, 5e-3) << turned << " rad, by hand " << expected;
+}
+
+// Behind the absorber the ion is slower: the time it takes per metre is that
+// of its new speed (hand: distance / (beta c)), not that of the start speed.
+TEST_F(SolenoidTest, TimeBehindTheAbsorberRunsAtTheSlowerSpeed)
+{
+    TwinSolSystem sys;
+    sys.Solenoids[0].Use = 0;
+    sys.UseAbsorber = 1;
+    sys.Absorber.SetThickness(5, 3);
+    sys.AbsorberPosition = 1.0;
+    const int n = 100; // 4 m
+    Trace t(n);
+    ASSERT_EQ(t.Run(sys), 1);
+    const double beta0 = BetaFromEnergy(10), beta1 = t.beta().values[n];
+    ASSERT_LT(beta1, 0.97 * beta0);
+    EXPECT_NEAR(t.time().values[20], 0.8 / (beta0 * SpeedOfLight) * 1e9, 1e-9);
+    EXPECT_NEAR(t.time().values[n] - t.time().values[30], 2.8 / (beta1 * SpeedOfLight) * 1e9, 1e-9);
+}
+
+// A steep ray entering a strong field is mirrored (its magnetic moment is kept
+// while the field rises). Where it turns, its forward speed goes to 0: the
+// trace ends there with the points so far, times rising and finite, instead of
+// running on with an infinite or negative time step.
+TEST_F(SolenoidTest, MirroredRayEndsWhereItTurns)
+{
+    TwinSolSystem sys;
+    o_solenoid &s = sys.Solenoids[0];
+    s.FirstHalf = s.SecondHalf = 1.3;
+    s.Field = 4;
+    sys.UpdatePositions();
+    sys.Ion->energy = 0.05;
+    BEAM &ray = *sys.Beams[1];
+    ray[1] = 1000;
+    const int n = 100;
+    Trace t(n);
+    for (int k = 0; k <= n; ++k) t.time().values[k] = -1;
+    ASSERT_EQ(t.Run(sys), 1);
+    int last = 0;
+    while (last < n && t.time().values[last + 1] != -1) ++last;
+    EXPECT_GT(last, 5);
+    EXPECT_LT(last, n); // turned before the end
+    for (int k = 1; k <= last; ++k) {
+        EXPECT_TRUE(std::isfinite(t.time().values[k])) << k;
+        EXPECT_GT(t.time().values[k], t.time().values[k - 1]) << k;
+    }
+    for (int k = last + 1; k <= n; ++k) EXPECT_EQ(t.time().values[k], -1) << k;
 }
