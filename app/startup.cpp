@@ -244,7 +244,6 @@ int RunProgram(int argc, char **argv)
                 result = 1;
             }
             if (window.ExitRequested()) result = 1;
-            window.CleanUp();
         }
     }
     InstallGuiServices(nullptr);
