@@ -61,8 +61,9 @@ public:
     MATRIX &Subtract(const MATRIX &other, bool *ok = nullptr) const;
     MATRIX &Scaled(double x) const;
     MATRIX &Divided(double x) const; // a divisor of 0 is taken as 0.1
-    // this x other. When rows(other) != cols(this) the product is undefined:
-    // the result is a zero matrix of rows(this) x cols(other) and *ok false.
+    // this x other, summed over the columns of this. An operand with fewer
+    // rows than this has columns gives a zero matrix of rows(this) x
+    // cols(other) and *ok false; one with more rows leaves its extra rows out.
     MATRIX &Multiply(const MATRIX &other, bool *ok = nullptr) const;
     MATRIX &Transposed() const;
     // Inverse by LU decomposition. A singular matrix (determinant 0 or
