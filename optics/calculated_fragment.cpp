@@ -21,14 +21,12 @@ int ResultRowLength()
 }
 } // namespace
 
-// The source's beam flag as its own GetBeamFlag answers it: a calculated
-// source keeps it only while its reaction code is 0. The source is only read,
-// so its flag is not cleared here.
+// The source's beam flag as its own GetBeamFlag answers it (a calculated
+// source keeps it only while its reaction code is 0); the source's flag is
+// cleared where it no longer holds, as its GetBeamFlag always does.
 bool Ccalc::IsBeam(const Creglage &fragment)
 {
-    if (!fragment.beamFlag || !fragment.IsProjectile()) return false;
-    const auto *calc = dynamic_cast<const Ccalc *>(&fragment);
-    return !calc || calc->GetReaction() == 0;
+    return const_cast<Creglage &>(fragment).GetBeamFlag();
 }
 
 void Ccalc::StartRow()
@@ -112,9 +110,10 @@ void Ccalc::Set(int Z_, int N_)
 void Ccalc::CopyRowFrom(const Ccalc &other)
 {
     EnsureResults();
-    // A source row of another layout counts as zeroed.
-    const bool sourceCurrent = other.valueCount == valueCount;
-    for (int i = 0; i < valueCount; ++i) values[i] = sourceCurrent ? other.values[i] : 0.0;
+    // The source's row is brought to the current layout too (reallocated and
+    // zeroed when its count differs), so that both rows hold the same values.
+    const_cast<Ccalc &>(other).EnsureResults();
+    for (int i = 0; i < valueCount; ++i) values[i] = other.values[i];
 }
 
 void Ccalc::ResizeResults()

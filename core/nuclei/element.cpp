@@ -453,9 +453,11 @@ Creglage::~Creglage()
 void Creglage::CopyStagesFrom(const Creglage &other)
 {
     EnsureStages();
-    // A source whose stages are out of date counts as fully stripped.
-    const bool sourceCurrent = other.stageCount == stageCount;
-    for (int i = 0; i < stageCount; ++i) stageCharges[i] = sourceCurrent ? other.stageCharges[i] : Z;
+    // The source is brought to the current count as well (its charges reset to
+    // Z when it was out of date), so that source and copy stay the same nucleus
+    // with the same stages. A copy is never made from an object defined const.
+    const_cast<Creglage &>(other).EnsureStages();
+    for (int i = 0; i < stageCount; ++i) stageCharges[i] = other.stageCharges[i];
 }
 
 void Creglage::ResizeStages()

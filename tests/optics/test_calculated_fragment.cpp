@@ -71,6 +71,9 @@ TEST_F(FragmentTest, NoRowBeforeTheLayout)
     Ccalc stale(row); // row still has the old count: the copy's row is zeroed
     EXPECT_EQ(stale.valueCount, ResultColumnCount());
     EXPECT_EQ(stale.GetReaction(), 0);
+    // ... and so is the source's, brought to the new layout as well.
+    EXPECT_EQ(row.valueCount, ResultColumnCount());
+    EXPECT_EQ(row.GetReaction(), 0);
     row.Set(28, 30);
     EXPECT_EQ(row.valueCount, ResultColumnCount());
     EXPECT_EQ(row.Z, 28);
@@ -161,7 +164,8 @@ TEST_F(FragmentTest, BeamFlagSetsReactionZero)
     assigned = asFragment;
     EXPECT_EQ(assigned.GetReaction(), 1);
     EXPECT_FALSE(assigned.GetBeamFlag());
-    EXPECT_TRUE(coded.beamFlag); // only read
+    // Asking the source for its flag clears it where it no longer holds.
+    EXPECT_FALSE(coded.beamFlag);
 }
 
 TEST_F(FragmentTest, MatchingStatesAndReactions)

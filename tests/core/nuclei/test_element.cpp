@@ -323,9 +323,16 @@ TEST_F(NucleusTest, StageChargesNamesAndParsing)
     EXPECT_STREQ(two.GetName(2, false, -1), "238U92+88+");
 
     // A copy brings a stale source to the current count: stages fully stripped.
+    one.stageCharges[0] = 80;
     Creglage copy(one);
     ASSERT_EQ(copy.stageCount, 2);
+    EXPECT_EQ(copy.stageCharges[0], 92);
     EXPECT_EQ(copy.stageCharges[1], 92);
+    // ... and the source is brought along: same count, charges reset to Z.
+    ASSERT_EQ(one.stageCount, 2);
+    EXPECT_EQ(one.stageCharges[0], 92);
+    EXPECT_EQ(one.stageCharges[1], 92);
+    EXPECT_TRUE(copy.IsSame(one));
 
     OptionsRecord->StageChargeChoices[0] = 2;
     OptionsRecord->StageChargeChoices[1] = 100;
