@@ -129,10 +129,6 @@ RuthDistr::RuthDistr(const Celement &ion, double e, const Compound &material, do
         return;
     }
     const RutherfordServices &sv = RuthDistrServices;
-    if (!sv.energyAfter || !sv.angularStraggling || !sv.grazingAngleCM) {
-        status = -8;
-        return;
-    }
     if (!(sv.energyAfter(ion, e, *this, thick) > 0)) {
         status = -3;
         return;
@@ -263,6 +259,9 @@ RuthDistr::RuthDistr(const Celement &ion, double e, const Compound &material, do
 
 void RuthDistr::BuildSampler(int minPoints)
 {
+    // A distribution that failed before its grid was made has no `total`:
+    // building from it would dereference nothing. It keeps no sampler, and
+    // DrawAngle answers -777 as before any sampler.
     if (!total) return;
     const int n = std::max(static_cast<int>(total->n), minPoints);
     sampler = std::make_unique<distribution2P>(n, 0.0, total->MaxX(), 2, true, *total);

@@ -13,8 +13,8 @@
 #include <memory>
 
 // What the scattering distribution asks of energy loss, straggling and the
-// fusion-reaction calculator. Installed at start-up by the parts that own
-// them; a distribution built while one is missing gets status -8.
+// fusion-reaction calculator: the program's own, set where the services are
+// defined (tests put stand-ins in their place).
 struct RutherfordServices
 {
     // Energy per nucleon (MeV/u) after the thickness (as Celement::EnergyAfter).

@@ -232,13 +232,17 @@ TEST_F(RutherfordTest, ScatteringDistributionStatusCodes)
 {
     const Celement p(1, 0);
     Compound lead(82, 100, 1);
-    RuthDistrServices = RutherfordServices();
-    EXPECT_EQ(RuthDistr(p, 10, lead, 100, 5, 1).status, -8); // services not installed
     InstallStandIns();
     EXPECT_EQ(RuthDistr(p, 10, lead, 100, 5, 0.5).status, -7);
     EXPECT_EQ(RuthDistr(p, 10, lead, 100, 5, 11).status, -7);
     EXPECT_EQ(RuthDistr(p, 0, lead, 100, 5, 1).status, -1);
     EXPECT_EQ(RuthDistr(p, 10, lead, 0, 5, 1).status, -2);
+    // A distribution that failed before its grid has nothing to sample: no
+    // sampler is built from it (no crash) and a draw answers -777.
+    RuthDistr failed(p, 0, lead, 100, 5, 1);
+    failed.BuildSampler(100);
+    double energyOut = 0;
+    EXPECT_EQ(failed.DrawAngle(energyOut), -777.0);
     RuthDistrServices.energyAfter = Stops;
     EXPECT_EQ(RuthDistr(p, 10, lead, 100, 5, 1).status, -3);
     RuthDistrServices.energyAfter = NoLoss;
