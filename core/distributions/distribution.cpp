@@ -482,10 +482,13 @@ double distribution::InterpolateWithLogs(double x, int mode, bool log, double *l
     if (x == last) return values[n];
     if (x == first) return values[0];
     if (plain ? x < distribution::MinX() || x > distribution::MaxX() : x < MinX() || x > MaxX()) return 0.0;
+    // A one-point grid has no interval: value f + 1 would be read past the array.
     if (n < 1) return values[0];
 
     int f = static_cast<int>((x - first) / step);
-    if (f >= n) f = n - 1; // rounding at the far end of the grid
+    // The quotient's rounding can put a point just inside the far end into
+    // interval n (or -1 near the first): value f + 1 would be read past the array.
+    if (f >= n) f = n - 1;
     if (f < 0) f = 0;
     const double u = (x - (first + f * step)) / step;
     if (step * 1e-10 > std::fabs(u)) return values[f];
@@ -533,6 +536,9 @@ double distribution::LinearValue(double x, bool log) const
 
 double distribution::LinearValueKeepingLogs(double x, bool log, double *logs) const
 {
+    // A one-point grid has no interval, and an x outside the grid (or at its
+    // far end) would give an interval outside it: values f and f + 1 would be
+    // read past the array. The nearest interval of the grid is taken instead.
     if (n < 1) return values[0];
     int f = static_cast<int>((x - first) / step);
     f = std::min(std::max(f, 0), n - 1);
@@ -735,7 +741,11 @@ double distribution::AbscissaAtValue(double y, bool fromEnd) const
             break;
         }
     }
+    // A y that no point reaches (NaN passes both comparisons above) would
+    // take its three points around index -1, outside the array.
     if (found < 0) return -777.0;
+    // Fewer than three points have no parabola: the three points would be
+    // read past the array; the found point's abscissa is the answer.
     if (n < 2) return Abscissa(found);
     const int centre = std::min(std::max(found, 1), n - 1);
     return InterpolateQuadratic(values[centre - 1], Abscissa(centre - 1), values[centre], Abscissa(centre),
@@ -797,12 +807,7 @@ double distribution::ComputeMeanSigma()
 double distribution::Mean()
 {
     if (cachedMean != -777.0) return cachedMean;
-    // The first pass of ComputeMeanSigma alone (negative values set to 0 as there); the width is
-    // left to Sigma, which most callers of Mean do not ask for.
-    ResetStatistics();
-    double total, sum;
-    TotalAndFirstMoment(values, n, first, step, total, sum);
-    if (total > 1e-100) cachedMean = sum / total;
+    ComputeMeanSigma();
     return cachedMean;
 }
 
@@ -1335,7 +1340,6 @@ double distribution::Integral() const
 
 double distribution::TrapezoidIntegral() const
 {
-    if (n < 1) return 0.0;
     double sum = 0.5 * (values[0] + values[n]);
     for (int i = 1; i < n; ++i) sum += values[i];
     return sum * step;
@@ -1535,6 +1539,7 @@ void distribution::DebugDump(const char *label) const
 {
     FILE *file = DistributionDebugStream();
     if (!file) return;
+    // A null label would be undefined behaviour for "%s".
     std::fprintf(file, "%s\t%f\t%f\t%f\t%f\t%s\t%s", label ? label : "", first, last, step, cachedMax,
                  name ? name : "unit", unit ? unit : "dim");
     for (int i = 0; i <= n; ++i) std::fprintf(file, "\t%f", values[i]);

@@ -520,6 +520,38 @@ TEST(Distribution, StatisticsEdgeCases)
     EXPECT_EQ(z.NonZeroRange(lo, hi), 4); // all-zero: whole grid
 }
 
+TEST(Distribution, MeanFillsTheWidthCacheToo)
+{
+    // Mean() computes both moments at once: the width of this flat top
+    // (values 1 at x = 1, 2, 3) is sqrt(2/3) by hand.
+    distribution d(0, 4, 4);
+    const double v[] = {0, 1, 1, 1, 0};
+    d.SetValues(v);
+    EXPECT_EQ(d.Mean(), 2);
+    EXPECT_DOUBLE_EQ(d.CachedSigma(), std::sqrt(2.0 / 3.0));
+}
+
+TEST(Distribution, OnePointGridsAndUnreachableLevelsReadNothingPastTheArray)
+{
+    // One point (n = 0) on [2, 5]: the trapezoid is v0/2 + v0/2 times the
+    // step 3; a lookup inside the grid has no interval and answers the point.
+    distribution one(2, 5, 0);
+    one.values[0] = 3;
+    EXPECT_EQ(one.TrapezoidIntegral(), 9);
+    EXPECT_EQ(one.ValueAt(3, 0, false), 3);
+    EXPECT_EQ(one.ValueAt(3, 3, true), 3);
+    EXPECT_EQ(one.LinearValue(4, false), 3);
+    // Two points: no parabola through three, the found point answers.
+    distribution two(0, 1, 1);
+    two.values[0] = 1;
+    two.values[1] = 2;
+    EXPECT_EQ(two.AbscissaAtValue(2, false), 1);
+    // A level that no point reaches (NaN) is unreachable.
+    EXPECT_EQ(two.AbscissaAtValue(std::nan(""), false), -777);
+    // Beyond the far end, the linear lookup stays on the last interval.
+    EXPECT_EQ(two.LinearValue(1.5, false), 2.5);
+}
+
 TEST(Distribution, ScaleXCollapseAndExtrapolation)
 {
     distribution d(0, 1, 100);
