@@ -15,6 +15,8 @@ const char *const DistributionSetColumnNames[SetColumnCount] = {"e4I",  "e4P",  
 int32_t SecTargetPointCount = 16;
 
 namespace {
+// The column table names 15 columns: a larger count would read names (and
+// column kinds) past it, a count below 1 would leave no intensity column.
 int LimitedCount(int count)
 {
     return std::min(std::max(count, 1), int(SetColumnCount));
@@ -324,6 +326,8 @@ template <class Convert>
 void ConvertColumns(DistributionSet &set, int from, int to, int fromDown, int fromUp, int toDown, int toUp,
                     bool zeroNegative, Convert convert)
 {
+    // A set made with fewer columns has no kinematic columns to convert: they
+    // would be read and written past the column array.
     if (set.count <= std::max({from, to, fromDown, fromUp, toDown, toUp})) return;
     distribution2 &source = *set.columns[from], &target = *set.columns[to];
     const bool spreads = set.kind == 0 || set.kind == 2;

@@ -65,6 +65,16 @@ TEST(DistributionSet, ConstructionCopiesAndRefusedArguments)
     DistributionSet secondary(15, 2);
     EXPECT_EQ(secondary.pointCount, 8);
     SecTargetPointCount = saved;
+    // A count beyond the 15 named columns is held at 15 (no name read past the
+    // table); a set of fewer columns converts nothing it does not have.
+    DistributionSet wide(20, 0);
+    EXPECT_EQ(wide.count, 15);
+    EXPECT_STREQ(wide.Column(14).name, "e4dYu");
+    DistributionSet narrow(2, 0);
+    EXPECT_EQ(narrow.count, 2);
+    narrow.MomentumFromEnergy(true);
+    narrow.EnergyFromMomentum(true);
+    EXPECT_EQ(narrow.Column(ColumnMomentum).values[0], 0);
 
     Fill(set);
     set.ownerValue = 5;
