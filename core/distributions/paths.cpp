@@ -151,9 +151,14 @@ char *CopyQStringToChars(char *out, const QString &text)
 
 char *CopyQStringBounded(char *out, const QString &text, int size)
 {
+    // A buffer of no size has no place for the NUL: out[size - 1] would be
+    // written before it.
     if (size <= 0) return out;
     if (text.size() < size) {
         const QByteArray bytes = text.toLocal8Bit();
+        // In a multi-byte local encoding a text shorter than size characters
+        // may still need more bytes than the buffer holds: it would be written
+        // past the buffer. Such a text is cut as a longer one is.
         if (bytes.size() < size) {
             std::memcpy(out, bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
             return out;
@@ -240,7 +245,6 @@ void WriteDistributionText(const QString &fileName, const distribution &d)
 {
     FILE *f = std::fopen(fileName.toLocal8Bit().constData(), "wt");
     if (!f) return;
-    if (d.values)
-        for (int i = 0; i <= d.n; ++i) std::fprintf(f, "%.3f %.3e \n", d.Abscissa(i), d.values[i]);
+    for (int i = 0; i <= d.n; ++i) std::fprintf(f, "%.3f %.3e \n", d.Abscissa(i), d.values[i]);
     std::fclose(f);
 }

@@ -40,6 +40,8 @@ const char WebSiteBaseAddress[] = "https://wavopp.example/";
 
 void OpenWebSitePage(const QString &relativePage)
 {
+    // The base ends in '/': a page given with its own leading '/' would make
+    // "//" after the base, another path on the server, which it does not have.
     QString page = relativePage;
     while (page.startsWith('/')) page.remove(0, 1);
     Gui().OpenUrl(QUrl(WebAddress("SiteBase") + page, QUrl::TolerantMode));

@@ -68,7 +68,8 @@ const char *EndOfToken(const char *p)
     return IsLineEnd(*p) ? nullptr : p;
 }
 
-// atoi without undefined behaviour on overflow.
+// atoi without its undefined behaviour on overflow: a number beyond the
+// 32-bit range in a data file is held at the nearest end of the range.
 int32_t TokenToInt(const char *p)
 {
     errno = 0;
@@ -163,7 +164,8 @@ const char *ReadFloatToken(float &value, const char *position)
     if (IsWordStart(*start)) {
         value = static_cast<float>(kMissing);
     } else {
-        // A number beyond the float range becomes an infinity of its sign.
+        // A number beyond the float range becomes an infinity of its sign (its
+        // plain conversion to float would be undefined behaviour).
         const double v = TokenToDouble(start);
         constexpr double kFloatMax = std::numeric_limits<float>::max();
         value = v > kFloatMax    ? std::numeric_limits<float>::infinity()
@@ -189,6 +191,8 @@ const char *FindInLine(const char *position, char c)
 
 char *ReadQuotedToken(char *buffer, char *text, bool copy)
 {
+    // A missing text (a line not read) has no quote; searching it would
+    // dereference nothing.
     if (!text) return nullptr;
     char *open = std::strchr(text, '"');
     if (!open) return nullptr;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -138,6 +139,18 @@ TEST(Strings, CopiesAndHeapTexts)
     EXPECT_STREQ(CopyQStringToChars(out, "Ca48"), "Ca48");
     EXPECT_STREQ(CopyQStringBounded(out, "short", 8), "short");
     EXPECT_STREQ(CopyQStringBounded(out, "much too long", 8), "much to");
+    // Nothing is written outside the buffer: a size of 0 writes nothing, and
+    // five two-byte letters (10 bytes in UTF-8) in 8 bytes are cut to 7 and
+    // the NUL, the byte after the 8 untouched.
+    std::memset(out, 'x', sizeof out);
+    CopyQStringBounded(out, "abc", 0);
+    EXPECT_EQ(out[0], 'x');
+    QTextCodec *const locale = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    CopyQStringBounded(out, QString::fromUtf8("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"), 8);
+    QTextCodec::setCodecForLocale(locale);
+    EXPECT_EQ(std::strlen(out), 7u);
+    EXPECT_EQ(out[8], 'x');
 
     char *t = ReplaceString(nullptr, "Be");
     t = AppendString(t, "(9)");

@@ -104,6 +104,16 @@ TEST(TextTokens, ShortDoubleFloatReaders)
     EXPECT_EQ(f, std::numeric_limits<float>::infinity());
     ReadFloatToken(f, "-1e300");
     EXPECT_EQ(f, -std::numeric_limits<float>::infinity());
+    // An integer beyond 32 bits is held at the end of the range (atoi's
+    // overflow is undefined).
+    int32_t i = 0;
+    ReadIntToken(i, "99999999999");
+    EXPECT_EQ(i, 2147483647);
+    ReadIntToken(i, "-99999999999");
+    EXPECT_EQ(i, -2147483647 - 1);
+    char buffer[8] = "kept";
+    EXPECT_EQ(ReadQuotedToken(buffer, nullptr, true), nullptr);
+    EXPECT_STREQ(buffer, "kept");
 }
 
 // Data files always use '.': a user locale with a decimal comma (which the
