@@ -26,6 +26,7 @@
 #include <QModelIndex>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalMapper>
 #include <QTableWidget>
 #include <cmath>
 #include <cstdio>
@@ -52,9 +53,7 @@ TSpectrometerDlg::TSpectrometerDlg(QWidget *parent) : QDialog(parent), form(new 
     form->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    auto *validator = new QDoubleValidator(0, 1000, 4, form->edit_Setup_Block_Length);
-    validator->setNotation(QDoubleValidator::StandardNotation);
-    form->edit_Setup_Block_Length->setValidator(validator);
+    form->edit_Setup_Block_Length->setValidator(new QDoubleValidator(0, 1000, 4, form->edit_Setup_Block_Length));
 
     QPushButton *buttons[18] = {form->pB_Setup_Target, form->pB_Setup_Stripper, form->pB_Setup_Wedge,
                                 form->pB_Setup_Material, form->pB_Setup_Faraday, form->pB_Setup_Dipole,
@@ -62,10 +61,13 @@ TSpectrometerDlg::TSpectrometerDlg(QWidget *parent) : QDialog(parent), form(new 
                                 form->pB_Setup_Shift, form->pB_Setup_Ed, form->pB_Setup_GNS,
                                 form->pB_Setup_D6, form->pB_Setup_Kicker, form->pB_Setup_Buncher,
                                 form->pB_Setup_Solenoid, form->pB_Setup_Delay, form->pB_Setup_Fit};
+    kindMapper = new QSignalMapper(this);
     for (int kind = 0; kind < 18; ++kind) {
         kindButtons[kind] = buttons[kind];
-        connect(buttons[kind], &QPushButton::clicked, this, [this, kind] { CmInsert(kind); });
+        connect(buttons[kind], &QPushButton::clicked, kindMapper, qOverload<>(&QSignalMapper::map));
+        kindMapper->setMapping(buttons[kind], kind);
     }
+    connect(kindMapper, &QSignalMapper::mappedInt, this, &TSpectrometerDlg::CmInsert);
     connect(form->pbOk, &QPushButton::clicked, this, &TSpectrometerDlg::CmOk);
     connect(form->pB_Setup_Array, &QPushButton::clicked, this, &TSpectrometerDlg::CmArray);
     connect(form->pbHelp, &QPushButton::clicked, this, &TSpectrometerDlg::CmHelp);
@@ -334,8 +336,10 @@ void TSpectrometerDlg::CmLength()
 {
     BLOCK *block = BlockAtSelectedRow();
     if (!ready || !block) return;
-    // While a number is being typed, a text that is not yet a length from 0
-    // to 1000 m keeps the block's length.
+    // Checked as it enters: the validator still lets a half-typed exponent
+    // ("7.25e") and a length above 1000 m through while typing; stored as 0 or
+    // as typed, they would recompute the whole optics with a wrong drift
+    // length at every keystroke. Such a text keeps the block's length.
     bool ok = false;
     const QString text = form->edit_Setup_Block_Length->text().trimmed();
     const double length = text.isEmpty() ? 0 : QLocale::c().toDouble(text, &ok);
@@ -352,7 +356,10 @@ void TSpectrometerDlg::CmZmQ()
     bool ok = false;
     const QString text = form->edit_Setup_ZMQ->text().trimmed();
     const int zq = text.isEmpty() ? 0 : text.toInt(&ok);
-    if (!text.isEmpty() && (!ok || zq < 0 || zq > 200)) return; // not a charge-state offset: kept
+    // Checked as it enters: Z-q below 0 (a charge above Z) or above any Z
+    // would set a charge state no ion can have for every selecting block's
+    // rigidity; such a text keeps the block's value.
+    if (!text.isEmpty() && (!ok || zq < 0 || zq > 200)) return;
     block->electrons = zq;
     FillRow(block);
 }

@@ -13,6 +13,7 @@ class BLOCK;
 class QCheckBox;
 class QModelIndex;
 class QPushButton;
+class QSignalMapper;
 
 namespace Ui {
 class TSpectrometerDlg;
@@ -79,6 +80,8 @@ private:
 
     Ui::TSpectrometerDlg *form;
     QPushButton *kindButtons[18] = {};
+    // Delivers kind button k's click to CmInsert(k).
+    QSignalMapper *kindMapper = nullptr;
     bool ready = false;
     bool insertBefore = true;
     int selectedRow = 0;

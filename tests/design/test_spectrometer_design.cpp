@@ -245,14 +245,23 @@ TEST_F(DesignTest, NameModeLengthsAndChargeStates)
     length->setText("7.25");
     EXPECT_DOUBLE_EQ(a->GetLength(false), 7.25);
     EXPECT_EQ(table->item(3, 3)->text(), "7.25");
-    length->setText("7.25e");
-    EXPECT_DOUBLE_EQ(a->GetLength(false), 7.25);
+    // Half-typed or beyond 1000 m (both pass the validator while typing):
+    // never a 0 m or 2 km drift in the optics.
+    for (const char *typed : {"7.25e", "2000", "-"}) {
+        length->setText(typed);
+        EXPECT_DOUBLE_EQ(a->GetLength(false), 7.25) << typed;
+        EXPECT_EQ(table->item(3, 3)->text(), "7.25") << typed;
+    }
 
     // With charge states on, Z-q is typed in.
     OptionsRecord->ChargeStateMode = 1;
     Select(dialog, 2);
     EXPECT_FALSE(zq->isReadOnly());
     zq->setText("2");
+    EXPECT_EQ(dipole->electrons, 2);
+    EXPECT_EQ(table->item(2, 2)->text(), "2");
+    // A charge above Z (Z-q below 0) is no charge state: the value stays.
+    zq->setText("-3");
     EXPECT_EQ(dipole->electrons, 2);
     EXPECT_EQ(table->item(2, 2)->text(), "2");
 }
