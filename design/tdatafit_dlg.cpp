@@ -76,10 +76,12 @@ TDataFitDlg::TDataFitDlg(QWidget *parent) : QDialog(parent), form(new Ui_TDataFi
     connect(form->pB_DATAFIT_MAKE_ITEMS, &QPushButton::clicked, this, &TDataFitDlg::CmMakeItems);
     if (QMainWindow *main = GetMainWindow()) connect(this, SIGNAL(sendNewSettings()), main, SLOT(CmNewSettings()));
 
+    // Without a setting fragment (no project calculated yet) there is no Z to
+    // read: the line starts at Z = 1 instead of reading through a null pointer.
     if (LocalLineFirst == -777) LocalLineFirst = SettingFragment ? SettingFragment->Z : 1;
     localLineValue = LocalLineFirst;
     LocalLineLast = LocalLineFirst;
-    if (LocalLineKind > 4 || LocalLineKind < 0) LocalLineKind = 0;
+    if (LocalLineKind > 4) LocalLineKind = 0;
     lineKind = LocalLineKind;
 
     const DataFitRecord &d = *DataFitSettings;
@@ -119,8 +121,8 @@ void TDataFitDlg::CheckConditions()
     if (!analysisPossible)
         form->label_DATAFIT_ERROR_MESSAGE->setText(
             QString("Error! It is impossible to make analysis! See condition #%1").arg(failedCondition));
-    const int kind = lineKind >= 0 && lineKind <= 4 ? lineKind : 0;
-    form->label_DATAFIT_LOCAL_LINE_STATIC->setText(QString("%1 = %2").arg(LocalLineNames[kind]).arg(localLineValue));
+    form->label_DATAFIT_LOCAL_LINE_STATIC->setText(
+        QString("%1 = %2").arg(LocalLineNames[lineKind]).arg(localLineValue));
     form->label_DATAFIT_NAME_NET_FILE->setText(FileNameOfPath(DataFitNetFileName, 1));
     form->label_DATAFIT_NAME_MIN_FILE->setText(FileNameOfPath(DataFitMinFileName, 1));
 }

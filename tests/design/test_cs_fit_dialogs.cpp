@@ -382,6 +382,26 @@ TEST_F(FitDialogsTest, GridConditionsAndLastZKeptWithinOneAndTheBeamsZ)
     }
 }
 
+// A line not chosen yet starts at the setting fragment's Z; with no setting
+// fragment at all (nothing calculated yet) the window opens on Z = 1 instead
+// of reading a null fragment.
+TEST_F(FitDialogsTest, GridLineNotChosenYetWithoutASettingFragmentStartsAtZOne)
+{
+    Creglage *const savedFragment = SettingFragment;
+    Creglage sulphur(16, 18, 16);
+    for (Creglage *fragment : {&sulphur, static_cast<Creglage *>(nullptr)}) {
+        SettingFragment = fragment;
+        LocalLineKind = 2;
+        LocalLineFirst = -777;
+        GridWindow window;
+        const int z = fragment ? 16 : 1;
+        EXPECT_EQ(LocalLineFirst, z);
+        EXPECT_EQ(LocalLineLast, z);
+        EXPECT_EQ(window.Find<QLabel>("label_DATAFIT_LOCAL_LINE_STATIC")->text(), QString("N = %1").arg(z));
+    }
+    SettingFragment = savedFragment;
+}
+
 TEST_F(FitDialogsTest, GridBrowseKeepsNamesRelativeToTheWorkingFolder)
 {
     TwoEntries();
