@@ -90,21 +90,9 @@ void SetValidator(QLineEdit *edit, double bottom, double top, int decimals)
     edit->setValidator(validator);
 }
 
-// An axis range that can be drawn: a flat or empty curve leaves the
-// extremes at their starting values.
-void Drawable(double &lo, double &hi, bool logarithmic)
-{
-    if (!std::isfinite(lo) || !std::isfinite(hi) || !(lo < hi) || (logarithmic && !(lo > 0))) {
-        lo = logarithmic ? 1e-12 : 0;
-        hi = logarithmic ? std::max(hi, 1.0) : std::max(hi, 1.0);
-        if (!std::isfinite(hi) || !(lo < hi)) hi = lo + 1;
-    }
-}
-
 void Place(TGraph &graph, int i, double x1, double y1, double x2, double y2, int yAuto, double ymin, double ymax,
            bool logY)
 {
-    Drawable(ymin, ymax, logY);
     graph.SetupPlot(i, x1, y1, x2, y2, yAuto, 0, 606, ymin, ymax, logY, true, false);
 }
 
@@ -643,6 +631,10 @@ void TApfDlg::resizeEvent(QResizeEvent *event)
 
 void TApfDlg::CmStatesPlot()
 {
+    // The chooser copies the nucleus it is given: with no current fragment
+    // (no beam set yet) it would copy from a null pointer and crash, so it
+    // then starts from the nucleus of this window. Its OK still makes the
+    // choice the current fragment.
     Celement chosen = CurrentFragment ? static_cast<const Celement &>(*CurrentFragment) : WorkingNucleus();
     if (!ChooseIsotope(chosen)) return;
     auto *graph = new TGraph(nullptr, 1, 1);
@@ -687,6 +679,7 @@ void TApfDlg::CmChannelsPlot()
                                  "No decay channel is switched on: there is no width to plot.");
         return;
     }
+    // Without a current fragment the chooser starts from this window's nucleus (see CmStatesPlot).
     Celement chosen = CurrentFragment ? static_cast<const Celement &>(*CurrentFragment) : WorkingNucleus();
     if (!ChooseIsotope(chosen)) return;
     auto *graph = new TGraph(nullptr, 1, 1);

@@ -879,6 +879,29 @@ TEST_F(ApfDialogTest, StatesPlotOfTin120)
     EXPECT_EQ(graph->infoLines[2], "without collective effects");
 }
 
+// Before any beam is set there is no current fragment; the chooser copies the
+// nucleus it is handed, so the plot must not hand it a null one (a crash).
+TEST_F(ApfDialogTest, StatesPlotWithoutCurrentFragmentDoesNotCrash)
+{
+    auto d = Open(1);
+    Creglage *const current = CurrentFragment;
+    CurrentFragment = nullptr;
+    {
+        auto choose = gui_test::WhenShown<d_CN0_Dlg>([](d_CN0_Dlg *c) {
+            c->findChild<QLineEdit *>("lineEdit_Z")->setText("50");
+            c->findChild<QLineEdit *>("lineEdit_A")->setText("120");
+            c->findChild<QAbstractButton *>("pbOk")->click();
+        });
+        Click(d.get(), "pB_APF_PLOT");
+    }
+    CurrentFragment = current;
+    TGraph *graph = d->LastPlot();
+    ASSERT_NE(graph, nullptr);
+    // The chosen 120Sn is plotted: its three sub-plots of three models each.
+    ASSERT_EQ(graph->plots.size(), 3u);
+    EXPECT_EQ(graph->plots[0]->curves.size(), 3u);
+}
+
 TEST_F(ApfDialogTest, ChannelsPlotDrawsSwitchedOnChannelsAndCancelDrawsNothing)
 {
     auto d = Open(1);
