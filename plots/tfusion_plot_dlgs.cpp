@@ -1,5 +1,6 @@
 #include "plots/tfusion_plot_dlgs.h"
 
+#include "core/distributions/distribution2.h"
 #include "core/distributions/paths.h"
 #include "core/distributions/text_tokens.h"
 #include "core/nuclei/element.h"
@@ -235,7 +236,8 @@ void TFusionPlotsBaseDlg::CmCancel()
 
 TFusFissionPlotDlg::TFusFissionPlotDlg(QWidget *parent, Celement *residue, ChartAxisRange *choice,
                                        PlotLimits *limits, PlotEnergyRange *range)
-    : TFusionPlotsBaseDlg(parent, residue, choice, limits, range, "_FF_"), form(new Ui::TFusFissionPlotDlg)
+    : TFusionPlotsBaseDlg(parent, residue, choice, limits, range, "_FF_"), form(new Ui::TFusFissionPlotDlg),
+      places(std::make_unique<distribution2>(1, 100, 2))
 {
     form->setupUi(this);
     limits->subChoice = 0;
@@ -245,14 +247,11 @@ TFusFissionPlotDlg::TFusFissionPlotDlg(QWidget *parent, Celement *residue, Chart
     gauge.Start();
     gauge.SetValue(20);
     QApplication::processEvents();
-    FusionFissionAtTargetPoints(this, 0, ReactionPlaceCount, nullptr);
+    FusionFissionAtTargetPoints(this, 0, ReactionPlaceCount, places.get());
     const double fusion = ReactionPlacesAverage(0);
     gauge.SetValue(70);
-    // Averages over the places in the order of their excitation energies
-    // (falling through the target): the fission cross section over the
-    // excitation span and the fission-weighted mean excitation.
-    const double fission = ReactionPlacesAverage(1);
-    const double mean = ReactionPlacesAverage(11);
+    const double mean = places->Mean();
+    const double fission = places->AverageValue();
     const double barrier = FusionCompound ? FissionBarrier(FusionCompound->Z + FusionCompound->N,
                                                            FusionCompound->Z, 0, -1, -1, false)
                                           : 0;

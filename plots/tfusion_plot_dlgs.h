@@ -21,6 +21,7 @@
 #include "plots/tplotcs2base_dlg.h"
 
 #include <functional>
+#include <memory>
 
 class Celement;
 class QCheckBox;
@@ -29,6 +30,8 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QResizeEvent;
+class distribution2;
+
 namespace Ui {
 class TFusFissionPlotDlg;
 class TFusionPlotDlg;
@@ -100,6 +103,10 @@ protected:
 
 private:
     Ui::TFusFissionPlotDlg *form;
+    // Fission cross section (mb) against the compound excitation energy (MeV)
+    // at the three reaction places; its step of 49.5 MeV gives the cascades
+    // their window of a quarter step either side of each place's energy.
+    std::unique_ptr<distribution2> places;
 };
 
 class TFusionPlotDlg : public TFusionPlotsBaseDlg
