@@ -168,6 +168,8 @@ BLOCK::~BLOCK()
     kind = -1;
     RenumberKind(oldKind);
     Unlink(this);
+    // The fixed blocks' globals must not point at freed memory once the
+    // program releases them at shut-down (the chain walks read them).
     if (TargetBlock == this) TargetBlock = nullptr;
     if (StripperBlock == this) StripperBlock = nullptr;
     BLOCK::FreeMomentumDistributions();
@@ -505,12 +507,11 @@ double BLOCK::CalcMomentum(const Creglage &ion, double energy, bool searchAhead)
 
 double BLOCK::CalcMomentumBase(const Creglage &ion, double energy, bool searchAhead)
 {
-    // 1. A selecting block (not a solenoid) at or before this one. A block
-    //    that reaches the base operation for itself has no tuned momentum of
-    //    its own, so it is passed over.
+    // 1. A selecting block (not a solenoid) at or before this one.
     for (BLOCK *s = this; s; s = PrevEnabled(s)) {
-        if (!s->IsSelecting() || s->kind == Solenoid || s == this) continue;
+        if (!s->IsSelecting() || s->kind == Solenoid) continue;
         double p = s->CalcMomentum(ion, energy, false);
+        if (s == this) return p;
         for (BLOCK *b = s->next; b && b != this; b = b->next)
             if (b->enabled && HasThickMaterial(b)) p = ThroughMaterial(ion, p, b, 1.0);
         return p;
@@ -518,8 +519,9 @@ double BLOCK::CalcMomentumBase(const Creglage &ion, double energy, bool searchAh
     // 2. A selecting block ahead, carried back through the matter in between.
     if (searchAhead) {
         for (BLOCK *a = this; a; a = NextEnabled(a)) {
-            if (!a->IsSelecting() || a == this) continue;
+            if (!a->IsSelecting()) continue;
             double p = a->CalcMomentum(ion, energy, false);
+            if (a == this) return p;
             for (BLOCK *b = a->prev; b; b = b->prev) {
                 if (b == StripperBlock) break;
                 if ((b->enabled || b == this) && HasThickMaterial(b)) p = ThroughMaterial(ion, p, b, -1.0);
@@ -542,7 +544,10 @@ double BLOCK::CalcMomentumBase(const Creglage &ion, double energy, bool searchAh
         if (haveSetting) *SettingFragment = saved;
     }
     if (this == StripperBlock || !StripperBlock) return p;
-    // Only blocks behind the stripper collect the matter in between.
+    // Only blocks behind the stripper collect the matter in between. The
+    // target stands before the stripper: a walk from the stripper towards it
+    // never meets it and would take the ion through every layer of the whole
+    // line, giving the target a momentum far below its own beam's.
     bool behind = false;
     for (BLOCK *b = StripperBlock->next; b; b = b->next)
         if (b == this) behind = true;

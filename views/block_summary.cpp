@@ -175,11 +175,12 @@ int DriftSummary(TShowBlock *, BLOCK *block, QString &N, QString &V, QString &U)
         else if (m == 0 || m >= 2)
             V = U = " ";
     } else {
-        static const char *const multipoles[4] = {"m-dr", "QUAD", "SEXT", "MULT"};
+        // The name shows the first four letters of the multipole type's name.
+        static const char *const multipoles[4] = {"m-drift", "QUADrupole", "SEXTupole", "MULTipole"};
         static const char *const kinds[5] = {"beam-line", "standard", "", "e-quad", "finger"};
         if (s == BLOCK_Drift::Multipole) {
             const int t = d->MultipoleType();
-            N = t >= 0 && t < 4 ? multipoles[t] : "";
+            N = t >= 0 && t < 4 ? QString::fromLatin1(multipoles[t]).left(4) : QString();
         } else if (s >= 0 && s < 5) {
             N = kinds[s];
         }

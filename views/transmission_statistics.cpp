@@ -22,8 +22,9 @@ const char *const SeparatorBlue =
     "style=\"text-align:left;margin-left:0;height:1px;border-width:0;color:blue;background-color:green\">";
 
 // A printf format for one double: the given one when it is a single
-// floating-point conversion, else "%g" (a column's text format never reaches
-// a number).
+// floating-point conversion, else "%g". A column's format comes from the
+// result layout, and a text or integer conversion given a double is undefined
+// behaviour in printf (a "%s" reads the number as an address and crashes).
 const char *DoubleFormat(const char *format)
 {
     if (!format) return "%g";
@@ -205,7 +206,6 @@ QString StatisticsValueText(double value, const char *format, bool percent)
 
 void AppendTransmissionStatistics(QString &page, const std::vector<Ccalc *> &rows, bool noRows, int mode)
 {
-    if (rows.empty()) return;
     const ResultColumns *layout = ResultColumnsLayout;
     Ccalc *first = rows.front();
     if (mode == 0 && noRows) AppendZeroTransmission(page, first);

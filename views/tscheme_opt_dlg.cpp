@@ -79,7 +79,7 @@ TSchemeOptDlg::~TSchemeOptDlg() = default;
 void TSchemeOptDlg::CmCBchanged()
 {
     if (!ready) return;
-    blockIndex = qBound(0, form->cmb_SCHEME_OPT_BLOCK->currentIndex(), ColourCount - 1);
+    blockIndex = form->cmb_SCHEME_OPT_BLOCK->currentIndex();
     const uint32_t bgr = blockColours[blockIndex];
     const QColor c = BgrColour(bgr);
     const QColor t = BgrColour(ContrastColor(bgr));

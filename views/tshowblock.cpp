@@ -415,6 +415,26 @@ TShowBlock::TShowBlock(QWidget *parent, BLOCK *block, bool enableBox)
     queued(SIGNAL(sendMCblock()), SLOT(CmMCblock()));
     queued(SIGNAL(sendClearCalcul()), SLOT(ClearCalculation()));
 
+    static const struct
+    {
+        const char *text;
+        const char *icon;
+    } actions[11] = {{"Block selection distributions", ":/plottool/plot_all.gif"},
+                     {"Angular distributions", ":/plottool/plot_a.gif"},
+                     {"Horizontal X space distributions", ":/plottool/plot_x.gif"},
+                     {"Vertical Y space distributions", ":/plottool/plot_y.gif"},
+                     {"Momentum distributions", nullptr},
+                     {"Energy distribution", ":/plottool/plot_e.gif"},
+                     {"Total Kinetic Energy distributions", nullptr},
+                     {"Electrostatic rigidity distributions", nullptr},
+                     {"Beam and Setting fragment charge state distributions", ":/plottool/plot_beam.gif"},
+                     {"Debug distributions", nullptr},
+                     {"Monte Carlo transmission calculations", ":/trans0_MC.gif"}};
+    for (int i = 0; i < 11; ++i) {
+        plotActions[i] = new QAction(tr(actions[i].text), this);
+        if (actions[i].icon) plotActions[i]->setIcon(ResourceIcon(actions[i].icon));
+    }
+
     grid->addWidget(button, 0, 0);
     nameLabel = new QLabel("label1", this);
     nameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -471,29 +491,6 @@ TShowBlock::~TShowBlock() = default;
 
 QAction *TShowBlock::PlotAction(int index)
 {
-    // Made when the plot menu first needs them: a column of thousands of
-    // block widgets would otherwise make eleven actions for each.
-    if (!plotActions[0]) {
-        static const struct
-        {
-            const char *text;
-            const char *icon;
-        } actions[11] = {{"Block selection distributions", ":/plottool/plot_all.gif"},
-                         {"Angular distributions", ":/plottool/plot_a.gif"},
-                         {"Horizontal X space distributions", ":/plottool/plot_x.gif"},
-                         {"Vertical Y space distributions", ":/plottool/plot_y.gif"},
-                         {"Momentum distributions", nullptr},
-                         {"Energy distribution", ":/plottool/plot_e.gif"},
-                         {"Total Kinetic Energy distributions", nullptr},
-                         {"Electrostatic rigidity distributions", nullptr},
-                         {"Beam and Setting fragment charge state distributions", ":/plottool/plot_beam.gif"},
-                         {"Debug distributions", nullptr},
-                         {"Monte Carlo transmission calculations", ":/trans0_MC.gif"}};
-        for (int i = 0; i < 11; ++i) {
-            plotActions[i] = new QAction(tr(actions[i].text), this);
-            if (actions[i].icon) plotActions[i]->setIcon(ResourceIcon(actions[i].icon));
-        }
-    }
     return plotActions[index];
 }
 

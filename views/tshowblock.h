@@ -187,7 +187,7 @@ public:
     QCheckBox *EnableBox() const { return enableCheck; }
     BlockMarksTable *MarksTable() const { return marks; }
     BlockSlitsRow *SlitsTable() const { return slits; }
-    // The eleven actions of the plot menu (made on first use).
+    // The eleven actions of the plot menu.
     QAction *PlotAction(int index);
     int Variant() const { return variant; }
     int PreviousVariant() const { return previousVariant; }

@@ -233,6 +233,22 @@ TEST_F(BlockTest, MomentumAtABlock)
     (void)d1;
 }
 
+TEST_F(BlockTest, ASelectingBlockFoundAheadThatIsTheBlockItselfAnswersAlone)
+{
+    // A solenoid has no momentum operation of its own: searching ahead from
+    // it finds itself first, and its answer is the base one without a search
+    // ahead (the energy behind the stripper), not the dipole's after it.
+    Creglage ion(6, 6, 6);
+    BLOCK_Optic *solenoid = new BLOCK_Optic(BLOCK::Solenoid, nullptr, nullptr);
+    ASSERT_TRUE(solenoid->IsSelecting());
+    new TunedDipole(ion.MomentumFromEnergy(300, 0));
+    EXPECT_DOUBLE_EQ(solenoid->CalcMomentum(ion, 100, true), ion.MomentumFromEnergy(100, 0));
+    // A tuned block before it is not searched for a solenoid's own answer
+    // either way: step 1 passes solenoids by, the dipole before answers.
+    TunedDipole *before = new TunedDipole(ion.MomentumFromEnergy(250, 0), nullptr, StripperBlock);
+    EXPECT_DOUBLE_EQ(solenoid->CalcMomentum(ion, 100, true), before->p);
+}
+
 TEST_F(BlockTest, MatterBlocksHoldMaterialAndCombineFactors)
 {
     BLOCK_M *m = Material(30);
