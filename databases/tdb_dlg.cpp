@@ -73,12 +73,15 @@ int FieldWidth(int i)
 }
 
 // A number in the validator's range, or a lone "*" marking the value unknown.
+// The window tells the user to put "*" into a cell whose value is unknown, and
+// the records store a missing value so; a plain number validator refuses the
+// "*" as it is typed, so an unknown value could only be saved as some made-up
+// number, a wrong value in the data base.
 class StarOrNumberValidator : public QDoubleValidator
 {
 public:
     StarOrNumberValidator(double low, double high, QObject *parent) : QDoubleValidator(low, high, 6, parent)
     {
-        setNotation(QDoubleValidator::StandardNotation);
         setLocale(QLocale::c());
     }
     State validate(QString &text, int &pos) const override
@@ -88,15 +91,10 @@ public:
     }
 };
 
-double CellNumber(const QLineEdit *e)
-{
-    bool ok = false;
-    const double v = e->text().trimmed().toDouble(&ok);
-    return ok ? v : 0;
-}
-
-// A field's number as its cell shows it: the cells take six decimals, so a
-// value stored with more is rounded to six (not cut); other texts as they are.
+// A field's number as its cell shows it: a value stored with more than the
+// cells' six decimals is rounded to six. A text the validator refuses, once in
+// the cell, lets the cell take any character typed after it (a letter too),
+// and Save would write that text into the data base.
 QString CellText(const QString &field)
 {
     const int dot = field.indexOf('.');
@@ -104,6 +102,13 @@ QString CellText(const QString &field)
     const double v = field.toDouble(&ok);
     if (!ok || dot < 0 || field.size() - dot - 1 <= 6 || field.contains('e', Qt::CaseInsensitive)) return field;
     return QString::number(v, 'f', 6);
+}
+
+double CellNumber(const QLineEdit *e)
+{
+    bool ok = false;
+    const double v = e->text().trimmed().toDouble(&ok);
+    return ok ? v : 0;
 }
 
 QString ValueText(double v)
@@ -116,13 +121,14 @@ void Warning(QWidget *parent, const QString &title, const QString &text)
     QMessageBox::warning(parent, title, text, QMessageBox::Ok);
 }
 
+// The result and mode of the base dialog: one for every window of the class.
+int DataBaseResult = 0;
+
 } // namespace
 
 TDBDlg::TDBDlg(QWidget *parent)
-    : d_CN0_base_Dlg(parent, RadioactivityStartNucleus(), RadioactivityModeCell(0), "Database"),
-      form(new Ui::TDBDlg)
+    : d_CN0_base_Dlg(parent, RadioactivityStartNucleus(), &DataBaseResult, "Database"), form(new Ui::TDBDlg)
 {
-    result = &resultField;
     // The base form named the window after itself.
     setObjectName("TDBDlg");
     form->setupUi(this);
@@ -252,8 +258,7 @@ void TDBDlg::ShowRecord(bool positioned)
         ShowUserFileValues();
     else
         ShowDataBaseRecord(positioned);
-    // The data-base view saves only over the record of the nucleus shown.
-    form->pB_DB_SAVE->setEnabled(view == 1 ? modified && inFile && InUserTable() : found && TableWritable());
+    form->pB_DB_SAVE->setEnabled((modified && inFile) || (view == 0 && TableWritable()));
     if (view == 0) {
         for (int i = 0; i < 9; ++i)
             for (QLineEdit *e : {values[i], errors[i]}) e->setEnabled(found);
@@ -263,13 +268,11 @@ void TDBDlg::ShowRecord(bool positioned)
             errors[i]->setEnabled(false);
         }
     }
-    // Long record texts show their beginning, unless the user is typing there.
-    for (int i = 0; i < 9; ++i)
-        for (QLineEdit *e : {values[i], errors[i]})
-            if (!e->hasFocus()) e->setCursorPosition(0);
-    form->pB_DB_DELETE->setEnabled(view == 1 && inFile && InUserTable());
+    form->pB_DB_DELETE->setEnabled(view == 1 && inFile);
     ShowHalfLives();
-    // The look-ups move the table: browsing goes on from the record shown.
+    // The half-life look-ups search the table for other nuclei and leave it on
+    // their records; without this, Left and Right would step from one of those
+    // and show a record far from the one on screen.
     if (view == 0 && found) NuclideDataBase->GoToRecord(shownRecord);
 }
 
@@ -284,18 +287,16 @@ void TDBDlg::ShowUserFileValues()
         values[i]->setText(ValueText(v));
         errors[i]->setText(error == Missing ? QString(" ") : numberZero(error, 'f', 4, 10));
     }
-    form->pB_DB_ADD_RECORD->setEnabled(!inFile && InUserTable());
+    form->pB_DB_ADD_RECORD->setEnabled(!inFile);
 }
 
 void TDBDlg::ShowAbsent()
 {
-    halfLifeText.clear();
-    uncertaintyText.clear();
-    form->cmb_DB_COMBO->setCurrentIndex(UnknownUnit);
-    for (int i = 0; i < 9; ++i)
-        for (QLineEdit *e : {values[i], errors[i]}) e->setText("Absent!");
     form->edit_DB_T12->setText("Absent!");
     form->edit_DB_DT12->setText("Absent!");
+    for (int i = 0; i < 9; ++i)
+        for (QLineEdit *e : {values[i], errors[i]}) e->setText("Absent!");
+    form->cmb_DB_COMBO->setCurrentIndex(UnknownUnit);
     form->edit_DB_T12->setEnabled(false);
     form->edit_DB_DT12->setEnabled(false);
     form->label_DB_POSITION->setText(" ");
@@ -321,7 +322,8 @@ void TDBDlg::ShowDataBaseRecord(bool positioned)
             values[i]->setText(v == Missing ? QString(" ") : QString::asprintf("%.4f", v));
             errors[i]->setText(error == Missing ? QString(" ") : QString::asprintf("%.4f", error));
         }
-        // The computation may have read other records.
+        // The Q values may read the records of the neighbours: the fields below
+        // would otherwise be those of another nucleus.
         NuclideDataBase->GoToRecord(record);
         const QString unit = FieldText(14, false);
         int u = UnknownUnit;
@@ -336,6 +338,8 @@ void TDBDlg::ShowDataBaseRecord(bool positioned)
         EvCbnSelChange();
     }
     form->cmb_DB_COMBO->setEnabled(found);
+    // Cells the panel refused ("error!", e.g. A below Z) give no nucleus: a
+    // record added for them would put a key of no nucleus into the data base.
     form->pB_DB_ADD_RECORD->setEnabled(!found && TableWritable() && statusCode != -1);
 }
 
@@ -403,9 +407,6 @@ void TDBDlg::EvCbnSelChange()
             form->label_DB_T12_STATIC2->setText("&delta;T<sub>1/2</sub>");
         }
     }
-    // A private text is free: only numbers are checked.
-    t12->setValidator(u == PrivateUnit ? nullptr : halfLifeValidators[0]);
-    dt12->setValidator(u == PrivateUnit ? nullptr : halfLifeValidators[1]);
     const bool uncertainty = view == 0 && (u < StableUnit || u > UnknownUnit);
     form->label_DB_T12_STATIC2->setVisible(uncertainty);
     dt12->setVisible(uncertainty);
@@ -460,13 +461,21 @@ int TDBDlg::AskSaveChangedMassExcess()
 
 void TDBDlg::SaveUserMassExcess()
 {
-    if (!MassTables || !InUserTable()) return;
+    if (!MassTables) return;
+    // The user table has no place for such a nucleus: storing it would write
+    // outside the table.
+    if (!InUserTable()) {
+        Warning(this, "Error!", "The user's ME file holds Z from 0 to 200 and A from 1 to 700:\nthis nucleus cannot be put into it.");
+        return;
+    }
     const double value = CellNumber(form->edit_DB_ME), error = CellNumber(form->edit_DB_dME);
     MassTables->SetUserMass(loadedA, loadedZ, value, error, 1, UserTableOnBase());
     if (MassTables->SaveUserTable() == 1) {
         inFile = true;
         modified = false;
-        // What the file now holds is what a later No puts back.
+        // A later No puts back what the file now holds: the value loaded before
+        // this save would bring back into every calculation a mass excess that
+        // neither the file nor the window shows any more.
         loadedMassExcess = value;
         loadedError = error;
     } else {
@@ -545,7 +554,9 @@ void TDBDlg::SaveDataBaseRecord()
     QString fields[23];
     if (!CollectRecordTexts(fields)) return;
     // Other readers of the table move its current record: the record written
-    // is the one of the nucleus shown.
+    // is the one of the nucleus shown. A nucleus without a record has only
+    // "Absent!" in its cells; writing them would overwrite the record of
+    // another nucleus, so nothing is written.
     if (!working->FindInNuclideDataBase()) {
         Warning(this, "Error!", "Writing to file..");
         return;
@@ -608,8 +619,11 @@ void TDBDlg::CmDeleteRecord()
     if (MassTables->SaveUserTable() == 1) {
         inFile = false;
         modified = false;
-        loadedMassExcess = working->MassDerivedValue(MqMassExcess, &loadedError,
-                                                     MassTableSet::MethodCode(0, 1, MassTables->variant), false);
+        // A later No empties the entry again: putting back the value loaded
+        // before the delete would bring the deleted mass excess back into every
+        // calculation while the file no longer holds it.
+        loadedMassExcess = Missing;
+        loadedError = Missing;
     } else {
         Warning(this, "Error!", "Writing to file..\nProbably the file is protected");
     }
@@ -690,9 +704,14 @@ void TDBDlg::CmFind()
 
 void TDBDlg::CmDiscovery()
 {
-    if (SettingFragment) SettingFragment->SetNucleus(*working);
     if (CurrentFragment) CurrentFragment->SetNucleus(*working);
     emit sendDiscovery();
+}
+
+void TDBDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    PlaceOver(baseFrame, form->widget_cn);
 }
 
 void TDBDlg::CmOk()

@@ -78,6 +78,9 @@ public slots:
     void ValidMe();
     void CmDiscovery();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void RefreshView(bool positioned);
     void ShowRecord(bool positioned);
@@ -98,7 +101,6 @@ private:
     void ShowAbsent();
 
     Ui::TDBDlg *form;
-    int resultField = -1;
     int view = 0;
     bool ready = false; // the handlers act only while set
     bool found = false;

@@ -177,6 +177,13 @@ TEST_F(NuclideDataBaseWindow, Fe56RecordAgreesWithAme2016)
     EXPECT_EQ(be.size() - be.indexOf('.') - 1, 6) << be.toStdString();
     EXPECT_NEAR(be.toDouble(), (26 * 7288.97061 + 30 * 8071.31713 - MeFe56) / 1000, 0.5e-6 + 1e-9)
         << be.toStdString();
+    // Left with its stored eight decimals, the cell would take a letter typed
+    // after them, and Save would write it into the data base.
+    QLineEdit *beCell = Edit(d, "edit_DB_BE");
+    beCell->setFocus();
+    beCell->end(false);
+    QTest::keyClicks(beCell, "x");
+    EXPECT_EQ(beCell->text(), be);
     // Q values from mass-excess differences of the data base's masses.
     EXPECT_NEAR(Edit(d, "edit_DB_BETA")->text().toDouble(), (MeFe56 - MeCo56) / 1000, 1e-3);
     EXPECT_NEAR(Edit(d, "edit_DB_BETAP")->text().toDouble(), (MeFe56 - MeMn56) / 1000, 1e-3);
@@ -248,6 +255,8 @@ TEST_F(NuclideDataBaseWindow, BrowsingStopsAtTheEndsAndFollowsTheElement)
         NuclideDataBase->GoToRecord(r);
         if (NuclideDataBase->CurrentKey() / 1000 == 25 && next == 26) break;
     }
+    // The half-life look-ups of each record shown leave the table on other
+    // records; Left then Right must still step from the record shown.
     d->CmLeft();
     d->CmRight();
     ASSERT_EQ(NuclideDataBase->currentRecord, r);
@@ -350,6 +359,40 @@ TEST_F(NuclideDataBaseWindow, StarMarksAValueUnknown)
     EXPECT_EQ(FileField(26, 30, 19), "*");
 }
 
+// Save is offered for a nucleus without a record too; its cells hold only
+// "Absent!", and writing them would overwrite the record of another nucleus.
+TEST_F(NuclideDataBaseWindow, SaveWithoutARecordOverwritesNoOtherRecord)
+{
+    OpenTables(0);
+    TDBDlg *d = Open(26, 30);
+    nucleus_cells::Type(d, 110, 310);
+    ASSERT_FALSE(d->FoundFlag());
+    EXPECT_TRUE(Button(d, "pB_DB_SAVE")->isEnabled());
+    EXPECT_EQ(Edit(d, "edit_DB_S1N")->text(), "Absent!");
+    // The unit list turned to "unknown", which blanks the half-life cells.
+    EXPECT_EQ(Edit(d, "edit_DB_T12")->text(), " ");
+    const QByteArray before = FileBytes(tablePath);
+    BoxAnswerer boxes;
+    d->CmSave();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0], "Error!|Writing to file..");
+    EXPECT_EQ(FileBytes(tablePath), before);
+}
+
+// Cells the panel refuses (A below Z) give no nucleus: no record is added
+// with a key of no nucleus.
+TEST_F(NuclideDataBaseWindow, RefusedCellsAddNoRecord)
+{
+    OpenTables(0);
+    TDBDlg *d = Open(26, 30);
+    nucleus_cells::Type(d, 26, 20);
+    ASSERT_EQ(nucleus_cells::Status(d), "error!");
+    EXPECT_FALSE(Button(d, "pB_DB_ADD_RECORD")->isEnabled());
+    const uint32_t count = NuclideDataBase->recordCount;
+    d->CmAddRecord();
+    EXPECT_EQ(NuclideDataBase->recordCount, count);
+}
+
 TEST_F(NuclideDataBaseWindow, WriteProtectedTableOffersNoWrite)
 {
     OpenTables(0, true);
@@ -406,6 +449,10 @@ TEST_F(NuclideDataBaseWindow, UserFileView)
     EXPECT_EQ(d->View(), 1);
     EXPECT_FALSE(d->InFileFlag());
     EXPECT_TRUE(Label(d, "label_DB_MESSAGE").startsWith("LDM calculation."));
+    // The form's default size shows the whole window; its placeholder and
+    // the nucleus panel keep one place through a resize.
+    d->resize(d->width() + 40, d->height() + 30);
+    EXPECT_EQ(d->BaseFrame()->geometry(), d->Form()->widget_cn->geometry());
 
     EXPECT_TRUE(Button(d, "pB_DB_ADD_RECORD")->isEnabled());
     EXPECT_FALSE(Button(d, "pB_DB_DELETE")->isEnabled());
@@ -422,7 +469,9 @@ TEST_F(NuclideDataBaseWindow, UserFileView)
     EXPECT_NEAR(Edit(d, "edit_DB_BE")->text().toDouble(), be.toDouble() + 1.0, 1e-3);
     EXPECT_EQ(Label(d, "label_DB_MESSAGE"), "ME value has been modified!");
     {
-        // No puts the loaded value back.
+        // No puts back the value saved by Add, not the one loaded before it
+        // (which would bring into the calculations a value no longer shown
+        // nor in the file).
         BoxReplies replies(QMessageBox::No);
         d->Form()->cmb_DB_DATABSE_COMBO->setCurrentIndex(0);
         ASSERT_EQ(replies.boxes.size(), 1);
@@ -450,6 +499,18 @@ TEST_F(NuclideDataBaseWindow, UserFileView)
     after.userMassFilePath = userPath;
     after.LoadDataBaseMasses();
     EXPECT_NE(after.SourceFlagIn(56, 26, 1), 1);
+    const double emptied = MassTables->TableMassExcess(56, 26, nullptr, 1);
+    // An edit after the delete, then No: the entry is empty again, the
+    // deleted -61.5 does not come back into the calculations.
+    Edit(d, "edit_DB_ME")->setText("-62.0");
+    {
+        BoxReplies replies(QMessageBox::No);
+        d->Form()->cmb_DB_DATABSE_COMBO->setCurrentIndex(0);
+        ASSERT_EQ(replies.boxes.size(), 1);
+    }
+    EXPECT_EQ(MassTables->TableMassExcess(56, 26, nullptr, 1), emptied);
+    EXPECT_GT(std::fabs(emptied - (-61.5)), 1e-3);
+    d->Form()->cmb_DB_DATABSE_COMBO->setCurrentIndex(1);
 
     // An unwritable file: the message, and the flags stay.
     Edit(d, "edit_DB_ME")->setText("-60.0");
@@ -495,14 +556,19 @@ TEST_F(NuclideDataBaseWindow, UserFileViewBeyondTheTable)
     nucleus_cells::Type(d, 100, 701);
     ASSERT_EQ(d->WorkingNucleus().A, 701);
     EXPECT_EQ(nucleus_cells::Status(d), "error!");
-    EXPECT_FALSE(Button(d, "pB_DB_ADD_RECORD")->isEnabled());
+    // Not in the file: Add is offered, Delete not.
+    EXPECT_TRUE(Button(d, "pB_DB_ADD_RECORD")->isEnabled());
     EXPECT_FALSE(Button(d, "pB_DB_DELETE")->isEnabled());
     const QByteArray before = FileBytes(userPath);
     ASSERT_FALSE(before.isEmpty());
     Edit(d, "edit_DB_ME")->setText("-1.0");
+    BoxAnswerer boxes;
     d->CmSave();
     d->CmAddRecord();
     d->CmDeleteRecord();
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_TRUE(boxes.boxes[0].startsWith("Error!|The user's ME file holds Z from 0 to 200 and A from 1 to 700"))
+        << boxes.boxes[0].toStdString();
     EXPECT_EQ(FileBytes(userPath), before);
     EXPECT_FALSE(d->InFileFlag());
 }
