@@ -89,6 +89,8 @@ double LookupAtNode(double x, const double *table, int n, int j, bool useLog, co
 double TableLookup(double x, const double *table, int pairCount, bool useLog)
 {
     const int n = pairCount;
+    // A table of fewer than two pairs has no usable range (with one pair, its
+    // only node is the last one, -777); with none, table[0] lies past it.
     if (n < 2 || x < table[0]) return -777.0;
     int j = n - 1;
     for (int i = 0; i < n; ++i) {
@@ -388,6 +390,8 @@ void WeightedMeanSpread(double *const *records, int count, double *out)
         sumDev += deviation;
         ++done;
     }
+    // No trial had a positive weight sum: there is nothing to average (the
+    // means would be 0 / 0, NaN); the trial statistics stay unknown (-777).
     if (done == 0) return;
     out[8] = sumMean / done;
     out[9] = sumDev / done;
@@ -397,7 +401,8 @@ void WeightedMeanSpread(double *const *records, int count, double *out)
         spreadDev += Square(out[9] - deviations[t]);
     }
     // Trials that all came out the same (no errors in the data) have no
-    // spread, whatever rounding their sum left in the average.
+    // spread: the rounding of their sum, divided back, would otherwise show a
+    // spread of 1e-16 to 1e-14 of the value for data known exactly.
     const bool sameMeans = std::all_of(means, means + done, [&](double m) { return m == means[0]; });
     const bool sameDeviations =
         std::all_of(deviations, deviations + done, [&](double d) { return d == deviations[0]; });

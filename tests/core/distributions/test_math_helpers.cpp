@@ -206,6 +206,27 @@ TEST(WeightedMean, StatisticsAndSpread)
     EXPECT_NEAR(out[3], out[2], 0.05 * out[2]);
     EXPECT_NEAR(out[9], 1, 0.01);
 
+    // Without any error every trial is the data itself: the spreads are 0,
+    // not the rounding of 3000 equal terms summed and divided (0.1 and 0.7
+    // leave 3e-16 in the mean and 1.5e-14 in the deviation that way).
+    double e0[6] = {0.1, 1, 0, 0, 0, 0}, e1[6] = {0.7, 1, 0, 0, 0, 0};
+    double *exact[2] = {e0, e1};
+    double exactOut[WeightedMeanStatCount];
+    WeightedMeanStatistics(exact, 2, exactOut);
+    WeightedMeanSpread(exact, 2, exactOut);
+    EXPECT_EQ(exactOut[3], 0);
+    EXPECT_EQ(exactOut[7], 0);
+    // No trial with a positive weight sum: nothing to average (0 / 0), the
+    // trial statistics stay unknown.
+    double n0[6] = {1, 1, 0, 5, 0, 0};
+    double *negative[1] = {n0};
+    double negativeOut[WeightedMeanStatCount];
+    WeightedMeanStatistics(negative, 1, negativeOut);
+    n0[WmWeight] = -1e6; // the spread's trials draw from this weight
+    WeightedMeanSpread(negative, 1, negativeOut);
+    EXPECT_EQ(negativeOut[8], -777);
+    EXPECT_EQ(negativeOut[3], -777);
+
     double empty[WeightedMeanStatCount];
     EXPECT_EQ(WeightedMeanStatistics(records, 0, empty), -777);
     r0[WmWeight] = r1[WmWeight] = 0;
