@@ -8,6 +8,10 @@
 #include "transmission/result_table.h"
 
 namespace {
+// The settings of the options record. Before the start-up has made it (a
+// plot asked for early, a test) it would be read through a null pointer:
+// then mechanism 0, charge-state mode off, the two plot choices at the
+// record's defaults (1), and no selected stage.
 int Mechanism()
 {
     return OptionsRecord ? OptionsRecord->Reaction : 0;
@@ -123,12 +127,16 @@ int CountMatching(int count, Ccalc *const *list, bool checkCharges, bool checkRe
 
 int GroupRowsForPlot(int count, Ccalc *const *rows, int32_t (*groups)[3])
 {
+    // No rows or no group array: nothing to group (both would be read through
+    // a null pointer).
     if (!rows || !groups) return 0;
     const int C = ChargeMode(), S = PlotCharges(), R = PlotReactions(), M = Mechanism();
     int groupCount = 0;
     for (int j = 0; j < count; ++j) {
         groups[j][0] = -1;
         Ccalc *row = rows[j];
+        // An empty slot of the list (a row removed) has no nucleus to group:
+        // it takes part in no group (its nucleus would be read through null).
         if (!row) continue;
         const bool chargesTakePart = S != 0 || C == 0 || MatchesChargeSelection(*row);
         const bool reactionTakesPart = R != 0 || row->GetReaction() == M;

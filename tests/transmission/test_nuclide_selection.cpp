@@ -140,6 +140,13 @@ TEST_F(SelectionTest, GroupsForPlots)
         for (int j = 0; j < 4; ++j) EXPECT_EQ(groups[j][0], c.group[j]) << c.C << c.S << c.R << " row " << j;
         for (int k = 0; k < c.count; ++k) EXPECT_EQ(groups[k][2], c.rowCount[k]) << c.C << c.S << c.R;
     }
+    // An empty slot in the list is in no group; the others group as before.
+    Plot(0, 1, 2);
+    Ccalc *withGap[4] = {ResultTable[0], nullptr, ResultTable[2], ResultTable[3]};
+    ASSERT_EQ(GroupRowsForPlot(4, withGap, groups), 2);
+    EXPECT_EQ(groups[1][0], -1);
+    EXPECT_EQ(groups[2][0], 0);
+    EXPECT_EQ(GroupRowsForPlot(4, nullptr, groups), 0);
 }
 
 TEST_F(SelectionTest, SpanOfKnownNucleiAlongARow)
