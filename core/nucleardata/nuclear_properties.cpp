@@ -91,6 +91,8 @@ double Celement::MassExcessOfAZ(int A_, int Z_, double *error, int method) const
     }
     double err = Missing, value = Missing;
     if (IsTableCode(method)) {
+        // Before the start-up has read the mass tables there is no table to
+        // ask (a null dereference): the mass is unknown.
         if (MassTables) value = MassTables->TableMassExcess(A_, Z_, &err, method / 100);
     } else {
         const double B = LiquidDropBindingEnergy(A_, Z_, method % 100, true);
@@ -181,7 +183,8 @@ double Celement::MassDerivedValue(int type, double *error, int method, bool data
     if (table && method / 100 == 1 && dataBase && (!MassTables || MassTables->SourceFlagIn(A, Z, 1) == 0))
         return Missing;
 
-    // Mass excess of (z, n) by the method; -777 off the chart.
+    // Mass excess of (z, n) by the method; -777 off the chart, where the mass
+    // tables have no entry (their arrays would be read outside).
     auto ME = [&](int z, int n, double &e) {
         e = Missing;
         if (z < 0 || n < 0 || z > 200 || n > 500) return Missing;
@@ -399,6 +402,8 @@ double Celement::DeltaBindingEnergy(double *error, int variant) const
     for (int n = 0; n <= 499; ++n) {
         double e;
         const double B = BindingEnergyByMethod(Z + n, Z, &e, method);
+        // A = 0 (the neutron chain's empty start) is no nucleus: its binding
+        // energy 0 would be taken as the chain's maximum when all others are negative.
         if (B == Missing || Z + n <= 0) continue;
         if (B > Bmax) {
             Bmax = B;
@@ -415,6 +420,8 @@ double Celement::DeltaBindingEnergy(double *error, int variant) const
         result = Bmax - B;
     } else {
         if (variant == 2) {
+            // Without a primary beam (before the start-up made one) there is
+            // no projectile's neutron number: it would be read through null.
             if (!Projectile) return Missing;
             const int Np = Projectile->N;
             if (Np < N) return Missing;
@@ -424,6 +431,8 @@ double Celement::DeltaBindingEnergy(double *error, int variant) const
                 nMax = Np;
             }
         }
+        // N = 0 has no nucleus (Z, N - 1): its binding energy would be read
+        // for N = -1, outside the tables.
         if (nMax < N || N < 1) return Missing;
         const double B = BindingEnergyByMethod(A - 1, Z, &eRef, method);
         if (B == Missing) return Missing;
@@ -483,11 +492,14 @@ double Celement::ReactionQValue(double *error, bool includeTarget, bool neutronC
     double dummy;
     double &err = error ? *error : dummy;
     err = Missing;
+    // Without a primary beam (before the start-up made one) there is no
+    // reaction: its masses would be read through null.
     if (!Projectile) return Missing;
     int Zr = Projectile->Z - Z, Nr = Projectile->N - N;
     int Zt = 0, Nt = 0;
     if (includeTarget) {
         const Compound *target = ProductionTargetMaterial();
+        // No target block (a chain without one): no target nucleus to add.
         if (!target) return Missing;
         Zt = target->ingredients[0].Z;
         Nt = target->ingredients[0].N;
@@ -511,6 +523,7 @@ double Celement::ProjectileQValue(double *error, bool neutronCorrection, bool pr
     double dummy;
     double &err = error ? *error : dummy;
     err = Missing;
+    // No primary beam yet: nothing to compare with (read through null).
     if (!Projectile) return Missing;
     double ep, ef;
     const double meP = MassExcessOfAZ(Projectile->A, Projectile->Z, &ep, EffectiveMassMethod);
@@ -522,6 +535,7 @@ double Celement::ProjectileQValue(double *error, bool neutronCorrection, bool pr
 
 double Celement::FragmentationQValue() const
 {
+    // No primary beam yet: nothing to compare with (read through null).
     if (!Projectile) return Missing;
     if (Z >= Projectile->Z && N >= Projectile->N) {
         const double Qgg = ReactionQValue(nullptr, true, false, false);

@@ -136,6 +136,8 @@ QString GroundStateSpinParity(int Z, int N)
 
 bool Celement::FindInNuclideDataBase() const
 {
+    // A table not open (or not made) has no record to read (a null or closed
+    // file would be read), and an empty one no key to compare: not found.
     if (Z > 129 || !IsOpen(NuclideDataBase)) return false;
     DBaseFile &t = *NuclideDataBase;
     const long n = long(t.recordCount);
@@ -174,6 +176,8 @@ double Celement::DataBaseHalfLife(double *error, char *text) const
     if (error) *error = -777;
     HalfLifePrivateFlag = false;
     LastStableAbundance = -777;
+    // The note is handed back only for a private half-life: an empty text
+    // otherwise, so that a caller never shows the note of an earlier nucleus.
     if (text) text[0] = 0;
     if (!FindInNuclideDataBase()) return -777;
     const DBaseFile &t = *NuclideDataBase;
@@ -271,12 +275,15 @@ double Celement::DataBaseValue(int type, double *error) const
 // records up to level 9998 counted.
 int Celement::FindIsomers(int &position) const
 {
+    // A table not open has no record to read, an empty one no group: none.
     if (!IsOpen(IsomerDataBase)) return -1;
     DBaseFile &t = *IsomerDataBase;
     const long n = long(t.recordCount);
     if (n == 0) return -1;
     const uint32_t b = uint32_t(A) * 1000000u + uint32_t(Z) * 10000u;
     long r = long(t.currentRecord);
+    // With no current record (a table just opened) the buffer holds no key:
+    // the search starts from record 1, as for the nuclide table.
     if (r < 1 || r > n) {
         if (t.GoToRecord(1) != DBaseOk) return -7;
         r = 1;

@@ -411,3 +411,21 @@ TEST_F(NuclearPropertiesTest, DataBaseFlagTakesQecFromStoredMassesOnly)
     delete NuclideDataBase;
     NuclideDataBase = savedNuclides;
 }
+
+// Before a primary beam exists there is no reaction: every Q value and the
+// dBE against the beam are unknown (nothing is read through a null beam), and
+// a nucleus with N = 0 has no (Z, N - 1) to measure variant 1 against.
+TEST_F(NuclearPropertiesTest, QValuesWithoutABeamAreUnknown)
+{
+    Cproj *const beam = Projectile;
+    Projectile = nullptr;
+    const Celement ca48(20, 28);
+    double error = 0;
+    EXPECT_EQ(ca48.ReactionQValue(&error, true, false, false), -777);
+    EXPECT_EQ(error, -777);
+    EXPECT_EQ(ca48.ProjectileQValue(&error, false, false), -777);
+    EXPECT_EQ(ca48.FragmentationQValue(), -777);
+    EXPECT_EQ(ca48.DeltaBindingEnergy(&error, 2), -777);
+    Projectile = beam;
+    EXPECT_EQ(Celement(2, 0, 2, false).DeltaBindingEnergy(&error, 1), -777);
+}
