@@ -52,7 +52,7 @@ void IonisationEnergyTable::Read(const QString &path)
         status = -7;
         return;
     }
-    FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "rt");
     if (!file) {
         status = -1;
         return;

@@ -96,6 +96,8 @@ const LightCorrection kLight[] = {{1, 0, -1.975}, {1, 1, 4.65},  {1, 2, 3.037}, 
 
 double LiquidDropBindingEnergy(int A, int Z, int variant, bool corrections)
 {
+    // Before the settings reader has made the set there is no variant to read
+    // (a null dereference): the set's own default, variant 2.
     if (variant == -1) variant = MassTables ? MassTables->variant : 2;
     if (A <= 0 || variant < 0 || variant > 2) return -777;
     const DropParameters &p = kDrop[variant];
@@ -307,6 +309,8 @@ double NuclideValueTable::Extrapolate(int A, int Z, double *error)
         if (best < 0) break;
         chosen[k++] = best;
     }
+    // A row whose only cell is the one asked for has no reference: the means
+    // below would divide by a weight sum of 0.
     if (k == 0) return -777;
 
     double xs[3], ds[3], sigmas[3];
@@ -385,6 +389,8 @@ int NuclideValueTable::Save(const QString &path, bool onlySourced) const
             std::fputc('\n', out);
         }
     }
+    // A write that failed (disk full) shows only at the close: reported as
+    // saved, the user's masses would be lost unnoticed.
     return std::fclose(out) == 0 ? 1 : 0;
 }
 
@@ -653,6 +659,8 @@ int MassTableSet::ApplyPendingMethod()
 void MassTableSet::LoadDataBaseMasses()
 {
     dataBaseTable.Clear();
+    // A data base not open (or not made) has no record to read: the table
+    // keeps only its row estimates, and the user file still counts.
     if (NuclideDataBase && NuclideDataBase->state != 0) {
         DBaseFile &t = *NuclideDataBase;
         char text[260];
