@@ -39,11 +39,15 @@ double Normalised(double seconds)
 // The beta half-life table's value for (A, Z), -777 when there is none.
 double BetaTableValue(int A, int Z, double *error)
 {
+    // Before the settings reader has made the table there is none to read (a
+    // null dereference): no value.
     if (!BetaHalfLifeTable) return Missing;
     return BetaHalfLifeTable->Value(A, Z, error);
 }
 } // namespace
 
+// Without an options record (before the start-up made it) the settings would
+// be read through null: the option file's defaults, 0 and 4, stand in.
 int AlphaFormulaIndex()
 {
     return OptionsRecord ? OptionsRecord->AlphaDecayModel : 0;
@@ -56,7 +60,9 @@ int FissionFormulaIndex()
 
 int Celement::EnergeticDecayModes(char *text, double *q) const
 {
-    const int method = MassTableSet::MethodCode(0, 2, MassTables ? MassTables->variant : 0);
+    // Before the set is made there is no variant to read (a null dereference);
+    // no table answers then anyway, and the set's default variant 2 stands in.
+    const int method = MassTableSet::MethodCode(0, 2, MassTables ? MassTables->variant : 2);
     auto value = [&](int type) { return MassDerivedValue(type, nullptr, method, false); };
     double v[10];
     std::fill(v, v + 10, Missing);
