@@ -32,6 +32,8 @@ DecayNetwork::DecayNetwork()
 
 double DecayNetwork::SetHalfLifeWindow()
 {
+    // Without an options record (before the start-up made it) the window
+    // would be read through null: the option file's defaults stand in.
     double tmin = 1e-6, tmax = 1e20;
     if (OptionsRecord) {
         tmin = OptionsRecord->T12min;
@@ -142,7 +144,7 @@ void DecayNode::Init(int16_t nodeKey, const DecayNetwork &network)
     } else if (code == 1) {
         lambda = 0;
     } else {
-        const double T = DecayNetworkData.halfLife ? DecayNetworkData.halfLife(Z, N, code) : -777.0;
+        const double T = DecayNetworkData.halfLife(Z, N, code);
         if (code < 0 || code > 18 || code == 15) code = 0; // as above, for a replaced code
         lambda = T <= 1e-15 ? 1e20 : T >= 1e19 ? 0.0 : kLn2 / T;
     }
@@ -151,7 +153,7 @@ void DecayNode::Init(int16_t nodeKey, const DecayNetwork &network)
     secondType = DecayModeTypes[code][1];
     double b1 = 1, b2 = 0;
     if (secondType >= 0) {
-        const double b = DecayNetworkData.branchingRatio ? DecayNetworkData.branchingRatio(Z + N, Z) : -777.0;
+        const double b = DecayNetworkData.branchingRatio(Z + N, Z);
         if (b == -777.0) {
             b1 = b2 = 0.5;
         } else if (b > 1) {
@@ -177,10 +179,6 @@ int DecayNetwork::Build(const int16_t *keyList)
     std::fill(keys.begin(), keys.end(), DecayNoNode);
     lastError.clear();
     SetHalfLifeWindow();
-    if (!DecayNetworkData.decayModeCode) {
-        lastError = QStringLiteral("No decay-mode data for the decay network");
-        return -1;
-    }
     if (SelectNuclides(keyList) < 0) {
         lastError =
             QStringLiteral("Too many nuclei for the decay network (more than %1)").arg(DecayNetworkMaxNodes);
@@ -269,6 +267,7 @@ void DecayNetwork::Derivatives(double t, const double *y, double *dydt)
                 dydt[i] += parent.lambda * link.fraction * y[link.node];
         }
     }
+    // (No options record: no pass-on, as with the option off.)
     if (OptionsRecord && OptionsRecord->Conservation != 0)
         for (int i = 0; i < nodeCount; ++i) PassOnProduction(i, pending.data(), dydt);
 }
@@ -276,6 +275,8 @@ void DecayNetwork::Derivatives(double t, const double *y, double *dydt)
 void DecayNetworkDerivatives(double t, const double *y, double *dydt)
 {
     DecayNetwork *net = ActiveDecayNetwork == 0 ? FullDecayNetwork : ImplantDecayNetwork;
+    // A network not built (the calculator not opened yet) has nothing to
+    // advance: it would be reached through null.
     if (net) net->Derivatives(t, y, dydt);
 }
 

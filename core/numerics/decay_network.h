@@ -71,7 +71,7 @@ struct DecayNetworkDataSources
     // its mode).
     double (*halfLife)(int Z, int N, int &code) = DecayNetworkDefaultHalfLife;
     // Branching-ratio table value for (A, Z): fraction of the first mode,
-    // -777 when missing. Optional.
+    // -777 when missing.
     double (*branchingRatio)(int A, int Z) = BranchingRatioOf;
 };
 extern DecayNetworkDataSources DecayNetworkData;

@@ -292,7 +292,4 @@ TEST_F(DecayNetworkTest, CycleAndOverflowGiveClearErrors)
     EXPECT_TRUE(net.lastError.contains("Too many nuclei")) << net.lastError.toStdString();
     EXPECT_EQ(net.nodeCount, 0);
     EXPECT_EQ(net.NodeIndex(1, 0), DecayNoNode);
-    // Missing decay data: an error, not a crash.
-    DecayNetworkData.decayModeCode = nullptr;
-    EXPECT_EQ(net.Build(nullptr), -1);
 }
