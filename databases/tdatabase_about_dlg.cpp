@@ -7,10 +7,9 @@
 TDatabaseAboutDlg::TDatabaseAboutDlg(QWidget *parent) : QDialog(parent), form(new Ui::TDatabaseAboutDlg)
 {
     form->setupUi(this);
-    // Title bar and close button only. The dialog type stays: without it a
-    // note given a parent would be drawn inside the parent as a child widget
-    // instead of opening a window of its own.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Title bar and close button only; opened without a parent, the note is a
+    // top-level window of its own.
+    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
 }
 

@@ -97,7 +97,7 @@ void ReopenIsomerDatabase(QObject *parent)
 {
     if (!IsomerDataBase) IsomerDataBase = new DBaseFile;
     if (IsomerDataBase->state != 0) IsomerDataBase->Close();
-    const QString setting = IsomerDatabaseFile.isEmpty() ? QString("isomer.dbf") : IsomerDatabaseFile;
+    const QString setting = IsomerDatabaseFile;
     // The file opened is the one the setting names (a name chosen in the
     // mechanism dialog takes effect at once), not always wavocfg/isomer.dbf.
     IsomerDataBase->path = ConfigFilePath(setting);

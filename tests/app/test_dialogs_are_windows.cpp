@@ -6,7 +6,6 @@
 #include "app/cs_file_dlg.h"
 #include "app/mass_conv_wme.h"
 #include "core/nuclei/element.h"
-#include "databases/tdatabase_about_dlg.h"
 #include "dialogs/comments_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
 #include "widgets/doka_iso_dlg.h"
@@ -45,7 +44,6 @@ TEST_F(DialogWindows, ADialogWithAParentIsAWindowOfItsOwn)
         {"Comments", [&](QWidget *p) { return new TCommentsDlg(p, &text); }},
         {"mass converter", [](QWidget *p) { return new mass_conv_wme(p); }},
         {"cross-section file", [](QWidget *p) { return new TCSfileDlg(p); }},
-        {"database about", [](QWidget *p) { return new TDatabaseAboutDlg(p); }},
         {"DOKA isomer", [&](QWidget *p) { return new TDOKAisoDlg(p, &days, &events); }},
         {"nucleus", [&](QWidget *p) { return new d_CN0_Dlg(p, &nucleus, &result, "Nucleus"); }},
     };

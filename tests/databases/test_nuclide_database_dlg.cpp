@@ -151,6 +151,20 @@ TEST(HalfLifeNote, EveryWayOutRejects)
     for (int way = 0; way < 3; ++way) {
         TDatabaseAboutDlg note(nullptr);
         EXPECT_EQ(note.windowTitle(), "About Half-life Calculations");
+        // Opened without a parent: a window of its own, title bar and close
+        // button only.
+        // (Qt adds the plain window type and the system menu to a top-level
+        // window's title bar itself.)
+        EXPECT_EQ(note.windowType(), Qt::Window);
+        for (Qt::WindowType hint : {Qt::WindowTitleHint, Qt::WindowCloseButtonHint})
+            EXPECT_TRUE(note.windowFlags().testFlag(hint));
+        for (Qt::WindowType hint :
+             {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+            EXPECT_FALSE(note.windowFlags().testFlag(hint));
+        note.show();
+        EXPECT_TRUE(note.isWindow());
+        EXPECT_TRUE(QApplication::topLevelWidgets().contains(&note));
+        note.hide();
         QTimer::singleShot(0, [&] {
             if (way == 0) note.Form()->pbOk->click();
             if (way == 1) note.close();
