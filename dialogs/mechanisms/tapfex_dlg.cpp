@@ -127,6 +127,8 @@ TApfExDlg::TApfExDlg(QWidget *parent, Celement *nucleus, int *result)
     connect(form->pbCancel, &QPushButton::clicked, this, &TApfExDlg::CmCancel);
     connect(form->pbHelp, &QPushButton::clicked, this, &TApfExDlg::CmHelp);
 
+    // Without a beam (none set yet) there is no reaction to name, and every
+    // model below would read the projectile through a null pointer.
     if (Projectile)
         form->label_CN_TARGET->setText(
             QString::asprintf("%s (%.1f MeV/u) + ", Projectile->GetName(10), Projectile->energy) + TargetText());
@@ -299,6 +301,7 @@ void TApfExDlg::CheckCB_Geom()
 void TApfExDlg::RefreshA()
 {
     PrefragmentModel *model = MainPrefragmentModel;
+    // No beam or no model yet: the model would read a null projectile.
     if (!model || !Projectile) return;
     const Celement &nucleus = WorkingNucleus();
     const ExcitationSettings &s = ExcitationOptions;
@@ -317,6 +320,7 @@ void TApfExDlg::RefreshA()
 void TApfExDlg::RefreshB()
 {
     PrefragmentModel *model = MainPrefragmentModel;
+    // No beam or no model yet: the model would read a null projectile.
     if (!model || !Projectile) return;
     double mean = 0, sigma = 0;
     model->PickupExcitationOf(WorkingNucleus(), mean, sigma, working.holeDepth, false);
@@ -331,6 +335,7 @@ void TApfExDlg::RefreshB()
 void TApfExDlg::RefreshC()
 {
     PrefragmentModel *model = MainPrefragmentModel;
+    // No beam or no model yet: the model would read a null projectile.
     if (!model || !Projectile) return;
     double mean = 0, sigma = 0;
     model->PolynomialExcitationOf(WorkingNucleus(), mean, sigma, &working.polynomial, false);
@@ -343,6 +348,7 @@ void TApfExDlg::RefreshC()
 void TApfExDlg::RefreshD()
 {
     PrefragmentModel *model = MainPrefragmentModel;
+    // No beam or no model yet: the model would read a null projectile.
     if (!model || !Projectile) return;
     const Celement &nucleus = WorkingNucleus();
     double mean = 0, sigma = 0;
@@ -424,6 +430,7 @@ void TApfExDlg::CmOk()
 
 void TApfExDlg::CmCancel()
 {
+    d_CN0_base_Dlg::CmCancel();
     reject();
     RestoreLiveSettings();
 }
@@ -474,6 +481,8 @@ void TApfExDlg::SetPlotInfoLines(TGraph *graph)
 void TApfExDlg::CmPlot()
 {
     PrefragmentModel *model = MainPrefragmentModel;
+    // No beam or no model yet: no prefragments to plot, and the curves
+    // would read a null projectile.
     if (!model || !Projectile) return;
     auto *graph = new TGraph(nullptr, 1, 1);
     lastPlot = graph;
@@ -544,6 +553,8 @@ void TApfExDlg::CmPlot()
 void TApfExDlg::CmPlotZ()
 {
     PrefragmentModel *model = MainPrefragmentModel;
+    // No beam or no model yet: no prefragments to plot, and the curves
+    // would read a null projectile.
     if (!model || !Projectile) return;
     // The curves against the charge first; the window opens before those
     // against the mass, whose progress it shows.

@@ -265,6 +265,26 @@ TEST_F(ApfExDialogTest, PanelsOfArgonFortyAgainstHandValues)
     EXPECT_EQ(Text(d.get(), "label_EE_D_ENERGY"), "340");
 }
 
+// Before a beam is set there is no projectile: the window opens, takes edits
+// and plots nothing instead of reading a null projectile (a crash).
+TEST_F(ApfExDialogTest, WithoutABeamTheWindowOpensAndPlotsNothing)
+{
+    Cproj *const beam = Projectile;
+    Projectile = nullptr;
+    {
+        auto d = Open();
+        Click(d.get(), "rB_EE_RB_A");
+        Edit(d.get(), "edit_APFEX_G")->setText("0.5");
+        EXPECT_EQ(ExcitationOptions.G_Surface, 0.5);
+        Click(d.get(), "pB_EE_PLOT");
+        Click(d.get(), "pB_EEZ_PLOT");
+        EXPECT_EQ(d->LastPlot(), nullptr);
+        d->CmCancel();
+    }
+    Projectile = beam;
+    EXPECT_EQ(ExcitationOptions.G_Surface, ExcitationSettings().G_Surface);
+}
+
 // An empty gamma stores 0: model A keeps only the friction energy.
 TEST_F(ApfExDialogTest, EmptyGammaLeavesTheFrictionEnergy)
 {
