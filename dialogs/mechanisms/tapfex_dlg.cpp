@@ -33,22 +33,10 @@ namespace {
 constexpr unsigned ExcitationOptionGroup = 5;
 
 
-// An axis range that can be drawn: a beam too light for prefragments leaves
-// the extremes at their starting values.
-void Drawable(double &lo, double &hi, bool logarithmic)
-{
-    if (!std::isfinite(lo) || !std::isfinite(hi) || !(lo < hi) || (logarithmic && !(lo > 0))) {
-        lo = logarithmic ? 0.001 : 0;
-        hi = logarithmic ? 1000 : 1;
-    }
-}
-
 // Sub-plot i placed and ranged, with autoscale on and a linear x axis.
 void SetupSubPlot(TGraph &graph, int i, double x1, double y1, double x2, double y2, double xmin, double xmax,
                   double ymin, double ymax, bool logY)
 {
-    Drawable(xmin, xmax, false);
-    Drawable(ymin, ymax, logY);
     graph.SetupPlot(i, x1, y1, x2, y2, 0, xmin, xmax, ymin, ymax, logY, true, false);
 }
 

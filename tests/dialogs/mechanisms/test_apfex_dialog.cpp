@@ -581,9 +581,11 @@ TEST_F(ApfExDialogTest, LightBeamsOpenBothPlots)
         Click(d.get(), "pB_EE_PLOT");
         ASSERT_NE(d->LastPlot(), nullptr);
         EXPECT_EQ(d->LastPlot()->plots.size(), 7u);
+        { QImage img = d->LastPlot()->grab().toImage(); EXPECT_FALSE(img.isNull()); }
         Click(d.get(), "pB_EEZ_PLOT");
         ASSERT_NE(d->LastPlot(), nullptr);
         EXPECT_EQ(d->LastPlot()->plots.size(), 6u);
+        { QImage img = d->LastPlot()->grab().toImage(); EXPECT_FALSE(img.isNull()); }
         for (TMyPlot *p : d->LastPlot()->plots)
             for (const PlotCurve &c : p->curves)
                 for (int i = 0; i <= c.curve->n; ++i) EXPECT_TRUE(std::isfinite(c.curve->values[i]));
