@@ -40,7 +40,9 @@ namespace {
 
 constexpr unsigned FissionBarrierOptionGroup = 21;
 
-// The nucleus the window opens on when there is no current fragment.
+// The nucleus the window opens on. The base copies the nucleus it is given,
+// so with no current fragment (no beam set yet) it would copy from a null
+// pointer and crash: the window then opens on 238U.
 Celement *StartNucleus()
 {
     static Celement uranium(92, 146);
@@ -150,7 +152,9 @@ void TFissionBarrierDlg::Refresh()
     const Celement &n = WorkingNucleus();
     table = ComputeBarrierModelTable(n.A, n.Z, spin);
     // For the heaviest compounds the calculations take the ETFSI table's
-    // barrier in place of the liquid-drop model chosen: its value is marked.
+    // barrier in place of the liquid-drop model chosen: its value is marked,
+    // as otherwise the window would show the chosen model as the one in force
+    // while every cross section is computed with another barrier.
     const int used = EffectiveBarrierModel(n.A, n.Z);
     const bool replaced = used != OptionsOrDefaults().FissionBarrierMode;
     for (int m = 0; m < FissionBarrierModelCount; ++m) {

@@ -358,6 +358,22 @@ TEST_F(FissionBarrierDialogTest, TableEdgeCases)
     }
 }
 
+// Before a beam is set there is no current fragment: the window opens on
+// 238U instead of copying a null nucleus (a crash).
+TEST_F(FissionBarrierDialogTest, WithoutACurrentFragmentTheWindowOpensOnUranium238)
+{
+    Creglage *const current = CurrentFragment;
+    CurrentFragment = nullptr;
+    int code = 10;
+    {
+        TFissionBarrierDlg d(nullptr, &code);
+        EXPECT_EQ(d.findChild<QLineEdit *>("lineEdit_Z")->text(), "92");
+        EXPECT_EQ(d.findChild<QLineEdit *>("lineEdit_A")->text(), "238");
+        EXPECT_NE(Model(&d, 1), "-"); // the rotating liquid drop has a barrier for 238U
+    }
+    CurrentFragment = current;
+}
+
 TEST_F(FissionBarrierDialogTest, TheTableBarrierUsedForTheHeaviestCompoundsIsMarked)
 {
     // 256No: ETFSI inner barrier 5.60 MeV (A. Mamdouh et al., Nucl. Phys. A
