@@ -31,7 +31,7 @@ void ComputeBarrierSpinCurves(int A, int Z, const char *nucleusName, double fitV
                               BarrierSpinCurves &out)
 {
     const double factor = OptionsOrDefaults().FissionBarrierFactor;
-    const int n = std::max(1, int(std::max(fitVanishL, rldmVanishL) + 10 + 0.5));
+    const int n = int(std::max(fitVanishL, rldmVanishL) + 10 + 0.5);
     out.n = n;
     out.title = QString::asprintf("%s fission barrier properties", nucleusName ? nucleusName : "");
     for (int i = 0; i < 2; ++i) {

@@ -64,7 +64,8 @@ void ComputeBarrierChart(const BarrierChartChoice &c, BarrierChart &out, const s
         range.kindY = X;
         range.FitToKnownNuclides(rowValues[size_t(r)], 0, false);
         // A row without a known nucleus has no point to draw: it gets no
-        // curve and no legend (its span would be -298 .. -299).
+        // curve and no legend. Its span -298 .. -299 would make a curve of
+        // no intervals, whose step is a division by zero.
         if (range.end <= range.first) continue;
         BarrierChartRow row;
         row.value = rowValues[size_t(r)];
@@ -80,7 +81,9 @@ void ComputeBarrierChart(const BarrierChartChoice &c, BarrierChart &out, const s
         row.curve = distribution(row.first, row.end, row.end - row.first, " ", "MeV");
         for (int p = row.first; p <= row.end; ++p) {
             double v = -777;
-            // The span ends one past the last known nucleus: that point has no value.
+            // The span ends one past the last known nucleus: that point has no
+            // value, else the plot would show a barrier for a nucleus the chart
+            // does not hold (beyond the last known isotope of the row).
             const int key = p < row.end ? AxisPairToNuclideKey(R, X, row.value, p) : -777;
             if (key != -777) {
                 const int Z = key / 1000, A = Z + key % 1000;

@@ -57,15 +57,6 @@ QString Shown(double v, int decimals = 2)
     return numberZero(v, 'f', decimals, 10);
 }
 
-// An axis range that can be drawn when the extremes coincide.
-void Widen(double &lo, double &hi)
-{
-    if (!(lo < hi)) {
-        lo -= 1;
-        hi += 1;
-    }
-}
-
 } // namespace
 
 TFissionBarrierDlg::TFissionBarrierDlg(QWidget *parent, int *result)
@@ -348,10 +339,9 @@ void TFissionBarrierDlg::CmPlot()
         plot->SetNuclideAxes(R, X);
         plot->SetValueUnit("MeV");
     } else {
-        double ymin = c.difference == 1 ? chart.ymin - 2 : std::max(chart.ymin - 2, 0.0), ymax = chart.ymax + 2;
-        double xmin = chart.xmin - 0.4, xmax = chart.xmax + 0.4;
-        Widen(xmin, xmax);
-        Widen(ymin, ymax);
+        const double ymin = c.difference == 1 ? chart.ymin - 2 : std::max(chart.ymin - 2, 0.0),
+                     ymax = chart.ymax + 2;
+        const double xmin = chart.xmin - 0.4, xmax = chart.xmax + 0.4;
         graph->SetupPlot(0, 0, 1000, 1000, 0, 1, xmin, xmax, ymin, ymax, false, true, false);
         std::vector<const distribution *> curves;
         std::vector<QByteArray> names;

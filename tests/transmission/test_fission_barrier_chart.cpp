@@ -117,6 +117,20 @@ TEST_F(BarrierChartTest, OneModelAndTheDifferenceOfTwo)
     EXPECT_EQ(none.pairs, 0);
 }
 
+// A row of the range without any known nucleus (Z = 93 here) would span
+// -298 .. -299, a curve of no intervals: it is left out, legend and all.
+TEST_F(BarrierChartTest, ARowWithoutKnownNucleiGetsNoCurve)
+{
+    BarrierChartChoice c = Uranium(1, 0, 0);
+    c.rows = ParityRange{92, 93, 0, 0};
+    BarrierChart chart;
+    ComputeBarrierChart(c, chart);
+    ASSERT_EQ(chart.rows.size(), 1u);
+    EXPECT_EQ(chart.rows[0].legend, "Z=92");
+    EXPECT_TRUE(chart.anyValue);
+    for (const BarrierChartRow &row : chart.rows) EXPECT_TRUE(std::isfinite(row.curve.step));
+}
+
 TEST_F(BarrierChartTest, AllModelsOnTheLowerRow)
 {
     BarrierChartChoice c = Uranium(BarrierAllModels, 0, 0);
