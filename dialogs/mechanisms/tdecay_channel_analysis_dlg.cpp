@@ -122,7 +122,7 @@ void TDecayChannelAnalysisDlg::CmRRB()
 
 void TDecayChannelAnalysisDlg::CmOk()
 {
-    if (answer) *answer = RememberedDecayAnalysis;
+    *answer = RememberedDecayAnalysis;
     if (answerText) *answerText = text;
     accept();
 }

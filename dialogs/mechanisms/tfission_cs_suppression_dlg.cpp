@@ -56,7 +56,6 @@ void TFissionCS_SuppressionDlg::CmOk()
         read[i] = EditNumber(cells[i]);
         if (!SuppressionValueAccepted(read[i])) {
             QMessageBox::warning(this, "Check cells!", "Value range:  0<x<1");
-            cells[i]->setFocus();
             return;
         }
     }
