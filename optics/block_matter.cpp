@@ -69,60 +69,12 @@ double BLOCK_Cible::Transmission(double *row)
     return t;
 }
 
-namespace {
-// The state a new distribution over first..last with the global point count
-// starts in (an empty range becomes the constructor's tiny symmetric one),
-// set in place; name and unit stay.
-void Renew(distribution *d, double first, double last)
-{
-    if (first == last) {
-        last = d->n * 0.5 * 1e-5;
-        first = -last;
-    }
-    d->SetRange(first, last);
-    d->Clear();
-    d->ResetStatistics();
-}
-} // namespace
-
 double BLOCK_Cible::ResetTransmission()
 {
     BLOCK_Compound::ResetTransmission();
-    ClearWorkingDistributions();
+    Reset();
     SecondaryCoefficient = 1;
     return 1;
-}
-
-void BLOCK_Cible::ClearWorkingDistributions()
-{
-    // Every fragment starts from empty working distributions: with an
-    // unchanged point count they are emptied where they are, so the
-    // transport of a fragment allocates none of them.
-    const int count = DistributionPointCount;
-    bool same = TargetDistributionSet.pointCount == count && TargetEntranceSet.pointCount == count && EntranceMomentum && ExitMomentum &&
-                EntranceMomentum->n == count && ExitMomentum->n == count;
-    for (const TargetDistributionGroup *g : {&GroupX, &GroupY})
-        for (const distribution *d : g->Members) same = same && d && d->n == count;
-    for (const BlockAperture *a : {&ApertureX, &ApertureY})
-        for (const distribution *d : {a->PositionUncut, a->PositionCut, a->Angle})
-            same = same && d && d->n == count;
-    for (const DistributionSet *set : {&TargetDistributionSet, &TargetEntranceSet})
-        for (int k = 0; k < set->count; ++k) same = same && set->columns[k] && set->columns[k]->n == count;
-    if (!same) {
-        Reset();
-        return;
-    }
-    for (TargetDistributionGroup *g : {&GroupX, &GroupY})
-        for (distribution *d : g->Members) Renew(d, 0, 0);
-    Renew(EntranceMomentum, 0, 10000);
-    Renew(ExitMomentum, 0, 10000);
-    for (BlockAperture *a : {&ApertureX, &ApertureY}) {
-        Renew(a->PositionUncut, a->Slits.MinusEdge, a->Slits.PlusEdge);
-        Renew(a->PositionCut, a->Slits.MinusEdge, a->Slits.PlusEdge);
-        Renew(a->Angle, -a->Acceptance, a->Acceptance);
-    }
-    for (DistributionSet *set : {&TargetDistributionSet, &TargetEntranceSet})
-        for (int k = 0; k < set->count; ++k) Renew(set->columns[k], 0, 1);
 }
 
 void BLOCK_Cible::Reset()

@@ -209,6 +209,10 @@ int IsolCatcherSetup::LoadExcitationFile()
     return 1;
 }
 
+// Relative names are resolved in the cross-sections folder, not in the
+// working folder itself: the excitation-file dialog stores and shows them
+// relative to that folder, so a name it kept would not be found (the load
+// failing with "File  open error!") if the loader looked one folder up.
 QString ExcitationFilePath(const QString &name)
 {
     QString path = name;
@@ -397,6 +401,7 @@ void IsolCatcherTracker::SetDepthMap(const distribution2 &map)
 
 void IsolCatcherTracker::UpdateStatistics()
 {
+    // Before the first event the shares would be 0 / 0 (NaN on the screen).
     if (Events <= 0) {
         Survival = Efficiency = EventRate = 0;
         return;
@@ -455,12 +460,15 @@ double IsolCatcherTracker::SampleReactionEnergy(const distribution &rateDensity,
     for (int i = 0; i <= 64; ++i) {
         const double e = d.Abscissa(i);
         d.values[i] = std::max(0.0, rateDensity.ValueAt(e, 2, false));
-        const double survival = BeamSurvival ? BeamSurvival->ValueAt(e, 2, false) : 1;
+        const double survival = BeamSurvival->ValueAt(e, 2, false);
         c.values[i] = std::max(0.0, rateDensity.IntegralBetween(e, E, false) * survival);
     }
     d.ResetStatistics();
     c.ResetStatistics();
     EventRate = d.Integral();
+    // Without any rate (a cross section of 0 at every energy) the maximum is
+    // 0: dividing by it makes every abscissa NaN, the drawn energy NaN, and a
+    // NaN passes the caller's "no energy" test into the target as a depth.
     if (c.MaxValue() <= 0) return 0;
     c.NormalizeToMax(true);
     distribution2 inverse(0, 1, 64);
@@ -581,7 +589,7 @@ int IsolCatcherTracker::TraceEvent(double &a, double &b)
             const double rest =
                 StepThroughLayer(nucleus_, target, std::max(0.0, target.Thickness(3) - depth));
             if (rest < 0) {
-                CountStop(rest);
+                if (rest != MCparticle::LostByReaction) ++Stops;
                 return Record(a, b);
             }
         }

@@ -330,6 +330,26 @@ TEST_F(IsolCatcherTest, ThinTargetRateIsBeamTimesCrossSectionTimesAtoms)
     }
 }
 
+// An excitation function of 0 mb makes no rate at any energy: every event
+// ends as one without a reaction energy (a NaN energy drawn from the empty
+// rate would go on into the target instead).
+TEST_F(IsolCatcherTest, NoRateAnywhereGivesNoReactionEnergy)
+{
+    IsolCatcherSetup s;
+    s.Place = 1;
+    s.Beam = BEAM(0, 0, 0, 0, 0, 0);
+    ConstantExcitation(s, 0);
+    IsolCatcherTracker t(s);
+    t.SetDepthMap(IdentityMap());
+    for (int i = 0; i < 5; ++i) {
+        double a = 1, b = 1;
+        EXPECT_EQ(t.TraceEvent(a, b), IsolCatcherTracker::NoReactionEnergy);
+    }
+    EXPECT_EQ(t.Events, 5);
+    EXPECT_EQ(t.Stops, 5);
+    EXPECT_EQ(t.RateSum, 0);
+}
+
 // 35 MeV protons through 1 um of beryllium to their stop in the catcher: the
 // energy straggling in the target (about 3.6 keV, above the mean loss of 2.4
 // keV) leaves some of them above their entrance energy, yet none stops in the
