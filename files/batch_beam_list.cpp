@@ -105,11 +105,16 @@ template <typename T> bool ReadField(LineCursor &cursor, T &field, bool &last)
         const QByteArray number = NumberPrefix(line, from, to, true);
         bool ok = false;
         const double value = number.isEmpty() ? 0 : number.toDouble(&ok);
+        // A number beyond the double range ("1e999") would be infinite and
+        // carry an infinite energy or thickness into the run: it reads as a
+        // missing value instead.
         field = ok ? T(value) : T(number.isEmpty() ? 0 : -777);
     } else {
         const QByteArray number = NumberPrefix(line, from, to, false);
         bool ok = false;
         const long long value = number.isEmpty() ? 0 : number.toLongLong(&ok);
+        // Digits beyond the int range would wrap round to an unrelated (even
+        // negative) A, Z or index: they stay at the nearest end of the range.
         if (!number.isEmpty() && !ok)
             field = number.startsWith('-') ? T(INT_MIN) : T(INT_MAX);
         else

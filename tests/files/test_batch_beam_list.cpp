@@ -58,6 +58,10 @@ TEST(BatchBeamList, LinesGiveTheirCodesAndFields)
          4, 0, 140, 80, 500, std::string(101, 'n')},
         {"a last line without a line feed", "48 20 140 80 1 1 4 500 0 last.txt", 1, 48, 20, 1, 1, 4, 0, 140, 80, 500,
          "last.txt"},
+        // Beyond the number types: an A that would wrap round to a negative
+        // one stays at the largest int, an infinite thickness reads as missing.
+        {"numbers beyond their types", "99999999999 20 140 80 1 1 4 1e999 0 big.txt\n", 1, 2147483647, 20, 1, 1, 4,
+         0, 140, 80, -777, "big.txt"},
         {"the name ends at a blank; the rest is not read", "48 20 140 80 1 1 4 500 0 a.txt more\r\n", 1, 48, 20, 1,
          1, 4, 0, 140, 80, 500, "a.txt"},
         // Bad lines keep the fields before the failing one (which holds its
