@@ -91,17 +91,24 @@ public:
             threshold = OptionsRecord->threshold;
         }
         // Every selecting block from the first to the last keeps its rigidity
-        // in its saved setting; what that field held before comes back too.
+        // in its saved setting. The rigidity is kept here as well: the
+        // charge-state search of each fragment saves the rigidities of its own
+        // moment into the same field, and restoring from it would leave the
+        // spectrometer tuned to a fragment of the run. What the field held
+        // before the run (a setting the user saved) comes back too, not lost
+        // to the run.
         BLOCK *last = LastSelectingBeforeCup();
         for (BLOCK *b = FirstSelectingBlock(false); b; b = BLOCK::NextEnabled(b)) {
             if (auto *o = dynamic_cast<BLOCK_Optic *>(b); o && b->IsSelecting()) {
-                selecting.push_back({o, o->SavedSetting});
-                o->SaveSetting();
+                const double before = o->SavedSetting;
+                selecting.push_back({o, {o->SaveSetting(), before}});
             }
             if (b == last) break;
         }
         // The charge settings of the optical blocks, which an applied
-        // charge-state combination changes.
+        // charge-state combination changes: left as the last fragment's, they
+        // would no longer be those of the settings fragment given back, and
+        // the next calculation would transport it in other charge states.
         for (BLOCK *b = StripperBlock ? BLOCK::NextEnabled(StripperBlock) : nullptr; b; b = BLOCK::NextEnabled(b))
             if (auto *o = dynamic_cast<BLOCK_Optic *>(b)) charges.push_back({o, {o->electrons, o->SavedElectrons}});
     }
@@ -115,9 +122,10 @@ public:
             OptionsRecord->Reaction = mechanism;
             OptionsRecord->threshold = threshold;
         }
-        for (auto &[block, saved] : selecting) {
+        for (auto &[block, kept] : selecting) {
+            block->SavedSetting = kept.first;
             block->RestoreSetting();
-            block->SavedSetting = saved;
+            block->SavedSetting = kept.second;
         }
         for (auto &[block, electrons] : charges) {
             block->electrons = electrons.first;
@@ -131,7 +139,8 @@ private:
     std::unique_ptr<Cproj> beam;
     int mechanism = 0;
     double threshold = 0;
-    std::vector<std::pair<BLOCK_Optic *, double>> selecting;
+    // The block, its rigidity at the start and the saved setting it held.
+    std::vector<std::pair<BLOCK_Optic *, std::pair<double, double>>> selecting;
     std::vector<std::pair<BLOCK_Optic *, std::pair<int, int>>> charges;
 };
 

@@ -558,6 +558,24 @@ TEST_F(BatchRestoreTest, AfterANormalRun)
     ExpectRestored();
 }
 
+// The charge-state search keeps the selecting blocks' rigidities of its own
+// moment in their saved settings (the tuned rigidity of an earlier fragment);
+// the run must still give back the rigidities from before it, and the saved
+// setting the user had.
+TEST_F(BatchRestoreTest, AfterChargeSearchesThatSavedOtherRigidities)
+{
+    settings.mode = 0;
+    settings.chargeStates = 1;
+    d1->SavedSetting = 7.5;
+    hooks.chargeSearch = [this](Creglage *) {
+        d1->SaveSetting();
+        return 0.0;
+    };
+    Run(ThreeBeams());
+    ExpectRestored();
+    EXPECT_DOUBLE_EQ(d1->SavedSetting, 7.5);
+}
+
 TEST_F(BatchRestoreTest, AfterAStopInTheSecondOfThreeBeams)
 {
     settings.mode = 0;
