@@ -105,6 +105,8 @@ const double *Atima12DensityParameters(int z2)
 
 double Atima12Stopping(int z1, int z2, double m1, double m2, double &meanIonisation, double e, bool ls)
 {
+    // No energy, element, mass or length (0, negative or NaN): nothing to
+    // give; the logarithms, powers and divisions below would make NaN or infinity.
     if (!(e > 0) || z1 < 1 || z2 < 1 || !(m1 > 0) || !(m2 > 0)) return 0.0;
     const double t = 1000.0 * e * m1;
     double ratio = 0;
@@ -131,6 +133,8 @@ double Atima12ProtonStopping(int z2, double eKeV)
     const double high = p[4] / std::pow(ec, p[5]) * std::log(p[6] / ec + p[7] * ec);
     double s = low * high / (low + high);
     if (eKeV <= 25.0 && eKeV > 0) s *= std::pow(eKeV / 25.0, z2 < 7 ? 0.25 : 0.45);
+    // No energy, element, mass or length (0, negative or NaN): nothing to
+    // give; the logarithms, powers and divisions below would make NaN or infinity.
     if (eKeV <= 0) return 0.0;
     return s;
 }
@@ -140,6 +144,8 @@ double Atima12LowEnergyStopping(int z1, int z2, double m1, double m2, double tKe
 {
     const Atima12TargetRow &target = Atima12TargetData(z2);
     meanIonisation = target.meanIonisation;
+    // No energy, element, mass or length (0, negative or NaN): nothing to
+    // give; the logarithms, powers and divisions below would make NaN or infinity.
     if (!(tKeV > 0) || z1 < 1 || !(m1 > 0) || !(m2 > 0)) return 0.0;
     const double c = tKeV / m1; // keV/u
     double s;
@@ -197,6 +203,8 @@ double Atima12LowEnergyStopping(int z1, int z2, double m1, double m2, double tKe
 double Atima12HighEnergyStopping(int z1, int z2, double m1, double m2, double tKeV, double meanIonisation,
                                  bool ls)
 {
+    // No energy, element, mass or length (0, negative or NaN): nothing to
+    // give; the logarithms, powers and divisions below would make NaN or infinity.
     if (!(tKeV > 0) || z1 < 1 || z2 < 1 || !(m1 > 0) || !(m2 > 0) || !(meanIonisation > 0)) return 0.0;
     const double gamma = tKeV / (1000.0 * m1) / AtomicMassUnit + 1.0;
     const double beta2 = 1.0 - 1.0 / (gamma * gamma);
@@ -220,6 +228,8 @@ double Atima12HighEnergyStopping(int z1, int z2, double m1, double m2, double tK
 
 double Atima12NuclearStopping(int z1, int z2, double m1, double m2, double tKeV)
 {
+    // No energy, element, mass or length (0, negative or NaN): nothing to
+    // give; the logarithms, powers and divisions below would make NaN or infinity.
     if (tKeV < 1e-50 || z1 < 1 || z2 < 1 || !(m1 > 0) || !(m2 > 0)) return 0.0;
     const double d = (m1 + m2) * (std::pow(z1, 0.23) + std::pow(z2, 0.23));
     const double eps = 32.53 * m2 * tKeV / (double(z1) * z2 * d);
@@ -232,6 +242,7 @@ double Atima12NuclearStopping(int z1, int z2, double m1, double m2, double tKeV)
 
 double Atima12BarkasFactor(int z2, double betaGamma, double charge)
 {
+    // (No element, Z2 < 1: taken as hydrogen, so that sqrt(Z2) is no NaN or 0 divisor.)
     const double sz = std::sqrt(double(std::max(z2, 1)));
     const double b = betaGamma / (FineStructure * sz);
     double f = 0.0;
@@ -243,6 +254,8 @@ double Atima12BarkasFactor(int z2, double betaGamma, double charge)
         f = 0.3 - 0.04 * (b - 2.0);
     else if (b >= 1.0)
         f = 0.33 - 0.03 * (b - 1.0);
+    // Below b = 1 there is no Barkas term: F = 1 (the formula's 0 / b^2 would
+    // be NaN for a standing ion, b = 0).
     if (f == 0.0) return 1.0;
     return 1.0 + 2.0 * charge * f / (b * b * sz);
 }
@@ -299,6 +312,8 @@ const ChargePowers &Powers()
 
 double Atima12StragglingRate(int z1, double m1, int z2, double m2, double e)
 {
+    // No energy, element, mass or length (0, negative or NaN): nothing to
+    // give; the logarithms, powers and divisions below would make NaN or infinity.
     if (e <= 1e-5 || z1 < 1 || z2 < 1 || !(m2 > 0)) return 0.0;
     const ChargePowers &powers = Powers();
     const bool tabulated = z1 < ChargePowers::Count && z2 < ChargePowers::Count;
@@ -322,15 +337,21 @@ double Atima12StragglingRate(int z1, double m1, int z2, double m2, double e)
 
 double Atima12AngularStragglingRate(int z1, double m1, int z2, double m2, double e)
 {
+    // No energy, element, mass or length (0, negative or NaN): nothing to
+    // give; the logarithms, powers and divisions below would make NaN or infinity.
     if (!(e > 0) || !(m1 > 0)) return 0.0;
     return Atima12AngularStragglingRateOfLength(z1, m1, Atima12RadiationLength(z2, m2), e);
 }
 
 double Atima12AngularStragglingRateOfLength(int z1, double m1, double x0, double e)
 {
+    // No energy, element, mass or length (0, negative or NaN): nothing to
+    // give; the logarithms, powers and divisions below would make NaN or infinity.
     if (!(e > 0) || !(m1 > 0)) return 0.0;
     const double p = m1 * std::sqrt(e * (e + 2.0 * AtomicMassUnit));
     const double pBeta = p * p / ((e + AtomicMassUnit) * m1);
+    // No energy, element, mass or length (0, negative or NaN): nothing to
+    // give; the logarithms, powers and divisions below would make NaN or infinity.
     if (!(x0 > 0) || !(pBeta > 0)) return 0.0;
     return 198.81 * double(z1) * z1 / (pBeta * pBeta * x0);
 }
@@ -346,6 +367,8 @@ double Atima12RadiationLength(int z2, double m2)
                   {29, 12860}, {50, 8820},  {54, 8480},  {74, 6760},  {82, 6370},  {92, 6000}};
     for (const auto &l : listed)
         if (l.z == z2) return l.x0;
+    // No energy, element, mass or length (0, negative or NaN): nothing to
+    // give; the logarithms, powers and divisions below would make NaN or infinity.
     if (z2 < 1 || !(m2 > 0)) return 0.0;
     const double z = z2;
     const double e = 5.3251361969001724e-05 * z * z;

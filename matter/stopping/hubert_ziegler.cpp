@@ -97,12 +97,18 @@ int ZieglerGasIndex(int z)
 
 double ZieglerProtonStopping(double e, int z2)
 {
+    // No energy (0, negative or NaN) or no element (Z < 1, mass 0): no stopping.
+    // The logarithms and powers of E below would be NaN, and row 0 of the tables
+    // (no element) would give a stopping that no target has.
     if (!(e > 0.0) || z2 < 1) return 0.0;
     return ProtonFormula(&ZieglerElementTable[ElementRow(z2)][9], e, z2);
 }
 
 double ZieglerGasProtonStopping(int z1, double e, int z2, int gasIndex)
 {
+    // No energy (0, negative or NaN) or no element (Z < 1, mass 0): no stopping.
+    // The logarithms and powers of E below would be NaN, and row 0 of the tables
+    // (no element) would give a stopping that no target has.
     if (!(e > 0.0) || z2 < 1) return 0.0;
     if (!ValidGasIndex(gasIndex)) return ZieglerProtonStopping(e, z2);
     const int row = z1 <= 1 ? gasIndex : (z1 == 2 ? gasIndex + 8 : gasIndex + 16);
@@ -111,6 +117,9 @@ double ZieglerGasProtonStopping(int z1, double e, int z2, int gasIndex)
 
 double ZieglerHeliumStopping(double e, int z2, bool gas, int gasIndex)
 {
+    // No energy (0, negative or NaN) or no element (Z < 1, mass 0): no stopping.
+    // The logarithms and powers of E below would be NaN, and row 0 of the tables
+    // (no element) would give a stopping that no target has.
     if (!(e > 0.0) || z2 < 1) return 0.0;
     double used = e;
     double h;
@@ -167,6 +176,9 @@ ZieglerIonisation ZieglerFractionalIonisation(int z1, double e, double vf)
 
 double ZieglerHeavyIonStopping(int z1, double e, int z2, bool gas, int gasIndex)
 {
+    // No energy (0, negative or NaN) or no element (Z < 1, mass 0): no stopping.
+    // The logarithms and powers of E below would be NaN, and row 0 of the tables
+    // (no element) would give a stopping that no target has.
     if (!(e > 0.0) || z1 < 1 || z2 < 1) return 0.0;
     const double vf = ZieglerElementTable[ElementRow(z2)][7];
     const double *ion = ZieglerElementTable[ElementRow(z1)];
@@ -220,6 +232,9 @@ double ZieglerHeavyIonStopping(int z1, double e, int z2, bool gas, int gasIndex)
 
 double ZieglerElectronicStopping(int z1, double e, int z2, bool gas)
 {
+    // No energy (0, negative or NaN) or no element (Z < 1, mass 0): no stopping.
+    // The logarithms and powers of E below would be NaN, and row 0 of the tables
+    // (no element) would give a stopping that no target has.
     if (!(e > 0.0) || z1 < 1 || z2 < 1) return 0.0;
     const double keV = e * 1000.0;
     const int c = gas ? ZieglerGasIndex(z2) : 0;
@@ -235,6 +250,9 @@ double ZieglerElectronicStopping(int z1, double e, int z2, bool gas)
 
 double ZieglerNuclearStopping(int z1, double m1, int z2, double m2, double e)
 {
+    // No energy (0, negative or NaN) or no element (Z < 1, mass 0): no stopping.
+    // The logarithms and powers of E below would be NaN, and row 0 of the tables
+    // (no element) would give a stopping that no target has.
     if (!(e > 0.0) || z1 < 1 || z2 < 1 || !(m1 > 0.0) || !(m2 > 0.0)) return 0.0;
     const double d = (m1 + m2) * (std::pow(z1, 0.23) + std::pow(z2, 0.23));
     const double eps = 32.53 * m2 * (1000.0 * e * m1) / (double(z1) * z2 * d);
@@ -247,6 +265,9 @@ double ZieglerNuclearStopping(int z1, double m1, int z2, double m2, double e)
 
 double HubertHeliumStopping(double e, int z2, double m2)
 {
+    // No energy (0, negative or NaN) or no element (Z < 1, mass 0): no stopping.
+    // The logarithms and powers of E below would be NaN, and row 0 of the tables
+    // (no element) would give a stopping that no target has.
     if (!(e > 0.0) || z2 < 1 || !(m2 > 0.0)) return 0.0;
     // Fit rows exist for Z2 = 1..100 (93..100 repeat uranium); heavier targets use the last fit row.
     const double *a = HubertHeliumTable[std::min(z2, 100)];
@@ -262,6 +283,9 @@ double HubertHeliumStopping(double e, int z2, double m2)
 
 double HubertStopping(int z1, double m1, int z2, double m2, double e, bool gas)
 {
+    // No energy (0, negative or NaN) or no element (Z < 1, mass 0): no stopping.
+    // The logarithms and powers of E below would be NaN, and row 0 of the tables
+    // (no element) would give a stopping that no target has.
     if (!(e > 0.0) || z1 < 1 || z2 < 1 || !(m2 > 0.0)) return 0.0;
     if (e < 2.5)
         return MeVPerMgFactor / m2 * ZieglerElectronicStopping(z1, e, z2, gas) +

@@ -24,6 +24,9 @@ double RadiationLengthOfElement(double A, int Z, bool simple)
 
 double Ctarget::RadiationLength(int choice) const
 {
+    // The ingredients belong to the Compound that this layer is; a bare layer
+    // without them (none is made by the program) has nothing to weigh and
+    // would be read through null: no contribution, as for no ingredient.
     const auto *material = dynamic_cast<const Compound *>(this);
     if (!material) return 0.0;
     double sum = 0.0;
