@@ -72,10 +72,15 @@ bool AnalyzerRay::DriftEndPoint(double a, double c)
 
 double EnergyBehindTargetAndStripper(const Celement &ion, double energy)
 {
-    if (!TargetBlock || !TargetBlock->material) return energy;
-    const Compound &target = *TargetBlock->material;
-    const double afterTarget = ion.EnergyAfter(energy, target, target.Thickness(3));
+    // Without a target block (or its material) there is no target to pass:
+    // the energy reaches the stripper as it is.
+    double afterTarget = energy;
+    if (TargetBlock && TargetBlock->material) {
+        const Compound &target = *TargetBlock->material;
+        afterTarget = ion.EnergyAfter(energy, target, target.Thickness(3));
+    }
     if (!(afterTarget > 0)) return energy;
+    // (A missing stripper, or one without material, passes nothing, as one of thickness 0.)
     if (!StripperBlock || !StripperBlock->material || BlockThickness(StripperBlock) == 0) return afterTarget;
     const Compound &stripper = *StripperBlock->material;
     const double afterStripper = ion.EnergyAfter(afterTarget, stripper, stripper.Thickness(3));

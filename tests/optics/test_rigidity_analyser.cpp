@@ -384,4 +384,10 @@ TEST_F(RigidityAnalyserSetUp, TheBeamIsSlowedByTargetAndStripper)
     // A beam that stops keeps its energy.
     TargetBlock->material->SetThickness(1e6, 3);
     EXPECT_DOUBLE_EQ(EnergyBehindTargetAndStripper(argon, 100), 100);
+    // Without a target block the beam still passes the stripper.
+    BLOCK *const target = TargetBlock;
+    TargetBlock = nullptr;
+    const double stripperOnly = argon.EnergyAfter(100, *StripperBlock->material, 200);
+    EXPECT_DOUBLE_EQ(EnergyBehindTargetAndStripper(argon, 100), stripperOnly);
+    TargetBlock = target;
 }

@@ -82,7 +82,9 @@ TGoodiesDlg::TGoodiesDlg(QWidget *parent)
     cellsOn = false;
     validationOn = false;
     ion = std::make_unique<Creglage>(*SettingFragment);
-    ion->EnsureStages();
+    // The remembered materials are made by the start-up; a dialog opened
+    // before it (a test) would copy them through null: the start-up's own
+    // silicon, 100 micron, stands in.
     rangeMaterial = std::make_unique<Compound>(GoodiesRangeMaterial ? *GoodiesRangeMaterial : Compound(14, 100, 0));
     lossMaterial = std::make_unique<Compound>(GoodiesLossMaterial ? *GoodiesLossMaterial : Compound(14, 100, 0));
 
@@ -118,6 +120,7 @@ TGoodiesDlg::TGoodiesDlg(QWidget *parent)
     }
     if (!tofBlocks.empty()) {
         form->cmb_calcul_tof_start->setCurrentIndex(
+            // (No plot options yet, read through null otherwise: their defaults.)
             DefaultEntry(tofBlocks, PlotOptions ? PlotOptions->names[PlotDetectorSettings::TofStart] : "T1"));
         form->cmb_calcul_tof_stop->setCurrentIndex(
             DefaultEntry(tofBlocks, PlotOptions ? PlotOptions->names[PlotDetectorSettings::TofStop] : "M7"));
@@ -308,6 +311,7 @@ void TGoodiesDlg::on_pB_CN_SET_CHARGE_STATE_clicked()
 
 void TGoodiesDlg::CmCancel()
 {
+    // (Without the start-up's remembered materials there is nowhere to keep them.)
     if (GoodiesLossMaterial) *GoodiesLossMaterial = *lossMaterial;
     if (GoodiesRangeMaterial) *GoodiesRangeMaterial = *rangeMaterial;
     reject();
