@@ -301,7 +301,9 @@ TEST_F(ReactionCharacteristicsTest, CompoundTargetUsesItsFirstElement)
 TEST_F(ReactionCharacteristicsTest, UnusableEnergiesBecomeTheLowestAndPressesShareTheCalculator)
 {
     T_Reaction_Characteristics_Dlg dialog(nullptr);
-    for (const char *text : {"abc", "0", "-3", ""}) {
+    // "inf" and "nan" are numbers to the conversion, but no energy: the
+    // calculator's energies and angles would all come out NaN.
+    for (const char *text : {"abc", "0", "-3", "", "inf", "nan"}) {
         SCOPED_TRACE(text);
         T_RCE_Dlg *w = EnergyWindow(dialog, text);
         ASSERT_TRUE(w);
@@ -472,4 +474,20 @@ TEST(ReactionCharacteristicsClasses, EachTableIsADialogWithItsOwnSlots)
     EXPECT_EQ(slotNames(T_Reaction_Characteristics_Dlg::staticMetaObject),
               QStringList({"CmCompound", "CmTarget", "CmProjectile", "CmButtonEnergy", "CmCancel"}));
     EXPECT_EQ(slotNames(T_RCE_Dlg::staticMetaObject), QStringList({"CmCompound", "CmTarget", "CmProjectile", "CmCancel"}));
+}
+
+// Without a primary beam there is no reaction: the dialog shows every value
+// as unknown and offers no participant or energy window (their participants
+// would be read through null).
+TEST_F(ReactionCharacteristicsTest, WithoutABeamNothingIsCharacterised)
+{
+    Cproj *const beam = Projectile;
+    Projectile = nullptr;
+    {
+        T_Reaction_Characteristics_Dlg dialog(nullptr);
+        EXPECT_EQ(Label(&dialog, "label_RC_Rint")->text(), "unknown");
+        EXPECT_FALSE(dialog.findChild<QPushButton *>("pB_RC_COMPOUND")->isEnabled());
+        EXPECT_FALSE(dialog.findChild<QPushButton *>("pB_RC_BUTTON_ENERGY")->isEnabled());
+    }
+    Projectile = beam;
 }

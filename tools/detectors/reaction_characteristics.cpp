@@ -208,7 +208,9 @@ T_Reaction_Characteristics_Dlg::T_Reaction_Characteristics_Dlg(QWidget *parent)
 
     const FusionReaction &r = *calculator;
     if (!r.projectile) {
-        // No beam or no target material: nothing to characterise.
+        // No beam or no target material: nothing to characterise. The
+        // calculator holds no participants then; their windows, the energy
+        // window and the cells would read them through null.
         for (QPushButton *b : {form->pB_RC_PROJECTILE, form->pB_RC_TARGET, form->pB_RC_COMPOUND,
                                form->pB_RC_BUTTON_ENERGY})
             b->setEnabled(false);
@@ -247,6 +249,8 @@ void T_Reaction_Characteristics_Dlg::CmButtonEnergy()
     constexpr double Lowest = 0.001; // MeV/u
     bool ok = false;
     double E = form->edit_RC_ENERGY->text().toDouble(&ok);
+    // "inf" and "nan" convert, but are no energy: every energy-dependent
+    // value of the window would be NaN. They are taken as an unusable text.
     if (!ok || !std::isfinite(E) || E < Lowest) {
         E = Lowest;
         form->edit_RC_ENERGY->setText("0.001");
