@@ -24,6 +24,10 @@ class T_RCE_Dlg;
 class TParticipant_Dlg;
 } // namespace Ui
 
+// The calculator of a characteristics dialog, shared with the energy and
+// participant windows opened from it: the dialog is freed when it closes, and
+// a window left open would otherwise read a freed calculator. None of the
+// windows changes it; the last one to close releases it.
 using SharedFusionReaction = std::shared_ptr<FusionReaction>;
 
 // The mass excess and six radii of one participant of the calculator.
