@@ -6,17 +6,14 @@
 #include "core/state/globals.h"
 #include "design/topttarget_dlg.h"
 #include "files/batch_run.h"
-#include "widgets/dialog_keys.h"
 #include "widgets/get_main_window.h"
 
 #include "ui_tbatchfile_dlg.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDoubleValidator>
 #include <QFileDialog>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -33,6 +30,10 @@ TBatchFileDlg::TBatchFileDlg(QWidget *parent, BatchRunSettingsRecord *settings, 
       corner2(settings->corner2Z, settings->corner2N), form(new Ui::TBatchFileDlg)
 {
     form->setupUi(this);
+    // Title bar and close button only. The dialog type stays: the batch run
+    // gives the main window as parent, and a child without it would be drawn
+    // inside the main window, where the run would wait for an answer from a
+    // dialog nobody sees.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     options[0] = form->cB_BATCH_CB_OPTIMUM;
@@ -191,22 +192,4 @@ void TBatchFileDlg::CmCancel()
 {
     settings->result = -1;
     done(0);
-}
-
-// Overridden (besides the destructor) because the batch run waits for the
-// dialog's answer: Esc answers like Cancel (-1) and Enter like OK, so that
-// no key leaves the run waiting with the answer 0.
-void TBatchFileDlg::keyPressEvent(QKeyEvent *event)
-{
-    if (!RouteDialogKey(
-            event, [this] { CmOk(); }, [this] { CmCancel(); }))
-        QDialog::keyPressEvent(event);
-}
-
-void TBatchFileDlg::closeEvent(QCloseEvent *event)
-{
-    // The close button answers like Cancel, so that the run waiting for the
-    // answer ends.
-    if (settings->result == 0) settings->result = -1;
-    QDialog::closeEvent(event);
 }

@@ -42,10 +42,6 @@ public Q_SLOTS:
     void make_static();
     void make_mode();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void PickCorner(Celement &corner);
 

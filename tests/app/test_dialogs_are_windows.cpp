@@ -6,8 +6,10 @@
 #include "app/cs_file_dlg.h"
 #include "app/mass_conv_wme.h"
 #include "core/nuclei/element.h"
+#include "design/tbatchfile_dlg.h"
 #include "dialogs/comments_dlg.h"
 #include "dialogs/nucleus/d_cn0_dlg.h"
+#include "files/batch_run.h"
 #include "widgets/doka_iso_dlg.h"
 
 #include <QApplication>
@@ -36,6 +38,8 @@ TEST_F(DialogWindows, ADialogWithAParentIsAWindowOfItsOwn)
     double days = 1;
     int events = 10, result = 0;
     Celement nucleus(16, 16);
+    BatchRunSettingsRecord batch;
+    double limit = 10;
     const struct
     {
         const char *name;
@@ -44,6 +48,8 @@ TEST_F(DialogWindows, ADialogWithAParentIsAWindowOfItsOwn)
         {"Comments", [&](QWidget *p) { return new TCommentsDlg(p, &text); }},
         {"mass converter", [](QWidget *p) { return new mass_conv_wme(p); }},
         {"cross-section file", [](QWidget *p) { return new TCSfileDlg(p); }},
+        // The batch run opens it over the main window and waits for its answer.
+        {"batch mode", [&](QWidget *p) { return new TBatchFileDlg(p, &batch, &limit); }},
         {"DOKA isomer", [&](QWidget *p) { return new TDOKAisoDlg(p, &days, &events); }},
         {"nucleus", [&](QWidget *p) { return new d_CN0_Dlg(p, &nucleus, &result, "Nucleus"); }},
     };

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -169,31 +170,26 @@ TEST_F(BatchDialogTest, OkStoresTheOptionsAndTheLimitCancelKeepsThem)
     EXPECT_EQ(limit, 0);
 }
 
-TEST_F(BatchDialogTest, EscAndTheCloseButtonAnswerLikeCancel)
+// Esc and the close button close the dialog and leave the record's answer
+// at 0: nothing changes (the run ends its wait on the dialog's end).
+TEST_F(BatchDialogTest, EscAndTheCloseButtonCloseWithoutAnAnswer)
 {
-    {
+    for (int way = 0; way < 2; ++way) {
         settings.result = 0;
+        settings.rate = 0;
         TBatchFileDlg d(nullptr, &settings, &limit);
         d.show();
-        QTest::keyClick(&d, Qt::Key_Escape);
-        EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(settings.result, -1);
+        QSignalSpy finished(&d, &QDialog::finished);
+        Child<QCheckBox>(&d, "cB_BATCH_CB_RATE")->setChecked(true);
+        if (way == 0)
+            QTest::keyClick(&d, Qt::Key_Escape);
+        else
+            d.close();
+        EXPECT_FALSE(d.isVisible()) << way;
+        EXPECT_EQ(finished.count(), 1) << way;
+        EXPECT_EQ(settings.result, 0) << way;
+        EXPECT_EQ(settings.rate, 0) << way;
     }
-    {
-        settings.result = 0;
-        TBatchFileDlg d(nullptr, &settings, &limit);
-        d.show();
-        d.close();
-        EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(settings.result, -1);
-    }
-    // The keypad's Enter is OK.
-    settings.result = 0;
-    settings.mode = 1;
-    TBatchFileDlg d(nullptr, &settings, &limit);
-    d.show();
-    QTest::keyClick(&d, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(settings.result, 1);
 }
 
 TEST_F(BatchDialogTest, BrowseStoresAbsoluteNames)
