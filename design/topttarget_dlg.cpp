@@ -21,7 +21,7 @@ constexpr unsigned TargetOptimizationGroupBit = 24;
 TOptTargetDlg::TOptTargetDlg(QWidget *parent) : QDialog(parent), form(new Ui::TOptTargetDlg)
 {
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     quantity[0] = form->rB_OPTTARGET_A;
     quantity[1] = form->rB_OPTTARGET_B;

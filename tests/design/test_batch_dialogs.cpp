@@ -246,6 +246,12 @@ TEST_F(TargetOptionsTest, OkStoresCancelKeeps)
     NPforOptimalTargetPlot = 50;
     {
         TOptTargetDlg d(nullptr);
+        // A title bar with the close button only.
+        for (Qt::WindowType hint : {Qt::WindowTitleHint, Qt::WindowCloseButtonHint})
+            EXPECT_TRUE(d.windowFlags().testFlag(hint));
+        for (Qt::WindowType hint :
+             {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+            EXPECT_FALSE(d.windowFlags().testFlag(hint));
         EXPECT_TRUE(Child<QRadioButton>(&d, "rB_OPTTARGET_C")->isChecked());
         EXPECT_EQ(Child<QLineEdit>(&d, "edit_OPT_NPOPT")->text(), "50");
         Child<QRadioButton>(&d, "rB_OPTTARGET_A")->setChecked(true);
