@@ -48,7 +48,7 @@ void MainWindow::RunAAMatrixFit()
                     d->Divide};
     AAMatrixScan scan(settings);
     const int total = scan.grid.Total();
-    TMyGauge gauge(this, "Data Matrix Fit", "", 0, std::max(total, 1));
+    TMyGauge gauge(this, "Data Matrix Fit", "", 0, total);
     QElapsedTimer clock;
     scan.progress = [&gauge, &clock, total](int done) {
         // The pace so far: elapsed x (T - c + 1) / c.

@@ -42,8 +42,9 @@ std::vector<TGraph *> ShowAAMatrixPlots(const AAMatrixScan &scan)
     const AAMatrixGrid &g = scan.grid;
     const int total = g.Total();
     // The axes reach half a step beyond the grid's last values (a single
-    // column at the first value still spans up to the last), never short of
-    // the last node when the last value lies below it.
+    // column at the first value still spans up to the last). A range too
+    // small for its nodes takes steps of 1 and puts the nodes beyond the last
+    // value: an axis ending at that value would leave them off the map.
     const double eTop = std::max(g.eMax, g.eMin + (g.eN - 1) * g.dE);
     const double sTop = std::max(g.sMax, g.sMin + (g.sN - 1) * g.dS);
     std::vector<char> settings(SummaryTextSize, 0);
@@ -65,11 +66,15 @@ std::vector<TGraph *> ShowAAMatrixPlots(const AAMatrixScan &scan)
         graph->SetInfoLineText(AAMatrixWeightsLine(scan), 1);
         graph->SetInfoLineText(QString::fromLatin1(settings.data()), 2);
         const MinMaxTracker &t = scan.trackers[m];
+        // Without one valid node there is no smallest value: a marker would
+        // point at a node that does not exist.
         if (t.minimumIndex >= 0) {
             plot->SetXMarker(g.dE / 2, t.minimumParameter1);
             plot->SetYMarker(g.dS / 2, t.minimumParameter2);
         }
-        // Every window is laid out: the first four are as complete as the last.
+        // Every window ends its building state here, not only the last: a
+        // window still building refuses its close button (taken as a stop of a
+        // running calculation) and shows no title lines.
         graph->ShowGraph(1);
         windows.push_back(graph);
     }

@@ -87,6 +87,27 @@ TEST_F(AAMatrixPlotsTest, FiveMapsWithTheirAxesMarkersAndInformation)
     }
     // The invalid node is no cell: 19 of the 20.
     EXPECT_EQ(windows[4]->plots[0]->cells.size(), 19u);
+    // Every window, not only the last, is built to its end: each closes.
+    for (TGraph *g : windows) {
+        EXPECT_FALSE(g->building);
+        EXPECT_TRUE(g->close());
+    }
+}
+
+// A range too small for its nodes: steps of 1 put the nodes at 10, 11 and
+// 12, which the axis still covers; a scan without a valid node sets no
+// marker.
+TEST_F(AAMatrixPlotsTest, NodesBeyondATinyRangeStayOnTheMap)
+{
+    AAMatrixSettings s{10, 10 + 1e-11, 3, 5, 11, 4};
+    AAMatrixScan scan(s);
+    windows = ShowAAMatrixPlots(scan);
+    ASSERT_EQ(windows.size(), 5u);
+    const TMyPlot *p = windows[0]->plots[0];
+    EXPECT_DOUBLE_EQ(p->homeXMin, 9.5);
+    EXPECT_DOUBLE_EQ(p->homeXMax, 12.5);
+    EXPECT_DOUBLE_EQ(p->xMarkerHalfWidth, 0);
+    EXPECT_DOUBLE_EQ(p->yMarkerHalfWidth, 0);
 }
 
 TEST_F(AAMatrixPlotsTest, NoCorrectionWithDivideZero)
