@@ -342,17 +342,17 @@ void PrefragmentModel::EvaluateAt(double A, bool force, bool check)
     sizeFactor = 1 + settings->G_FactorCoef1 * n / Ap + settings->G_FactorCoef2 * (n / Ap) * (n / Ap);
     const distribution &F = *abradedMass;
     const double bMiss = Rp + Rt + 1;
-    if (F.n < 2 || !(F.values[0] > 0)) { // no tables
-        surfaceTerm = 0;
-        impactParameter = bMiss;
-        return;
-    }
     if (n > F.values[0]) {
         impactParameter = 0;
         surfaceTerm = sizeFactor * excessSurface->values[0];
         ChT = chordT->values[0];
         ChP = chordP->values[0];
     } else {
+        if (!(F.values[0] > 0)) { // empty tables
+            surfaceTerm = 0;
+            impactParameter = bMiss;
+            return;
+        }
         int found;
         if (n > F.values[1]) {
             found = 1;
@@ -441,7 +441,10 @@ double ThermalizationFactor(double E, double A, double ChT, double ChP)
     const double tau0 = std::clamp(1e-22 * ExcitationOptions.ThermaTimeCoef, 1e-25, 1e-18);
     const double L = 0.474 * std::min(ChT, ChP) + std::max(ChT, ChP);
     const double t = L / (BetaFromEnergy(Eb) * 2.99792458e23);
-    if (!(t > 0)) return 1; // no passage, nothing shared out yet counts as all
+    // Without a passage (zero chords) k would be infinite and k * 0 at tau = t
+    // a NaN that the average would carry into every abscissa: nothing is
+    // shared out yet, so the whole energy counts.
+    if (!(t > 0)) return 1;
     const double k = (E / A) / (2 * t * tau0);
     constexpr int Points = 33;
     double sum = 0;

@@ -171,6 +171,9 @@ TEST_F(PrefragmentTest, ThermalizationKeepsOnlyTheSharedEnergy)
     // is 1 where there is nothing to share.
     EXPECT_EQ(ThermalizationFactor(0, 40, 5, 5), 1);
     EXPECT_EQ(ThermalizationFactor(10, 48, 5, 5), 1);
+    // No passage (both chords 0): the factor stays 1, not the NaN of an
+    // infinite rate times zero time.
+    EXPECT_EQ(ThermalizationFactor(10, 40, 0, 0), 1);
 }
 
 TEST_F(PrefragmentTest, PickupModelMeanPerHole)
