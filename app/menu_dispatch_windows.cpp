@@ -361,7 +361,8 @@ void MainWindow::on_actionTwinsol_solenoid_utility_triggered()
 
 void MainWindow::on_actionRange_optizier_Gas_cell_utility_triggered()
 {
-    ShowNew<TRangeOptimDlg>();
+    static QList<QPointer<QDialog>> rangeOptimisers;
+    ShowNewFreeingClosed<TRangeOptimDlg>(rangeOptimisers);
 }
 
 void MainWindow::on_actionStripper_foil_lifetimes_triggered()

@@ -110,11 +110,8 @@ TRangeOptimDlg::TRangeOptimDlg(QWidget *parent) : QDialog(parent, Qt::WindowFlag
     ready = false;
     ui = new Ui::TRangeOptimDlg;
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
-    // Freed when closed rather than hidden: every menu call makes a new
-    // window, and hidden ones would pile up for the program's life.
-    setAttribute(Qt::WA_DeleteOnClose);
     for (QLineEdit *e : {ui->edit_RO_EDIT_MIN, ui->edit_RO_EDIT_MAX})
         e->setValidator(new QDoubleValidator(0, 1000000, 4, e));
     connect(ui->pB_RO_PLOT_FROM_ANGLE, &QPushButton::clicked, this, &TRangeOptimDlg::CmCalculate0);
@@ -233,10 +230,13 @@ bool TRangeOptimDlg::event(QEvent *e)
     return QDialog::event(e);
 }
 
+// A closed window is freed when the menu opens the next one. The scan runs
+// inside this window's slot, and the plot window's gauge lets the menu be used
+// meanwhile: a window that finished during its scan would be freed under the
+// running scan (a crash). It only hides then, and finishes once the scan ends.
 void TRangeOptimDlg::closeEvent(QCloseEvent *e)
 {
     if (scanning) {
-        // The scan runs inside this window's slot: it is freed once the scan ends.
         closeAfterScan = true;
         hide();
         e->ignore();

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <cmath>
@@ -236,7 +237,7 @@ TEST_F(RangeOptimiserDialogTest, DefaultsAndModeSwitch)
 }
 
 // Quit keeps the typed inputs for the next window; closing otherwise does not.
-TEST_F(RangeOptimiserDialogTest, QuitStoresTheInputsFreesTheWindowAndANonNumberIsNamedAndKept)
+TEST_F(RangeOptimiserDialogTest, QuitStoresTheInputsHidesTheWindowAndANonNumberIsNamedAndKept)
 {
     {
         QPointer<TRangeOptimDlg> dlg = new TRangeOptimDlg(nullptr);
@@ -245,7 +246,10 @@ TEST_F(RangeOptimiserDialogTest, QuitStoresTheInputsFreesTheWindowAndANonNumberI
         Widgets(*dlg)->edit_RO_EDIT_MIN->setText("5");
         Widgets(*dlg)->pbCancel->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(dlg.isNull()); // freed on close
+        ASSERT_FALSE(dlg.isNull()); // closing hides
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(dlg->result(), QDialog::Rejected);
+        delete dlg;
     }
     EXPECT_EQ(RangeOptimiserSettings().steps, 7);
     EXPECT_EQ(RangeOptimiserSettings().angleRange[0], 5);
@@ -255,7 +259,7 @@ TEST_F(RangeOptimiserDialogTest, QuitStoresTheInputsFreesTheWindowAndANonNumberI
         EXPECT_EQ(Widgets(*dlg)->edit_RO_EDIT_STEPS->text(), "7");
         Widgets(*dlg)->edit_RO_EDIT_STEPS->setText("1"); // below 2 becomes 2
         Widgets(*dlg)->pbCancel->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete dlg;
     }
     EXPECT_EQ(RangeOptimiserSettings().steps, 2);
     {
@@ -263,7 +267,7 @@ TEST_F(RangeOptimiserDialogTest, QuitStoresTheInputsFreesTheWindowAndANonNumberI
         dlg->show();
         Widgets(*dlg)->edit_RO_EDIT_STEPS->setText("9");
         dlg->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete dlg;
     }
     EXPECT_EQ(RangeOptimiserSettings().steps, 2);
     // Not a number: named in a warning, the setting stays.
@@ -406,6 +410,33 @@ TEST_F(RangeOptimiserDialogTest, AnIsotopeScanThatStopsNothingPlotsAnEmptyRangeW
     EXPECT_LT(plot.axes.yLow, plot.axes.yHigh);
     EXPECT_FALSE(graph->grab().isNull());
     Dispose(graph);
+}
+
+// Closed during its scan, the window only hides and finishes once the scan
+// ends: the menu frees finished windows at its next opening, which the gauge
+// lets the user reach during the scan, and freeing this one then would free it
+// under the running scan.
+TEST_F(RangeOptimiserDialogTest, ClosedDuringItsScanItFinishesAfterTheScan)
+{
+    SetRef(PlotDetectorSettings::RoStopper, "M2");
+    RangeOptimiserSettings().steps = 20;
+    RangeOptimiserSettings().varyAngle = 0;
+    TRangeOptimDlg dlg(nullptr);
+    dlg.show();
+    QSignalSpy finished(&dlg, &QDialog::finished);
+    const QList<TGraph *> before = GraphWindows();
+    bool hidden = false;
+    int finishedDuringScan = -1;
+    QTimer::singleShot(0, [&] {
+        dlg.close();
+        hidden = !dlg.isVisible();
+        finishedDuringScan = finished.count();
+    });
+    dlg.Calculate(0);
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(finishedDuringScan, 0);
+    EXPECT_EQ(finished.count(), 1);
+    if (TGraph *graph = NewGraphWindow(before)) Dispose(graph);
 }
 
 // A block deleted while the window is open, and one deleted during a scan
