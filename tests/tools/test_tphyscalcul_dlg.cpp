@@ -17,6 +17,8 @@
 #include "tests/support/fusion_hand_case.h"
 #include "tests/support/nucleus_panel_place.h"
 
+#include "core/state/options_record.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -149,6 +151,19 @@ TEST_F(PhysCalculatorTest, ImpossibleVelocitiesAndTheLowestEnergy)
     EXPECT_EQ(w.Energy(), 1e-5);
 }
 
+// More electrons chosen than the ion has protons: the window opens on
+// charge 1, which the panel accepts, and shows values.
+TEST_F(PhysCalculatorTest, MoreElectronsThanProtonsOpenOnChargeOne)
+{
+    const int saved = OptionsRecord->ZmQ_AfterReaction;
+    OptionsRecord->ZmQ_AfterReaction = 20;
+    TPhysCalculDlg w(nullptr);
+    OptionsRecord->ZmQ_AfterReaction = saved;
+    EXPECT_EQ(Edit(w, "lineEdit_Q")->text(), "1");
+    EXPECT_NE(w.StatusCode(), -1);
+    EXPECT_GT(Edit(w, "edit_PHYSCALCUL_ENERGY_U")->text().toDouble(), 0);
+}
+
 TEST_F(PhysCalculatorTest, ChargesOneAndZ)
 {
     for (int q : {1, 18}) {
@@ -241,7 +256,10 @@ TEST_F(PhysCalculatorTest, QuitRemembersTheRigidityAndRangeMaterialEnterDoesNot)
         w->Recalculate();
         w->CmCancel();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(guard.isNull());
+        // Closing hides the window.
+        ASSERT_FALSE(guard.isNull());
+        EXPECT_FALSE(w->isVisible());
+        delete w;
     }
     EXPECT_DOUBLE_EQ(CalculatorBrho, 3.25);
     {
@@ -252,7 +270,8 @@ TEST_F(PhysCalculatorTest, QuitRemembersTheRigidityAndRangeMaterialEnterDoesNot)
         Type(*w, "rB_PHYSCALCUL_BRHO", "edit_PHYSCALCUL_BRHO", "5");
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
         QCoreApplication::sendEvent(w, &enter);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w->isVisible());
+        delete w;
     }
     EXPECT_DOUBLE_EQ(CalculatorBrho, 3.25);
     EXPECT_GT(CalculatorRangeMaterial->density, 19);

@@ -59,14 +59,11 @@ QString Num(double x, char format, int precision) { return numberZero(x, format,
 TPhysCalculDlg::TPhysCalculDlg(QWidget *parent)
     : d_CN1_base_Dlg(parent, StartIon(), StartMode(), "Physical calculator"), form(new Ui::TPhysCalculDlg)
 {
-    // Every menu use makes a new calculator: one only hidden on closing would
-    // stay in memory for the rest of the run, so closing frees it.
-    setAttribute(Qt::WA_DeleteOnClose);
     cellsOn = false;
     ready = false;
     // At least one charge: with as many electrons as protons left on the ion
-    // (a light ion and a large Z - q setting) the rigidities and the energy
-    // per charge would divide by zero.
+    // (a light ion and a large Z - q setting) the panel refuses the charge
+    // (1 <= q <= Z), and the window would open on "error!" without a value.
     const int electrons = OptionsRecord ? OptionsRecord->ZmQ_AfterReaction : 0;
     SetChargeCell(std::max(working->Z - electrons, 1));
     lossMaterial = std::make_unique<Compound>(14, 0.0, 0);
@@ -110,9 +107,7 @@ TPhysCalculDlg::TPhysCalculDlg(QWidget *parent)
         connect(rb[m], &QRadioButton::clicked, this, [this, m] { RB(m); });
         if (!ed[m]) continue;
         const double bottom = m == PhysCalcGamma ? 1 : 0, top = m == PhysCalcBeta ? 1 : 1e20;
-        auto *validator = new QDoubleValidator(bottom, top, 8, ed[m]);
-        validator->setNotation(QDoubleValidator::StandardNotation);
-        ed[m]->setValidator(validator);
+        ed[m]->setValidator(new QDoubleValidator(bottom, top, 8, ed[m]));
         connect(ed[m], &QLineEdit::textChanged, this, cellSlots[m]);
     }
     f->edit_PHYSCALCUL_DEGRADER_ENERGY->setValidator(new QDoubleValidator(0, 1e20, 8, f->edit_PHYSCALCUL_DEGRADER_ENERGY));
@@ -491,10 +486,10 @@ void TPhysCalculDlg::CmCancel()
     CalculatorBrho = brho;
     if (CalculatorRangeMaterial) *CalculatorRangeMaterial = *rangeMaterial;
     d_CN1_base_Dlg::CmCancel();
-    reject(); // frees the window (WA_DeleteOnClose)
+    reject();
 }
 
 void TPhysCalculDlg::CmOk()
 {
-    accept(); // frees the window (WA_DeleteOnClose)
+    accept();
 }
