@@ -58,6 +58,20 @@ TEST_F(IonMassWindowTest, HydrogenHasOneStageAndTheProtonAsItsBareMass)
     EXPECT_TRUE(Label(w, "label_ION_ZLINE")->text().contains("Hydrogen"));
 }
 
+// More electrons chosen for the first stage than the ion has: the charge
+// cell takes the charge rule, 1, and the middle column is that ion's.
+TEST_F(IonMassWindowTest, MoreElectronsThanTheIonHasGiveChargeOne)
+{
+    UseFragment(8, 8);
+    const int saved = OptionsRecord->ZmQ_AfterReaction;
+    OptionsRecord->ZmQ_AfterReaction = 12;
+    TIonisationCalculDlg w(nullptr);
+    OptionsRecord->ZmQ_AfterReaction = saved;
+    EXPECT_EQ(ChargeCell(w)->text(), "1");
+    EXPECT_EQ(w.WorkingNucleus().q, 1);
+    EXPECT_EQ(Table(w)->currentRow(), 1);
+}
+
 TEST_F(IonMassWindowTest, IronTableChargeRuleAndSelectedRow)
 {
     UseFragment(26, 30);

@@ -52,7 +52,7 @@ TIonisationCalculDlg::TIonisationCalculDlg(QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     const int electrons = OptionsRecord ? OptionsRecord->ZmQ_AfterReaction : 0;
-    working->q = std::max(working->Z - electrons, std::min(1, working->Z));
+    working->q = working->Z - electrons;
     const QString title = windowTitle();
     form->setupUi(this);
     setWindowTitle(title);
