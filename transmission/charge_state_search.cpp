@@ -195,14 +195,16 @@ void SearchChargeStates(Search &s, int stage, Ccalc &work, double energy, BLOCK 
         const double p = row[i];
         work.stageCharges[stage] = n - i;
         s.chosen[stage] = 0;
-        // A charge state of no probability cannot add to the rate, whatever
-        // the cut-offs (at 0 they would let it through unweighted).
+        // A charge state of no probability is never tried. Cut-offs of 0 let
+        // it pass, and where nothing changed the charge since the previous
+        // stage its 0 has no charge-ratio column to go into: the fragment would
+        // be transported unweighted at a charge it cannot have there, and that
+        // impossible combination could come out as the best one.
         if (!(p > 0) || p < s.individualCut) continue;
         const double P = pathProbability * p;
         if (P < s.totalCut) continue;
         s.chosen[stage] = p;
         SearchChargeStates(s, stage + 1, work, energy, r, P);
-        if (StopFlag && s.gauge && s.gauge->Cancelled()) return;
     }
 }
 
@@ -234,10 +236,11 @@ int LastChargeSearchTransports()
 double OptimizeChargeStateCombination(Creglage *fragment, bool forceGauge)
 {
     transportsOfLastSearch = 0;
-    if (!fragment || !OptionsRecord || !SettingFragment || !StripperBlock || !WorkingRow) return 0;
     const int stages = OptionsRecord->StageCount;
+    // With no selecting block behind the stripper there is no stage to hold
+    // the work arrays, and nothing to choose.
     const BLOCK *first = BLOCK::FindSelectingForward(StripperBlock, false);
-    if (!first || stages < 1 || fragment->Z < 1) return 0;
+    if (!first || stages < 1) return 0;
 
     const std::vector<BLOCK_Optic *> saved = SaveSelectingBlocks();
     const std::vector<int32_t> electrons(OptionsRecord->StageChargeChoices,

@@ -631,7 +631,9 @@ void ThickDlg::CmCancel()
     *material = *backup;
     if (chainChanged) {
         // The spectrometer after the block goes back to its rigidities of
-        // the opening, as the material does.
+        // the opening, as the material does: left as they were re-tuned, they
+        // would fit a material that Cancel has just thrown away, and every
+        // rate after it would be calculated with a wrong tuning.
         for (const auto &saved : savedRigidities) saved.first->SetBrho(saved.second);
         RecalcBlockOptics();
         emit sendRefreshBlock();

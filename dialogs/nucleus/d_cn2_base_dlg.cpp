@@ -44,11 +44,13 @@ void d_CN2_base_Dlg::Build(const char *title, bool stacked)
     else
         sideForm = UseForm(new Ui::d_CN2_base_Dlg);
     basePlaceholder->stackUnder(BaseFrame());
+    // Qt::Dialog keeps the window type: the two hints alone turn a dialog with
+    // a parent into a child widget drawn inside the parent's panels.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     if (title) setWindowTitle(QString::fromUtf8(title));
     connect(setButton, &QPushButton::clicked, this, &d_CN2_base_Dlg::CmSet);
-    if (!OptionsRecord || OptionsRecord->ChargeStateMode == 0) setButton->setEnabled(false);
+    if (OptionsRecord->ChargeStateMode == 0) setButton->setEnabled(false);
     cellsOn = true;
     validationOn = true;
     FillChargeCombo();
@@ -96,13 +98,15 @@ void d_CN2_base_Dlg::ValidNucleus(bool mismatch)
     if (!validationOn) return;
     if (working->q > working->Z) mismatch = true;
     d_CN0_base_Dlg::ValidNucleus(mismatch);
-    if (TakeNucleusWithOptionCharges(*fragment, *working)) FillChargeCombo();
+    if (!TakeNucleusWithOptionCharges(*fragment, *working)) return;
+    FillChargeCombo();
+    d_CN0_base_Dlg::ValidNucleus(mismatch);
 }
 
 void d_CN2_base_Dlg::ApplyNucleus()
 {
     *callerFragment = *fragment;
-    if (CurrentFragment) *CurrentFragment = *callerFragment;
+    *CurrentFragment = *callerFragment;
 }
 
 void d_CN2_base_Dlg::CmSet()
@@ -122,8 +126,9 @@ void d_CN2_base_Dlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     PlaceOver(container, containerPlaceholder);
-    // The container's layout places the placeholder at once, so that the
-    // base frame can follow it.
+    // The container was just resized and its layout would place widget_cn2
+    // only later: without placing it now the base frame would take the
+    // placeholder's old rectangle and leave part of the cells outside.
     if (container->layout()) container->layout()->activate();
     PlaceOver(BaseFrame(), basePlaceholder);
 }

@@ -42,8 +42,13 @@ public:
 
     void ValidNucleus(bool mismatch) override;
     // The caller's fragment and CurrentFragment take the working fragment,
-    // its stage charges included. OK is the base's: refused cells leave the
-    // caller's fragment as it was.
+    // its stage charges included.
+    // OK stays the base's, which hands the working fragment over only when
+    // the cells are accepted. Writing it into the caller's fragment after
+    // "Check cells!" too would let a later Cancel return a fragment the user
+    // never confirmed: the main window opens this dialog on the current
+    // fragment itself, which would then carry a half-typed nucleus with reset
+    // charge states.
     void ApplyNucleus() override;
 
 public slots:

@@ -109,16 +109,13 @@ void d_CN_chargeOptimum::ValidNucleus(bool mismatch)
 void d_CN_chargeOptimum::CmCalculateCharge()
 {
     *resultCopy = *currentCopy;
-    if (Search && Search(resultCopy, false) > 0) resultValid = true;
+    if (Search(resultCopy, false) > 0) resultValid = true;
     ValidNucleus(false);
 }
 
 void d_CN_chargeOptimum::CmOk()
 {
-    // Before the program's settings exist (no options record, no setting
-    // fragment) there is nothing to apply the combination to: both are read
-    // below through their pointers.
-    if (!resultValid || !validationOn || !OptionsRecord || !SettingFragment) return;
+    if (!resultValid || !validationOn) return;
     *currentCopy = *resultCopy;
     const Creglage kept(*SettingFragment);
     *SettingFragment = *currentCopy;

@@ -47,17 +47,18 @@ double CellValue(const QLineEdit *cell)
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
-// Q for the information lines: a rounding residue of an elastic reaction
-// is not shown as "-0.00".
-double ShownQ(double q)
-{
-    return std::fabs(q) < 1e-6 ? 0.0 : q;
-}
-
 QString ExcitationsText(const TwoBodyReactionTable &r)
 {
     return QString::asprintf("%.1f+%.1f=>%.1f+%.1f)", double(r.projectile.excitation), double(r.target.excitation),
                              double(r.ejectile.excitation), double(r.residue.excitation));
+}
+
+// Q for the information lines. An elastic reaction has Q = 0, but the
+// difference of the mass excesses leaves a rounding residue that would read
+// as "-0.00 MeV", a negative Q the reaction does not have.
+double ShownQ(double q)
+{
+    return std::fabs(q) < 1e-6 ? 0.0 : q;
 }
 
 } // namespace
@@ -150,7 +151,7 @@ void T_DifCSFileDlg::ShowFileInfo()
                            totalRows};
     if (hasData) {
         fileNameLabel->setText(working.FilePath(false));
-        integralLabel->setText(working.total > 0 ? QString::number(working.total, 'g', 4) : blank);
+        integralLabel->setText(working.total > 0 ? numberZero(working.total, 'g', 4) : blank);
         if (DiffCSLineCounts.total < 0) {
             for (QLabel *l : counters) l->setText(blank);
         } else {
@@ -226,7 +227,6 @@ void T_DifCSFileDlg::CmOpen()
 
 void T_DifCSFileDlg::CmView()
 {
-    if (!working.dOmega) return;
     QString text = "d Sigma / d Omega [mb/sr] in Center-Of-Mass\n\n";
     text += tr("File: %1\n\n").arg(working.FilePath(true));
     if (working.comment && *working.comment)
@@ -242,9 +242,10 @@ void T_DifCSFileDlg::CmView()
 void T_DifCSFileDlg::CmNofile()
 {
     hasData = false;
+    const double kept[2] = {working.extra[0], working.extra[1]};
     working.CopyFrom(DiffCS());
-    working.extra[0] = CellValue(excitationCells[0]);
-    working.extra[1] = CellValue(excitationCells[1]);
+    working.extra[0] = kept[0];
+    working.extra[1] = kept[1];
     DiffCSLineCounts.total = DiffCSLineCounts.data = DiffCSLineCounts.comments = 0;
     ShowFileInfo();
 }
@@ -278,11 +279,9 @@ void T_DifCSFileDlg::CmPlot()
         fusion.InitSingleElement(r.projectile, r.target, double(r.projectile.energyPerNucleon), false);
         thetaGrazing = fusion.thetaGr;
         fusion.Clear();
-        grazing = std::isfinite(thetaGrazing);
-        if (grazing) {
-            line1 += QString::asprintf("  &nbsp;      Grazing angle in CMS [%s+", r.projectile.GetName(10));
-            line1 += QString::asprintf("%s]: %.2f deg", r.target.GetName(10), thetaGrazing);
-        }
+        grazing = true;
+        line1 += QString::asprintf("  &nbsp;      Grazing angle in CMS [%s+", r.projectile.GetName(10));
+        line1 += QString::asprintf("%s]: %.2f deg", r.target.GetName(10), thetaGrazing);
     }
     graph->SetInfoLineText(line1, 1);
     graph->SetInfoLineText(
@@ -332,11 +331,12 @@ void T_DifCSFileDlg::CmPlotKin()
 {
     ApplyExcitationEnergies();
     const TwoBodyReactionTable &r = *reaction;
-    // No target material, the entrance, energies right after the reaction,
-    // no break-up and no markers.
+    // The target block's material, the entrance, energies right after the
+    // reaction, no break-up and no markers.
     PlotReactionKinematics(this, double(r.projectile.energyPerNucleon), r.projectile,
                            double(r.projectile.excitation), r.target, double(r.target.excitation), r.ejectile,
-                           double(r.ejectile.excitation), r.residue, double(r.residue.excitation), nullptr, 0, 0,
+                           double(r.ejectile.excitation), r.residue, double(r.residue.excitation),
+                           TargetBlock ? TargetBlock->material : nullptr, 0, 0,
                            false, r.qValue, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 

@@ -68,14 +68,16 @@ TBeamDlg::TBeamDlg(QWidget *parent, Cproj *projectile, BEAM *phaseSpace, BEAM *a
     }
     if (axisOffset) axisCopy = new BEAM(*axisOffset);
 
-    form->setupUi(this);
+    // Qt::Dialog keeps the window type: the two hints alone turn a dialog with
+    // a parent into a child widget drawn inside the parent's panels.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    form->setupUi(this);
     PlaceBaseFrameOver(form->widget_cn);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     connect(form->pbOk, &QPushButton::clicked, this, &TBeamDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TBeamDlg::CmCancel);
 
-    entryMode = OptionsRecord && OptionsRecord->Reaction == IsolMechanism ? 4 : 0;
+    entryMode = OptionsRecord->Reaction == IsolMechanism ? 4 : 0;
 
     // A radio, a cell and a unit per row; radios and cells reach the slots
     // with the row index.
@@ -86,10 +88,6 @@ TBeamDlg::TBeamDlg(QWidget *parent, Cproj *projectile, BEAM *phaseSpace, BEAM *a
         for (int i = 0; i < count; ++i) {
             radios[i] = findChild<QRadioButton *>(radioPrefix + QString::number(i + 1));
             edits[i] = findChild<QLineEdit *>(cellPrefix + QString::number(i + 1));
-            if (!radios[i] || !edits[i]) {
-                qDebug() << radioPrefix << "row not found " << i + 1;
-                continue;
-            }
             edits[i]->setValidator(PointValidator(0, top, 4, edits[i]));
             connect(radios[i], &QRadioButton::clicked, radioMap, qOverload<>(&QSignalMapper::map));
             radioMap->setMapping(radios[i], i);
@@ -173,7 +171,7 @@ void TBeamDlg::slot_EdE(int i)
     double E = x;
     switch (i) {
     case 1:
-        E = M > 0 ? x / M : 0.0;
+        E = x / M;
         break;
     case 2:
         E = EnergyFromBrho(x, M, q);
@@ -182,12 +180,12 @@ void TBeamDlg::slot_EdE(int i)
         E = projectile->EnergyFromMomentum(1000.0 * x, 0);
         break;
     case 4:
-        E = M > 0 ? x / 1000.0 / M * q : 0.0;
+        E = x / 1000.0 / M * q;
         break;
     default:
         break;
     }
-    projectile->energy = std::isfinite(E) && E > 0 ? E : 0.0;
+    projectile->energy = E;
     cellsOn = false;
     for (int k = 0; k < 5; ++k)
         if (k != i) energyCell[k]->setText(EnergyText(k));
@@ -262,7 +260,9 @@ bool TBeamDlg::CellsReadable()
         if (axisCopy && rows[k].ray && k < 4)
             cells.push_back({rows[k].ray, QString("Axis offset d %1").arg(names[k])});
     }
-    // The energy as every file that keeps a beam reads it.
+    // The energy as every file that keeps a beam reads it: a beam energy
+    // beyond that range would be saved into the project and refused when the
+    // project is read back, losing the beam.
     if (!Ranges::Energy.Holds(projectile->energy)) {
         QMessageBox::warning(this, windowTitle(),
                              QString("Energy: %1 MeV/u; it must be %2 MeV/u.")
@@ -299,10 +299,10 @@ void TBeamDlg::CmOk()
     if (warnUnstable && statusCode != 1) QMessageBox::warning(this, "Projectile", "Particle is unstable!");
     projectile->rfFrequency = Number(form->lineEdit_RF);
     projectile->bunchLength = Number(form->lineEdit_BunchLength);
-    if (phaseCopy || axisCopy) {
+    if (phaseCopy) {
         SetDimension(0);
-        if (phaseCopy && phaseSpace) phaseSpace->Assign(*phaseCopy);
-        if (axisCopy && axisOffset) axisOffset->Assign(*axisCopy);
+        phaseSpace->Assign(*phaseCopy);
+        if (axisCopy) axisOffset->Assign(*axisCopy);
     }
     CompoundCheckPending = true;
     accept();
@@ -315,7 +315,7 @@ void TBeamDlg::CmCancel()
 
 void TBeamDlg::resizeEvent(QResizeEvent *event)
 {
-    if (nuclidesButton) nuclidesButton->setMinimumHeight(34);
+    nuclidesButton->setMinimumHeight(34);
     d_CN1_base_Dlg::resizeEvent(event);
 }
 

@@ -40,17 +40,17 @@ TCNoptimalDlg::TCNoptimalDlg(QWidget *parent, Creglage *fragment, const char *ti
 
     cellsOn = false;
     int secondary = SecondaryReactions;
-    if (Projectile && Projectile->energy > 200) secondary = 1;
-    if (secondaryReactions) *secondaryReactions = secondary;
+    if (Projectile->energy > 200) secondary = 1;
+    *secondaryReactions = secondary;
     secondaryBox->setChecked(secondary == 1);
-    const int charges = optimiseCharges ? *optimiseCharges : NotOffered;
+    const int charges = *optimiseCharges;
     if (charges == NotOffered)
         chargeBox->setEnabled(false);
     else
         chargeBox->setChecked(charges == 1);
     fixed->setChecked(true);
     dependent->setChecked(false);
-    dependent->setEnabled(OptionsRecord && OptionsRecord->Reaction == 3);
+    dependent->setEnabled(OptionsRecord->Reaction == 3);
     cellsOn = true;
     if (charges != NotOffered) UpdateSetButton();
 }
@@ -62,8 +62,7 @@ TCNoptimalDlg::~TCNoptimalDlg()
 
 void TCNoptimalDlg::UpdateSetButton()
 {
-    if (setButton)
-        setButton->setEnabled(OptionsRecord && OptionsRecord->ChargeStateMode && !chargeBox->isChecked());
+    setButton->setEnabled(OptionsRecord->ChargeStateMode && !chargeBox->isChecked());
     updateGeometry();
 }
 
@@ -75,7 +74,7 @@ void TCNoptimalDlg::resizeEvent(QResizeEvent *event)
 
 void TCNoptimalDlg::CmChargeBox()
 {
-    if (cellsOn && optimiseCharges && *optimiseCharges != NotOffered) UpdateSetButton();
+    if (cellsOn && *optimiseCharges != NotOffered) UpdateSetButton();
 }
 
 void TCNoptimalDlg::CmTargetOptimization()
@@ -93,8 +92,8 @@ void TCNoptimalDlg::CmOk()
 {
     d_CN2_base_Dlg::CmOk();
     if (!accepted) return;
-    if (secondaryReactions) *secondaryReactions = secondaryBox->isChecked() ? 1 : 0;
-    if (energyDependent) *energyDependent = dependent->isChecked() ? 1 : 0;
-    if (optimiseCharges) *optimiseCharges = chargeBox->isChecked() ? 1 : 0;
+    *secondaryReactions = secondaryBox->isChecked() ? 1 : 0;
+    *energyDependent = dependent->isChecked() ? 1 : 0;
+    *optimiseCharges = chargeBox->isChecked() ? 1 : 0;
     accept();
 }

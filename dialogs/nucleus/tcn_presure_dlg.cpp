@@ -23,8 +23,8 @@ TCNpresureDlg::TCNpresureDlg(QWidget *parent, Creglage *fragment, int *result, d
     for (QLineEdit *e : {form->edit_SCAN_MIN, form->edit_SCAN_MAX}) e->setValidator(new QDoubleValidator(0, 1e10, 4, e));
     connect(form->pbOk, &QPushButton::clicked, this, &TCNpresureDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TCNpresureDlg::CmCancel);
-    form->edit_SCAN_MIN->setText(numberZero(pressureMin ? *pressureMin : 0.1, 'f', 3));
-    form->edit_SCAN_MAX->setText(numberZero(pressureMax ? *pressureMax : 10.0, 'f', 3));
+    form->edit_SCAN_MIN->setText(numberZero(*pressureMin, 'f', 3));
+    form->edit_SCAN_MAX->setText(numberZero(*pressureMax, 'f', 3));
     for (BLOCK *b = StripperBlock ? BLOCK::NextEnabled(StripperBlock) : nullptr; b; b = BLOCK::NextEnabled(b))
         if (b->kind == BLOCK::GasFilledSeparator) blockList->addItem(QString::fromLatin1(b->name));
     blockList->setCurrentIndex(0);
@@ -48,13 +48,15 @@ void TCNpresureDlg::CmCancel()
 
 void TCNpresureDlg::CmOk()
 {
+    // The cells are checked where they enter: an emptied or partly typed cell
+    // would otherwise start the scan from a pressure nobody asked for.
     double range[2] = {0, 0};
     if (!ReadRangeCells(this, form->edit_SCAN_MIN, form->edit_SCAN_MAX, "P min", "P max", 1e10, "Torr", range))
         return;
     d_CN2_base_Dlg::CmOk();
     if (!accepted) return;
-    if (pressureMin) *pressureMin = range[0];
-    if (pressureMax) *pressureMax = range[1];
-    if (separatorIndex) *separatorIndex = blockList->currentIndex();
+    *pressureMin = range[0];
+    *pressureMax = range[1];
+    *separatorIndex = blockList->currentIndex();
     accept();
 }

@@ -211,7 +211,7 @@ void TCSDlg::ShowUserCrossSection()
 {
     const CrossSectionList *list = UserCrossSections;
     const int code = selectedReaction;
-    auto count = [&](int c, int mode) { return list ? list->Count(c, mode) : 0; };
+    auto count = [&](int c, int mode) { return list->Count(c, mode); };
     form->label_CN_CS_NUMBER->setText(QString::number(count(-1, 0)));
     form->label_CN_CS_NUMBER_THIS->setText(QString::number(count(code, 0)));
     form->label_CN_CS_NUMBER_INT->setText(QString::number(count(-1, 1)));
@@ -219,7 +219,7 @@ void TCSDlg::ShowUserCrossSection()
     form->label_CN_CS_NUMBER_DIFF->setText(QString::number(count(-1, 2)));
     form->label_CN_CS_NUMBER_THIS_DIFF->setText(QString::number(count(code, 2)));
 
-    const int index = list ? list->Find(WorkingNucleus(), code) : -777;
+    const int index = list->Find(WorkingNucleus(), code);
     QString fileText = "--";
     QString valueText;
     bool inputAllowed = true, cellEditable = true, hasDiff = false;
@@ -252,7 +252,6 @@ void TCSDlg::ListChanged()
 
 void TCSDlg::ButtonInput()
 {
-    if (!UserCrossSections) return;
     bool ok = false;
     double value = form->edit_CN_CS_READ->text().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value)) value = 0;
@@ -264,7 +263,6 @@ void TCSDlg::ButtonInput()
 void TCSDlg::ButtonInputDiff()
 {
     CrossSectionList *list = UserCrossSections;
-    if (!list || !Projectile) return;
     const Celement &nucleus = WorkingNucleus();
     const int index = list->Find(nucleus, selectedReaction);
     DiffCS local;
@@ -292,7 +290,7 @@ void TCSDlg::ButtonInputDiff()
 
 void TCSDlg::ButtonDelete()
 {
-    if (UserCrossSections) UserCrossSections->Remove(WorkingNucleus(), selectedReaction);
+    UserCrossSections->Remove(WorkingNucleus(), selectedReaction);
     ListChanged();
 }
 
@@ -312,7 +310,7 @@ void TCSDlg::DeleteAll()
     const auto answer = QMessageBox::question(this, "WAVO++ attention", "Do you want really to delete\nall cross sections?",
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     if (answer != QMessageBox::Yes) return;
-    if (UserCrossSections) UserCrossSections->Clear();
+    UserCrossSections->Clear();
     ListChanged();
 }
 
@@ -338,6 +336,8 @@ void TCSDlg::closeEvent(QCloseEvent *event)
 {
     Release();
     reject();
-    // Accepted, so that a window that frees itself on closing is released.
+    // Accepted: an ignored close stops before the release of a window that
+    // frees itself on closing (the one opened from the menu), so every
+    // opening would leave a hidden dialog behind.
     event->accept();
 }

@@ -60,6 +60,11 @@ private:
     // After a change of the list: the refresh, then both signals.
     void ListChanged();
     // Gives back the two context words once; the last window resets them.
+    // The window from the menu and the one from the cross-section file
+    // dialog can be open together: if the first to end reset the words, the
+    // last-Z dialog would offer its manual input (which stores a user cross
+    // section) and the cascades would ask again, while the other window still
+    // shows the list and counts from before.
     void Release();
 
     static int openCount;

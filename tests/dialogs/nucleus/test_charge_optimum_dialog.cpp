@@ -32,6 +32,7 @@ protected:
         CurrentFragment = new Creglage(50, 82, 50);
         CurrentFragment->EnsureStages();
         CurrentFragment->SetAllCharges(50);
+        Projectile = new Cproj(54, 82, 54, 100, 1, 1); // 136Xe at 100 MeV/u
     }
     void TearDown() override
     {
@@ -47,6 +48,31 @@ protected:
         for (int i = 0; i < list->count(); ++i) rows << list->itemText(i);
         return rows;
     }
+};
+
+} // namespace
+
+namespace {
+
+// The search as it would end for 132Sn: 50+ at D1, 49+ at D2.
+double Found5049(Creglage *fragment, bool)
+{
+    fragment->stageCharges[0] = 50;
+    fragment->stageCharges[1] = 49;
+    return 1e3;
+}
+
+// A search that finds no combination with a rate: the fragment is left.
+double FindsNothing(Creglage *, bool)
+{
+    return 0;
+}
+
+struct SearchSwap
+{
+    d_CN_chargeOptimum::ChargeSearch saved = d_CN_chargeOptimum::Search;
+    explicit SearchSwap(d_CN_chargeOptimum::ChargeSearch s) { d_CN_chargeOptimum::Search = s; }
+    ~SearchSwap() { d_CN_chargeOptimum::Search = saved; }
 };
 
 } // namespace
@@ -69,8 +95,8 @@ TEST_F(ChargeOptimumDialogTest, LinesAndRowsOfTheCurrentAndTheBestCombination)
     EXPECT_FALSE(Child<QPushButton>(&d, "pbOk")->isEnabled());
     EXPECT_FALSE(Child<QComboBox>(&d, "cmb_CN_CHARGE_COMBO_CALCUL")->isEnabled());
 
-    // Without a beam nothing is found: no result, Accept stays disabled and
-    // does nothing.
+    // Nothing found: no result, Accept stays disabled and does nothing.
+    const SearchSwap swap(FindsNothing);
     d.CmCalculateCharge();
     EXPECT_FALSE(d.ResultValid());
     EXPECT_FALSE(Child<QPushButton>(&d, "pbOk")->isEnabled());
@@ -98,24 +124,6 @@ TEST_F(ChargeOptimumDialogTest, WithAParentItIsAWindowOfItsOwn)
     EXPECT_EQ(d.windowTitle(), "Optimum charge state combination");
 }
 
-namespace {
-
-// The search as it would end for 132Sn: 50+ at D1, 49+ at D2.
-double Found5049(Creglage *fragment, bool)
-{
-    fragment->stageCharges[0] = 50;
-    fragment->stageCharges[1] = 49;
-    return 1e3;
-}
-
-struct SearchSwap
-{
-    d_CN_chargeOptimum::ChargeSearch saved = d_CN_chargeOptimum::Search;
-    explicit SearchSwap(d_CN_chargeOptimum::ChargeSearch s) { d_CN_chargeOptimum::Search = s; }
-    ~SearchSwap() { d_CN_chargeOptimum::Search = saved; }
-};
-
-} // namespace
 
 TEST_F(ChargeOptimumDialogTest, AcceptSetsTheSeparatorAndTurnsTheModeOn)
 {
@@ -244,8 +252,33 @@ TEST_F(ChargeOptimumDialogTest, ResultDialogAppliesTheBestAndClosesByItself)
 }
 
 #include "dialogs/nucleus/tcn_optimal_dlg.h"
+#include "optics/chain_queries.h"
 
 #include <QCheckBox>
+
+// Above 200 MeV/u secondary reactions are always asked for: the caller's
+// variable is 1 from the opening on, even when the dialog is cancelled;
+// below, it is the option's value.
+TEST_F(ChargeOptimumDialogTest, OptimalTargetAsksForSecondaryReactionsAbove200MeVPerNucleon)
+{
+    struct Case
+    {
+        double energy;
+        int option, expected;
+    };
+    const int savedOption = SecondaryReactions;
+    for (const Case &c : {Case{250, 0, 1}, Case{200, 0, 0}, Case{150, 1, 1}}) {
+        SCOPED_TRACE(c.energy);
+        Projectile->energy = c.energy;
+        SecondaryReactions = c.option;
+        int result = 0, secondary = -5, dependent = 0, charges = 0;
+        TCNoptimalDlg d(nullptr, CurrentFragment, "Choose Fragment", &result, &secondary, &dependent, &charges);
+        EXPECT_EQ(Child<QCheckBox>(&d, "cB_CN_SECREACTIONS")->isChecked(), c.expected == 1);
+        d.CmCancel();
+        EXPECT_EQ(secondary, c.expected);
+    }
+    SecondaryReactions = savedOption;
+}
 
 TEST_F(ChargeOptimumDialogTest, OptimalTargetSetButtonFollowsTheModeAndTheChargeBox)
 {

@@ -199,8 +199,8 @@ TEST_F(CrossSectionDialogTest, FileShowsCountsIntegralAndListing)
     EXPECT_EQ(Text(&d, "label_BLOCK_CALIBRATION_ROW"), "3");
     EXPECT_EQ(Text(&d, "label_INPUTRAYS_COMMENT_CELL"), "2");
     EXPECT_EQ(Text(&d, "label_INPUTRAYS_TOTAL_CELL"), "6");
-    // 1 mb/sr over the sphere: 4 pi = 12.566 mb.
-    EXPECT_EQ(Text(&d, "label_CSDIF_INTEGRAL"), "12.57");
+    // 1 mb/sr over the sphere: 4 pi = 12.566 mb, shown with four decimals.
+    EXPECT_EQ(Text(&d, "label_CSDIF_INTEGRAL"), "12.5664");
     for (const char *b : {"pB_BLOCK_CALIBRATION_VIEW", "pB_BLOCK_CALIBRATION_CLEAR", "pB_CSDIF_PLOT",
                           "pB_CSDIFF_KINEMATICS2", "pB_CSDIFF_KINEMATICS"})
         EXPECT_TRUE(Child<QPushButton>(&d, b)->isEnabled()) << b;
@@ -242,7 +242,7 @@ TEST_F(CrossSectionDialogTest, IntegralOverTheSphere)
         double integral; // by hand: 2 pi int f(t) sin(t) dt
     };
     const Case cases[] = {
-        {"1 mb/sr", [](double) { return 1.0; }, "12.57", 4 * Pi},
+        {"1 mb/sr", [](double) { return 1.0; }, "12.5664", 4 * Pi},
         {"cos^2 mb/sr", [](double t) { return std::cos(t) * std::cos(t); }, "4.189", 4 * Pi / 3},
         {"sin^2 mb/sr", [](double t) { return std::sin(t) * std::sin(t); }, nullptr, 8 * Pi / 3},
     };

@@ -7,6 +7,7 @@
 #include "tests/support/decay_mode_map.h"
 #include "tests/support/nucleus_cells.h"
 
+#include "core/crosssections/user_cross_sections.h"
 #include "core/nuclei/element.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -50,6 +51,7 @@ protected:
     InstalledDecayModeMap map;
     BLOCK *D1 = nullptr;
     BLOCK *D2 = nullptr;
+    CrossSectionList *savedList = nullptr;
     void SetUp() override
     {
         ASSERT_TRUE(map.loaded);
@@ -58,9 +60,14 @@ protected:
         D2 = MakeBlock(BLOCK::Dipole, "D2", nullptr);
         AssignBlockChargeStates();
         CurrentFragment = new Creglage(1, 0, 1);
+        Projectile = new Cproj(18, 22, 18, 100, 1, 1); // 40Ar at 100 MeV/u, as the program always has one
+        savedList = UserCrossSections;
+        UserCrossSections = new CrossSectionList; // made at start-up in the program
     }
     void TearDown() override
     {
+        delete UserCrossSections;
+        UserCrossSections = savedList;
         delete CurrentFragment;
         CurrentFragment = nullptr;
         FactoryChainTest::TearDown();
@@ -530,15 +537,19 @@ TEST_F(NucleusDialogTest, ChargesSetWithSetStayUntilTheNucleusChanges)
     EXPECT_EQ(Rows(&off), (QStringList{"16+   D1", "14+   D2"}));
 }
 
-// Refused cells are not handed over: the caller's fragment stays.
-TEST_F(NucleusDialogTest, RefusedOkLeavesTheCallersFragment)
+// Refused cells are not handed over: the working fragment has followed the
+// typed Z 999 already, and writing it into the caller's fragment on a refused
+// OK would leave that nucleus there after Cancel.
+TEST_F(NucleusDialogTest, CancelAfterRefusedOkLeavesNoUnconfirmedNucleusInTheCallersFragment)
 {
     Creglage sulphur(16, 16, 16);
+    sulphur.SetAllCharges(14);
     int result = 0;
     d_CN2_Dlg d(nullptr, &sulphur, &result, nullptr);
     BoxSeen seen;
     const int code = Exec<d_CN2_Dlg>(d, [&](d_CN2_Dlg *dlg) {
-        Type(dlg, 20, 10); // A below Z
+        Cell(dlg, "Z")->setText("999");
+        ASSERT_EQ(dlg->WorkingFragment().Z, 999);
         auto box = AnswerMessageBox(QMessageBox::Ok, &seen);
         Press(dlg, "pbOk");
         Press(dlg, "pbCancel");
@@ -548,6 +559,8 @@ TEST_F(NucleusDialogTest, RefusedOkLeavesTheCallersFragment)
     EXPECT_EQ(result, -1);
     EXPECT_EQ(sulphur.Z, 16);
     EXPECT_EQ(sulphur.A, 32);
+    EXPECT_EQ(sulphur.stageCharges[0], 14);
+    EXPECT_EQ(sulphur.stageCharges[1], 14);
 }
 
 // The base frame covers the placeholder of the derived form after a resize;
