@@ -31,7 +31,7 @@ TAbsorbedDoseDlg::Shared &TAbsorbedDoseDlg::Remembered()
 }
 
 TAbsorbedDoseDlg::TAbsorbedDoseDlg(QWidget *parent, Compound *layer, double powerKW)
-    : QDialog(parent), material(layer), power(std::isfinite(powerKW) ? powerKW : 0),
+    : QDialog(parent), material(layer), power(powerKW),
       radiusTable(0, TableRadius, TableSteps, "radius", "sigma"), ui(new Ui::TAbsorbedDoseDlg)
 {
     InitAppResources();
@@ -67,19 +67,16 @@ TAbsorbedDoseDlg::TAbsorbedDoseDlg(QWidget *parent, Compound *layer, double powe
     const char *names[3] = {"rbFoilShapeGaussian", "rbFoilShapeUEllipse", "rbFoilShapeURectangle"};
     for (int i = 0; i < 3; ++i) {
         shapes[i] = findChild<QRadioButton *>(names[i]);
-        if (shapes[i]) connect(shapes[i], &QRadioButton::clicked, this, [this, i] { CmRBshape(i); });
+        connect(shapes[i], &QRadioButton::clicked, this, [this, i] { CmRBshape(i); });
     }
-    if (shared.shape < 0 || shared.shape > 2) shared.shape = 0;
-    if (shapes[shared.shape]) shapes[shared.shape]->setChecked(true);
+    shapes[shared.shape]->setChecked(true);
     ui->gb2Dshape->setVisible(shared.shape == 0);
 
-    if (BeamEmittance) {
+    {
         // The beam card in its own unit (flag 1: cm); the spot here in mm.
         const double toMm = BeamEmittance->Unit == 1 ? 10 : 1;
         x = std::fabs((*BeamEmittance)[0]) * toMm;
         y = std::fabs((*BeamEmittance)[2]) * toMm;
-        if (!std::isfinite(x)) x = 0;
-        if (!std::isfinite(y)) y = 0;
     }
     sigma = x * y != 0 ? std::sqrt(x * y) : 0;
     ui->editFoilPercent->setText(numberZero(shared.percent, 'g', 3));
@@ -156,7 +153,7 @@ void TAbsorbedDoseDlg::Recalculate()
         ui->labelFoilStatcValueB->setText(QString::number(y, 'f', 2));
     }
     // mg/cm2 along the path x cm2 -> kg
-    double mass = (material ? material->Thickness(3) : 0) * 0.01 * area * 1e-6;
+    double mass = material->Thickness(3) * 0.01 * area * 1e-6;
     if (!(mass > 1e-20)) mass = 1e-20;
     if (fraction <= 0.001 || fraction > 1) {
         ui->labelDoseStaticValue->setText("---");

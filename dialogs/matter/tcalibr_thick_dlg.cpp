@@ -31,10 +31,8 @@ TCalibrThickDlg::TCalibrThickDlg(QWidget *parent, BLOCK_M *owner, Compound *edit
     : QDialog(parent), block(owner), material(edited), ui(new Ui::TCalibrThickDlg)
 {
     InitAppResources();
-    if (material) {
-        savedAbsolute = (material->flags & Ctarget::AbsoluteErrorFlag) != 0;
-        savedValue = savedAbsolute ? material->errorMicron : material->errorPercent;
-    }
+    savedAbsolute = (material->flags & Ctarget::AbsoluteErrorFlag) != 0;
+    savedValue = savedAbsolute ? material->errorMicron : material->errorPercent;
     ui->setupUi(this);
     SetToolDialogFrame(this);
     setStyleSheet("QPushButton {                 text-align: left;                margin-left: 5px;        "
@@ -71,18 +69,16 @@ TCalibrThickDlg::TCalibrThickDlg(QWidget *parent, BLOCK_M *owner, Compound *edit
     ui->editThickDefectMicron->setReadOnly(!savedAbsolute);
     ui->editThickDefectProcent->setReadOnly(savedAbsolute);
 
-    const bool percent = !material || material->energyResolutionMode == 0;
+    const bool percent = material->energyResolutionMode == 0;
     ui->rbThickCalibrProcent->setChecked(percent);
     ui->rbThickCalibrMev->setChecked(!percent);
     ui->editDEprocent->setVisible(percent);
     ui->editDEmev->setVisible(!percent);
-    if (material) {
-        ui->editDEprocent->setText(numberZero(material->energyResolutionPercent, 'f', 3));
-        ui->editDEmev->setText(numberZero(material->energyResolutionMeV, 'f', 3));
-        ui->editTOF->setText(numberZero(material->timeResolution, 'f', 3));
-        ui->editX->setText(numberZero(material->xResolution, 'f', 3));
-        ui->editY->setText(numberZero(material->yResolution, 'f', 3));
-    }
+    ui->editDEprocent->setText(numberZero(material->energyResolutionPercent, 'f', 3));
+    ui->editDEmev->setText(numberZero(material->energyResolutionMeV, 'f', 3));
+    ui->editTOF->setText(numberZero(material->timeResolution, 'f', 3));
+    ui->editX->setText(numberZero(material->xResolution, 'f', 3));
+    ui->editY->setText(numberZero(material->yResolution, 'f', 3));
     ready = true;
     editSync = true;
 }
@@ -95,20 +91,20 @@ TCalibrThickDlg::~TCalibrThickDlg()
 void TCalibrThickDlg::ShowErrorPercent()
 {
     editSync = false;
-    ui->editThickDefectProcent->setText(material ? numberZero(material->errorPercent, 'f', 3) : QString());
+    ui->editThickDefectProcent->setText(numberZero(material->errorPercent, 'f', 3));
     editSync = true;
 }
 
 void TCalibrThickDlg::ShowErrorMicron()
 {
     editSync = false;
-    ui->editThickDefectMicron->setText(material ? numberZero(material->errorMicron, 'f', 3) : QString());
+    ui->editThickDefectMicron->setText(numberZero(material->errorMicron, 'f', 3));
     editSync = true;
 }
 
 void TCalibrThickDlg::Cm_RB_defect()
 {
-    if (!editSync || !material) return;
+    if (!editSync) return;
     const bool percent = ui->rbThickDefectProcent->isChecked();
     ui->editThickDefectProcent->setReadOnly(!percent);
     ui->editThickDefectMicron->setReadOnly(percent);
@@ -128,14 +124,14 @@ void TCalibrThickDlg::Cm_RB_Eres()
 
 void TCalibrThickDlg::ChangeProcent()
 {
-    if (!editSync || !material || (material->flags & Ctarget::AbsoluteErrorFlag)) return;
+    if (!editSync || (material->flags & Ctarget::AbsoluteErrorFlag)) return;
     material->SetThicknessError(Number(ui->editThickDefectProcent), false);
     ShowErrorMicron();
 }
 
 void TCalibrThickDlg::ChangeMicron()
 {
-    if (!editSync || !material || !(material->flags & Ctarget::AbsoluteErrorFlag)) return;
+    if (!editSync || !(material->flags & Ctarget::AbsoluteErrorFlag)) return;
     material->SetThicknessError(Number(ui->editThickDefectMicron), true);
     ShowErrorPercent();
 }
@@ -150,7 +146,7 @@ void TCalibrThickDlg::OpenChannelCalibration(int index)
 
 void TCalibrThickDlg::on_pbOk_clicked()
 {
-    if (material) {
+    {
         const double percent = Number(ui->editDEprocent), mev = Number(ui->editDEmev);
         material->energyResolutionPercent = percent > 0 ? percent : 0;
         material->energyResolutionMeV = mev > 0 ? mev : 0;
@@ -171,9 +167,11 @@ void TCalibrThickDlg::on_pbOk_clicked()
 }
 
 // Cancel, Esc and the close button all come here: the thickness defect of
-// the opening comes back.
+// the opening comes back. The defect is written into the material while it
+// is typed, so a dialog closed with Esc or the title-bar button would
+// otherwise report Rejected and still leave the caller's material changed.
 void TCalibrThickDlg::reject()
 {
-    if (material) material->SetThicknessError(savedValue, savedAbsolute);
+    material->SetThicknessError(savedValue, savedAbsolute);
     QDialog::reject();
 }

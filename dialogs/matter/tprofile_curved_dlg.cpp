@@ -235,6 +235,8 @@ void TProfileCurvedDlg::CmPlot()
     if (highSlit != 1000 && 1.1 * highSlit > x2) x2 = 1.1 * highSlit;
     const distribution &T = *p.Thickness;
     const double tmax = std::max(T.values[0], T.values[T.n]);
+    // After a refused calculation both ends can be 0: the y range would then
+    // be empty, and the plot would divide by its height.
     graph->SetupPlot(0, 0, 1000, two ? 500 : 1000, 0, 0, x1, x2, 0.999 * profileE0,
                      tmax > 0.999 * profileE0 ? tmax : 0.999 * profileE0 + 1, false, false, false);
     auto fill = [&](int index, const distribution &d, const char *legend, const char *yTitle) {

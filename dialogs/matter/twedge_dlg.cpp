@@ -73,6 +73,8 @@ TWedgeDlg::TWedgeDlg(QWidget *, BLOCK *edited)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     KeepFormOver(wedgeForm->widget_target);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
+    // An unnamed wedge still gets a title: with an empty one the window's
+    // title bar would not say which block it edits.
     setWindowTitle(*NameOf(edited) ? QString::fromLocal8Bit(NameOf(edited)) : QString("Wedge"));
     ConnectToMainWindow(this, SIGNAL(sendClearCalculation()), SLOT(ClearCalculation()), Qt::QueuedConnection);
 
@@ -217,7 +219,10 @@ void TWedgeDlg::ShowEdgeThicknesses()
 
 void TWedgeDlg::ShowRangeRatio()
 {
-    // A layer of no thickness stops nothing, whatever the range.
+    // A layer of no thickness stops nothing, whatever the range: with the
+    // 777 of a fragment without range (no energy before the wedge) an empty
+    // wedge would be reported as stopping the setting fragment, and OK would
+    // warn about settings that are fine.
     const double T = material->Thickness(3);
     const double R =
         SettingFragment && energyBefore > 0 ? SettingFragment->Range(energyBefore, *material) : 0;
