@@ -452,6 +452,16 @@ TEST(MatrixCalculator, InverseAndSingularMatrices)
     EXPECT_EQ(seen.text, "It is impossible to create the inverse matrix!");
     EXPECT_EQ(c.A()(1, 1), 4);
     EXPECT_FALSE(c.UndoAvailable());
+    // Singular, its determinant rounded off 0 (rows 0.1 0.2 0.3, 0.4 0.5 0.6,
+    // 0.7 0.8 0.9: the third is twice the second less the first; the
+    // elimination leaves about 7e-18): the same box, A kept, not replaced by
+    // a zero matrix.
+    SetA(c, Square(3, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}));
+    BoxSeen seen3;
+    Answer box3 = AnswerMessageBox(QMessageBox::Ok, &seen3);
+    c.CmInverse();
+    EXPECT_EQ(seen3.title, "Determinant=0 !");
+    EXPECT_EQ(c.A()(2, 2), 0.9);
 }
 
 TEST(MatrixCalculator, ExchangeUndoAndProducts)

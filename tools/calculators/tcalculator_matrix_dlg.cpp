@@ -27,7 +27,7 @@ TCalculatorMatrixDlg::TCalculatorMatrixDlg(QWidget *parent) : QDialog(parent), f
     grid->SetHeaderMode(2);
     grid->show();
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     form->widget_matrix_base->lower();
     grid->raise();
@@ -157,7 +157,10 @@ void TCalculatorMatrixDlg::CmInverse()
     bool invertible = d != 0;
     if (invertible) {
         MATRIX trial(*a);
-        trial.Inverse(&invertible); // near-singular matrices are refused too
+        // A singular matrix whose determinant rounding left slightly off 0:
+        // the inversion refuses it and gives a zero matrix, which would
+        // replace A. It is refused here with the same box.
+        trial.Inverse(&invertible);
     }
     if (!invertible) {
         QMessageBox::information(this, "Determinant=0 !", "It is impossible to create the inverse matrix!");
