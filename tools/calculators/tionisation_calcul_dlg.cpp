@@ -56,7 +56,7 @@ TIonisationCalculDlg::TIonisationCalculDlg(QWidget *parent)
     const QString title = windowTitle();
     form->setupUi(this);
     setWindowTitle(title);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // The placeholder goes under the nucleus panel, not the panel under the
     // placeholder: an empty widget lying on top would take every click meant
     // for the panel's cells and buttons, and the element could not be changed.

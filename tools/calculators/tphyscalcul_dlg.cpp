@@ -75,7 +75,7 @@ TPhysCalculDlg::TPhysCalculDlg(QWidget *parent)
         CalculatorBrho = first > 0 ? first : 1.0;
     }
     form->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     PlaceBaseFrameOver(form->widget_cn);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     auto *f = form;
