@@ -131,6 +131,9 @@ TEST_F(RadiationSettingsTest, TextThatIsNoNumberIsNamedAndTheSettingsInForceStay
         {"edit_RADOPT_T12MIN", "1e", "T1/2 min: \"1e\" is not a number."},
         {"edit_RADOPT_T12MAX", "", "T1/2 max: \"\" is not a number."},
         {"edit_RADOPT_OPT5", "x", "Maximum number of one-dimensional distributions: \"x\" is not a number."},
+        // More points than the results grid holds.
+        {"edit_RADOPT_OPT0", "10001", "N_Implant: 10001 is above 10000 points."},
+        {"edit_RADOPT_OPT1", "20000", "N_Decay: 20000 is above 10000 points."},
     };
     const OptionsRecordType &o = *OptionsRecord;
     const int points[3] = {o.Nimplant, o.Nfinal, o.NdistPlot}, model = o.model;

@@ -88,12 +88,21 @@ QStringList Unreadable(const Ui::TRadiationSettingsDlg *form)
         }
         if (!ok) refused << QString("%1: \"%2\" is not a number.").arg(cell.name, text);
     }
+    // The engine's results grid holds at most ImplantationMaxPoints points a
+    // phase: more would be cut without a word, and the curves would end
+    // before the time typed.
+    for (const auto &cell : {cells[0], cells[1]}) {
+        bool ok = false;
+        const int points = cell.edit->text().trimmed().toInt(&ok);
+        if (ok && points > ImplantationMaxPoints)
+            refused << QString("%1: %2 is above %3 points.").arg(cell.name).arg(points).arg(ImplantationMaxPoints);
+    }
     return refused;
 }
 } // namespace
 
 TRadiationSettingsDlg::TRadiationSettingsDlg(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       form(new Ui::TRadiationSettingsDlg)
 {
     form->setupUi(this);
@@ -149,8 +158,8 @@ void TRadiationSettingsDlg::CmOk()
     if (plot >= 0) o.IsotopesToPlot = plot;
     const int axes = CheckedIndex({form->rB_RR_N, form->rB_RR_NZ, form->rB_RR_N2Z});
     if (axes >= 0) o.plot2D = axes;
-    o.Nimplant = std::min(AtLeast(form->edit_RADOPT_OPT0, 2), ImplantationMaxPoints);
-    o.Nfinal = std::min(AtLeast(form->edit_RADOPT_OPT1, 2), ImplantationMaxPoints);
+    o.Nimplant = AtLeast(form->edit_RADOPT_OPT0, 2);
+    o.Nfinal = AtLeast(form->edit_RADOPT_OPT1, 2);
     o.AbsErr = Clamped(form->edit_RADOPT_OPT2, Ranges::SolverAbsoluteError);
     o.RelErr = Clamped(form->edit_RADOPT_OPT3, Ranges::SolverRelativeError);
     o.Y_threshold = Clamped(form->edit_RADOPT_OPT4, Ranges::YieldThreshold);
