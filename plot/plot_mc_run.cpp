@@ -101,6 +101,8 @@ void TGraph::SetMonteCarloState(int state)
 
 void TGraph::CmButtonMonteCarlo()
 {
+    // Only the kinds that generate events run: for any other kind no painter
+    // makes a slice, and the repaint loop below would spin until a stop.
     if (mcState != -1 || (kind != 20 && !IsMapKind(kind)) || plots.empty()) return;
     SetPlotsBusy(true);
     SetMonteCarloState(0);
@@ -298,7 +300,10 @@ int TMyPlot::AddMonteCarloItem(MCtransmission *source)
     mcSources.emplace_back(source);
     // The current fragment and the isotopes of a list have no row of their
     // own: one transport through the target and the stripper gives them
-    // their production values (cross sections, rate and transmissions).
+    // their production values (cross sections, rate and transmissions). It
+    // runs before the cross sections are read: read first, a source would
+    // carry the cross sections of the fragment's last transport (of another
+    // set-up, or of none) into its events instead of this one's.
     if ((mcSourceMode == 0 || mcSourceMode == 2) && !source->raysFromFile && source->ion)
         RefreshProductionValues(*source->ion);
     if (source->raysFromFile || !source->ion) {
@@ -321,7 +326,7 @@ int TMyPlot::InitMonteCarloItems(QWidget *parent)
 {
     ResetAllMcCounters();
     const int count = mcSourceCount();
-    TMyGauge gauge(nullptr, "Isotopes for MC", "", 0, std::max(count, 1));
+    TMyGauge gauge(nullptr, "Isotopes for MC", "", 0, count);
     gauge.Start();
     QMainWindow *main = GetMainWindow();
     auto showStatus = [&](const QString &text) {
