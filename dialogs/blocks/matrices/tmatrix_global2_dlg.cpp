@@ -128,7 +128,7 @@ TMatrixGlobal2Dlg::TMatrixGlobal2Dlg(QWidget *parent, BLOCK *b, BEAM *bv)
     connect(form->rb_non, &QRadioButton::clicked, this, &TMatrixGlobal2Dlg::RB_Second);
     connect(form->rb_exist, &QRadioButton::clicked, this, &TMatrixGlobal2Dlg::RB_Second);
     connect(form->pbSpectrometerScheme, &QPushButton::clicked, this, &TMatrixGlobal2Dlg::CmGlobal);
-    connect(form->cbVEZI, &QCheckBox::clicked, this, &TMatrixGlobal2Dlg::CmKillLink);
+    connect(form->cbDRELK, &QCheckBox::clicked, this, &TMatrixGlobal2Dlg::CmKillLink);
     connect(form->pb_highOrderMatrix, &QPushButton::clicked, this, &TMatrixGlobal2Dlg::CmHighOrderView);
     if (QMainWindow *main = GetMainWindow())
         if (main->metaObject()->indexOfSlot("ClearCalculation()") >= 0)
@@ -139,7 +139,7 @@ TMatrixGlobal2Dlg::TMatrixGlobal2Dlg(QWidget *parent, BLOCK *b, BEAM *bv)
     (second ? form->rb_exist : form->rb_non)->setChecked(true);
     form->rb_mm->setChecked(true);
     form->pb_highOrderMatrix->setVisible(second);
-    form->cbVEZI->setChecked(hadLink);
+    form->cbDRELK->setChecked(hadLink);
     CmKillLink();
     ready = true;
     ApplyView();
@@ -226,11 +226,11 @@ void TMatrixGlobal2Dlg::ShowEnvelope()
 void TMatrixGlobal2Dlg::ShowLink()
 {
     const bool linked = optic && optic->MatrixFile && *optic->MatrixFile;
-    form->cbVEZI->setChecked(linked);
-    form->cbVEZI->setVisible(linked);
-    form->label_COSYfilename->setText(linked ? FileNameOfPath(QString::fromLocal8Bit(optic->MatrixFile), 1)
+    form->cbDRELK->setChecked(linked);
+    form->cbDRELK->setVisible(linked);
+    form->label_DRELKfilename->setText(linked ? FileNameOfPath(QString::fromLocal8Bit(optic->MatrixFile), 1)
                                              : QString());
-    form->label_COSYfilename->setVisible(linked);
+    form->label_DRELKfilename->setVisible(linked);
 }
 
 void TMatrixGlobal2Dlg::LinkMatrixFile(const QString &name)
@@ -274,13 +274,13 @@ void TMatrixGlobal2Dlg::RB_Second()
 
 void TMatrixGlobal2Dlg::CmKillLink()
 {
-    if (form->cbVEZI->isChecked()) {
+    if (form->cbDRELK->isChecked()) {
         ShowLink();
         return;
     }
     if (optic) optic->SetMatrixFile(nullptr);
-    form->label_COSYfilename->hide();
-    form->cbVEZI->hide();
+    form->label_DRELKfilename->hide();
+    form->cbDRELK->hide();
 }
 
 void TMatrixGlobal2Dlg::CmLoadDrelk()

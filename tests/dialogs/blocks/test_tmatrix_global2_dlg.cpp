@@ -178,9 +178,9 @@ TEST_F(MatrixDialog, NonErasesAndEscRestoresEverythingAsItWas)
     d.show();
     EXPECT_TRUE(Get<QRadioButton>(d, "rb_exist")->isChecked());
     EXPECT_TRUE(Get<QPushButton>(d, "pb_highOrderMatrix")->isVisible());
-    EXPECT_TRUE(Get<QCheckBox>(d, "cbVEZI")->isVisible());
-    EXPECT_EQ(Get<QCheckBox>(d, "cbVEZI")->text(), "Lnik to VEZI map");
-    EXPECT_EQ(Get<QLabel>(d, "label_COSYfilename")->text(), "q1.txt");
+    EXPECT_TRUE(Get<QCheckBox>(d, "cbDRELK")->isVisible());
+    EXPECT_EQ(Get<QCheckBox>(d, "cbDRELK")->text(), "Lnik to VEZI map");
+    EXPECT_EQ(Get<QLabel>(d, "label_DRELKfilename")->text(), "q1.txt");
     EXPECT_TRUE(d.HighOrderText().contains("2-110001")) << d.HighOrderText().toStdString();
 
     d.LocalGrid()->Cell(0)->setText("0.5");
@@ -192,7 +192,7 @@ TEST_F(MatrixDialog, NonErasesAndEscRestoresEverythingAsItWas)
     EXPECT_TRUE(maps.Terms.empty());
     EXPECT_EQ(maps.OwnSecond[0](1, 0), 0);
     EXPECT_FALSE(Get<QPushButton>(d, "pb_highOrderMatrix")->isVisible());
-    Click(d, "cbVEZI"); // unchecked: the link goes at once
+    Click(d, "cbDRELK"); // unchecked: the link goes at once
     EXPECT_EQ(quad->MatrixFile, nullptr);
 
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -213,7 +213,7 @@ TEST_F(MatrixDialog, KeypadEnterDoesNotCloseAndCancelLeavesAnUnlinkedBlockUnlink
 {
     TMatrixGlobal2Dlg d(nullptr, quad, &beam);
     d.show();
-    EXPECT_FALSE(Get<QCheckBox>(d, "cbVEZI")->isVisible());
+    EXPECT_FALSE(Get<QCheckBox>(d, "cbDRELK")->isVisible());
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
     QCoreApplication::sendEvent(&d, &enter);
     EXPECT_TRUE(d.isVisible());
@@ -252,7 +252,7 @@ TEST_F(MatrixDialog, ImportedListingWithSecondOrderIsLinkedRelativeToTheWorkingF
     EXPECT_TRUE(Get<QRadioButton>(d, "rb_exist")->isChecked());
     EXPECT_TRUE(Get<QPushButton>(d, "pb_highOrderMatrix")->isVisible());
     EXPECT_STREQ(quad->MatrixFile, "maps/q1.txt");
-    EXPECT_EQ(Get<QLabel>(d, "label_COSYfilename")->text(), "q1.txt");
+    EXPECT_EQ(Get<QLabel>(d, "label_DRELKfilename")->text(), "q1.txt");
     const MATRIX &l = *d.LocalGrid()->matrix;
     EXPECT_EQ(l.Unit, 1);
     EXPECT_DOUBLE_EQ(l(0, 0), 0.9);
@@ -299,7 +299,7 @@ TEST_F(MatrixDialog, ImportThatFailsOrIsNotKeptLeavesTheBlockUnlinked)
         }
         EXPECT_EQ(boxes.Take(), c.boxes) << c.file.toStdString();
         EXPECT_EQ(quad->MatrixFile, nullptr) << c.file.toStdString();
-        EXPECT_FALSE(Get<QCheckBox>(d, "cbVEZI")->isVisible());
+        EXPECT_FALSE(Get<QCheckBox>(d, "cbDRELK")->isVisible());
         // The listing is read all the same (one without terms gives the identity), in cm.
         EXPECT_EQ(d.LocalGrid()->matrix->Unit, 1);
         EXPECT_DOUBLE_EQ((*d.LocalGrid()->matrix)(0, 1), c.xTheta) << c.file.toStdString();
@@ -393,8 +393,8 @@ TEST_F(MatrixDialog, FormHoldsTheNamedControlsAndGridsLieOverPlaceholders)
                              "beam5",
                              "beam6",
                              "label_blockType",
-                             "cbVEZI",
-                             "label_COSYfilename",
+                             "cbDRELK",
+                             "label_DRELKfilename",
                              "widget_matrix_base1",
                              "widget_matrix_base2",
                              "pbOk",
