@@ -179,7 +179,7 @@ TEST_F(MatrixDialog, NonErasesAndEscRestoresEverythingAsItWas)
     EXPECT_TRUE(Get<QRadioButton>(d, "rb_exist")->isChecked());
     EXPECT_TRUE(Get<QPushButton>(d, "pb_highOrderMatrix")->isVisible());
     EXPECT_TRUE(Get<QCheckBox>(d, "cbDRELK")->isVisible());
-    EXPECT_EQ(Get<QCheckBox>(d, "cbDRELK")->text(), "Lnik to VEZI map");
+    EXPECT_EQ(Get<QCheckBox>(d, "cbDRELK")->text(), "Lnik to DRELK map");
     EXPECT_EQ(Get<QLabel>(d, "label_DRELKfilename")->text(), "q1.txt");
     EXPECT_TRUE(d.HighOrderText().contains("2-110001")) << d.HighOrderText().toStdString();
 
