@@ -110,10 +110,12 @@ void Ccalc::Set(int Z_, int N_)
 void Ccalc::CopyRowFrom(const Ccalc &other)
 {
     EnsureResults();
-    // The source's row is brought to the current layout too (reallocated and
-    // zeroed when its count differs), so that both rows hold the same values.
-    const_cast<Ccalc &>(other).EnsureResults();
-    for (int i = 0; i < valueCount; ++i) values[i] = other.values[i];
+    // A source row of another layout counts as zeroed, and the source is
+    // left as it is: it is only read. Reallocating its row here would free
+    // the array under whoever reads it at that moment (the observables of a
+    // plot hold the row of the fragment they copy), a use after free.
+    const bool sourceCurrent = other.valueCount == valueCount;
+    for (int i = 0; i < valueCount; ++i) values[i] = sourceCurrent ? other.values[i] : 0.0;
 }
 
 void Ccalc::ResizeResults()

@@ -206,6 +206,9 @@ char *ReadQuotedToken(char *buffer, char *text, bool copy)
 
 const char *ReadWordToken(char *buffer, const char *position, int max)
 {
+    // The buffer is emptied first: a missing word (no position, or only
+    // separators up to the line end) reads as no word, not as the word of the
+    // previous call, which the caller would take for this line's.
     buffer[0] = '\0';
     if (!position) return nullptr;
     const char *p = SkipSeparators(position);

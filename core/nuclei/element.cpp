@@ -453,11 +453,12 @@ Creglage::~Creglage()
 void Creglage::CopyStagesFrom(const Creglage &other)
 {
     EnsureStages();
-    // The source is brought to the current count as well (its charges reset to
-    // Z when it was out of date), so that source and copy stay the same nucleus
-    // with the same stages. A copy is never made from an object defined const.
-    const_cast<Creglage &>(other).EnsureStages();
-    for (int i = 0; i < stageCount; ++i) stageCharges[i] = other.stageCharges[i];
+    // A source whose stages are out of date counts as fully stripped, and the
+    // source is left as it is: it is only read. Reallocating its array here
+    // would free it under whoever reads it at that moment (a caller walking
+    // the source's charges while it copies the fragment), a use after free.
+    const bool sourceCurrent = other.stageCount == stageCount;
+    for (int i = 0; i < stageCount; ++i) stageCharges[i] = sourceCurrent ? other.stageCharges[i] : Z;
 }
 
 void Creglage::ResizeStages()

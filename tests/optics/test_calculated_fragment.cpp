@@ -68,12 +68,15 @@ TEST_F(FragmentTest, NoRowBeforeTheLayout)
     EXPECT_EQ(early.GetReaction(), 1);
     new BLOCK_Optic(BLOCK::Dipole, nullptr, nullptr);
     Layout();
+    const double *const held = row.values;
     Ccalc stale(row); // row still has the old count: the copy's row is zeroed
+    EXPECT_EQ(row.values, held);
     EXPECT_EQ(stale.valueCount, ResultColumnCount());
     EXPECT_EQ(stale.GetReaction(), 0);
-    // ... and so is the source's, brought to the new layout as well.
-    EXPECT_EQ(row.valueCount, ResultColumnCount());
-    EXPECT_EQ(row.GetReaction(), 0);
+    // The source is only read: its row stays where a reader holds it (the
+    // observables of a plot copy a fragment while they read its row).
+    EXPECT_NE(row.valueCount, ResultColumnCount());
+    EXPECT_EQ(row.GetReaction(), 1);
     row.Set(28, 30);
     EXPECT_EQ(row.valueCount, ResultColumnCount());
     EXPECT_EQ(row.Z, 28);

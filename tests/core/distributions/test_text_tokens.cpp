@@ -165,6 +165,10 @@ TEST(TextTokens, PositionsAndWords)
     EXPECT_EQ(ReadWordToken(word, last, 5), last + 2); // stops at the NUL, not null
     EXPECT_EQ(ReadWordToken(word, "  ", 5), nullptr);
     EXPECT_STREQ(word, "");
+    // No position: no word either, not the word of the call before.
+    ReadWordToken(word, "Ni", 5);
+    EXPECT_EQ(ReadWordToken(word, nullptr, 5), nullptr);
+    EXPECT_STREQ(word, "");
 
     EXPECT_EQ(*FindLineEnd("Si 14 ; comment"), ';');
     EXPECT_EQ(*FindFieldEnd("key: value"), ':');

@@ -324,15 +324,15 @@ TEST_F(NucleusTest, StageChargesNamesAndParsing)
 
     // A copy brings a stale source to the current count: stages fully stripped.
     one.stageCharges[0] = 80;
+    const int *const held = one.stageCharges; // a reader holding the source's array
     Creglage copy(one);
     ASSERT_EQ(copy.stageCount, 2);
     EXPECT_EQ(copy.stageCharges[0], 92);
     EXPECT_EQ(copy.stageCharges[1], 92);
-    // ... and the source is brought along: same count, charges reset to Z.
-    ASSERT_EQ(one.stageCount, 2);
-    EXPECT_EQ(one.stageCharges[0], 92);
-    EXPECT_EQ(one.stageCharges[1], 92);
-    EXPECT_TRUE(copy.IsSame(one));
+    // ... and the source is only read: its array stays where the reader holds it.
+    EXPECT_EQ(one.stageCharges, held);
+    EXPECT_EQ(one.stageCount, 1);
+    EXPECT_EQ(held[0], 80);
 
     OptionsRecord->StageChargeChoices[0] = 2;
     OptionsRecord->StageChargeChoices[1] = 100;
