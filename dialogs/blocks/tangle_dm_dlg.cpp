@@ -18,7 +18,7 @@ constexpr double Largest = 1000; // both units
 } // namespace
 
 TAngleDM_Dlg::TAngleDM_Dlg(QWidget *parent, double *horizontal, double *vertical)
-    : QDialog(parent), horizontalMrad(horizontal ? *horizontal : 0), verticalMrad(vertical ? *vertical : 0),
+    : QDialog(parent), horizontalMrad(*horizontal), verticalMrad(*vertical),
       horizontalResult(horizontal), verticalResult(vertical), ui(new Ui::TAngleDM_Dlg)
 {
     InitAppResources();
@@ -124,8 +124,8 @@ void TAngleDM_Dlg::CmOk()
             return;
         }
     }
-    if (horizontalResult) *horizontalResult = horizontalMrad;
-    if (verticalResult) *verticalResult = verticalMrad;
+    *horizontalResult = horizontalMrad;
+    *verticalResult = verticalMrad;
     accept();
 }
 
