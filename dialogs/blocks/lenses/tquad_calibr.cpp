@@ -39,7 +39,9 @@ TQuadCalibr::TQuadCalibr(QWidget *parent, BLOCK_Drift *block, double *field)
     ui->rB_Q_B->setChecked(true);
     ui->rB_Q_I->setChecked(false);
     ready = true;
-    // Its text change computes and shows the current.
+    // Its text change computes and shows the current. A field whose text is
+    // the cell's design text raises no change, and the current cell would
+    // keep its placeholder: the current is computed here in any case.
     ui->edit_Q_B->setText(numberZero(*field, 'f', 4));
     ValueChanged(0);
 }
