@@ -87,10 +87,7 @@ void TDelayFileDlg::CmOpen()
     const int code = copy.File.SetFileName(fullPath, true);
     if (code < 1) {
         hasFile = false;
-        // The file and why it was refused.
-        QMessageBox::warning(this, "Efficiency file",
-                             fullPath + "\n" + QString::fromLatin1(EfficiencyFile::ErrorText(code)) +
-                                 (copy.File.Problem.isEmpty() ? QString() : "\n" + copy.File.Problem));
+        QMessageBox::warning(this, "Efficiency file", QString::fromLatin1(EfficiencyFile::ErrorText(code)));
         copy.File.SetFileName(QString(), false);
     } else {
         hasFile = true;

@@ -155,7 +155,7 @@ TEST_F(DelayDialogs, AChosenFileIsReadIntoTheCopyAndHandedBackOnlyOnOk)
 
 TEST_F(DelayDialogs, EveryFaultOfAFileGivesItsCodeMessageAndLeavesNoFile)
 {
-    // Each message names the file, the code's text and the line and why.
+    // Each fault gives the text of its code.
     const struct
     {
         const char *text;
@@ -181,12 +181,9 @@ TEST_F(DelayDialogs, EveryFaultOfAFileGivesItsCodeMessageAndLeavesNoFile)
             auto answer = AnswerFileDialog(path);
             Click(dialog, "pB_BlockCalibrationOpen");
         }
-        // The message of the code; a fault of a data line names the line after it.
-        const QStringList shown = boxes.Take();
-        ASSERT_EQ(shown.size(), 1) << c.text;
-        const QString message =
-            "Efficiency file|" + path + "\n" + EfficiencyFile::ErrorText(c.code) + "\n" + c.why;
-        EXPECT_TRUE(shown[0].startsWith(message)) << shown[0].toStdString();
+        // The message of the code.
+        EXPECT_EQ(boxes.Take(), QStringList{"Efficiency file|" + QString(EfficiencyFile::ErrorText(c.code))})
+            << c.text;
         EXPECT_EQ(Text(dialog, "label_BlockCalibrationNameS"), "--- absent ---");
         EXPECT_FALSE(Enabled(dialog, "pB_BlockCalibrationView"));
         EXPECT_TRUE(dialog.Copy().File.FileName.isEmpty());
@@ -204,7 +201,7 @@ TEST_F(DelayDialogs, EveryFaultOfAFileGivesItsCodeMessageAndLeavesNoFile)
         });
         Click(dialog, "pB_BlockCalibrationOpen");
     }
-    EXPECT_EQ(boxes.Take(), QStringList{"Efficiency file|" + gone + "\nFile  open error!\nCheck path"});
+    EXPECT_EQ(boxes.Take(), QStringList{"Efficiency file|File  open error!\nCheck path"});
     EXPECT_EQ(Text(dialog, "label_BlockCalibrationNameS"), "--- absent ---");
     EXPECT_STREQ(EfficiencyFile::ErrorText(-4), "wrong \"number of rows\" value");
 }
