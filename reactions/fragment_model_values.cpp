@@ -31,7 +31,6 @@ FragmentModelValues ComputeFragmentModelValues(const Cproj &beam, const Celement
                                                Celement &prefragmentOut)
 {
     FragmentModelValues v;
-    if (!OptionsRecord) return v;
     const OptionsRecordType &o = *OptionsRecord;
 
     v.borrel = BorrelInMaterial(beam, F, E, material);
@@ -39,14 +38,12 @@ FragmentModelValues ComputeFragmentModelValues(const Cproj &beam, const Celement
     v.morrissey = Celement::VelocityRatio(beam, F, E);
 
     double Apre = F.A;
-    if (o.RamiPrefragment != 0 && MainPrefragmentModel) {
+    if (o.RamiPrefragment != 0) {
         v.prefragmentSearched = true;
         Apre = MainPrefragmentModel->FindPrefragment(F, prefragmentOut);
     }
     v.prefragmentMass = Apre;
-    v.surfaceEnergy = MainPrefragmentModel
-                          ? MainPrefragmentModel->MeanExcitation(double(int(Apre)), false, false, true, true)
-                          : 0;
+    v.surfaceEnergy = MainPrefragmentModel->MeanExcitation(double(int(Apre)), false, false, true, true);
 
     Celement::ParallelMomentumDistribution(F, E, Symmetry(), 1.0);
     v.convolutionPeak = ConvolutionResults[ConvolutionRatioAtCentroid];

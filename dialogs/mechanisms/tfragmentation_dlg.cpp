@@ -557,11 +557,9 @@ void TFragmentationDlg::CmCBCrossSection()
 
 void TFragmentationDlg::ShowModelValues()
 {
-    if (!ready || !Projectile || !SettingFragment || !OptionsRecord) return;
-    Celement scratch;
-    Celement &prefragment = CurrentFragment ? static_cast<Celement &>(*CurrentFragment) : scratch;
+    if (!ready) return;
     const FragmentModelValues v = ComputeFragmentModelValues(
-        *Projectile, *SettingFragment, Projectile->energy, TargetMaterial(), settingIsBeam, prefragment);
+        *Projectile, *SettingFragment, Projectile->energy, TargetMaterial(), settingIsBeam, *CurrentFragment);
     form->label_MECHANISM_STAT_V->setText(numberZero(v.borrel, 'f', 3));
     form->label_MECHANISM_STAT_VB->setText(numberZero(v.rami, 'f', 3));
     form->label_MECHANISM_STAT_VMOR->setText(numberZero(v.morrissey, 'f', 3));

@@ -27,6 +27,7 @@
 #include "files/option_file.h"
 #include "files/project_keys.h"
 #include "optics/block_optic.h"
+#include "reactions/prefragment_model.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -85,6 +86,9 @@ protected:
         WorkDir = work.path() + "/";
         OptionsFolder = work.path();
         window = std::make_unique<MainWindowRecorder>();
+        // The fragmentation window shows the prefragment models' values: the
+        // program makes the models at start-up.
+        CreatePrefragmentModels();
     }
     // A fresh start that keeps the suite's masses (the program's release
     // would free them).
@@ -92,6 +96,7 @@ protected:
     {
         MassTables = nullptr;
         FreshStart();
+        CreatePrefragmentModels();
         delete MassTables;
         MassTables = masses;
     }
@@ -102,6 +107,7 @@ protected:
         WorkDir = savedWorkDir;
         OptionsFolder = savedOptionsFolder;
         CurrentOptionsFileName = savedOptionsFile;
+        ReleasePrefragmentModels();
         Ame2016MassesOn<ProjectFileFixture>::TearDown();
     }
     // The option file written from the present state and read back: the
