@@ -215,7 +215,7 @@ TMechanismDlg::TMechanismDlg(QWidget *parent)
 
     savedMechanism = CurrentMechanism();
     savedReactionSet = ReactionSet;
-    const int hml = OptionsRecord ? OptionsRecord->HML : 0;
+    const int hml = OptionsRecord->HML;
     if (savedMechanism >= 4 && savedMechanism <= 6) {
         AbrasionFissionRegion = uint32_t(savedMechanism - 4);
         radioSlot = 4;
@@ -239,7 +239,7 @@ TMechanismDlg::TMechanismDlg(QWidget *parent)
             radios[k]->setChecked(k == radioSlot);
             radios[k]->setAutoExclusive(true);
         }
-    const int useCharge = OptionsRecord ? OptionsRecord->UseChargeForEnergy : 2;
+    const int useCharge = OptionsRecord->UseChargeForEnergy;
     form->rB_MC_CHARGE_RB_NO->setChecked(useCharge == 0);
     form->rB_MC_CHARGE_RB_YES->setChecked(useCharge == 1);
     form->rB_MC_CHARGE_RB_AUTO->setChecked(useCharge == 2);
@@ -263,7 +263,7 @@ TMechanismDlg::~TMechanismDlg()
 
 int TMechanismDlg::CurrentMechanism() const
 {
-    return OptionsRecord ? OptionsRecord->Reaction : 0;
+    return OptionsRecord->Reaction;
 }
 
 int TMechanismDlg::PictureOfSlot(int slot)
@@ -287,14 +287,14 @@ void TMechanismDlg::ShowMechanismPicture(int slot)
 
 void TMechanismDlg::RB()
 {
-    if (!ready || !OptionsRecord) return;
+    if (!ready) return;
     for (int k = 0; k < 9; ++k)
         if (radios[k] && radios[k]->isChecked()) {
             radioSlot = k;
             break;
         }
     if (radioSlot < 0) return;
-    OptionsRecord->Reaction = radioSlot == 4 ? 4 + int(AbrasionFissionRegion % 3) : radioSlot;
+    OptionsRecord->Reaction = radioSlot == 4 ? 4 + int(AbrasionFissionRegion) : radioSlot;
     ShowMechanismPicture(radioSlot);
     UpdateAdditionalMechanisms();
     UpdateSettingsButtons();
@@ -338,7 +338,7 @@ void TMechanismDlg::SyncReactionSetFromChecks()
     for (int k = 0; k < 4; ++k) follow(boxes[k], k);
     follow(boxes[5], 7);
     if (boxes[4]) {
-        const int hml = OptionsRecord ? OptionsRecord->HML : 0;
+        const int hml = OptionsRecord->HML;
         for (int j = 0; j < 3; ++j) {
             if (boxes[4]->isChecked() && (hml & (1 << j)))
                 AddToReactionSet(4 + j);
@@ -420,8 +420,7 @@ void TMechanismDlg::CmClear()
 
 void TMechanismDlg::FillOptionTabs()
 {
-    const OptionsRecordType defaults;
-    const OptionsRecordType &o = OptionsRecord ? *OptionsRecord : defaults;
+    const OptionsRecordType &o = *OptionsRecord;
     form->edit_MECHANISM_LEOND->setText(Fixed(G_LeonD, 3));
     form->edit_MECHANISM_LEONA->setText(Fixed(G_LeonA, 3));
     form->edit_MECHANISM_LEONP->setText(Fixed(G_LeonP, 6));
@@ -593,7 +592,6 @@ void TMechanismDlg::WriteOptionTabs()
 
 void TMechanismDlg::CmOk()
 {
-    if (!OptionsRecord) return;
     // Lowered at once: a refusal below leaves it lowered for the rest of
     // this run, so the beam table may show the live choice meanwhile.
     MechanismDialogOpen = false;
@@ -633,7 +631,6 @@ void TMechanismDlg::CmOk()
     if (form->cbDefault->isChecked()) MarkOptionsChanged(MechanismGroup);
     emit sendRedrawSetup();
     emit sendClearCalculation();
-    if (!ChargeStateCache) CreateChargeStateCache();
     ChargeStateCache->Invalidate();
     const int m = CurrentMechanism();
     if (m == IsolMode) {
@@ -650,7 +647,7 @@ void TMechanismDlg::CmOk()
 
 void TMechanismDlg::RestoreOnCancel()
 {
-    if (OptionsRecord) OptionsRecord->Reaction = savedMechanism;
+    OptionsRecord->Reaction = savedMechanism;
     ReactionSet = savedReactionSet;
     MassExcessFile = Relative(savedMassFile);
     IsomerDatabaseFile = Relative(savedIsomerFile);
@@ -658,20 +655,15 @@ void TMechanismDlg::RestoreOnCancel()
 
 void TMechanismDlg::CmCancel()
 {
-    reject();
-}
-
-void TMechanismDlg::reject()
-{
     MechanismDialogOpen = false;
     RestoreOnCancel();
-    QDialog::reject();
+    reject();
 }
 
 void TMechanismDlg::closeEvent(QCloseEvent *event)
 {
     event->ignore();
-    if (isVisible()) CmCancel();
+    CmCancel();
 }
 
 void TMechanismDlg::keyPressEvent(QKeyEvent *event)

@@ -68,8 +68,6 @@ public slots:
     void CmHelpLeon();
     void CmHelpStraggling();
     void CmClear();
-    // Every way of cancelling (Cancel, Esc, the close button) ends here.
-    void reject() override;
 
 signals:
     void sendRedrawSetup();

@@ -53,7 +53,7 @@ TEST_F(MechanismCommandOnSharedWindow, SummaryKeepsItsMechanismWhileOpenAndCance
         window->RefreshBeamTable();
         compoundRowShown = !Summary()->isRowHidden(2);
         label = window->Form()->label_reaction->text();
-        d->reject();
+        d->CmCancel(); // the Cancel button's path
     }});
     window->on_action_ProductionMechanism_triggered();
     EXPECT_EQ(script.Shown(), 1u);

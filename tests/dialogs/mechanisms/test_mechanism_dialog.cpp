@@ -86,6 +86,10 @@ protected:
         ReactionSet = 1;
         OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
         MechanismDialogOpen = false;
+        // OK invalidates the charge-state cache, which the program makes at
+        // start-up.
+        hadChargeStateCache = ChargeStateCache != nullptr;
+        if (!hadChargeStateCache) CreateChargeStateCache();
         window = std::make_unique<MainWindowRecorder>();
     }
     void TearDown() override
@@ -114,7 +118,9 @@ protected:
         CoefStraggK2 = savedStraggling[1];
         OptionsChangedFlags[0] = OptionsChangedFlags[1] = 0;
         MechanismDialogOpen = false;
+        if (!hadChargeStateCache) ReleaseChargeStateCache();
     }
+    bool hadChargeStateCache = false;
 
     template <class W> static W *Child(QWidget *dialog, const QString &name)
     {
