@@ -185,6 +185,10 @@ FissionCS *FissionObjectOf(int mechanism)
 // the class nucleus of the settings.
 bool FissionObjectIsCurrent(int mechanism, const FissionCS &fission)
 {
+    // A separator scan with fixed fission cross sections keeps the tables in force for every point: the
+    // scan's own de-excitation setting differs from the snapshot's, so checking it here refused every
+    // fragment and a Coulomb-fission scan had no rate at any point (SeparatorScanCommandTest
+    // CoulombFissionScansHaveRatesAndTheCrossSectionWindow).
     if (FissionTablesKept && (mechanism == 2 || mechanism == 3)) return true;
     FissionCompare *snapshot = nullptr;
     const AF_FissileNucleus *nucleus = &fission.Fissile();

@@ -304,11 +304,11 @@ double Ccalc::StripperMatter()
         SpreadPositions(*target, *stripper, LateralStraggling(meanOut, *stripper, ts), "Stripper Strag Lateral, mm");
     }
 
-    // 12. The position widths at the stripper. Its angle width is taken by
-    // its angle step, which fills its angles after this one: here they are
-    // still the previous fragment's, and a width taken from them would be
-    // that fragment's, shown in the plots' titles for this one.
-    for (BlockAperture *a : apertures) a->PositionWidth = a->PositionCut->SigmaFromFWHM(nullptr);
+    // 12. The position and angle widths at the stripper.
+    for (BlockAperture *a : apertures) {
+        a->PositionWidth = a->PositionCut->SigmaFromFWHM(nullptr);
+        a->AngleWidth = a->Angle->SigmaFromFWHM(nullptr);
+    }
 
     // 13. The carried set.
     StartCarriedSet(*this, *target, *exit, wide);

@@ -158,8 +158,9 @@ int CutMapToWindow(BLOCK *block, double E1, double E2, double w)
 {
     auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock);
     ReactionProductMap *map = target ? target->ProductMap.get() : nullptr;
-    // Nothing to narrow: the map of this fragment was not made.
-    if (!map || !map->HasMaps()) return 1;
+    // Without a built map (no target block, or a fragment whose reaction step made none) its energy
+    // distribution does not exist and reading it would crash: nothing is kept.
+    if (!map || !map->energy) return 0;
     distribution &energy = *map->energy;
     const double o = energy.MinX();
     double top = energy.MaxX();

@@ -5,6 +5,7 @@
 #include "matter/stopping/charge_states.h"
 #include "optics/beam.h"
 #include "optics/block_optic.h"
+#include "reactions/reaction_product_map.h"
 
 #include "tests/transmission/transport_fixture.h"
 
@@ -185,6 +186,14 @@ TEST_F(TargetSpotTest, TheFissionMapCutWorksOnlyForFissionKinds)
     // A window without positive energies stops the fragment.
     d->ApertureX.SlitFactor = 1;
     d->ExitMomentum->SetRange(-2, -1);
+    EXPECT_EQ(d->CutFissionAngularMap(f), 0);
+    EXPECT_EQ(d->ApertureX.SlitFactor, 0);
+    EXPECT_EQ(d->ApertureY.SlitFactor, 0);
+    // A fission fragment whose map was never built (no reaction step ran) keeps nothing and does not
+    // crash on the missing energy distribution.
+    d->ApertureX.SlitFactor = d->ApertureY.SlitFactor = 1;
+    d->ExitMomentum->SetGaussian(-3, 3, f.MomentumFromEnergy(100), 1);
+    Target()->ProductMap->Clear();
     EXPECT_EQ(d->CutFissionAngularMap(f), 0);
     EXPECT_EQ(d->ApertureX.SlitFactor, 0);
     EXPECT_EQ(d->ApertureY.SlitFactor, 0);
