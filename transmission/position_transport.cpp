@@ -151,7 +151,8 @@ bool CutProductMapAngle(BLOCK *block, Ccalc &fragment, const distribution &angle
         return true;
     auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock);
     ReactionProductMap *map = target ? target->ProductMap.get() : nullptr;
-    if (!map || !map->HasMaps()) return true;
+    // Without a target block there is no map to read (a null pointer): nothing is kept.
+    if (!map) return false;
     double magnification = 1;
     BLOCK *selecting = BLOCK::FindSelectingBack(BLOCK::PrevEnabled(block));
     if (selecting && selecting->MatrixFeature())
@@ -171,6 +172,11 @@ bool CutProductMapAngle(BLOCK *block, Ccalc &fragment, const distribution &angle
 // with the position, which a later dispersive block reads together with the
 // momentum, is carried by the points, their positions moved about their mean
 // by the slope of m on x (a linear move keeps the points' spacing even).
+// Only dropping the points outside the slit left every inner momentum its
+// whole intensity, as if the other contributions had no width at the slit:
+// the momentum window behind a closed dispersive slit came out too wide and
+// the transmission through the next dispersive block disagreed with the
+// traced events (StartUpChainTest.TracerAndAnalyticalAgreeBehindAThickWedge).
 // The shares come from the prior's cumulative integrals, linear between its
 // points (the prior may be far wider than the slit). Nothing changes when no
 // point would pass.
