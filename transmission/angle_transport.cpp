@@ -74,13 +74,15 @@ double CutProductMap(const distribution &R, double c0, const distribution *ownAn
 {
     auto *target = dynamic_cast<BLOCK_Cible *>(TargetBlock);
     ReactionProductMap *map = target ? target->ProductMap.get() : nullptr;
-    if (!map || !map->HasMaps() || !map->energy) return f;
+    // Without a built map (or without a target block) there is no energy distribution to read: a
+    // null pointer. The set and the plane's transmission stay as the acceptance left them.
+    if (!map || !map->energy) return f;
     distribution back(R);
     back.ScaleX(-1 / c0, true);
     back.MakeIncreasing();
     map->Rebuild(2, false, false, true);
     const double I0 = map->energy->Integral();
-    if (I0 < 1e-20) return 0;
+    if (I0 < 1e-20) f = 0;
     distribution B0(0, 1, map->energy->n), B1(0, 1, map->energy->n);
     FoldedMapEnergy(*map, plane, ownAngle, B0);
     const double t = map->ApplyCut(2, plane, back);

@@ -414,8 +414,10 @@ void BLOCK::MatterAngularSpread(Ccalc &fragment)
                 if (distribution *working = plane == 0 ? map->workingX.get() : map->workingY.get())
                     if (working->MaxValue() > 0) FoldGaussianExactly(*working, theta, 2, true);
         }
-        // The stripper's angle width, which the plots' titles show, is this
-        // fragment's once its angles are complete.
+        // The stripper's angle width, which the plots' titles show, taken again now that its angles
+        // are this fragment's: the stripper step takes it before its "o_A" is copied from the target
+        // and folded here, so that width is the previous fragment's, shown in the titles for this one
+        // (TransportRateTest.TheStrippersAngleWidthIsTheTransportedFragments).
         if (this == StripperBlock)
             for (BlockAperture *a : apertures)
                 if (a->Angle) a->AngleWidth = a->Angle->SigmaFromFWHM(nullptr);

@@ -37,7 +37,7 @@ uint8_t QuietCalculation = 0;
 uint8_t ChargeStateSearchActive = 0;
 uint8_t SlitCutFlag = 0;
 uint8_t AcceptanceCutFlag = 0;
-uint8_t RegridEveryStep = 0;
+uint8_t RegridEveryStep = 1;
 
 namespace {
 

@@ -521,6 +521,7 @@ TEST_F(TargetMatterTest, ReadingTheSetFromWorkCopiesKeepsEveryFactorOfALayerStac
         for (int k = 0; k < 4; ++k) layers[k]->SetThickness(c.thickness[k], 3);
         Ccalc rows[2] = {Fragment(c.Z, c.N, 10), Fragment(c.Z, c.N, 10)};
         double meanEnergy[2], energySigma[2];
+        const uint8_t regrid = RegridEveryStep;
         for (int exact = 0; exact < 2; ++exact) {
             RegridEveryStep = uint8_t(exact);
             Run(rows[exact]);
@@ -529,7 +530,7 @@ TEST_F(TargetMatterTest, ReadingTheSetFromWorkCopiesKeepsEveryFactorOfALayerStac
             meanEnergy[exact] = E.Mean();
             energySigma[exact] = E.Sigma();
         }
-        RegridEveryStep = 0;
+        RegridEveryStep = regrid;
         const Ccalc &fast = rows[0], &exact = rows[1];
         ASSERT_EQ(fast.valueCount, exact.valueCount);
         ASSERT_GT(exact.values[Ccalc::RateColumn], 0) << c.Z;
@@ -594,11 +595,12 @@ TEST_F(TargetMatterTest, ReadingTheSetFromWorkCopiesKeepsEveryFactorOfACutChain)
             a->AcceptanceOn = 1;
         }
         Ccalc rows[2] = {Fragment(16, 26, 10), Fragment(16, 26, 10)};
+        const uint8_t regrid = RegridEveryStep;
         for (int exact = 0; exact < 2; ++exact) {
             RegridEveryStep = uint8_t(exact);
             Run(rows[exact]);
         }
-        RegridEveryStep = 0;
+        RegridEveryStep = regrid;
         const Ccalc &fast = rows[0], &exact = rows[1];
         ASSERT_EQ(fast.valueCount, exact.valueCount);
         ASSERT_GT(exact.values[Ccalc::RateColumn], 0) << o[0];
