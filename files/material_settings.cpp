@@ -98,9 +98,14 @@ template <class Settings> void ReadMaterial(Settings &settings, const char *grou
     // without its comma.
     const char *state = NextField(p);
     const char *thickness = state ? NextField(state) : nullptr;
+    // The unit is an index into the eight thickness units: one beyond them is refused like a
+    // thickness beyond its range, and the thickness then stays.
+    static const NumberRange units{0, 7};
     if (thickness) {
         const double t = LeadingReal(thickness);
-        if (taken(t, Ranges::Thickness, "thickness", thickness)) material.SetThickness(t, LeadingInt(state) & 7);
+        const int unit = LeadingInt(state);
+        if (taken(unit, units, "thickness unit", state) && taken(t, Ranges::Thickness, "thickness", thickness))
+            material.SetThickness(t, unit);
         if (const char *rho = NextField(thickness)) {
             const double d = LeadingReal(rho);
             if (taken(d, densities, "density", rho)) {

@@ -515,6 +515,8 @@ void Report::ReactionSummary()
             if (row.Z != first.Z || row.N != first.N || firstCharge(row) != firstCharge(first)) break;
             const double rate = Column(row, 0), total = Column(row, 6);
             S += rate;
+            // A row that nothing passes (rate and transmission 0) would add 0 / 0 and print the
+            // group's transmission as "nan": it adds no production.
             if (total != 0) P += rate / total;
             C += Column(row, 4);
             R += rate * (reference ? BlockColumn(row, reference, 6) : 0);

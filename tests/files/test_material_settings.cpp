@@ -195,7 +195,7 @@ TEST_F(MaterialSettingsTest, IngredientMassOutsideTheAtomicMassesIsRefused)
     }
 }
 
-// A thickness, density or tilt angle beyond what a material can have is
+// A thickness unit outside the eight units, a thickness, density or tilt angle beyond what a material can have is
 // refused as the project files refuse it: one message naming the key and
 // the text, and the material goes on as without that field (a tilt of 90
 // degrees would make the path through the layer endless). Values in range
@@ -208,6 +208,8 @@ TEST_F(MaterialSettingsTest, ThicknessDensityAndAngleBeyondTheirRangesAreRefused
         double thickness, density, angle;
     } cases[] = {
         {"1,0,-5,2.7,30,0", "g/detector (thickness)", "-5", 10, 2.7, 30},
+        {"1,9,100,2.7,30,0", "g/detector (thickness unit)", "9", 10, 2.7, 30},
+        {"1,-1,100,2.7,30,0", "g/detector (thickness unit)", "-1", 10, 2.7, 30},
         {"1,0,100,-2,30,0", "g/detector (density)", "-2", 100, -1, 30},
         {"1,0,100,150,30,0", "g/detector (density)", "150", 100, -1, 30},
         {"1,0,100,2.7,90,0", "g/detector (angle)", "90", 100, 2.7, 5},

@@ -293,6 +293,18 @@ TEST_F(ResultsReportTest, ReactionSummarySumsRowsOfOneNucleusAndFirstCharge)
     EXPECT_EQ(Report(3).toStdString(), golden);
 }
 
+// A row that nothing passes (rate 0 at transmission 0, a charge state the
+// slits stop) adds nothing to the production: 0 / 0 would make the group's
+// transmission "nan".
+TEST_F(ResultsReportTest, ReactionSummaryRowOfZeroTransmissionGivesNoNaN)
+{
+    AddRow(16, 26, 16, 1e-3, 0.5, 0.5, 1, {1, 1, 1, 1});
+    AddRow(16, 26, 16, 0, 0, 0.5, 1, {1, 1, 1, 1});
+    const std::string golden = " A \t Z \t Q \tRate,pps\t Trans,%\t CS, mb \tq-trans,%\n"
+                               " 42\t 16\t 16\t1.00e-03\t5.00e+01\t1.00e+00\t1.00e+02\n";
+    EXPECT_EQ(Report(3).toStdString(), golden);
+}
+
 TEST_F(ResultsReportTest, UndefinedTimeOfFlightBlocksEndTheReport)
 {
     FillTable();
