@@ -239,13 +239,16 @@ void MainWindow::OpenMonteCarloDialog(int blockPosition)
 
 void MainWindow::ChooseBlockAndPlot(int plotKind)
 {
-    if (!FirstBlock) return;
     QMenu menu(this);
     menu.setTitle("Select block to plot");
     menu.setTearOffEnabled(false);
     menu.setStyleSheet(BlockMenuStyle);
     // The head of the chain always, then the enabled blocks that are not
-    // fitting constraints. The entries belong to the menu and go with it.
+    // fitting constraints. The entries belong to the menu and go with it:
+    // parented to the main window they outlived the menu (its clear() frees
+    // only what it owns), so every use left its entries behind for good, and
+    // a later lookup of "action0" by name found a stale entry of an earlier
+    // menu (BlockChooser.TargetFirstThenEnabledBlocksThatAreNotFittingConstraints).
     QList<QAction *> entries;
     for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabledNonFit(b)) {
         auto *entry = new QAction(QString::fromLocal8Bit(b->name ? b->name : ""), &menu);
@@ -253,11 +256,7 @@ void MainWindow::ChooseBlockAndPlot(int plotKind)
         menu.addAction(entry);
         entries << entry;
     }
-    // Beside the mouse pointer; where the pointer is on no screen (none is
-    // known, or the screens changed), over the middle of the window.
-    QPoint at = QCursor::pos();
-    if (!QGuiApplication::screenAt(at)) at = mapToGlobal(rect().center());
-    QAction *chosen = menu.exec(at + QPoint(-5, 12));
+    QAction *chosen = menu.exec(QCursor::pos() + QPoint(-5, 12));
     const int position = entries.indexOf(chosen);
     menu.clear();
     if (position < 0) return;

@@ -785,7 +785,6 @@ void MainWindow::ShowStatus(const QString &text, int milliseconds)
 bool MainWindow::CM_ChooseFromIsoTable()
 {
     TIsoTable *chart = Chart();
-    if (!chart || cleanedUp) return false;
     NestedLoop loop(*this);
     chart->locateAff();
     statusBar()->showMessage(

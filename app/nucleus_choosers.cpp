@@ -36,7 +36,7 @@ template <typename Make> int MainWindow::RunChooser(Make makeDialog, bool resetC
         }
         if (ChooseNucleusResult != 2) return 0;
         CM_ChooseFromIsoTable();
-        if (resetCharges && CurrentFragment) CurrentFragment->SetChargesFromZminusQ();
+        if (resetCharges) CurrentFragment->SetChargesFromZminusQ();
     }
 }
 
@@ -48,12 +48,11 @@ int MainWindow::MainCN_Return(const char *title)
 
 void MainWindow::MainCN()
 {
-    if (MainCN_Return("Choose nucleus") != 1 && CurrentFragment) CurrentFragment->Set(1, 0, 1);
+    if (MainCN_Return("Choose nucleus") != 1) CurrentFragment->Set(1, 0, 1);
 }
 
 void MainWindow::CmReglage()
 {
-    if (!CurrentFragment || !SettingFragment || !OptionsRecord) return;
     const Celement saved(*CurrentFragment);
     *CurrentFragment = *SettingFragment;
     const int mechanism = OptionsRecord->Reaction;
@@ -69,17 +68,16 @@ void MainWindow::CmReglage()
 
 void MainWindow::CmBeam()
 {
-    if (!Projectile || cleanedUp) return;
     Cproj beam(*Projectile); // the dialog and the picks work on this copy
     for (;;) {
         ChooseNucleusResult = 0;
         TBeamDlg dialog(nullptr, &beam, BeamEmittance, &BeamAxisOffset, &ChooseNucleusResult, 1, 0);
         if (dialog.exec() == 1) break;
         if (ChooseNucleusResult != 2) return;
-        if (CM_ChooseFromIsoTable() && CurrentFragment) beam.SetNucleus(*CurrentFragment);
+        if (CM_ChooseFromIsoTable()) beam.SetNucleus(*CurrentFragment);
     }
     *Projectile = beam;
-    if (CurrentFragment) CurrentFragment->SetNucleus(*Projectile);
+    CurrentFragment->SetNucleus(*Projectile);
     CmNewSettings();
 }
 
@@ -96,7 +94,7 @@ int MainWindow::MainCNS()
 
 void MainWindow::ClearOneCalculation()
 {
-    if (MainCNS_Return("Erase trans.calculations for:") != 1 || !CurrentFragment) return;
+    if (MainCNS_Return("Erase trans.calculations for:") != 1) return;
     if (RemoveResultsOf(*CurrentFragment) > 0) ActivateIsoTable();
 }
 
@@ -113,7 +111,6 @@ int MainWindow::MainCNopt_Return(const char *title, int &secondaryReactions, int
 
 int MainWindow::on_actionOptimum_charge_state_combination_triggered()
 {
-    if (!CurrentFragment || !SettingFragment) return 0;
     *CurrentFragment = *SettingFragment;
     return RunChooser(
         [] {
@@ -135,7 +132,6 @@ double MainWindow::BrhoScanMax() const
 
 int MainWindow::ChooseBrhoScanNucleus(int *scanSettings)
 {
-    if (!CurrentFragment || !SettingFragment) return 0;
     *CurrentFragment = *SettingFragment;
     return RunChooser(
         [&] {
@@ -147,7 +143,6 @@ int MainWindow::ChooseBrhoScanNucleus(int *scanSettings)
 
 int MainWindow::ChooseFragmentsToPlot()
 {
-    if (!OptionsRecord || !CurrentFragment || !SettingFragment) return -2;
     const char *title = "\"WAVO++\" -  Attention!";
     if (OptionsRecord->PlotSortSwitch == 1) {
         if (ResultTableLast >= 0) return ResultTableLast + 1;
@@ -166,9 +161,7 @@ int MainWindow::ChooseFragmentsToPlot()
     TransmitForAllReactions(this);
     int rows = 0;
     for (int i = 0; i <= ResultTableLast; ++i)
-        if (ResultTable[i] && ResultTable[i]->Z == CurrentFragment->Z &&
-            ResultTable[i]->A == CurrentFragment->A)
-            ++rows;
+        if (ResultTable[i]->Z == CurrentFragment->Z && ResultTable[i]->A == CurrentFragment->A) ++rows;
     if (rows > 0) return rows;
     Gui().ShowTitledMessage(MessageKind::Warning, title, "Selected isotope transmission\n\r is equal to 0",
                             this);

@@ -128,6 +128,8 @@ void MainWindow::CmNewSettings()
 
 void MainWindow::TakeOverSettings(bool retune)
 {
+    // As ClearCalculation: after a start-up that failed before the global records existed, or after
+    // the clean-up released them, a late signal of a closing dialog must not touch freed records.
     if (cleanedUp || !OptionsRecord) return;
     if (SettingFragment) SettingFragment->EnsureStages();
     UpdateMechanismActions();
@@ -153,7 +155,6 @@ void MainWindow::TakeOverSettings(bool retune)
 
 void MainWindow::UpdateMechanismActions()
 {
-    if (!OptionsRecord || !ui) return;
     const int m = OptionsRecord->Reaction;
     const bool fragmentation = m == 0 || (m >= 4 && m <= 6); // prefragments exist
     ui->actionFission_TKE_emitted_nucleons->setVisible(m >= 2 && m <= 6);

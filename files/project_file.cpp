@@ -158,7 +158,6 @@ int WriteCalculationsSection(QIODevice &file)
     QByteArray text; // its storage serves every name and value
     for (int r = 0; r <= ResultTableLast; ++r) {
         const Ccalc *row = ResultTable[r];
-        if (!row) continue;
         text.resize(0);
         text.append(row->GetName(4)).append(" =");
         if (!Put(file, text)) result = -11;

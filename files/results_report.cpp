@@ -2,6 +2,7 @@
 // table is built in fixed-column templates.
 #include "files/results_report.h"
 
+#include "core/distributions/run_control.h"
 #include "core/gui_services.h"
 #include "core/nuclei/element_tables.h"
 #include "core/nuclei/material.h"
@@ -550,6 +551,8 @@ void Report::Write()
         if (kind == 3) ReactionSummary();
     }
     if (gauge) gauge->Stop();
+    // The gauge stops with the stop flag cleared: the report never reads it.
+    StopFlag = 0;
 }
 
 } // namespace

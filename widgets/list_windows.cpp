@@ -85,7 +85,9 @@ void TListWinString::pb_Save()
         qDebug() << "Error, File could not be opened.";
         return;
     }
-    // UTF-8, the encoding the file window reads, whatever the user's locale.
+    // UTF-8, the encoding the file window reads, whatever the user's locale: written in a Latin-1
+    // locale, the report's "µ" and other non-ASCII characters came back garbled when the file was
+    // shown again (corrupted text).
     QTextStream out(&file);
     out.setCodec("UTF-8");
     out << text;

@@ -3,6 +3,7 @@
 // chain target, stripper, dipole "Dipole1" and a slit drift of length 0.
 #include "files/results_report.h"
 
+#include "core/distributions/run_control.h"
 #include "core/nuclei/element_tables.h"
 #include "core/state/globals.h"
 #include "core/state/options_record.h"
@@ -303,6 +304,20 @@ TEST_F(ResultsReportTest, ReactionSummaryRowOfZeroTransmissionGivesNoNaN)
     const std::string golden = " A \t Z \t Q \tRate,pps\t Trans,%\t CS, mb \tq-trans,%\n"
                                " 42\t 16\t 16\t1.00e-03\t5.00e+01\t1.00e+00\t1.00e+02\n";
     EXPECT_EQ(Report(3).toStdString(), golden);
+}
+
+// The report's gauge is stopped with the stop flag cleared, also when the
+// report ends early (no time-of-flight blocks), and a raised flag does not
+// shorten the report.
+TEST_F(ResultsReportTest, TheReportEndsWithTheStopFlagCleared)
+{
+    FillTable();
+    for (int kind : {0, 1, 3}) {
+        StopFlag = 1;
+        const QByteArray text = Report(kind);
+        EXPECT_EQ(StopFlag, 0) << kind;
+        EXPECT_TRUE(text.contains(kind == 3 ? " 38\t 17\t 17\t" : "ALMOST : 0.0037  pps")) << kind;
+    }
 }
 
 TEST_F(ResultsReportTest, UndefinedTimeOfFlightBlocksEndTheReport)
