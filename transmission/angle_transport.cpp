@@ -337,6 +337,9 @@ void BLOCK::AngleTransport(Ccalc &fragment)
 
         distribution *all[5] = {&in[InX], &in[InXi], &in[InP], &in[InAi], &in[InA]};
         ConvolveSet(*A.Angle, 5, all, 2, true, 0);
+        // The block's own angle width, which the plots' titles show: only taken over from the block
+        // before, every block behind the stripper would show the stripper's width whatever its optics
+        // (TransverseStepTest.QuadrupoleAngleWidthFollowsItsMatrix).
         A.AngleWidth = A.Angle->Sigma();
         for (int k = 0; k < 5; ++k)
             if (!GateSkipped(coefficient, k)) FoldGate(own, in, k);

@@ -173,6 +173,10 @@ TEST_F(TransverseStepTest, QuadrupoleAngleWidthFollowsItsMatrix)
     quad->AngleTransport(f);
     EXPECT_NEAR(Sigma(*quad->ApertureX.Angle), std::sqrt(9 + 4 * 1.0), 0.01 * std::sqrt(13.0));
     EXPECT_NEAR(Sigma(*quad->ApertureY.Angle), std::sqrt(1 + 4 * 4.0), 0.01 * std::sqrt(17.0));
+    // The width the plots' titles show is the quadrupole's own, not the one taken over from the
+    // block before it.
+    EXPECT_NEAR(quad->ApertureX.AngleWidth, std::sqrt(13.0), 0.01 * std::sqrt(13.0));
+    EXPECT_NEAR(quad->ApertureY.AngleWidth, std::sqrt(17.0), 0.01 * std::sqrt(17.0));
 }
 
 TEST_F(TransverseStepTest, TheExitStepFoldsEveryGateAndKeepsTheInitialAngles)
