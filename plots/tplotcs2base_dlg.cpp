@@ -30,6 +30,9 @@ const int PlotTypeLimitRanges[PlotTypeCount][2] = {{1, 330}, {1, 330}, {0, 330},
 
 namespace {
 
+// The setting fragment's Z, the first proposal of both limits. Before any
+// fragment is set there is none to read (a null pointer): 1, the lowest Z
+// the isotope limits take, stands in.
 int SettingFragmentZ()
 {
     return SettingFragment ? SettingFragment->Z : 1;

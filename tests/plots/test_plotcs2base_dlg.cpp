@@ -74,6 +74,18 @@ TEST_F(PlotTypeDialogTest, FirstOpeningProposesTheSettingsFragment)
     EXPECT_EQ(box->currentIndex(), 0);
 }
 
+// Before a fragment is set there is no setting fragment to take Z from (a
+// null pointer): the limits open on 1, the lowest isotope limit.
+TEST_F(PlotTypeDialogTest, WithoutASettingFragmentTheLimitsOpenOnOne)
+{
+    delete SettingFragment;
+    SettingFragment = nullptr;
+    TPlotCS_VelocityConvolution_Dlg d(nullptr, &choice, &limits);
+    EXPECT_EQ(limits.first, 1);
+    EXPECT_EQ(limits.last, 1);
+    EXPECT_EQ(Find<QLineEdit>(&d, "edit_PLOT_CS_EDIT_MAX")->text(), "1");
+}
+
 TEST_F(PlotTypeDialogTest, TypesForceTheirQuantityAndLimitsTheirRange)
 {
     TPlotCS_VelocityConvolution_Dlg d(nullptr, &choice, &limits);
