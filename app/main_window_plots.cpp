@@ -673,8 +673,8 @@ void MainWindow::CmPlotAll(int position)
         BlockPlotResult result = ComputeBlockDistributions(
             drawn, block, rows, condition,
             [&graph](int percent) {
-                // Cancel on the progress display stops; what was computed is shown.
-                return !graph || graph->UpdateProgress(percent);
+                if (graph) graph->UpdateProgress(percent);
+                return false; // every fragment is transported to the end
             },
             argument + 1, previous == 1);
         ConditionYieldBlock = result.condition;
