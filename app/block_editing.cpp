@@ -260,7 +260,7 @@ void MainWindow::ChooseBlockAndPlot(int plotKind)
     const int position = entries.indexOf(chosen);
     menu.clear();
     if (position < 0) return;
-    BlockPlotKind = plotKind;
+    DistributionPlotKind = plotKind;
     if (plotKind == 19)
         OpenMonteCarloDialog(position);
     else

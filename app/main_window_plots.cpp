@@ -319,7 +319,7 @@ int DesignatedPosition(const char *code, BLOCK *&found)
 
 void MainWindow::PlotAtDesignatedBlock(int kind)
 {
-    BlockPlotKind = kind;
+    DistributionPlotKind = kind;
     const bool brho = kind == 11;
     const int option = brho ? PlotDetectorSettings::BrhoPlotBlock : PlotDetectorSettings::WedgePlotBlock;
     for (;;) {
@@ -626,7 +626,7 @@ void MainWindow::CmPlotAll(int position)
     BLOCK *block = BlockAtPlotPosition(position);
     if (!block) return;
     SelectedBlock = block;
-    int kind = ResolveBlockPlotKind(BlockPlotKind, block);
+    int kind = ResolveBlockPlotKind(DistributionPlotKind, block);
     if (LayoutOfBlockPlot(kind).count == 0) return; // variants not drawn by this command
     // The charge-state variant computes the setting fragment and the beam
     // alone behind a temporary Faraday cup; the scope puts everything back.
@@ -677,7 +677,7 @@ void MainWindow::CmPlotAll(int position)
                 return false; // every fragment is transported to the end
             },
             argument + 1, previous == 1);
-        ConditionYieldBlock = result.condition;
+        YieldConditionBlock = result.condition;
         if (graph) ShowBlockDistributionWindow(graph, result);
     }
     if (kind == 9 || kind == 10) {

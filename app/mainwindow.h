@@ -264,7 +264,7 @@ public:
     // Where the calculated fragments stop in a matter block the user
     // chooses; the shown window, or null.
     TGraph *PlotRangeDistribution();
-    // Distributions of the kind BlockPlotKind after the block that many
+    // Distributions of the kind DistributionPlotKind after the block that many
     // enabled steps from the head of the chain (-777: the block chosen last).
     void CmPlotAll(int position);
     // Brho (kind 11) or wedge (12) selection plot at the block the plot

@@ -218,12 +218,12 @@ bool TGraph2::Build()
     // The yield gate: position n of the gate list after the stripper ("A<n>"),
     // taken when it lies behind the axes' blocks; the plots after a block
     // read the choice as the condition block of the last plot.
-    ConditionYieldBlock = nullptr;
+    YieldConditionBlock = nullptr;
     if (PlotOptions && PlotOptions->UseCondition) {
         BLOCK *gate = ConditionGateBlock(PlotOptions->names[PlotDetectorSettings::ConditionBlock]);
         if (gate && gate != detectors.lastAxisBlock && LaterBlock(gate, detectors.lastAxisBlock) == gate) {
             detectors.lastAxisBlock = gate;
-            ConditionYieldBlock = gate;
+            YieldConditionBlock = gate;
             SetYieldBlock(gate);
         }
     }

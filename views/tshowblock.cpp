@@ -552,7 +552,7 @@ void TShowBlock::slotItemVEZI()
 void TShowBlock::ChoosePlot(int index)
 {
     if (index >= 0 && index <= 9) {
-        BlockPlotKind = index;
+        DistributionPlotKind = index;
         emit sendPlotAll();
     } else if (index == 10) {
         emit sendMCblock();

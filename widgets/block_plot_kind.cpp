@@ -1,3 +1,3 @@
 #include "block_plot_kind.h"
 
-int32_t BlockPlotKind = 0;
+int32_t DistributionPlotKind = 0;

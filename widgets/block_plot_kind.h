@@ -7,4 +7,4 @@
 
 #include <cstdint>
 
-extern int32_t BlockPlotKind;
+extern int32_t DistributionPlotKind;

@@ -50,7 +50,7 @@ protected:
     void TearDown() override
     {
         for (TGraph *g : GraphWindows()) Dispose(g);
-        ConditionYieldBlock = nullptr;
+        YieldConditionBlock = nullptr;
         StartedWindowTest::TearDown();
     }
     // Position of the block in the plot menu's walk, -1 when not met.
@@ -89,7 +89,7 @@ TEST_F(AnalysisCommandTest, BlockSelectionAfterARateRunIsOneMaximisedWindowOfSix
     ClearResultTable();
     OptionsRecord->PlotSortSwitch = 1; // all fragments: the setting fragment is computed first
     PlotOptions->UseCondition = 0;
-    BlockPlotKind = 0;
+    DistributionPlotKind = 0;
     const QList<TGraph *> before = GraphWindows();
     window->CmPlotAll(PositionOf(dipole));
     TGraph *graph = NewGraphWindow(before);
@@ -127,7 +127,7 @@ TEST_F(AnalysisCommandTest, BlockSelectionAfterARateRunIsOneMaximisedWindowOfSix
     window->CmPlotAll(PositionOf(dipole));
     graph = NewGraphWindow(second);
     ASSERT_TRUE(graph);
-    EXPECT_EQ(ConditionYieldBlock, condition);
+    EXPECT_EQ(YieldConditionBlock, condition);
     EXPECT_TRUE(graph->yieldBlock.contains(QString::fromLatin1(condition->name))) << graph->yieldBlock.toStdString();
 }
 
@@ -138,7 +138,7 @@ TEST_F(AnalysisCommandTest, XSpacePlotOffersTheOutputBeforeSlitsOnlyWithASlitInU
     dipole->ApertureX.Slits.Show = true; // present: the three-plot variant
     OptionsRecord->PlotSortSwitch = 1;
     PlotOptions->UseCondition = 0;
-    BlockPlotKind = 2;
+    DistributionPlotKind = 2;
     for (bool xOn : {false, true}) {
         dipole->ApertureX.Slits.Use = xOn;
         dipole->ApertureY.Slits.Use = false;
@@ -157,7 +157,7 @@ TEST_F(AnalysisCommandTest, XSpacePlotOffersTheOutputBeforeSlitsOnlyWithASlitInU
 
 TEST_F(AnalysisCommandOnSharedWindow, PositionPastTheChainShowsNothing)
 {
-    BlockPlotKind = 0;
+    DistributionPlotKind = 0;
     const QList<TGraph *> before = GraphWindows();
     window->CmPlotAll(1000);
     EXPECT_EQ(NewGraphWindow(before), nullptr);
@@ -171,7 +171,7 @@ TEST_F(AnalysisCommandTest, BrhoPlotWithAWrongNameAsksAndEndsOnNo)
     window->CmPlotBrho();
     EXPECT_EQ(gui.questions, QStringList({"Wrong default Brho-plot block name!|Do You want to correct it?"}));
     EXPECT_EQ(NewGraphWindow(before), nullptr);
-    EXPECT_EQ(BlockPlotKind, 11);
+    EXPECT_EQ(DistributionPlotKind, 11);
 }
 
 TEST_F(AnalysisCommandTest, BrhoPlotCorrectedInThePlotOptionsThenPlots)
@@ -302,7 +302,7 @@ protected:
         OptionsRecord->Reaction = 0;
         OptionsRecord->ChargeStates = 2;
         OptionsRecord->PlotReaction = 2;
-        BlockPlotKind = 9;
+        DistributionPlotKind = 9;
         before = GraphWindows();
     }
     QStringList NewTitles() const
@@ -456,7 +456,7 @@ TEST_F(ChargeStatePlotCommandTest, LogScaleWindowAndEverythingPutBack)
     ASSERT_GE(ResultTableLast, 0);
     OptionsRecord->ChargeStateMode = 0;
     const Snapshot before = Take();
-    BlockPlotKind = 8;
+    DistributionPlotKind = 8;
     const QList<TGraph *> windows = GraphWindows();
     window->CmPlotAll(PositionOf(LastDipole()));
     TGraph *graph = NewGraphWindow(windows);
@@ -475,7 +475,7 @@ TEST_F(ChargeStatePlotCommandTest, CancelledIsotopeChoicePutsEverythingBack)
     OptionsRecord->ChargeStateMode = 0;
     OptionsRecord->PlotSortSwitch = 0; // one isotope: the chooser asks
     const Snapshot before = Take();
-    BlockPlotKind = 8;
+    DistributionPlotKind = 8;
     const QList<TGraph *> windows = GraphWindows();
     WithModal([&] { window->CmPlotAll(PositionOf(LastDipole())); },
               [](QWidget *w) {

@@ -530,7 +530,7 @@ protected:
     void TearDown() override
     {
         for (BLOCK *b : disabled) b->enabled = true;
-        BlockPlotKind = 0;
+        DistributionPlotKind = 0;
         BlockEditing::TearDown();
     }
 };
@@ -550,7 +550,7 @@ TEST_F(BlockChooser, TargetFirstThenEnabledBlocksThatAreNotFittingConstraints)
     EXPECT_EQ(entries, QStringList({TargetBlock->name, StripperBlock->name}));
     EXPECT_EQ(names, QStringList({"action0", "action1"}));
     EXPECT_EQ(Commands("CmPlotAll"), QStringList({"CmPlotAll 0"}));
-    EXPECT_EQ(BlockPlotKind, 4);
+    EXPECT_EQ(DistributionPlotKind, 4);
 
     // A disabled drift and an active fitting block are not offered; the
     // positions count the offered entries only.
@@ -566,7 +566,7 @@ TEST_F(BlockChooser, TargetFirstThenEnabledBlocksThatAreNotFittingConstraints)
     }
     EXPECT_EQ(entries, QStringList({TargetBlock->name, StripperBlock->name, dipole->name, drift->name}));
     EXPECT_EQ(Commands("CmPlotAll"), QStringList({"CmPlotAll 0", "CmPlotAll 3"}));
-    EXPECT_EQ(BlockPlotKind, 2);
+    EXPECT_EQ(DistributionPlotKind, 2);
     // The target is offered even when disabled.
     TargetBlock->enabled = false;
     entries.clear();
@@ -582,7 +582,7 @@ TEST_F(BlockChooser, TargetFirstThenEnabledBlocksThatAreNotFittingConstraints)
 
 TEST_F(BlockChooserOnSharedWindow, EscapeDrawsNothingAndKeepsThePlotKind)
 {
-    BlockPlotKind = 3;
+    DistributionPlotKind = 3;
     QStringList entries;
     {
         Answer pick = PickFromChooser(-1, &entries);
@@ -590,7 +590,7 @@ TEST_F(BlockChooserOnSharedWindow, EscapeDrawsNothingAndKeepsThePlotKind)
     }
     EXPECT_FALSE(entries.isEmpty());
     EXPECT_TRUE(Commands("CmPlotAll").isEmpty());
-    EXPECT_EQ(BlockPlotKind, 3);
+    EXPECT_EQ(DistributionPlotKind, 3);
     EXPECT_EQ(MonteCarloDialog(), nullptr);
 }
 
@@ -614,7 +614,7 @@ TEST_F(BlockChooser, MenuEntriesAskForTheirPlotKind)
                           {ui->actionDebug_distributions, 9},
                           {ui->actionMonte_Carlo_calculation_of_transmission, 19}};
     for (const Case &c : cases) {
-        BlockPlotKind = -1;
+        DistributionPlotKind = -1;
         debugLines.clear();
         QStringList entries;
         {
@@ -623,7 +623,7 @@ TEST_F(BlockChooser, MenuEntriesAskForTheirPlotKind)
             Answer debug = WhenShown<TDebugPlotDlg>([](TDebugPlotDlg *d) { d->CmCancel(); });
             c.action->trigger();
         }
-        EXPECT_EQ(BlockPlotKind, c.kind) << c.action->objectName().toStdString();
+        EXPECT_EQ(DistributionPlotKind, c.kind) << c.action->objectName().toStdString();
         if (c.kind == 19) {
             EXPECT_TRUE(Commands("CmPlotAll").isEmpty());
             ASSERT_NE(MonteCarloDialog(), nullptr);

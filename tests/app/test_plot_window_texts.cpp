@@ -136,7 +136,7 @@ protected:
             if (b->kind == BLOCK::Dipole) position = i;
         EXPECT_GE(position, 0);
         if (position < 0) return nullptr;
-        BlockPlotKind = 0;
+        DistributionPlotKind = 0;
         window->CmPlotAll(position);
         return NewGraphWindow(before);
     }

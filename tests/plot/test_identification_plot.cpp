@@ -519,12 +519,12 @@ TEST_F(IdentificationPlotTest, YieldGateBehindTheAxesIsRemembered)
         const QByteArray code = gateCode(c.gate);
         ASSERT_FALSE(code.isEmpty());
         Name(PlotDetectorSettings::ConditionBlock, code.constData());
-        ConditionYieldBlock = d1;
+        YieldConditionBlock = d1;
         PlotQuantityFlag = 4;
         bool built = false;
         QPointer<TGraph2> graph = Open(0, built); // dE against ToF: the dE block is the later axis
         ASSERT_TRUE(built) << code.constData();
-        EXPECT_EQ(ConditionYieldBlock, c.remembered) << code.constData();
+        EXPECT_EQ(YieldConditionBlock, c.remembered) << code.constData();
         EXPECT_EQ(graph->yieldBlock, c.remembered ? QString("TKE") : QString()) << code.constData();
         EXPECT_EQ(PlotQuantityFlag, 0);
         delete graph.data();
@@ -532,11 +532,11 @@ TEST_F(IdentificationPlotTest, YieldGateBehindTheAxesIsRemembered)
     // The switch off: no gate, whatever the code names.
     PlotOptions->UseCondition = 0;
     Name(PlotDetectorSettings::ConditionBlock, gateCode(tke).constData());
-    ConditionYieldBlock = d1;
+    YieldConditionBlock = d1;
     bool built = false;
     QPointer<TGraph2> graph = Open(0, built);
     ASSERT_TRUE(built);
-    EXPECT_EQ(ConditionYieldBlock, nullptr);
+    EXPECT_EQ(YieldConditionBlock, nullptr);
     EXPECT_TRUE(graph->yieldBlock.isEmpty());
 }
 

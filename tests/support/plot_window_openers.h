@@ -101,7 +101,7 @@ inline std::vector<Opener> Openers()
              int position = -1, i = 0;
              for (BLOCK *b = FirstBlock; b; b = BLOCK::NextEnabledNonFit(b), ++i)
                  if (b->kind == BLOCK::Dipole) position = i;
-             BlockPlotKind = 0;
+             DistributionPlotKind = 0;
              window.CmPlotAll(position);
          }},
         {"Brho selection", nullptr, Menu("actionBrho_selection_plot")},

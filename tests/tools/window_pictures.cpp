@@ -2979,7 +2979,7 @@ bool AnalysisPlotPictures(MainWindow &window, const QString &folder)
         }
     if (dipole && OptionsRecord) {
         OptionsRecord->PlotSortSwitch = 1;
-        BlockPlotKind = 0;
+        DistributionPlotKind = 0;
         QList<QWidget *> before = QApplication::topLevelWidgets();
         window.CmPlotAll(position);
         std::fprintf(stderr, "distributions at %s (position %d): %d rows\n", dipole->name, position,

@@ -49,7 +49,7 @@ protected:
         delete PlotOptions;
         PlotOptions = nullptr;
         SelectedBlock = nullptr;
-        ConditionYieldBlock = nullptr;
+        YieldConditionBlock = nullptr;
         TargetBeamTest::TearDown();
     }
     static BLOCK_Optic *Selecting(int kind, const char *name, double brho = 2)

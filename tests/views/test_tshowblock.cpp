@@ -375,16 +375,16 @@ TEST_F(BlockWidgets, PlotMenu)
 
     TShowBlock::MenuHook = ChooseByText;
     ChosenText = "Debug distributions";
-    BlockPlotKind = 0;
+    DistributionPlotKind = 0;
     ContextMenu(widget);
-    EXPECT_EQ(BlockPlotKind, 9);
+    EXPECT_EQ(DistributionPlotKind, 9);
     EXPECT_EQ(plot.count(), 1);
     EXPECT_EQ(SelectedBlock, dipole);
     ChosenText = "Monte Carlo transmission calculations";
     ContextMenu(widget);
     EXPECT_EQ(mc.count(), 1);
     EXPECT_EQ(plot.count(), 1);
-    EXPECT_EQ(BlockPlotKind, 9);
+    EXPECT_EQ(DistributionPlotKind, 9);
 
     // No menu for a fitting block or a disabled block.
     TShowBlock::MenuHook = CountMenu;

@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-BLOCK *ConditionYieldBlock = nullptr;
+BLOCK *YieldConditionBlock = nullptr;
 uint8_t PlotQuantityFlag = 0;
 
 BLOCK *GateListBlock(int position)

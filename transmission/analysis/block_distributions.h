@@ -4,7 +4,7 @@
 // distributions, their normalisation to the row's rate and the markers of
 // slits, angular acceptances and the rigidity window.
 //
-// Variant (BlockPlotKind) values: 0 block selection, 1 angles, 2 X space,
+// Variant (DistributionPlotKind) values: 0 block selection, 1 angles, 2 X space,
 // 3 Y space, 4 momentum, 5 energy, 6 total kinetic energy, 7 electric
 // rigidity, 8 beam and setting-fragment charge states, 9 debug (the
 // fragment's correlated set against a chosen quantity), 10 debug fission (the
@@ -27,8 +27,8 @@ class Ccalc;
 
 // The condition block of the yields of the last distribution or
 // identification plot; null for none.
-extern BLOCK *ConditionYieldBlock;
-// The variant (BlockPlotKind) of the last distribution plot; the
+extern BLOCK *YieldConditionBlock;
+// The variant (DistributionPlotKind) of the last distribution plot; the
 // identification plots and the optimum-target scan set it to 0 at their start.
 extern uint8_t PlotQuantityFlag;
 
