@@ -36,6 +36,9 @@ TChargeStatesSuppressionDlg::TChargeStatesSuppressionDlg(QWidget *parent)
     for (int i = 0; i < 4; ++i) {
         // Typing takes 0 to 10; OK holds each value to 0 < x < 1.
         auto *validator = new QDoubleValidator(0, 10, 4, cells[i]);
+        // The cells are written and read with a decimal point: a validator of
+        // a comma-locale desktop would refuse every number shown here and
+        // leave no limit typable.
         validator->setLocale(QLocale::c());
         cells[i]->setValidator(validator);
         cells[i]->setText(numberZero(*Values[i], 'e', 3));

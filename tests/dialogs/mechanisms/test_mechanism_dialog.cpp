@@ -824,6 +824,25 @@ TEST_F(SuppressionDialogTest, CellsShowTheValuesInExponentForm)
     }
 }
 
+// The cells show and OK reads numbers with a decimal point whatever the
+// desktop's language: under a comma locale the shown value must still pass
+// the validator, or the user could not type a limit at all.
+TEST_F(SuppressionDialogTest, ACommaLocaleDesktopStillTakesTheShownNumbers)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        TChargeStatesSuppressionDlg d(nullptr);
+        QLineEdit *cell = Cell(&d, "edit_CHARGE_SUP_IF");
+        for (const char *typed : {"0.5", "2.5e-04", "5.000e-03"}) {
+            QString text = typed;
+            int pos = 0;
+            EXPECT_EQ(cell->validator()->validate(text, pos), QValidator::Acceptable) << typed;
+        }
+    }
+    QLocale::setDefault(saved);
+}
+
 TEST_F(SuppressionDialogTest, ValuesOutsideZeroToOneAreRefusedAndNothingIsWritten)
 {
     struct Case
