@@ -477,7 +477,9 @@ NuclideChartChoice FacilityChartChoice(const QString &boardFile)
 
 void SetFacilityChartInfo(NuclideChartPlot &plot, double days, int events)
 {
-    // What the installed rate file holds: this program's own estimates.
+    // What the installed rate file holds: this program's own EPAX 2.15
+    // estimates, without in-flight fission. Naming other rates (EPAX 3.1 with
+    // in-flight fission) would misstate where the marked isotopes come from.
     plot.info[0] = "using the installed DOKA rates (v.1.08, 400 kW), this program's own estimates based on";
     plot.info[1] = "EPAX 2.15 for projectile fragmentation; in-flight fission is not included";
     plot.info[2] = QString::asprintf(
