@@ -13,7 +13,7 @@ Converter::Converter(QWidget *parent) : QWidget(parent), form(new Ui::Converter)
 {
     InitAppResources();
     form->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     setAttribute(Qt::WA_DeleteOnClose);
     converting = false;

@@ -116,6 +116,8 @@ TPhysCalculDlg::TPhysCalculDlg(QWidget *parent)
     connect(f->pbHelp, &QPushButton::clicked, this, &TPhysCalculDlg::CmHelp);
     connect(f->pB_PHYSCALCUL_LOSS, &QPushButton::clicked, this, &TPhysCalculDlg::ChooseLose);
     connect(f->pB_PHYSCALCUL_RANGE, &QPushButton::clicked, this, &TPhysCalculDlg::ChooseRange);
+    connect(f->cmb_PHYSCALCUL_AFTER, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &TPhysCalculDlg::EvCbnSelChange);
     // The block table: picture and name, material, then the ion behind each block.
     QTableWidget *t = f->table;
     const char *const headers[] = {"Block", "Z\nThickness", "Remain\nMeV/u", "Remain\nMeV", "E-Loss\nMeV", "<q>"};
@@ -136,8 +138,6 @@ TPhysCalculDlg::TPhysCalculDlg(QWidget *parent)
     f->edit_PHYSCALCUL_DEGRADER_ENERGY->setText("0");
     FillAfterList();
     f->cmb_PHYSCALCUL_AFTER->setCurrentIndex(0);
-    connect(f->cmb_PHYSCALCUL_AFTER, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &TPhysCalculDlg::EvCbnSelChange);
     FindFinalMatterBlocks();
     RebuildBlockTable();
     if (!rows.empty()) {
@@ -262,7 +262,8 @@ void TPhysCalculDlg::EvCbnSelChange()
     const int index = form->cmb_PHYSCALCUL_AFTER->currentIndex();
     BLOCK *block = StripperBlock;
     for (int i = 0; i < index && block; ++i) block = BLOCK::NextEnabled(block);
-    if (!block || index < 0) return; // the chain has changed under the list
+    // The chain has changed under the list: there is no block to ask.
+    if (!block || index < 0) return;
     Creglage ion(*working);
     if (Projectile && ion.IsSameNucleus(*Projectile)) ion.SetBeamFlag(true);
     ion.SetAllCharges(working->q);
