@@ -167,7 +167,7 @@ TInputDataDlg::TInputDataDlg(QWidget *parent, PhysValue *calibration)
         SetCoefficientValidator(c.first);
         c.first->setText(numberZero(c.second, 'g', 5, 10));
     }
-    ui->label_INPUT_DATA_PHYS_STAT->setText(calibration ? calibration->name : QString());
+    ui->label_INPUT_DATA_PHYS_STAT->setText(calibration->name);
     connect(ui->pbOk, &QPushButton::clicked, this, &TInputDataDlg::CmOk);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TInputDataDlg::CmCancel);
 }
@@ -197,7 +197,7 @@ void TInputDataDlg::CmOk()
         QMessageBox::critical(this, "Error!", "Check points for calibration!");
         return;
     }
-    if (calibration) calibration->SetForward(A, B);
+    calibration->SetForward(A, B);
     accept();
 }
 

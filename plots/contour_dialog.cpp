@@ -28,12 +28,10 @@ TCommentsTextDlg::TCommentsTextDlg(QWidget *parent, QString *textIn)
     SetUpPlotDialog(this, ui);
     connect(ui->pbOk, &QPushButton::clicked, this, &TCommentsTextDlg::CmOk);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TCommentsTextDlg::CmCancel);
-    if (text) {
-        if (Qt::mightBeRichText(*text))
-            ui->editComments->setHtml(*text);
-        else
-            ui->editComments->setPlainText(*text);
-    }
+    if (Qt::mightBeRichText(*text))
+        ui->editComments->setHtml(*text);
+    else
+        ui->editComments->setPlainText(*text);
 }
 
 TCommentsTextDlg::~TCommentsTextDlg()
@@ -43,7 +41,7 @@ TCommentsTextDlg::~TCommentsTextDlg()
 
 void TCommentsTextDlg::CmOk()
 {
-    if (text) *text = ui->editComments->toPlainText();
+    *text = ui->editComments->toPlainText();
     done(1);
 }
 

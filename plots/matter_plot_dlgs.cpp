@@ -20,18 +20,21 @@ namespace {
 // formula (" " for a material of no thickness).
 void ShowProjectileAndMaterial(QLabel *beam, QLabel *matter, Celement *projectile, Compound *material)
 {
-    beam->setText(projectile ? QString::fromLatin1(projectile->GetName(10)) : QString(" "));
-    matter->setText(material ? material->Label(0, false) : QString(" "));
+    beam->setText(QString::fromLatin1(projectile->GetName(10)));
+    matter->setText(material->Label(0, false));
 }
 
+// The nucleus and material dialogs belong to the windows above this layer
+// and are installed at start-up; without them (no application window)
+// calling the empty hook would throw, so the button then only refreshes.
 void ChooseProjectile(Celement *projectile)
 {
-    if (MatterPlotProjectileChooser && projectile) MatterPlotProjectileChooser(projectile);
+    if (MatterPlotProjectileChooser) MatterPlotProjectileChooser(projectile);
 }
 
 void EditMaterial(Compound *material)
 {
-    if (MatterPlotMaterialEditor && material) MatterPlotMaterialEditor(material);
+    if (MatterPlotMaterialEditor) MatterPlotMaterialEditor(material);
 }
 
 } // namespace
@@ -40,7 +43,7 @@ TURangePlotDlg::TURangePlotDlg(QWidget *parent, Celement *projectileIn, Compound
     : QDialog(parent), form(new Ui::TURangePlotDlg), projectile(projectileIn), material(materialIn)
 {
     SetUpPlotDialog(this, form);
-    unit = material ? material->Unit() & 1 : 0;
+    unit = material->Unit() & 1;
     connect(form->pbOk, &QPushButton::clicked, this, &TURangePlotDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TURangePlotDlg::CmCancel);
     connect(form->pB_URANGE_BEAM, &QPushButton::clicked, this, &TURangePlotDlg::MakeBeam);
@@ -85,7 +88,7 @@ void TURangePlotDlg::CmOk()
 {
     accept();
     // The plots are drawn for 10 of the chosen unit, named in their axis titles.
-    if (material) material->SetThickness(10, unit);
+    material->SetThickness(10, unit);
 }
 
 void TURangePlotDlg::CmCancel()

@@ -92,8 +92,8 @@ TSetAxisDlg::TSetAxisDlg(QWidget *parent, TGraph *windowIn)
         validator->setLocale(QLocale::c());
         edit->setValidator(validator);
     }
+    for (int position = 0; position < 6; ++position) order[position] = SubPlotButtonOrder(window->plotCount, position);
     auto *mapper = new QSignalMapper(this);
-    QPushButton *buttons[6] = {};
     FillSubPlotChoice(this, ui, window, mapper, buttons);
     connect(mapper, &QSignalMapper::mappedInt, this, &TSetAxisDlg::CmB);
     connect(ui->pbOk, &QPushButton::clicked, this, &TSetAxisDlg::CmOk);
@@ -111,12 +111,16 @@ TSetAxisDlg::~TSetAxisDlg()
 void TSetAxisDlg::ShowLimits(int index)
 {
     selected = index;
-    if (!window || index < 0 || index >= window->plotCount) return;
+    // A window without sub-plots has an empty list (index -1): there are no
+    // limits to show, and reading plots[index] would read past the list.
+    if (index < 0 || index >= window->plotCount) return;
     const PlotAxes &a = window->plots[size_t(index)]->axes;
     auto text = [](double v) { return numberZero(v, 'g', 3, 10); };
     // A logarithmic axis is drawn from log10(l) to 1.1 log10(u) - 0.1 log10(l)
-    // for the limits l, u it was given; the fields show l and u, so that OK
-    // without a change keeps the range.
+    // for the limits l, u it was given. Showing 10 to the drawn upper limit
+    // would hand that head room back as a new limit, so every OK without a
+    // change would widen the range by a tenth of its decades (a range the
+    // user never typed); the fields show l and u instead.
     auto given = [](double low, double high, int log, double *lower, double *upper) {
         *lower = log ? std::pow(10.0, low) : low;
         *upper = log ? std::pow(10.0, (high + 0.1 * low) / 1.1) : high;
@@ -145,7 +149,9 @@ void TSetAxisDlg::CmB(int index)
 
 void TSetAxisDlg::CmOk()
 {
-    if (window && selected >= 0 && selected < window->plotCount) {
+    // Without a sub-plot (a window with none) there is no frame to set, and
+    // plots[selected] would be read past the list: OK then only closes.
+    if (selected >= 0 && selected < window->plotCount) {
         // A field that holds no number within the fields' range (an empty
         // one, a lone sign) is named, and the sub-plot keeps its limits.
         const struct

@@ -70,5 +70,7 @@ private:
     TGraph *window;
     int selected = 0;
     bool ready = false;
+    QPushButton *buttons[6] = {}; // the button of each sub-plot position
+    int order[6] = {};            // button number k ("pB_CP_B<k>") of each position
     Ui::TSetAxisDlg *ui;
 };

@@ -77,8 +77,7 @@ TSigmaDlg::~TSigmaDlg()
 
 void TSigmaDlg::RB()
 {
-    const int checked = CheckedIndex(buttons, 4);
-    if (ready && checked >= 0) index = checked;
+    if (ready) index = CheckedIndex(buttons, 4);
 }
 
 void TSigmaDlg::CmOk()
@@ -234,6 +233,9 @@ TPlotLinLogDlg::TPlotLinLogDlg(QWidget *parent, TGraph *windowIn)
     connect(ui->rB_PC_Y_PV, &QRadioButton::clicked, this, &TPlotLinLogDlg::RB_Y);
     connect(ui->rB_PC_Y_CH, &QRadioButton::clicked, this, &TPlotLinLogDlg::RB_Y);
     ConnectOkCancel(this, ui);
+    // A window without sub-plots has no flags: both axes then show linear,
+    // and OK writes nowhere (FirstPlot gives none; reading plots[0] would
+    // read past the list).
     if (const TMyPlot *plot = FirstPlot(window)) {
         xLinear = !plot->logX;
         yLinear = !plot->logY;

@@ -123,8 +123,7 @@ void TMethodsDlg::CB_Grids()
 
 void TMethodsDlg::ThickSelect()
 {
-    const int index = ui->cmb_METHOD_PLOT_THICK->currentIndex();
-    if (ready && index >= 0) thickness = index + 1;
+    if (ready) thickness = ui->cmb_METHOD_PLOT_THICK->currentIndex() + 1;
 }
 
 void TMethodsDlg::PlotSelect()

@@ -22,9 +22,12 @@ TProjectionDlg::TProjectionDlg(QWidget *parent, int *codeIn, bool contourAvailab
     }
     connect(ui->pbOk, &QPushButton::clicked, this, &TProjectionDlg::CmOk);
     connect(ui->pbCancel, &QPushButton::clicked, this, &TProjectionDlg::CmCancel);
-    // A code outside 0..3, or a contour code without a contour, starts from
-    // the window projection onto X.
-    current = code ? *code : 0;
+    current = *code;
+    // A code outside 0..3 would check a button past the four (buttons[current]
+    // reads beyond the array), and a contour code without a contour would
+    // check a disabled button that OK then hands on as a contour projection
+    // of a map that has no contour: both start from the window projection
+    // onto X instead.
     if (current < 0 || current > 3 || (!contourAvailable && current > 1)) current = 0;
     buttons[current]->setChecked(true);
     if (!contourAvailable) {
@@ -41,11 +44,11 @@ TProjectionDlg::~TProjectionDlg()
 
 void TProjectionDlg::RB()
 {
-    if (ready) current = std::max(0, group->checkedId());
+    if (ready) current = group->checkedId();
 }
 
 void TProjectionDlg::CmOk()
 {
-    if (code) *code = current;
+    *code = current;
     done(1);
 }

@@ -177,16 +177,14 @@ void TFusionPlotsBaseDlg::ValidEnergyMode()
 
 void TFusionPlotsBaseDlg::MakeFilename()
 {
-    if (!Projectile || !residue) return;
-    Compound *target = TargetBlock ? TargetBlock->material : nullptr;
-    const double thickness = TargetBlock ? BlockThickness(TargetBlock) : 0;
-    ExcitationFunctionFile = ExcitationFunctionFileName(*Projectile, target, thickness, *residue, tag);
+    ExcitationFunctionFile = ExcitationFunctionFileName(*Projectile, TargetBlock->material,
+                                                        BlockThickness(TargetBlock), *residue, tag);
 }
 
 void TFusionPlotsBaseDlg::UpdateLimitLabels()
 {
     if (!updating) return;
-    if (residue) residueButton->setText(QString::fromLatin1(residue->GetName(0)));
+    residueButton->setText(QString::fromLatin1(residue->GetName(0)));
     fileButton->setText(FileNameOfPath(ExcitationFunctionFile, 1));
     TPlotCS2baseDlg::UpdateLimitLabels();
 }
@@ -202,7 +200,10 @@ void TFusionPlotsBaseDlg::CmSave()
 
 void TFusionPlotsBaseDlg::MakeResid()
 {
-    if (!FusionPlotResidueChooser || !residue) return;
+    // The nucleus chooser belongs to the windows above this layer and is
+    // installed at start-up; without it (no application window) calling the
+    // empty hook would throw, so the click then does nothing.
+    if (!FusionPlotResidueChooser) return;
     if (FusionPlotResidueChooser(residue) != 1) return;
     MakeFilename();
     UpdateLimitLabels();
@@ -210,6 +211,7 @@ void TFusionPlotsBaseDlg::MakeResid()
 
 void TFusionPlotsBaseDlg::CmCalculator()
 {
+    // Installed at start-up like the nucleus chooser: an empty hook would throw.
     if (FusionPlotCalculator) FusionPlotCalculator();
 }
 

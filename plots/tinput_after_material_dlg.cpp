@@ -23,20 +23,21 @@ template <typename Visit> void ForEachMatterBlock(Visit visit)
 } // namespace
 
 TInputAfterMaterialDlg::TInputAfterMaterialDlg(QWidget *parent, BLOCK **block)
-    : QDialog(parent), form(new Ui::TInputAfterMaterialDlg), block(block)
+    : QDialog(parent), form(new Ui::TInputAfterMaterialDlg), block(block), combo(nullptr)
 {
     InitAppResources();
     form->setupUi(this);
+    combo = form->cmb_MATERIAL_NUMBER;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     setWindowTitle("Charge Distribution plot AFTER:");
     connect(form->pbOk, &QPushButton::clicked, this, &TInputAfterMaterialDlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TInputAfterMaterialDlg::CmCancel);
     ForEachMatterBlock([this](BLOCK *b) {
-        form->cmb_MATERIAL_NUMBER->addItem(QString::fromLatin1(b->name));
+        combo->addItem(QString::fromLatin1(b->name));
         return true;
     });
-    form->cmb_MATERIAL_NUMBER->setCurrentIndex(0);
+    combo->setCurrentIndex(0);
 }
 
 TInputAfterMaterialDlg::~TInputAfterMaterialDlg()
@@ -46,7 +47,7 @@ TInputAfterMaterialDlg::~TInputAfterMaterialDlg()
 
 void TInputAfterMaterialDlg::CmOk()
 {
-    const int chosen = form->cmb_MATERIAL_NUMBER->currentIndex();
+    const int chosen = combo->currentIndex();
     int i = 0;
     BLOCK *found = TargetBlock;
     ForEachMatterBlock([&](BLOCK *b) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class BLOCK;
+class QComboBox;
 
 namespace Ui {
 class TInputAfterMaterialDlg;
@@ -26,4 +27,5 @@ public slots:
 private:
     Ui::TInputAfterMaterialDlg *form;
     BLOCK **block; // the caller's; written only by OK
+    QComboBox *combo; // the form's block list
 };

@@ -45,15 +45,13 @@ TMatrixEnvelopeDlg::TMatrixEnvelopeDlg(QWidget *parent)
     connect(form->pB_MATENV_QUADSCRATCH, &QPushButton::clicked, this, &TMatrixEnvelopeDlg::CmMakeScratchQuad);
     if (QMainWindow *main = GetMainWindow())
         connect(this, SIGNAL(sendSaveQuadFields()), main, SLOT(CmSaveQuadFields()));
-    if (OptionsRecord) {
-        // An index outside its group (a hand-edited ini file) checks nothing there.
-        Check(buttons, 3, OptionsRecord->EnvelopeXY);
-        Check(buttons + 3, 3, OptionsRecord->EnvelopeMatrix);
-        Check(buttons + 6, 2, OptionsRecord->EnvelopeDimension);
-        Check(buttons + 8, 3, OptionsRecord->EnvelopeDiagonal);
-        form->cB_MATENV_L_ROW->setChecked(OptionsRecord->EnvelopeL != 0);
-        form->cB_MATENV_QUAD->setChecked(OptionsRecord->EnvelopePlotQuads != 0);
-    }
+    // An index outside its group (a hand-edited ini file) checks nothing there.
+    Check(buttons, 3, OptionsRecord->EnvelopeXY);
+    Check(buttons + 3, 3, OptionsRecord->EnvelopeMatrix);
+    Check(buttons + 6, 2, OptionsRecord->EnvelopeDimension);
+    Check(buttons + 8, 3, OptionsRecord->EnvelopeDiagonal);
+    form->cB_MATENV_L_ROW->setChecked(OptionsRecord->EnvelopeL != 0);
+    form->cB_MATENV_QUAD->setChecked(OptionsRecord->EnvelopePlotQuads != 0);
 }
 
 TMatrixEnvelopeDlg::~TMatrixEnvelopeDlg()
@@ -63,18 +61,16 @@ TMatrixEnvelopeDlg::~TMatrixEnvelopeDlg()
 
 void TMatrixEnvelopeDlg::CmOk()
 {
-    if (OptionsRecord) {
-        int *fields[4] = {&OptionsRecord->EnvelopeXY, &OptionsRecord->EnvelopeMatrix,
-                          &OptionsRecord->EnvelopeDimension, &OptionsRecord->EnvelopeDiagonal};
-        const int starts[4] = {0, 3, 6, 8}, counts[4] = {3, 3, 2, 3};
-        for (int g = 0; g < 4; ++g) {
-            const int i = CheckedIndex(buttons + starts[g], counts[g]);
-            if (i >= 0) *fields[g] = i;
-        }
-        OptionsRecord->EnvelopeL = form->cB_MATENV_L_ROW->isChecked() ? 1 : 0;
-        OptionsRecord->EnvelopePlotQuads = form->cB_MATENV_QUAD->isChecked() ? 1 : 0;
-        if (form->cbDefault->isChecked()) WriteIniSettings();
+    int *fields[4] = {&OptionsRecord->EnvelopeXY, &OptionsRecord->EnvelopeMatrix, &OptionsRecord->EnvelopeDimension,
+                      &OptionsRecord->EnvelopeDiagonal};
+    const int starts[4] = {0, 3, 6, 8}, counts[4] = {3, 3, 2, 3};
+    for (int g = 0; g < 4; ++g) {
+        const int i = CheckedIndex(buttons + starts[g], counts[g]);
+        if (i >= 0) *fields[g] = i;
     }
+    OptionsRecord->EnvelopeL = form->cB_MATENV_L_ROW->isChecked() ? 1 : 0;
+    OptionsRecord->EnvelopePlotQuads = form->cB_MATENV_QUAD->isChecked() ? 1 : 0;
+    if (form->cbDefault->isChecked()) WriteIniSettings();
     accept();
 }
 

@@ -39,8 +39,8 @@ TOptimalPlotDlg::TOptimalPlotDlg(QWidget *parent, BLOCK **blockOut, int *modeOut
     form->cmb_OPTIPLOT_COMBO->addItem("no keep value");
     const std::vector<BLOCK *> blocks = SelectingBlocks();
     for (const BLOCK *b : blocks)
-        form->cmb_OPTIPLOT_COMBO->addItem(QString::fromLocal8Bit(b->name ? b->name : ""));
-    form->cmb_OPTIPLOT_COMBO->setCurrentIndex(std::clamp(KeepValueIndex, 0, int(blocks.size())));
+        form->cmb_OPTIPLOT_COMBO->addItem(QString::fromLocal8Bit(b->name));
+    form->cmb_OPTIPLOT_COMBO->setCurrentIndex(std::min(int(blocks.size()), KeepValueIndex));
 }
 
 TOptimalPlotDlg::~TOptimalPlotDlg()
@@ -51,13 +51,9 @@ TOptimalPlotDlg::~TOptimalPlotDlg()
 void TOptimalPlotDlg::CmOk()
 {
     KeepValueIndex = form->cmb_OPTIPLOT_COMBO->currentIndex();
-    if (mode) *mode = form->rB_OPTIPLOT_RB_THICK->isChecked() ? 0 : 1;
-    if (block) {
-        const std::vector<BLOCK *> blocks = SelectingBlocks();
-        *block = KeepValueIndex > 0 && KeepValueIndex <= int(blocks.size())
-                     ? blocks[size_t(KeepValueIndex - 1)]
-                     : nullptr;
-    }
+    *mode = form->rB_OPTIPLOT_RB_THICK->isChecked() ? 0 : 1;
+    const std::vector<BLOCK *> blocks = SelectingBlocks();
+    *block = KeepValueIndex > 0 && KeepValueIndex <= int(blocks.size()) ? blocks[size_t(KeepValueIndex - 1)] : nullptr;
     accept();
 }
 

@@ -26,8 +26,8 @@ TPlotCS1Dlg::TPlotCS1Dlg(QWidget *parent, ChartAxisRange *choice, int *value, bo
     StackBasePanel(form->widget_accept0);
 
     int start = LastLowerLimit;
-    if (start == -777) start = SettingFragment ? SettingFragment->Z : 1;
-    if (value) *value = start;
+    if (start == -777) start = SettingFragment->Z;
+    *value = start;
     form->edit_PLOT_CS_EDIT_MIN->setValidator(new QIntValidator(1, 330, form->edit_PLOT_CS_EDIT_MIN));
     connect(form->pbOk, &QPushButton::clicked, this, &TPlotCS1Dlg::CmOk);
     connect(form->pbCancel, &QPushButton::clicked, this, &TPlotCS1Dlg::CmCancel);
@@ -64,7 +64,7 @@ void TPlotCS1Dlg::CmRB()
 
 void TPlotCS1Dlg::GetEditMin()
 {
-    if (!ready || !value) return;
+    if (!ready) return;
     bool ok = false;
     const int v = form->edit_PLOT_CS_EDIT_MIN->text().trimmed().toInt(&ok);
     *value = ok ? v : 0;
@@ -89,7 +89,7 @@ void TPlotCS1Dlg::CmOk()
         return;
     }
     TPlotCS0baseDlg::CmOk();
-    if (value) LastLowerLimit = *value;
+    LastLowerLimit = *value;
     accept();
 }
 

@@ -318,3 +318,16 @@ TEST(SetAxisDialog, FieldWithoutANumberIsNamed)
     EXPECT_DOUBLE_EQ(graph->plots[0]->homeYMin, 0);
     EXPECT_DOUBLE_EQ(graph->plots[0]->homeYMax, 1);
 }
+
+// A window without sub-plots: the list stays empty, no limits are read and
+// OK closes without touching a sub-plot that does not exist (no crash).
+TEST(SetAxisDialog, WindowWithoutSubPlotsNeitherReadsNorWritesPastTheList)
+{
+    auto graph = WindowWithPlots(0);
+    TSetAxisDlg dialog(nullptr, graph.get());
+    EXPECT_EQ(dialog.findChild<QComboBox *>("cmb_XY_PLOT")->count(), 0);
+    EXPECT_TRUE(dialog.findChild<QLineEdit *>("edit_XY_XMAX")->text().isEmpty());
+    dialog.findChild<QLineEdit *>("edit_XY_XMAX")->setText("5");
+    dialog.findChild<QPushButton *>("pbOk")->click();
+    EXPECT_EQ(dialog.result(), 1);
+}

@@ -64,6 +64,25 @@ TEST(ProjectionDialog, ContourCodesNeedAContour)
     }
 }
 
+// A caller's code outside 0..3 would check a button past the four, and a
+// contour code without a contour a disabled one that OK would hand on: both
+// start from code 0 instead.
+TEST(ProjectionDialog, CodeOutOfRangeOrWithoutContourStartsAtWindowX)
+{
+    const struct
+    {
+        int code;
+        bool contour;
+        int expected;
+    } cases[] = {{7, true, 0}, {-1, true, 0}, {3, false, 0}, {2, false, 0}, {3, true, 3}, {1, false, 1}};
+    for (const auto &c : cases) {
+        int code = c.code;
+        TProjectionDlg dialog(nullptr, &code, c.contour);
+        dialog.findChild<QPushButton *>("pbOk")->click();
+        EXPECT_EQ(code, c.expected) << c.code << " contour " << c.contour;
+    }
+}
+
 TEST(CommentsDialog, OkWritesPlainTextAndQuitKeepsTheText)
 {
     QString text = "first\n!second";

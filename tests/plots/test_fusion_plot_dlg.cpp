@@ -247,3 +247,19 @@ TEST_F(FusionPlotDialogTest, BasePanelCoversThePlaceholderAndFollowsAResize)
     TFusionPlotDlg d(nullptr, &residue, &choice, &limits, &range);
     ExpectPanelOverPlaceholder(&d, "frame_base2", "widget_accept2");
 }
+
+// Without the application's windows the nucleus chooser and the calculator
+// hooks are empty: calling them would throw, so the commands do nothing.
+TEST_F(FusionPlotDialogTest, ResidueAndCalculatorWithoutTheirWindowsDoNothing)
+{
+    FusionPlotResidueChooser = nullptr;
+    const auto calculator = FusionPlotCalculator;
+    FusionPlotCalculator = nullptr;
+    TFusionPlotDlg d(nullptr, &residue, &choice, &limits, &range);
+    const QString file = ExcitationFunctionFile;
+    EXPECT_NO_THROW(QMetaObject::invokeMethod(&d, "MakeResid"));
+    EXPECT_NO_THROW(QMetaObject::invokeMethod(&d, "CmCalculator"));
+    EXPECT_EQ(ExcitationFunctionFile, file);
+    EXPECT_EQ(residue.Z, 102);
+    FusionPlotCalculator = calculator;
+}

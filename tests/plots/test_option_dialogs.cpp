@@ -183,6 +183,18 @@ TEST(LinLogDialog, FirstSubPlotFlags)
     EXPECT_FALSE(graph->plots[1]->logX); // the window passes them on
 }
 
+// A window without sub-plots: nothing to read or write, no read past the list.
+TEST(LinLogDialog, WindowWithoutSubPlotsShowsLinearAndWritesNothing)
+{
+    auto graph = WindowWithPlots(0, 8);
+    TPlotLinLogDlg dialog(nullptr, graph.get());
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "rB_PC_X_PV")->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(dialog, "rB_PC_Y_PV")->isChecked());
+    Click(dialog, "rB_PC_Y_CH");
+    Click(dialog, "pbOk");
+    EXPECT_EQ(dialog.result(), 1);
+}
+
 TEST(EditPeakDialog, NameAndAvailableFlag)
 {
     PlotSpot peak;
