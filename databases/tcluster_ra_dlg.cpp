@@ -160,9 +160,7 @@ void TClusterRADlg::CmValidateRadius()
 void TClusterRADlg::CmValidateExcitation()
 {
     if (!ready) return;
-    double e = 0;
-    if (!EditNumberInRange(form->edit_PRA_EXCITATION, -1000, 1000, &e)) return;
-    excitation = e;
+    excitation = EditNumber(form->edit_PRA_EXCITATION); // a text that is no number gives 0
     NucleusChanged();
 }
 
@@ -179,7 +177,7 @@ void TClusterRADlg::CmCluster()
     d_CN0_Dlg chooser(this, cluster.get(), &mode, "Cluster");
     if (chooser.exec() != QDialog::Accepted || mode != 1) return;
     // The chooser made its nucleus the current fragment.
-    if (CurrentFragment) *cluster = Celement(CurrentFragment->Z, CurrentFragment->N);
+    *cluster = Celement(CurrentFragment->Z, CurrentFragment->N);
     NucleusChanged();
 }
 

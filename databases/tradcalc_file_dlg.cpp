@@ -96,7 +96,6 @@ void TRadCalcFileDlg::CmNofile()
 
 void TRadCalcFileDlg::CmSave()
 {
-    if (!network || !rates) return;
     const QString name = QFileDialog::getSaveFileName(this, "Save", StartFolder(), ListFilter);
     if (name.isEmpty()) {
         ShowState();
@@ -111,6 +110,8 @@ void TRadCalcFileDlg::CmSave()
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Text);
     if (ok) {
         file.write("; Z\tN\tRate\n");
+        // Rates given for fewer nodes than the network has (a network grown
+        // since they were computed) would be read past their end.
         const int nodes = std::min<int>(network->nodeCount, static_cast<int>(rates->size()));
         for (int i = 0; i < nodes; ++i) {
             const double rate = (*rates)[i];
@@ -148,6 +149,9 @@ void TRadCalcFileDlg::CmCancel()
 
 void TRadCalcFileDlg::keyPressEvent(QKeyEvent *event)
 {
+    // Esc goes through CmCancel: the dialog's own Esc would reject without
+    // recounting, leaving RadListCount with the count of a file the
+    // calculator does not use.
     if (!RouteDialogKey(event, [this] { CmOk(); }, [this] { CmCancel(); })) QDialog::keyPressEvent(event);
 }
 

@@ -86,7 +86,7 @@ void TSpontaneousDlg::NucleusChanged()
     char text[DecayModeTextSize] = {};
     n.EnergeticDecayModes(text, SharedQValues);
     form->label_CN_ISO_Result_Database->setText(QString::fromLatin1(text));
-    form->label_SPONTANEOUS_Z2A->setText(n.A > 0 ? numberZero(n.Z * double(n.Z) / n.A, 'f', 1) : QString(" "));
+    form->label_SPONTANEOUS_Z2A->setText(numberZero(n.Z * double(n.Z) / n.A, 'f', 1));
 
     // Symmetric fission into (Z/2, N/2) and the rest. A nucleus without a
     // mass: its missing-value mark (-777) would enter Q as a mass excess and
@@ -97,10 +97,9 @@ void TSpontaneousDlg::NucleusChanged()
     const double M2 = second.MassExcessByMethod(nullptr, EffectiveMassMethod);
     form->label_PRA_S0->setText(M == Missing || M1 == Missing || M2 == Missing ? QString(" ")
                                                                                : numberZero(M - M1 - M2, 'f', 2));
-    const int barrierModel = OptionsRecord ? OptionsRecord->FissionBarrierMode : 1;
-    const double barrierFactor = OptionsRecord ? OptionsRecord->FissionBarrierFactor : 1.0;
-    const double Bf = n.FissionBarrier(0, barrierFactor, barrierModel, false);
-    form->label_PRA_S1->setText(Bf == Missing ? QString(" ") : numberZero(Bf, 'f', 2));
+    const OptionsRecordType &o = RadioactivitySettings();
+    const double Bf = n.FissionBarrier(0, o.FissionBarrierFactor, o.FissionBarrierMode, false);
+    form->label_PRA_S1->setText(numberZero(Bf, 'f', 2));
 
     const bool light = n.Z <= 2;
     double T[6];
@@ -127,9 +126,9 @@ void TSpontaneousDlg::NucleusChanged()
     }
 
     const int formula = FissionFormula();
-    form->label_PRA_Model->setText(formula >= 0 && formula < 6 ? FormulaNames[formula] : "?");
+    form->label_PRA_Model->setText(FormulaNames[formula]);
     QLabel *result = form->label_PRA_Final_Result, *lg = form->label_PRA_Final_Result_LG;
-    const double Tm = formula >= 0 && formula < 6 ? T[formula] : Missing;
+    const double Tm = T[formula];
     if (light || Tm >= 1e20) {
         SetResultLabel(result, "bound", BoundStyle);
         SetResultLabel(lg, "bound", BoundStyle);

@@ -150,9 +150,8 @@ TOplotDlg::TOplotDlg(QWidget *parent) : QDialog(parent), form(new Ui::TOplotDlg)
     ShowNumber(form->edit_OPLOT_SHIFT_TOF, TofRfShift, 'f', 2);
     form->edit_OPLOT_RF_SIGNAL->setText(QString::number(p.RfTriggerFraction));
 
-    const KeyChoice *acquisition = AcquisitionStartChoice;
-    form->cmb_OPLOT_CB_ACQ->addItem(acquisition ? acquisition->firstText : "Detector");
-    form->cmb_OPLOT_CB_ACQ->addItem(acquisition ? acquisition->secondText : "RF      ");
+    form->cmb_OPLOT_CB_ACQ->addItem(AcquisitionStartChoice->firstText);
+    form->cmb_OPLOT_CB_ACQ->addItem(AcquisitionStartChoice->secondText);
     form->cmb_OPLOT_CB_ACQ->setCurrentIndex(p.AcquisitionStart == 1 ? 1 : 0);
 
     const std::vector<BLOCK *> optical = OpticalList(), gates = GateList();
@@ -182,8 +181,8 @@ TOplotDlg::TOplotDlg(QWidget *parent) : QDialog(parent), form(new Ui::TOplotDlg)
         form->cmb_OPLOT_PIXELMO->addItem(entry);
         form->cmb_OPLOT_PIXELMO_TRANS->addItem(entry);
     }
-    form->cmb_OPLOT_PIXELMO->setCurrentIndex(std::clamp(EventPixels, 1, 30) - 1);
-    form->cmb_OPLOT_PIXELMO_TRANS->setCurrentIndex(std::clamp(EventPixelsMC, 1, 30) - 1);
+    form->cmb_OPLOT_PIXELMO->setCurrentIndex(EventPixels - 1);
+    form->cmb_OPLOT_PIXELMO_TRANS->setCurrentIndex(EventPixelsMC - 1);
 
     ShowNumber(form->edit_RESOLUTION_TIME, r.TimeResolution, 'f', 3);
     ShowNumber(form->edit_RESOLUTION_X, r.XspaceResolution, 'f', 3);

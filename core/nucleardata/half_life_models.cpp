@@ -21,6 +21,10 @@
 namespace {
 constexpr double Missing = -777.0;
 constexpr double Stable = 1e20;
+// The settings come from the options record; the chart and data-base
+// lookups also run where no options record exists (tools and checks that
+// load only the nuclear data), and dereferencing the missing record would
+// crash them: there the ini defaults of each setting stand.
 constexpr double SecondsPerYear = 31556926.0;
 // Mass method of the liquid-drop formula, variant 1.
 constexpr int LiquidDropVariant1 = 10001;
@@ -58,6 +62,8 @@ double EmissionWidths(int code, double Ad, double Zd, double Ae, double Ze, int 
 {
     const int ad = int(std::lround(Ad)), zd = int(std::lround(Zd));
     const int ae = int(std::lround(Ae)), ze = int(std::lround(Ze));
+    // The width table holds l = 0..MaxPartialWave: a larger count would
+    // write past its end.
     count = std::min(count, MaxPartialWave);
     // A failed calculation must not leave the widths of an earlier one to be
     // read as this nucleus's.
@@ -242,6 +248,8 @@ double ProtonHalfLifeFromEnergies(int Z, int A, const double *energies, const Pr
     double T1 = Stable, T2 = Stable;
     if ((Sp < 0) != (SpB < 0) && Z >= 2 && (use == 0 || use == 1)) {
         const int k = L1 != 0 ? L1 : automaticL + 1;
+        // Widths up to the index asked (at least l = 8): an index beyond the
+        // computed ones would read a width left by an earlier nucleus.
         ProtonEmissionWidths(A - 1, Z - 1, 1, 1, std::max(8, k - 1), r0, -Sp);
         T1 = HalfLifeOfWidth(OneProtonWidth(Z, A, -Sp, k - 1, last, r0, k));
     }
@@ -270,7 +278,7 @@ double Celement::ProtonHalfLife(char *text) const
 double FissionFormulaLog10Years(int formula, int Z, int N)
 {
     const double A = Z + N;
-    if (A <= 0) return Missing;
+    if (A <= 0) return Missing; // x = Z*Z/A would divide by zero
     const double x = Z * double(Z) / A;
     const bool evenEven = Z % 2 == 0 && N % 2 == 0;
     switch (formula) {

@@ -25,7 +25,7 @@ ImplantationIntegratorSet ImplantationIntegrators;
 
 QString RadListFolder()
 {
-    return WorkDir + QStringLiteral("files");
+    return FilesFolder;
 }
 
 bool ParseRadListLine(const char *line, int &Z, int &N, double &rate, QString *refusal)

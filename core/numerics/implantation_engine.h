@@ -39,7 +39,7 @@ extern double RadListTotalRate;
 // 0 one nucleus, 1 the list file, 2 the isotopes stopped in the set-up.
 extern int ImplantationMode;
 
-// The folder that list-file names are resolved against: WorkDir + "files".
+// The folder that list-file names are resolved against: FilesFolder.
 QString RadListFolder();
 // RadListFileName resolved against RadListFolder().
 QString RadListFilePath();

@@ -71,7 +71,7 @@ protected:
         savedName = RadListFileName;
         savedFiles = FilesFolder;
         WorkDir = dir.path() + "/";
-        FilesFolder = dir.path();
+        FilesFolder = dir.filePath("files");
         QDir().mkpath(dir.filePath("files"));
         WriteText(dir.filePath("files/example.radlist"), "; calculator's list\n50 82 1e3\n50 83 2e3\n");
         RadListFileName = "example.radlist";

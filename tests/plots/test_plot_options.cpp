@@ -53,7 +53,8 @@ protected:
         PlotOptions = new PlotDetectorSettings();
         ResolutionSettings = new ResolutionRecord();
         savedChoice = KeyChoices[2];
-        KeyChoices[2] = nullptr;
+        acquisitionChoice = KeyChoice{&PlotOptions->AcquisitionStart, 0, 1, "Detector", "RF      "};
+        KeyChoices[2] = &acquisitionChoice;
         BLOCK *after = StripperBlock;
         auto add = [&](int kind, const char *name) { return after = MakeBlock(kind, name, after); };
         m1 = add(BLOCK::Material, "M one");
@@ -111,6 +112,7 @@ protected:
     PlotDetectorSettings *savedPlot = nullptr;
     ResolutionRecord *savedResolution = nullptr;
     KeyChoice *savedChoice = nullptr;
+    KeyChoice acquisitionChoice{};
     double savedOffset = 0;
     int savedAcquisition = 0, savedPixels[2] = {}, savedCompression = 2;
 };

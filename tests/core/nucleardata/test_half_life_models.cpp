@@ -494,3 +494,28 @@ TEST(MassSource, LineOfEachMassMethod)
     set.variant = 2;
     EXPECT_EQ(MassSourceText(&set), "LDM 2 - Myers-Swiatecki formula with shell corrections");
 }
+
+// An orbital index beyond l = 8 reads a width computed for this nucleus, not
+// one an earlier call left in the table.
+TEST_F(HalfLifeModelsTest, OneProtonIndexBeyondEightReadsThisNucleusWidth)
+{
+    const double e[4] = {-0.8, 3.0, 8.0, 20.0};
+    options->ProtonDecayCode = 0;
+    options->L_1p = 12; // l = 11
+    PartialWidthTable[11] = 1e6; // an earlier call's leftover, absurdly wide
+    const double T = ProtonHalfLifeFromEnergies(53, 109, e);
+    EXPECT_GT(T, 1e3 * HalfLifeOfWidth(1e6));
+    ASSERT_EQ(CoulombBarrierPenetration(108, 52, 1, 1, 11, 1.17, 0.8), 0);
+    EXPECT_NE(PartialWidthTable[11], 1e6);
+}
+
+// Without an options record (data-base lookups outside the application) the
+// models take the ini defaults instead of dereferencing a missing record.
+TEST_F(HalfLifeModelsTest, WithoutOptionsRecordTheDefaultsStand)
+{
+    const double e[4] = {-0.8, 3.0, 8.0, 20.0};
+    const double withDefaults = ProtonHalfLifeFromEnergies(53, 109, e);
+    OptionsRecord = nullptr;
+    EXPECT_EQ(ProtonHalfLifeFromEnergies(53, 109, e), withDefaults);
+    OptionsRecord = options.get();
+}

@@ -88,6 +88,7 @@ protected:
         savedMode = ImplantationMode;
         savedList = RadListFileName;
         savedWorkDir = WorkDir;
+        savedFiles = FilesFolder;
         decay_test_chart::Install();
         InstallGuiServices(&gui);
         engine.refresh = [this] { ++refreshes; };
@@ -117,6 +118,7 @@ protected:
         ImplantationMode = savedMode;
         RadListFileName = savedList;
         WorkDir = savedWorkDir;
+        FilesFolder = savedFiles;
     }
     // Builds the full network of the test chart.
     void BuildFull()
@@ -156,7 +158,7 @@ protected:
     bool ownsOptions = false;
     std::vector<double> savedIrr;
     int savedMode = 0;
-    QString savedList, savedWorkDir;
+    QString savedList, savedWorkDir, savedFiles;
 };
 
 const double kLn2 = std::log(2.0);
@@ -393,6 +395,7 @@ TEST_F(ImplantationTest, ListFileModeUsesOnlyChartNuclei)
     BuildFull();
     QTemporaryDir dir;
     WorkDir = dir.path() + "/";
+    FilesFolder = dir.filePath("files");
     QDir().mkpath(dir.filePath("files"));
     WriteText(dir.filePath("files/high.radlist"), "; only above Z = 100\n120 150 1e5\n101 150 1e5\n");
     ImplantationMode = 1;
