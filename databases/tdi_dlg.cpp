@@ -210,6 +210,8 @@ void TDIDlg::LoadRecord()
 
 void TDIDlg::CmLeft()
 {
+    // A closed table (the data base failed to open, or a delete closed it)
+    // has no record to step to: moving would read a record from no file.
     if (!TableOpen()) return;
     const uint32_t r = IsomerDataBase->currentRecord;
     IsomerDataBase->GoToRecord(r > 1 ? r - 1 : 1);
@@ -218,6 +220,7 @@ void TDIDlg::CmLeft()
 
 void TDIDlg::CmRight()
 {
+    // As CmLeft: no record to step to in a closed table.
     if (!TableOpen()) return;
     const uint32_t r = IsomerDataBase->currentRecord;
     IsomerDataBase->GoToRecord(r < IsomerDataBase->recordCount ? r + 1 : IsomerDataBase->recordCount);

@@ -183,7 +183,7 @@ void FoilLifetimeModel::ReducePulseStructure()
 double FoilLifetimeModel::ComputePlotTimeGrid()
 {
     static const int dimensions[5] = {1000, 10000, 100000, 1000000, 10000000};
-    const int mode = std::clamp(Settings().PlotDimension, 0, 4);
+    const int mode = Settings().PlotDimension;
     Dimension = dimensions[mode];
     const int initialSteps[5] = {100, 300, 100, 300, 0};
     for (int i = 0; i < 5; ++i) {

@@ -73,6 +73,8 @@ void PeakProfile::ComputeSlopes()
                     hi = k;
                     break;
                 }
+        // A one-point profile has no slope; 0 rather than the value an
+        // earlier, longer profile left at this index.
         D[size_t(i)] = lo != hi ? WindowMoment(lo, hi) : 0;
     }
 }
@@ -120,7 +122,9 @@ double PeakProfile::ProfileSigma(int a, int b, bool subtract)
         V += d * d * S[size_t(j)];
     }
     if (V == 0 || Sum == 0) return settings.xsigma;
-    // A range whose weights are not all positive can give a negative moment.
+    // A range whose weights are not all positive (a negative spectrum
+    // content) can give a negative moment, whose square root would be a NaN
+    // width that then fails every comparison of the chain linking.
     return V > 0 ? std::sqrt(V / Sum) : settings.xsigma;
 }
 
@@ -196,7 +200,6 @@ double PeakProfile::AnalysePeak(int p, int &left, int &right)
 
 void PeakProfile::FindProfilePeaks()
 {
-    if (n < 1) return;
     ProfileStats(0, n - 1, false);
     if (Sum < 0.1) return;
     const int m = MaxIndex;

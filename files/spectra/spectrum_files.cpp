@@ -344,6 +344,8 @@ QByteArray SpaHeaderText(const SpectrumFileInfo &info, const SpectrumHeader &hea
     const QByteArray date(header.date, 11), time(header.time, 8);
     s += "*** " + date.mid(3, 3) + ' ' + date.mid(0, 2) + ' ' + time + ' ' + date.mid(7, 4) + '\n';
     s += " 1\n";
+    // The description may come from a header read from a file: a type
+    // outside the four would read past the names.
     const int type = std::clamp(info.elementType, 0, 3);
     s += QString::asprintf("%1d %s\n", info.dimension, ElementTypeNames[type]).toLatin1();
     s += "(\"" + FieldText(header.xTitle, 16);

@@ -593,6 +593,7 @@ TEST_F(IsomerEditor, ClosedAfterAFailedReopen)
     again->CmAddRecord();
     again->CmDeleteRecord();
     again->CmRight();
+    again->CmLeft();
     EXPECT_TRUE(replies.boxes.size() == 2) << replies.boxes.join(";").toStdString();
     delete again;
 }

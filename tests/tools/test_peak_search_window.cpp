@@ -581,4 +581,11 @@ TEST_F(BiWindowTest, OneDimensionalPlots)
         EXPECT_TRUE(output->infoLines[2].startsWith("Input: Sx=")) << output->infoLines[2].toStdString();
         Dispose(output);
     }
+    // No spectrum left by a search: the frame with no curve, not a read of a
+    // spectrum that does not exist.
+    w.searchData.outputSpectrum1D.reset();
+    TGraph *empty = w.DrawPlot(true);
+    EXPECT_EQ(empty->plots[0]->curves.size(), 0u);
+    EXPECT_NEAR(empty->plots[0]->axes.yHigh, 1.05 * 1.1, 1e-9);
+    Dispose(empty);
 }

@@ -64,7 +64,7 @@ void TExcitationFileDlg::CmOpen()
     hasFile = code > 0;
     if (!hasFile)
         QMessageBox::warning(this, "Excitation Energy file",
-                             tr("%1\n%2").arg(ExcitationErrorText(code == 0 ? -1 : code),
+                             tr("%1\n%2").arg(ExcitationErrorText(code),
                                               FileNameOfPath(fileName, 1)));
     ShowFile();
 }

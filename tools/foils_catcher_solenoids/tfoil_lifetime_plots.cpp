@@ -29,8 +29,7 @@ QByteArray FoilLabel(const FoilLifetimeModel &m)
 // in per cent, then, when the beam is not stationary, the reduced pulse.
 QString FluxLine(const FoilLifetimeModel &m, int structure, const char *head, const char *reduced)
 {
-    const int f = structure >= 0 && structure < 4 ? structure : 0;
-    QString line = QString::asprintf(head, FluxStructureNames[f], 100 * m.DutyFactor);
+    QString line = QString::asprintf(head, FluxStructureNames[structure], 100 * m.DutyFactor);
     if (structure != 0) line += QString::asprintf(reduced, m.ReducedPulse, m.ReducedFrequency);
     return line;
 }

@@ -61,7 +61,7 @@ void BuildPanels(const TwinSolPlotData &data, const TwinSolPlotOptions &options,
                  Panel panels[6])
 {
     const int on[3] = {options.TransportBeamSigma > 0, options.TransportBeamRay > 0, options.RayTrace > 0};
-    const int q = std::clamp(options.SelectedPlot, 0, 5);
+    const int q = options.SelectedPlot;
     distribution *const *c = data.Curves;
     auto name = [&](int quantity, int kind) {
         return prefix + QString("%1  %2").arg(Letters[quantity]).arg(TwinSolKindNames[kind]);
@@ -153,7 +153,7 @@ QString SolenoidText(const char *head, const o_solenoid &s)
 TGraph *PlotTwinSol(TwinSolSystem &s, const TwinSolPlotData &data, const TwinSolPlotData *scratchData,
                     const TwinSolPlotOptions &options)
 {
-    const int q = std::clamp(options.SelectedPlot, 0, 5);
+    const int q = options.SelectedPlot;
     Panel panels[6];
     BuildPanels(data, options, QString(), panels);
 

@@ -86,6 +86,9 @@ TGraph *TBiDlg::DrawPlot(bool output)
             plot->AllocateColourLevels();
             plot->BuildZScale();
         } else {
+            // No one-dimensional search has left a spectrum yet (the button
+            // is then disabled, the slot still callable): the frame alone,
+            // rather than reading a spectrum that does not exist.
             const distribution2 *model = searchData.outputSpectrum1D.get();
             const double maximum = model ? model->MaxValue() : 0;
             const double top = maximum < 1 ? 1.1 : 1.1 * maximum;

@@ -158,3 +158,14 @@ TEST_F(ProfileTest, RowPeaksBeyondTheRowStageSlotsAreDropped)
     Find();
     EXPECT_EQ(int(table.size()), Peak1DSlots);
 }
+
+// Negative contents around a positive one give a negative second moment: its
+// square root would be a NaN width, so the setting's width stands instead.
+TEST_F(ProfileTest, NegativeSecondMomentGivesTheSettingWidthNotNaN)
+{
+    Fill(3, 0, {});
+    profile.S = {-1, 5, -1, 0};
+    const double width = profile.ProfileSigma(0, 2, false);
+    EXPECT_TRUE(std::isfinite(width));
+    EXPECT_EQ(width, settings.xsigma);
+}
