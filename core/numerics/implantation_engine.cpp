@@ -229,6 +229,8 @@ int ImplantationEngine::CalcInitialImplantation()
 {
     startTime = QTime::currentTime();
     DecayNetwork *net = FullDecayNetwork;
+    // Without the full network (its build failed) there is nothing to
+    // integrate and no nuclide to reach; dereferencing it would crash.
     if (!net) return -11;
     net->ResetPopulations();
     const int mode = ImplantationMode;
@@ -272,6 +274,8 @@ int ImplantationEngine::CalcInitialImplantation()
         });
     } else {
         if (detectorCount <= 0 || !(detectorTotalRate > 0)) return nothingImplanted();
+        // Rates computed for fewer nodes than the network holds would be
+        // read past their end.
         const int count = std::min<int>(net->nodeCount, static_cast<int>(detectorRates.size()));
         for (int i = 0; i < count; ++i)
             if (detectorRates[i] > 0) net->nodes[i]->production += std::max(1e15, detectorRates[i]);

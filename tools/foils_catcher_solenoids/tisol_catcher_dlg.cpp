@@ -415,13 +415,13 @@ void TIsolCatcherDlg::CmPlot()
     }
     auto *graph = new TGraph(nullptr, 27, 1);
     graph->show();
-    graph->SetTitle(PlaceTitles[std::clamp(s.Place, 0, 2)]);
+    graph->SetTitle(PlaceTitles[s.Place]);
     graph->CreatePlots(1, false);
     TMyPlot *plot = graph->plots[0];
     plot->Init2DMap(27);
     plot->catcher = std::make_unique<IsolCatcherTracker>(s);
     IsolCatcherTracker &tracker = *plot->catcher;
-    const int view = std::clamp(s.Plot, 0, 4);
+    const int view = s.Plot;
     plot->SetAxisTitles(AxisTitles[view][0], AxisTitles[view][1]);
 
     const CatcherDrawing drawing = DrawCatcherSetup(s);
