@@ -505,13 +505,37 @@ double BLOCK::CalcMomentum(const Creglage &ion, double energy, bool searchAhead)
     return CalcMomentumBase(ion, energy, searchAhead);
 }
 
+namespace {
+
+// The block whose own momentum question is being answered through the base
+// operation. A selecting block answers alone; one without a momentum of its
+// own sends the question straight back here, and asking it again would never
+// end (a stack overflow): it is then passed over.
+thread_local const BLOCK *askingItself = nullptr;
+
+class AskingItself
+{
+public:
+    explicit AskingItself(const BLOCK *b) : previous(askingItself) { askingItself = b; }
+    ~AskingItself() { askingItself = previous; }
+
+private:
+    const BLOCK *previous;
+};
+
+} // namespace
+
 double BLOCK::CalcMomentumBase(const Creglage &ion, double energy, bool searchAhead)
 {
     // 1. A selecting block (not a solenoid) at or before this one.
     for (BLOCK *s = this; s; s = PrevEnabled(s)) {
         if (!s->IsSelecting() || s->kind == Solenoid) continue;
+        if (s == this) {
+            if (askingItself == this) continue;
+            const AskingItself asking(this);
+            return s->CalcMomentum(ion, energy, false);
+        }
         double p = s->CalcMomentum(ion, energy, false);
-        if (s == this) return p;
         for (BLOCK *b = s->next; b && b != this; b = b->next)
             if (b->enabled && HasThickMaterial(b)) p = ThroughMaterial(ion, p, b, 1.0);
         return p;
@@ -520,8 +544,12 @@ double BLOCK::CalcMomentumBase(const Creglage &ion, double energy, bool searchAh
     if (searchAhead) {
         for (BLOCK *a = this; a; a = NextEnabled(a)) {
             if (!a->IsSelecting()) continue;
+            if (a == this) {
+                if (askingItself == this) continue;
+                const AskingItself asking(this);
+                return a->CalcMomentum(ion, energy, false);
+            }
             double p = a->CalcMomentum(ion, energy, false);
-            if (a == this) return p;
             for (BLOCK *b = a->prev; b; b = b->prev) {
                 if (b == StripperBlock) break;
                 if ((b->enabled || b == this) && HasThickMaterial(b)) p = ThroughMaterial(ion, p, b, -1.0);
