@@ -15,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -26,6 +27,7 @@ TDriftDlg::TDriftDlg(QWidget *parent, BLOCK_Drift *block)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     setWindowTitle(QString::fromLocal8Bit(block->name));
     for (int k = 0; k < 5; ++k) {
         modeButtons[k] = findChild<QRadioButton *>(QString("rB_Drift_%1").arg(k));
@@ -190,8 +192,10 @@ void TDriftDlg::CmCancel()
 {
     if (block->Mode() != openingKind) block->SetDriftKind(openingKind);
     if (kindClicked) {
-        // A kind taken on the way (the finger kind zeroes the lengths, every
-        // kind recomputes the matrix) leaves nothing behind.
+        // A kind taken on the way leaves nothing behind: the finger kind
+        // zeroes the lengths and every kind recomputes the matrix, so putting
+        // the kind back alone would leave a cancelled block without its
+        // length and without the matrix the user had typed in.
         block->SetLength(openingLength, true);
         block->EffectiveLength = openingLeff;
         openingMaps.PutBack(block->Maps);

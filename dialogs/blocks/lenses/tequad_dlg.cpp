@@ -14,6 +14,7 @@
 #include "ui_tequad_dlg.h"
 
 #include <QCheckBox>
+#include <QIcon>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +37,7 @@ TEQuadDlg::TEQuadDlg(QWidget *parent, BLOCK_Drift *block)
     savedFit = block->FieldFit;
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     setWindowTitle(QString("E-quadrupole: %1").arg(QString::fromLocal8Bit(block->name)));
     for (QLineEdit *e : {ui->edit_QUAD_L_BLOCK, ui->edit_QUAD_R, ui->edit_QUAD_LEFF, ui->edit_QUAD_BRHO_SET})
         SetNumberValidator(e, 0, 1000);

@@ -15,6 +15,7 @@
 #include "ui_tfinger_dlg.h"
 
 #include <QCheckBox>
+#include <QIcon>
 #include <QDoubleValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,6 +62,7 @@ TFingerDlg::TFingerDlg(QWidget *parent, BLOCK_Drift *block)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/soft_label/wavo_new_small.png"));
     for (int i = 0; i < 5; ++i) {
         const QString n = QString::number(i + 1);
         Row &r = rows[i];

@@ -48,6 +48,7 @@ TEST_F(DriftDialogTest, FingerPlotShowsTheMaskOfTheWorkingCopy)
     OptionsRecord->FingerDiffuseness = 0.01;
     OptionsRecord->FingerSuppression = 1e12;
     TFingerDlg dialog(nullptr, d);
+    EXPECT_FALSE(dialog.windowIcon().isNull());
     // One finger typed in: centre 0, width 6 mm.
     Click(dialog, "cB_Finger_1");
     EXPECT_TRUE(Get<QLineEdit>(dialog, "edit_Finger_CEN_1")->isVisibleTo(&dialog));
@@ -161,6 +162,7 @@ TEST_F(DriftDialogTest, EachKindSetsItsConstructionModeAndSettingsButton)
         d->RemotePermission = 0;
         TDriftDlg dialog(nullptr, d);
         EXPECT_EQ(dialog.windowTitle(), "S1");
+        EXPECT_FALSE(dialog.windowIcon().isNull());
         Click(dialog, QString("rB_Drift_%1").arg(kind).toLatin1().constData());
         EXPECT_EQ(d->Mode(), kind);
         EXPECT_EQ(d->ConstructionMode, kind == 0 ? 0 : 1) << kind;

@@ -464,6 +464,7 @@ TEST_F(LensDialogTest, ElectrostaticQuadrupoleRescalesTheVoltage)
     BLOCK_Drift *q = Lens(BLOCK_Drift::ElectrostaticQuad);
     q->Voltage = 8;
     TEQuadDlg dialog(nullptr, q);
+    EXPECT_FALSE(dialog.windowIcon().isNull());
     const double e = dialog.CurrentErho();
     // 8 kV set for 2/3 of the current rigidity (as 2 MJ/C to 3 MJ/C): 12 kV.
     Type(dialog, "edit_QUAD_BRHO_SET", QString::number(e * 1e-6 * 2 / 3, 'g', 17));
