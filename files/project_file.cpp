@@ -82,7 +82,7 @@ int WriteKeySections(QIODevice &file, int mode, int blockPart)
         if (section.role == 0 && ConfigurationMode == 1) continue;
         if (!Put(file, "[" + section.name.toLatin1() + "]\n")) result = -1;
         if (int(s) == CrossSectionsSectionIndex) {
-            if (UserCrossSections && UserCrossSections->AttachedInside && WriteAttachedCrossSections(file) < 0)
+            if (UserCrossSections->AttachedInside && WriteAttachedCrossSections(file) < 0)
                 result = -1;
             Put(file, "\n");
             continue;
@@ -113,7 +113,7 @@ int WriteAttachedCrossSections(QIODevice &file)
 {
     int result = 1;
     CrossSectionList *l = UserCrossSections;
-    for (int i = 0; l && i < l->count; ++i) {
+    for (int i = 0; i < l->count; ++i) {
         const Ccross *c = l->entries[size_t(i)];
         char buffer[512];
         std::snprintf(buffer, sizeof buffer, "%-5d %s  = %g %g %d\n", i + 1, c->GetName(0), c->crossSection,
@@ -130,7 +130,7 @@ int WriteUserCrossSections(QIODevice &file)
     int result = 1;
     CrossSectionList *l = UserCrossSections;
     int k = 0;
-    for (int i = 0; l && i < l->count; ++i) {
+    for (int i = 0; i < l->count; ++i) {
         const DiffCS *d = l->entries[size_t(i)]->diffCS;
         if (!d) continue;
         QByteArray text =
@@ -214,9 +214,9 @@ int WriteProjectFile(QObject * /*window*/, QIODevice &file, const QString &path,
     CrossSectionList *l = UserCrossSections;
     // A list kept in its own file is saved there; when that fails (no name
     // included) it is written inside this project, so nothing is lost.
-    if (l && !l->AttachedInside && l->Save() < 0) l->AttachedInside = 1;
+    if (!l->AttachedInside && l->Save() < 0) l->AttachedInside = 1;
     UserDiffCSCount = 0;
-    for (int i = 0; l && i < l->count; ++i)
+    for (int i = 0; i < l->count; ++i)
         if (l->entries[size_t(i)]->diffCS) ++UserDiffCSCount;
     CalculationsSectionIndex = -1;
 
@@ -227,7 +227,7 @@ int WriteProjectFile(QObject * /*window*/, QIODevice &file, const QString &path,
     ProjectTimeText =
         QString::asprintf("%02d:%02d:%02d", now.time().hour(), now.time().minute(), now.time().second());
     BlockStructureText.clear();
-    for (BLOCK *b = StripperBlock ? StripperBlock->next : nullptr; b; b = b->next)
+    for (BLOCK *b = StripperBlock->next; b; b = b->next)
         BlockStructureText += b->letter;
     NumberOfBlocks = BlockStructureText.size();
 
@@ -237,7 +237,7 @@ int WriteProjectFile(QObject * /*window*/, QIODevice &file, const QString &path,
     ReleaseKeySections();
     CrossSectionsSectionIndex = -1;
 
-    for (BLOCK *b = StripperBlock ? StripperBlock->next : nullptr; b; b = b->next) {
+    for (BLOCK *b = StripperBlock->next; b; b = b->next) {
         char banner[300];
         std::snprintf(banner, sizeof banner, "BLOCK %c%d - %s", b->letter, b->OrdinalInKind(nullptr),
                       b->name ? b->name : "");
