@@ -20,7 +20,7 @@ TWienMatrixDlg::TWienMatrixDlg(QWidget *parent, MATRIX &m, double *coef)
     grid->readOnly = true;
     grid->SetEditable(false);
     CheckUnits(form->rb_mm, form->rb_cm, units);
-    form->labelCoef->setText(coefficient ? numberZero(*coefficient, 'e', 5) : QString());
+    form->labelCoef->setText(numberZero(*coefficient, 'e', 5));
     connect(form->pbAcceptCoef, &QPushButton::clicked, this, &TWienMatrixDlg::CmAcceptCoef);
     connect(form->pbAcceptMatrix, &QPushButton::clicked, this, &TWienMatrixDlg::CmAcceptMatrix);
     connect(form->pbCancel, &QPushButton::clicked, this, &TWienMatrixDlg::CmCancel);
@@ -41,7 +41,7 @@ void TWienMatrixDlg::CmRBdim()
 void TWienMatrixDlg::CmAcceptCoef()
 {
     form->labelCoef->setEnabled(false);
-    if (coefficient) *coefficient = -777;
+    *coefficient = -777;
 }
 
 void TWienMatrixDlg::CmAcceptMatrix()
