@@ -107,7 +107,6 @@ void OpenAddress(const char *key)
 
 void MainWindow::PlotFacilityRates(int set, int mode)
 {
-    if (set < 0 || set >= int(std::size(FacilityRateSets))) return;
     const FacilityRateSet &rates = FacilityRateSets[set];
     const QString mapPath = RatesPath(rates.mapFile);
     const QString legendPath = RatesPath(rates.legendFile);

@@ -115,7 +115,7 @@ int ChargeRatio(BLOCK *block, Ccalc &fragment, int stage)
     for (BLOCK *b = BLOCK::NextEnabled(block); b; b = BLOCK::NextEnabled(b)) {
         if (b->IsMatter() && BlockThickness(b) > 0) return 0;
         if (!b->IsSelecting()) continue;
-        const double p = block->ExitMomentum ? block->ExitMomentum->Mean() : 0.0;
+        const double p = block->ExitMomentum->Mean();
         const double E = fragment.EnergyFromMomentum(p);
         fragment.ChargeStateDistribution(E, *matter, false);
         const int q = fragment.stageCount > 0
