@@ -37,7 +37,7 @@ void BM_ImplantationTwoPasses(benchmark::State &state)
     ImplantationMode = 2;
     for (auto _ : state) {
         engine.RadiationCalculate();
-        if (!engine.calculated) std::abort();
+        if (!engine.ResultsValid) std::abort();
         benchmark::DoNotOptimize(engine.ActivityCurve->values[200]);
     }
     state.counters["chain"] = engine.ChainKeyCount;

@@ -227,7 +227,7 @@ void NoOdeintStorage()
 
 int ImplantationEngine::CalcInitialImplantation()
 {
-    startTime = QTime::currentTime();
+    StartTime = QTime::currentTime();
     DecayNetwork *net = FullDecayNetwork;
     // Without the full network (its build failed) there is nothing to
     // integrate and no nuclide to reach; dereferencing it would crash.
@@ -441,7 +441,7 @@ void ImplantationEngine::RadiationCalculate()
                                 QStringLiteral("No isotopes selected\nin this implantation mode."), parent);
         return;
     }
-    calculated = false;
+    ResultsValid = false;
     StiffStepIrradiation = StiffStepDecay = -1;
     IrrTime = std::max(1e-7, IrrTime);
     DecayTime = std::max(1e-7, DecayTime);
@@ -472,8 +472,8 @@ void ImplantationEngine::RadiationCalculate()
     ActiveDecayNetwork = 1;
     if (CalcImplantationAndDecay() > 0) {
         ElapsedMs = static_cast<int>(clock.elapsed());
-        startTime = QTime(0, 0).addMSecs(ElapsedMs);
-        calculated = true;
+        StartTime = QTime(0, 0).addMSecs(ElapsedMs);
+        ResultsValid = true;
         ImplantDecayNetwork->Statistics(nullptr);
     }
     Refresh();

@@ -99,8 +99,8 @@ public:
     int pointsIrradiation = 0, pointsDecay = 0;
     double relTolUsed = 0, absTolUsed = 0;
     int StiffStepIrradiation = -1, StiffStepDecay = -1;
-    bool calculated = false;
-    QTime startTime;
+    bool ResultsValid = false;
+    QTime StartTime;
     int ElapsedMs = 0;
 
     // Hooks of the owner.

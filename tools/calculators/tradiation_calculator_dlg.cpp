@@ -204,7 +204,7 @@ void TRadiationCalculatorDlg::ValidNucleus(bool mismatch)
     d_CN0_base_Dlg::ValidNucleus(mismatch);
     if (!ready) return;
     const int mode = ImplantationMode;
-    const bool calculated = engine.calculated;
+    const bool calculated = engine.ResultsValid;
     const Celement &nucleus = WorkingNucleus();
     if (BaseFrame()) BaseFrame()->setEnabled(mode == 0);
     form->gB_PC_F1->setVisible(mode == 0);
@@ -274,7 +274,7 @@ void TRadiationCalculatorDlg::CmChanged()
     if (EditNumberInRange(form->edit_RAD_ITIME, 0, 1e30, &v)) IrrTime = v;
     if (EditNumberInRange(form->edit_RAD_IRATE, 0, 1e30, &v)) IrrRate = v;
     if (EditNumberInRange(form->edit_Rad_STime, 0, 1e30, &v)) DecayTime = v;
-    engine.calculated = false;
+    engine.ResultsValid = false;
     engine.StiffStepIrradiation = engine.StiffStepDecay = -1;
     ValidNucleus(false);
 }
@@ -289,7 +289,7 @@ void TRadiationCalculatorDlg::CmRB()
         if (modes[i]->isChecked()) mode = i;
     if (mode == ImplantationMode) return;
     ImplantationMode = mode;
-    engine.calculated = false;
+    engine.ResultsValid = false;
     ValidNucleus(false);
     adjustSize();
 }
@@ -325,7 +325,7 @@ void TRadiationCalculatorDlg::CmComboChanged()
 void TRadiationCalculatorDlg::RecollectDetector()
 {
     if (!FullDecayNetwork || engine.detectorRates.empty()) return;
-    engine.calculated = false;
+    engine.ResultsValid = false;
     engine.detectorTotalRate = 0;
     engine.detectorCount = 0;
     CollectDetectorIsotopes(*FullDecayNetwork);
@@ -383,12 +383,12 @@ void TRadiationCalculatorDlg::RadiationCalculate()
     engine.Z = nucleus.Z;
     engine.N = nucleus.N;
     engine.RadiationCalculate();
-    if (!engine.calculated) return;
+    if (!engine.ResultsValid) return;
     // The other windows' results were in the implant network this
     // calculation replaced.
     for (TRadiationCalculatorDlg *other : OpenCalculators()) {
-        if (other == this || !other->engine.calculated) continue;
-        other->engine.calculated = false;
+        if (other == this || !other->engine.ResultsValid) continue;
+        other->engine.ResultsValid = false;
         other->ValidNucleus(false);
     }
 }
@@ -403,7 +403,7 @@ void TRadiationCalculatorDlg::CmFileOpen()
 {
     TRadCalcFileDlg files(this, FullDecayNetwork, engine.detectorTotalRate > 0 ? &engine.detectorRates : nullptr);
     if (files.exec() != QDialog::Accepted) return;
-    engine.calculated = false;
+    engine.ResultsValid = false;
     listLoaded = !RadListFileName.isEmpty();
     engine.listCount = listLoaded ? std::max(0, RadListCount) : 0;
     ValidNucleus(false);
@@ -501,7 +501,7 @@ void TRadiationCalculatorDlg::SetResultInfoLines(TGraph *graph) const
 void TRadiationCalculatorDlg::CmPlot1()
 {
     const DecayNetwork *residues = ImplantDecayNetwork;
-    if (!engine.calculated || !residues) return;
+    if (!engine.ResultsValid || !residues) return;
     const size_t n = std::min(engine.NuclideYields.size(), engine.ChainKeys.size());
     std::vector<double> maxima(n, 0);
     std::vector<bool> selected(n, false);
@@ -545,7 +545,7 @@ void TRadiationCalculatorDlg::CmPlot1()
 void TRadiationCalculatorDlg::CmPlot1_Activation()
 {
     const DecayNetwork *residues = ImplantDecayNetwork;
-    if (!engine.calculated || !residues || !engine.ActivityCurve) return;
+    if (!engine.ResultsValid || !residues || !engine.ActivityCurve) return;
     const distribution2 &activity = *engine.ActivityCurve;
     double ymin = activity.MinPositiveValue(), ymax = activity.MaxValue();
     if (ymin >= ymax && ymax <= 0) {
@@ -571,7 +571,7 @@ void TRadiationCalculatorDlg::CmPlot1_Activation()
 void TRadiationCalculatorDlg::CmPlot2()
 {
     const DecayNetwork *residues = ImplantDecayNetwork;
-    if (!engine.calculated || !residues) return;
+    if (!engine.ResultsValid || !residues) return;
     const int axis = OptionsRecord->plot2D >= 0 && OptionsRecord->plot2D <= 2 ? OptionsRecord->plot2D : 0;
     std::vector<double> x, y, value;
     double xmin = 1000, xmax = -1000, zmin = 100, zmax = 0;
@@ -620,7 +620,7 @@ void TRadiationCalculatorDlg::CmPlot2()
 void TRadiationCalculatorDlg::CmResultText()
 {
     const DecayNetwork *residues = ImplantDecayNetwork;
-    if (!engine.calculated || !residues) return;
+    if (!engine.ResultsValid || !residues) return;
     QString lines[3];
     ResultInfoLines(lines);
     const QString text = RadiationResultTable(*residues, OptionsRecord->IsotopesToPlot, lines);

@@ -46,7 +46,7 @@ public:
 
     Ui::TRadiationCalculatorDlg *Form() const { return form; }
     const ImplantationEngine &Engine() const { return engine; }
-    bool Calculated() const { return engine.calculated; }
+    bool Calculated() const { return engine.ResultsValid; }
     BLOCK *SelectedDetector() const { return selectedDetector; }
     int DetectorComboCount() const { return detectorComboCount; }
     bool ListLoaded() const { return listLoaded; }

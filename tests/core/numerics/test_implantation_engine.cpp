@@ -225,7 +225,7 @@ TEST_F(ImplantationTest, StableNucleusGrowsLinearlyWithoutActivity)
     BuildFull();
     Implant(26, 30, 1e6, 50, 100);
     engine.RadiationCalculate();
-    ASSERT_TRUE(engine.calculated);
+    ASSERT_TRUE(engine.ResultsValid);
     ASSERT_EQ(engine.ChainKeyCount, 1);
     EXPECT_EQ(engine.ChainKeys[0], 26 * 200 + 30);
     const distribution2 *c = Curve(26, 30);
@@ -253,7 +253,7 @@ TEST_F(ImplantationTest, TheResultsGridIsHeldToItsLimit)
         AddressSpaceLimit limit;
         EXPECT_NO_THROW(engine.RadiationCalculate());
     }
-    ASSERT_TRUE(engine.calculated);
+    ASSERT_TRUE(engine.ResultsValid);
     const distribution2 *c = Curve(26, 30);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->n, 2 * ImplantationMaxPoints);
@@ -274,7 +274,7 @@ TEST_P(SingleDecayModels, FollowsBatemanForEveryModel)
     const double R = 1e10, T = 100, t = 100, lambda = kLn2 / 10;
     Implant(50, 82, R, T, t);
     engine.RadiationCalculate();
-    ASSERT_TRUE(engine.calculated) << (gui.boxes.empty() ? QString() : gui.boxes[0].text).toStdString();
+    ASSERT_TRUE(engine.ResultsValid) << (gui.boxes.empty() ? QString() : gui.boxes[0].text).toStdString();
     ASSERT_EQ(engine.ChainKeyCount, 2);
     const distribution2 *parent = Curve(50, 82), *daughter = Curve(51, 81);
     ASSERT_TRUE(parent && daughter);
@@ -308,7 +308,7 @@ TEST_F(ImplantationTest, TwoMemberChainFollowsBateman)
     const double l1 = kLn2 / 10, l2 = kLn2 / 100;
     Implant(50, 82, R, T, t);
     engine.RadiationCalculate();
-    ASSERT_TRUE(engine.calculated);
+    ASSERT_TRUE(engine.ResultsValid);
     ASSERT_EQ(engine.ChainKeyCount, 3);
     const distribution2 *a = Curve(50, 82), *b = Curve(51, 81);
     const int ke = PointAt(*a, T), kf = a->n;
@@ -332,7 +332,7 @@ TEST_F(ImplantationTest, GridsAndRaisedIrradiationTime)
     BuildFull();
     Implant(26, 30, 1e3, 10, 90);
     engine.RadiationCalculate();
-    ASSERT_TRUE(engine.calculated);
+    ASSERT_TRUE(engine.ResultsValid);
     // First pass: Nimplant 40 clamped to 25 points; second: 40 + 40.
     ASSERT_EQ(gui.values.size(), 25u + 80u);
     EXPECT_EQ(gui.values[24], 24);
@@ -348,7 +348,7 @@ TEST_F(ImplantationTest, GridsAndRaisedIrradiationTime)
 
     IrrTime = 0;
     engine.RadiationCalculate();
-    EXPECT_TRUE(engine.calculated);
+    EXPECT_TRUE(engine.ResultsValid);
     EXPECT_EQ(IrrTime, 1e-7);
     EXPECT_NEAR(FullDecayNetwork->calculationEnd, 1e-7, 1e-20);
 }
@@ -414,7 +414,7 @@ TEST_F(ImplantationTest, ListFileModeUsesOnlyChartNuclei)
     IrrTime = 100;
     DecayTime = 10;
     engine.RadiationCalculate();
-    ASSERT_TRUE(engine.calculated);
+    ASSERT_TRUE(engine.ResultsValid);
     EXPECT_DOUBLE_EQ(RadListTotalRate, 4e3);
     const double lambda = kLn2 / 10;
     const distribution2 *c = Curve(50, 82);
@@ -470,7 +470,7 @@ TEST_F(ImplantationTest, IntegratorFlags)
             // The whole calculation: nothing valid, refreshed, step limit back.
             refreshes = 0;
             engine.RadiationCalculate();
-            EXPECT_FALSE(engine.calculated);
+            EXPECT_FALSE(engine.ResultsValid);
             EXPECT_EQ(refreshes, 1);
             EXPECT_EQ(IntegratorStepLimit, 50000);
             EXPECT_EQ(ImplantDecayNetwork, nullptr);
@@ -488,7 +488,7 @@ TEST_F(ImplantationTest, CancelEndsEachPass)
     // First pass: the third progress value cancels.
     gui.cancelAtCall = 3;
     engine.RadiationCalculate();
-    EXPECT_FALSE(engine.calculated);
+    EXPECT_FALSE(engine.ResultsValid);
     EXPECT_EQ(gui.values.size(), 3u);
     EXPECT_EQ(ImplantDecayNetwork, nullptr);
     EXPECT_EQ(IntegratorStepLimit, 50000);
@@ -498,7 +498,7 @@ TEST_F(ImplantationTest, CancelEndsEachPass)
     gui.values.clear();
     gui.cancelAtCall = 25 + 5;
     engine.RadiationCalculate();
-    EXPECT_FALSE(engine.calculated);
+    EXPECT_FALSE(engine.ResultsValid);
     EXPECT_EQ(gui.values.size(), 30u);
     EXPECT_EQ(refreshes, 2);
     // The chain network of that run is kept: the second pass alone.
@@ -528,7 +528,7 @@ TEST_F(ImplantationTest, DecayPhaseGivesNoNoticeForItsFirstStep)
         IntegratorStepCount = IntegratorStepLimit;
     };
     engine.RadiationCalculate();
-    ASSERT_TRUE(engine.calculated);
+    ASSERT_TRUE(engine.ResultsValid);
     EXPECT_EQ(engine.StiffStepIrradiation, 0);
     EXPECT_EQ(engine.StiffStepDecay, 1);
     ASSERT_EQ(notices.size(), 2u);
@@ -592,7 +592,7 @@ TEST_F(ImplantationTest, ChainYieldsFollowBatemanAtEveryRateWithTheDefaultTolera
         BuildFull();
         Implant(50, 82, R, T, t);
         engine.RadiationCalculate();
-        ASSERT_TRUE(engine.calculated);
+        ASSERT_TRUE(engine.ResultsValid);
         const double sn = BatemanChain(lambda, 0, R, T, T);
         EXPECT_NEAR(engine.ImplantedYieldAtIrrEnd, sn, 2e-3 * sn);
         for (size_t k = 0; k < 4; ++k) {
