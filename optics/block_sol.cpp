@@ -172,6 +172,9 @@ void BLOCK_Sol::TuneToMomentum(double p)
         low = 0.01;
         high = 1;
     } else {
+        // The grid stays within the field the project file reads back: a
+        // tuned field above o_solenoid::MostField would be written and then
+        // refused (and the set-up lost) at the next reading.
         low = Coil.Field / 10;
         high = std::min(Coil.Field * 10, o_solenoid::MostField);
         low = std::min(low, high / 10);
@@ -264,7 +267,8 @@ void BLOCK_Sol::TuneToMomentum(double p)
         fine.values[i] = std::max(0.0, grid.ValueAt(fine.Abscissa(i), 3, false, true));
     fine.ResetStatistics();
     double field = fine.DipCentroid(1);
-    // A flat bracket (every value 0) has no centroid: keep the bracket's best grid point.
+    // A flat bracket (every value 0) has no centroid: the dip's 0 / 0 would
+    // make the field NaN. The bracket's best grid point is kept instead.
     if (!(field >= bracketLow && field <= bracketHigh)) field = x[size_t(std::clamp(iB, 0, GridLast))];
 
     Coil.Field = field;
@@ -272,6 +276,9 @@ void BLOCK_Sol::TuneToMomentum(double p)
     Coil.Mode = 0;
     Coil.Update();
     Coil.Mode = mode;
+    // The evaluations set the setting fragment's charge to this block's
+    // stage; left so, every later use of the setting fragment (the next
+    // block's tuning, the rates) would take the wrong charge state.
     fragment.q = savedCharge;
     RecalcBlockOptics();
 }

@@ -233,6 +233,16 @@ TEST_F(BlockTest, MomentumAtABlock)
     (void)d1;
 }
 
+// A selecting block with no momentum operation of its own reaches the base
+// operation for itself; asked again there, it would recurse without end.
+TEST_F(BlockTest, ASelectingBlockWithoutItsOwnMomentumIsNotAskedAgainForIt)
+{
+    Creglage ion(6, 6, 6);
+    BLOCK_Optic *plain = new BLOCK_Optic(BLOCK::Dipole, nullptr, nullptr);
+    ASSERT_TRUE(plain->IsSelecting());
+    EXPECT_DOUBLE_EQ(plain->CalcMomentum(ion, 100, false), ion.MomentumFromEnergy(100, 0));
+}
+
 TEST_F(BlockTest, ASelectingBlockFoundAheadThatIsTheBlockItselfAnswersAlone)
 {
     // A solenoid has no momentum operation of its own: searching ahead from
