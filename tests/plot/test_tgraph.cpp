@@ -191,6 +191,15 @@ TEST(TGraphSize, OpensInsideTheAvailableArea)
 
 TEST(TGraphLifecycle, CloseBeforeShowGraphIsIgnoredAfterItDestroys)
 {
+    // The program always has its options record, which the nucleus dialog
+    // reads when it is built.
+    OptionsRecordType options;
+    struct Restore
+    {
+        OptionsRecordType *saved = OptionsRecord;
+        ~Restore() { OptionsRecord = saved; }
+    } restore;
+    OptionsRecord = &options;
     Creglage fragment(16, 26, 16);
     int mode = 1;
     TCN_MC_Dlg dialog(nullptr, &fragment, &mode, 1);
