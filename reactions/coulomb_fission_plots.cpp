@@ -426,8 +426,7 @@ void FillFragmentExcitationPlot(FragmentExcitationPlotData &d, QObject *parent, 
 
 double ShellPotential(int Nlight, int N)
 {
-    const OptionsRecordType defaults;
-    const OptionsRecordType &o = OptionsRecord ? *OptionsRecord : defaults;
+    const OptionsRecordType &o = *OptionsRecord;
     const FissionShell *shells[2] = {&o.FissionShell0, &o.FissionShell1};
     double sum = 0;
     for (const FissionShell *s : shells)
@@ -441,7 +440,7 @@ double ShellPotential(int Nlight, int N)
 
 const Celement *FissioningNucleus()
 {
-    const int mechanism = OptionsRecord ? OptionsRecord->Reaction : 0;
+    const int mechanism = OptionsRecord->Reaction;
     if (mechanism == 1 || mechanism == 2) return FusionCompound;
     return Projectile;
 }

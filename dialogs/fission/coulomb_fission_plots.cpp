@@ -280,8 +280,7 @@ void PlotFissionBarrierPotential()
     plot->SetAxisTitles("Neutron Number", "V (MeV)");
     plot->SetXMarker(1e-4, c.N / 2.0);
     plot->SetYMarker(1e-4, 0);
-    const OptionsRecordType defaults;
-    const OptionsRecordType &o = OptionsRecord ? *OptionsRecord : defaults;
+    const OptionsRecordType &o = *OptionsRecord;
     const FissionShell *shells[2] = {&o.FissionShell0, &o.FissionShell1};
     for (int i = 0; i < 2; ++i)
         graph->SetInfoLineText(
