@@ -41,7 +41,6 @@ public:
     Ctarget(double thickness, int unit);
     Ctarget(const Ctarget &other);
     Ctarget &operator=(const Ctarget &other);
-    virtual ~Ctarget() = default;
 
     // Stores value in unit (which becomes the current unit; kept exactly) and
     // derives the other seven.
@@ -126,7 +125,7 @@ public:
     Compound(int Z, double thickness, int unit);
     Compound(const Compound &other);
     Compound &operator=(const Compound &other);
-    ~Compound() override = default;
+    virtual ~Compound() = default;
 
     bool IsIngredientUsed(int i) const { return i >= 0 && i < SlotCount && ingredients[i].used; }
     bool IsMixture() const;
