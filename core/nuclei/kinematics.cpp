@@ -84,7 +84,6 @@ double EnergyFromGamma(double gamma)
 
 double BrhoFromEnergy(double E, double m, double q)
 {
-    if (!std::isfinite(E)) return -777; // a damaged input: unknown
     if (E <= 0) return 0.0;
     return BrhoConstant * m * BetaGammaFromEnergy(E) / Charge(q);
 }
@@ -102,7 +101,6 @@ double BrhoFromBeta(double beta, double m, double q)
 
 double EnergyFromBrho(double Brho, double m, double q)
 {
-    if (!std::isfinite(Brho)) return -777; // a damaged input: unknown
     const double bg = Charge(q) * Brho / BrhoConstant / m;
     return u * SqrtOnePlusMinusOne(bg * bg);
 }

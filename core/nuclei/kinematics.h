@@ -6,9 +6,10 @@
 // variants take the absolute argument and give the result its sign (a
 // negative energy marks a particle moving backwards). Guards return 0
 // (energies, rigidities, momenta), 1 (Lorentz factors) or 1e20 (gamma for beta
-// within 1e-40 of 1); BrhoFromEnergy and EnergyFromBrho give -777 (unknown)
-// for an argument that is not a finite number. Charges enter as max(q, 1) in
-// every rigidity function except BrhoFromMomentum.
+// within 1e-40 of 1); nothing reports an error, and a NaN (the square root of
+// a negative argument, beta above 1 in GammaFromBeta for instance) propagates:
+// callers keep their arguments in range. Charges enter as max(q, 1) in every
+// rigidity function except BrhoFromMomentum.
 #pragma once
 
 #include <cmath>

@@ -71,8 +71,16 @@ protected:
         }
         OptionsRecord->ChargeState = 3;
         const double m = ion.A > 0 ? double(ion.A) : 1.0;
-        EXPECT_TRUE(Defined(BrhoFromEnergy(E, m, ion.q))) << "Brho from energy";
-        EXPECT_TRUE(Defined(EnergyFromBrho(E, m, ion.q))) << "energy from Brho";
+        // The rigidity conversions report no error: what enters them is kept
+        // finite where it is read, and a NaN passes through as a NaN, not as a
+        // number that looks like a rigidity.
+        if (std::isfinite(E)) {
+            EXPECT_TRUE(Defined(BrhoFromEnergy(E, m, ion.q))) << "Brho from energy";
+            EXPECT_TRUE(Defined(EnergyFromBrho(E, m, ion.q))) << "energy from Brho";
+        } else if (std::isnan(E)) {
+            EXPECT_TRUE(std::isnan(BrhoFromEnergy(E, m, ion.q))) << "Brho from energy";
+            EXPECT_TRUE(std::isnan(EnergyFromBrho(E, m, ion.q))) << "energy from Brho";
+        }
 
         // One transport through a matter block of thickness t.
         auto *layer = new BLOCK_M(BLOCK::Material, nullptr, 6, nullptr);

@@ -39,6 +39,9 @@ TEST(Kinematics, ExactPoints)
     EXPECT_EQ(GammaFromEnergy(-1), 1.0);
     EXPECT_EQ(BrhoFromEnergy(0, 12, 6), 0.0);
     EXPECT_TRUE(std::isnan(GammaFromBeta(1.5))); // out of range: NaN propagates
+    // A NaN argument is not turned into a number that looks like a result.
+    EXPECT_TRUE(std::isnan(BrhoFromEnergy(std::nan(""), 12, 6)));
+    EXPECT_TRUE(std::isnan(EnergyFromBrho(std::nan(""), 12, 6)));
 }
 
 TEST(Kinematics, BrhoOfUraniumAt1GeV)
