@@ -259,12 +259,10 @@ public:
     double ConvolveDirect(distribution *const *inputs, int mode, bool log, int keepSmall);
     // Replaces each positive point by a Gaussian of its own width (at least
     // half a step; widthsRight, may be null, gives asymmetric Gaussians), cut
-    // at -4 and +4 widths (-3 and +1 with oneSided), whose values on the new
-    // grid sum to the point's value; the grid grows to their union. Nothing
-    // happens when every width is below the step. Two-sided Gaussians of 16
-    // steps and more are summed on coarser grids and interpolated (within
-    // 2e-5 of their peak); one that misses every point of the grid goes to
-    // its two neighbours. No point taking part: all values 0, grid kept.
+    // at -4 and +4 widths (-3 and +1 with oneSided), and sums them weighted
+    // by the points' values (the linear SumOf); the grid grows to their union.
+    // Nothing happens when every width is below the step. No positive point:
+    // all values 0, grid kept.
     void BroadenPointwise(const double *widths, const double *widthsRight, bool oneSided);
     // A smoothed rectangle convolved with a Gaussian.
     void SetBlurredRectangle(double width, double centre, double sigma);
