@@ -56,14 +56,7 @@ ProductionDistributions::ProductionDistributions(bool full)
 {
     const int method = ProductionMaterialSettings.method;
     const int n = ProductionMaterialSettings.NP2;
-    if (method == 2) {
-        // The sets of kind 2 take their point count from the core's copy of
-        // this option (the production settings live above the core): it is
-        // brought up to the settings' value before the set is built, or the
-        // set would keep the count of the last time (test SlotShapesOfTheThreeMethods).
-        SecTargetPointCount = n;
-        set = std::make_unique<DistributionSet>(15, 2);
-    }
+    if (method == 2) set = std::make_unique<DistributionSet>(15, 2);
     for (int s = 0; s < ProductionSlotCount; ++s)
         if (SlotExists(method, full, s)) dist[s] = std::make_unique<distribution>(0, 1, n);
 }

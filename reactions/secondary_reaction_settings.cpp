@@ -5,6 +5,13 @@ ReactionFilter FissionReactionFilter = {1, 1, 1, 5, 0, 0, 25, 20};
 ReactionFilter FragmentationReactionFilter = {3, 3, 3, 4, 5, 5, 6, 6};
 ProductionMaterialRecord ProductionMaterialSettings;
 
+#include "core/distributions/distribution_set.h"
+
+namespace {
+// The sets of kind 2 read their point count from the option's own field.
+const bool SecTargetPointCountInstalled = (SecTargetPointCount = &ProductionMaterialSettings.NP2, true);
+} // namespace
+
 #include <algorithm>
 #include <cstdlib>
 

@@ -12,7 +12,10 @@ const char *const DistributionSetColumnNames[SetColumnCount] = {"e4I",  "e4P",  
                                                                 "e4AX", "e4AY",  "e4Pd",  "e4Pu",  "e4Ed",
                                                                 "e4Eu", "e4dXd", "e4dXu", "e4dYd", "e4dYu"};
 
-int32_t SecTargetPointCount = 16;
+namespace {
+const int32_t DefaultSecTargetPointCount = 16;
+}
+const int32_t *SecTargetPointCount = &DefaultSecTargetPointCount;
 
 namespace {
 // The column table names 15 columns: a larger count would read names (and
@@ -25,7 +28,7 @@ int LimitedCount(int count)
 
 int DistributionSet::PointCountFromOptions() const
 {
-    return kind == 2 ? SecTargetPointCount : DistributionPointCount;
+    return kind == 2 ? *SecTargetPointCount : DistributionPointCount;
 }
 
 DistributionSet::DistributionSet(int count_, int kind_) : count(LimitedCount(count_)), kind(kind_)

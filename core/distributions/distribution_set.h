@@ -36,9 +36,12 @@ enum DistributionSetColumn {
 };
 extern const char *const DistributionSetColumnNames[SetColumnCount];
 
-// The option "NPforST" of group "SecTarget": the number of intervals of the
-// sets of the secondary-reaction calculations (kind 2). Default 16.
-extern int32_t SecTargetPointCount;
+// Where the option "NPforST" of group "SecTarget" lives: the number of
+// intervals of the sets of the secondary-reaction calculations (kind 2). The
+// option is a field of the secondary-reaction settings, above this layer:
+// they point this at their own field when they are linked in; until then a
+// default of 16 is read.
+extern const int32_t *SecTargetPointCount;
 
 class DistributionSet
 {

@@ -60,8 +60,9 @@ TEST(DistributionSet, ConstructionCopiesAndRefusedArguments)
         EXPECT_STREQ(set.Column(c).name, names[c]);
         EXPECT_EQ(set.Column(c).n, set.pointCount);
     }
-    const int saved = SecTargetPointCount;
-    SecTargetPointCount = 8;
+    const int32_t *saved = SecTargetPointCount;
+    const int32_t eight = 8;
+    SecTargetPointCount = &eight;
     DistributionSet secondary(15, 2);
     EXPECT_EQ(secondary.pointCount, 8);
     SecTargetPointCount = saved;
@@ -177,10 +178,11 @@ TEST(DistributionSet, RegridSpansTheRangeOfNonZeroIntensity)
 
 TEST(DistributionSet, AdoptTakesEveryOtherPointOrReadsTheCoarserSet)
 {
-    const int saved = SecTargetPointCount;
-    SecTargetPointCount = 128;
+    const int32_t *saved = SecTargetPointCount;
+    const int32_t fineCount = 128, coarseCount = 32;
+    SecTargetPointCount = &fineCount;
     DistributionSet fine(15, 2);
-    SecTargetPointCount = 32;
+    SecTargetPointCount = &coarseCount;
     DistributionSet coarse(15, 2);
     SecTargetPointCount = saved;
     Fill(fine);
@@ -254,9 +256,9 @@ TEST_F(DistributionSetKinematics, MomentumAndEnergyColumnsWithTheirSpreads)
 // point, bit for bit as the full regrid gives it.
 TEST(DistributionSet, FineGridsRegridEveryColumnAtEveryPoint)
 {
-    const int saved = SecTargetPointCount;
-    for (int n : {64, 256, 1024}) {
-        SecTargetPointCount = n;
+    const int32_t *saved = SecTargetPointCount;
+    for (const int32_t n : {64, 256, 1024}) {
+        SecTargetPointCount = &n;
         DistributionSet set(15, 2);
         SecTargetPointCount = saved;
         ASSERT_EQ(set.pointCount, n);
