@@ -92,14 +92,8 @@ double BEAM::Divergence() const
     return QuadratureSum((*this)[1], (*this)[3], 0.0, 0.0);
 }
 
-bool BEAM::TransportSecondOrder(const BEAM &input, const OPTICAL_MATRIX *T, const MATRIX *R)
+void BEAM::TransportSecondOrder(const BEAM &input, const OPTICAL_MATRIX *T, const MATRIX *R)
 {
-    if (input.NRows < 6 || NRows < 6) return false;
-    if (R && (R->NRows < 6 || R->NCols != input.NRows)) return false;
-    if (&input == this) {
-        const BEAM copy(input);
-        return TransportSecondOrder(copy, T, R);
-    }
     if (R) {
         const MATRIX &product = R->Multiply(input);
         for (int i = 0; i < 6; ++i) Elements[i][0] = product.Elements[i][0];
@@ -112,25 +106,19 @@ bool BEAM::TransportSecondOrder(const BEAM &input, const OPTICAL_MATRIX *T, cons
         for (int i = 0; i < 6; ++i) x[i] = input.Elements[i][0];
         for (int i = 0; i < 6; ++i) {
             const MATRIX &t = T[i];
-            if (t.NRows < 6 || t.NCols < 6) continue;
             double sum = 0.0;
             for (int j = 0; j < 6; ++j)
                 for (int k = 0; k <= j; ++k) sum += t.Elements[j][k] * x[j] * x[k];
             Elements[i][0] += sum;
         }
     }
-    return true;
 }
 
-bool BEAM::TransportHighOrder(const BEAM &input, const std::vector<MapCoefficient> &terms,
+void BEAM::TransportHighOrder(const BEAM &input, const std::vector<MapCoefficient> &terms,
                               const OPTICAL_MATRIX *T, const MATRIX *R, int maxOrder)
 {
-    if (&input == this) {
-        const BEAM copy(input);
-        return TransportHighOrder(copy, terms, T, R, maxOrder);
-    }
-    if (!TransportSecondOrder(input, T, R)) return false;
-    if (maxOrder <= 2) return true;
+    TransportSecondOrder(input, T, R);
+    if (maxOrder <= 2 || terms.empty()) return;
     for (const MapCoefficient &term : terms) {
         if (term.Order > maxOrder || term.Output < 0) continue;
         // A term read from a map file may name an output or a factor beyond
@@ -141,7 +129,6 @@ bool BEAM::TransportHighOrder(const BEAM &input, const std::vector<MapCoefficien
         for (int f = 0; f < term.Order; ++f) product *= input.Elements[term.Factors[f]][0];
         Elements[term.Output][0] += product;
     }
-    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -59,13 +59,13 @@ public:
     double Divergence() const; // quadrature sum of theta and phi
 
     // this := R input (or 0 when R is null) plus the second-order terms of the
-    // six matrices T (lower-triangle storage; none when T is null). Returns
-    // false, with nothing changed, when a beam has fewer than six coordinates.
-    bool TransportSecondOrder(const BEAM &input, const OPTICAL_MATRIX *T, const MATRIX *R);
+    // six matrices T (lower-triangle storage; none when T is null). The output
+    // must not be the input.
+    void TransportSecondOrder(const BEAM &input, const OPTICAL_MATRIX *T, const MATRIX *R);
     // As TransportSecondOrder, then with maxOrder > 2 every term of order up
     // to maxOrder. Terms that cannot apply to a six-coordinate ray (negative
     // or out-of-range output or factor indices, order above 6) are skipped.
-    bool TransportHighOrder(const BEAM &input, const std::vector<MapCoefficient> &terms,
+    void TransportHighOrder(const BEAM &input, const std::vector<MapCoefficient> &terms,
                             const OPTICAL_MATRIX *T, const MATRIX *R, int maxOrder);
 
     BeamParamLink Links[6];

@@ -93,7 +93,7 @@ TEST(Beam, RadiusDivergenceAndSimpleTransport)
     for (auto &t : T) t.SetZero();
     T[0](0, 0) = 1.0;
     BEAM in(2, 0, 0, 0, 0, 0), out;
-    EXPECT_TRUE(out.TransportSecondOrder(in, T, nullptr));
+    out.TransportSecondOrder(in, T, nullptr);
     EXPECT_DOUBLE_EQ(out[0], 4.0);
 
     // High-order terms: with maximum order 2 they are ignored; with 3 a term of
@@ -105,9 +105,9 @@ TEST(Beam, RadiusDivergenceAndSimpleTransport)
     terms[1].Set(3, 1, 0, xxx, 0.5); // theta += 0.5 x^3 = 4
     terms[2].Set(0, 5, 0, xxx, 7.0); // order 0 adds its coefficient
     BEAM ray(2, 1, 0, 0, 0, 1);
-    EXPECT_TRUE(out.TransportHighOrder(ray, terms, T, nullptr, 2));
+    out.TransportHighOrder(ray, terms, T, nullptr, 2);
     EXPECT_DOUBLE_EQ(out[1], 0.0);
-    EXPECT_TRUE(out.TransportHighOrder(ray, terms, T, nullptr, 3));
+    out.TransportHighOrder(ray, terms, T, nullptr, 3);
     EXPECT_DOUBLE_EQ(out[0], 4.0);
     EXPECT_DOUBLE_EQ(out[1], 4.0);
     EXPECT_DOUBLE_EQ(out[5], 7.0);
@@ -115,7 +115,7 @@ TEST(Beam, RadiusDivergenceAndSimpleTransport)
     const int bad[6] = {0, 9, 0, 0, 0, 0};
     terms[1].Set(3, 1, 0, bad, 0.5);
     terms[2].Set(0, 8, 0, xxx, 7.0);
-    EXPECT_TRUE(out.TransportHighOrder(ray, terms, T, nullptr, 3));
+    out.TransportHighOrder(ray, terms, T, nullptr, 3);
     EXPECT_DOUBLE_EQ(out[1], 0.0);
     EXPECT_DOUBLE_EQ(out[5], 0.0);
 }
