@@ -300,7 +300,7 @@ int TGraph2::ComputeObservables()
         set(values[11], widths[11], o.range, o.rangeSigma);
         if (charge) {
             const double beta = o.betaAtStop, dE = values[1][size_t(j)], dEWidth = widths[1][size_t(j)];
-            const double k = ChargeScaleFactor(ion, beta, dE);
+            const double k = ion.ChargeScaleFactor(beta, dE);
             const double Z = ion.Z;
             auto z = [k, Z](double b, double e) { return std::fabs(ChargeFromEnergyLoss(b, e, k) - Z); };
             const double w1 = (z(beta - o.betaResolution, dE) + z(beta + o.betaResolution, dE)) / 2;

@@ -332,7 +332,7 @@ bool TGraph2::PrepareIdentificationRun()
                     fragment.EnergyFromMomentum(d.dEBlock->GetMomentum(fragment, energyBehindTarget, false));
                 dE0 = (E - fragment.EnergyAfterTarget(E, *d.dEBlock->material)) * fullMass;
             }
-            k = ChargeScaleFactor(fragment, beta0, dE0);
+            k = fragment.ChargeScaleFactor(beta0, dE0);
         }
         // A selecting block right in front of the last axis block sets the
         // charge the detectors see.

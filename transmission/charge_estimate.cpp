@@ -28,10 +28,10 @@ double ChargeFromEnergyLoss(double beta, double dE, double k)
     return k * std::sqrt(std::max(dE, 1e-5) / d);
 }
 
-double ChargeScaleFactor(const Celement &fragment, double beta, double dE)
+double Creglage::ChargeScaleFactor(double beta, double dE) const
 {
     if (!(beta > 0 && beta < 1) || !(dE > 0)) return 0;
     const double d = EnergyLossVelocityTerm(beta);
     if (d <= 0) return 0;
-    return fragment.Z * std::sqrt(d / dE);
+    return Z * std::sqrt(d / dE);
 }

@@ -6,8 +6,6 @@
 // scale that returns the fragment's own Z at its nominal beta and dE).
 #pragma once
 
-class Celement;
-
 // d(beta) above; not defined (returns 0) outside 0 < beta < 1.
 double EnergyLossVelocityTerm(double beta);
 
@@ -16,6 +14,4 @@ double EnergyLossVelocityTerm(double beta);
 // counts as 1e-5.
 double ChargeFromEnergyLoss(double beta, double dE, double k);
 
-// The scale k that gives the fragment's own Z at velocity beta and energy
-// loss dE (MeV): 0 unless 0 < beta < 1 and dE > 0, or when d(beta) <= 0.
-double ChargeScaleFactor(const Celement &fragment, double beta, double dE);
+// The scale k itself is Creglage::ChargeScaleFactor, defined with these.

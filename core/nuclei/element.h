@@ -505,6 +505,12 @@ public:
     double DefaultChargeStateDistribution() const;
     int RandomChargeState(double E, const Compound &target, int qIn, bool forceEquilibrium) const;
 
+    // ---- Charge estimate (transmission/charge_estimate.cpp) ----
+    // The scale k with which ChargeFromEnergyLoss gives this fragment's own Z
+    // at velocity beta and energy loss dE (MeV): 0 unless 0 < beta < 1 and
+    // dE > 0, or when d(beta) <= 0.
+    double ChargeScaleFactor(double beta, double dE) const;
+
 private:
     void CopyStagesFrom(const Creglage &other);
 };

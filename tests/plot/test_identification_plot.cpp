@@ -268,7 +268,7 @@ TEST_F(IdentificationPlotTest, MassToChargeAndChargeEstimate)
     // The charge estimate gives the fragment's Z at its nominal beta and dE.
     const FragmentObservables o = Observe(0);
     Creglage tin(50, 82, 50);
-    const double k = ChargeScaleFactor(tin, o.betaAtStop, o.dE);
+    const double k = tin.ChargeScaleFactor(o.betaAtStop, o.dE);
     EXPECT_NEAR(ChargeFromEnergyLoss(o.betaAtStop, o.dE, k), 50, 1e-9);
     EXPECT_LT(ChargeFromEnergyLoss(o.betaAtStop, 0.8 * o.dE, k), 50);
 }
@@ -288,9 +288,9 @@ TEST(ChargeEstimate, VelocityTermAndItsLimits)
     EXPECT_LT(EnergyLossVelocityTerm(0.01), 0);
     EXPECT_EQ(ChargeFromEnergyLoss(0.01, 10, 1), 0);
     const Creglage tin(50, 82, 50);
-    EXPECT_EQ(ChargeScaleFactor(tin, 1.0, 10), 0);
-    EXPECT_EQ(ChargeScaleFactor(tin, 0.5, 0), 0);
-    EXPECT_NEAR(ChargeFromEnergyLoss(0.5, 12, ChargeScaleFactor(tin, 0.5, 12)), 50, 1e-12);
+    EXPECT_EQ(tin.ChargeScaleFactor(1.0, 10), 0);
+    EXPECT_EQ(tin.ChargeScaleFactor(0.5, 0), 0);
+    EXPECT_NEAR(ChargeFromEnergyLoss(0.5, 12, tin.ChargeScaleFactor(0.5, 12)), 50, 1e-12);
 }
 
 TEST_F(IdentificationPlotTest, RfStartFoldsEachPeriod)
