@@ -256,7 +256,14 @@ void MainWindow::ChooseBlockAndPlot(int plotKind)
         menu.addAction(entry);
         entries << entry;
     }
-    QAction *chosen = menu.exec(QCursor::pos() + QPoint(-5, 12));
+    // Beside the mouse pointer. Where the pointer is on no screen (none is
+    // known, or the screens changed), its position is no place to show a menu
+    // (Qt reports INT_MIN there, and the offset overflows): the menu would open
+    // out of sight and the command seem to do nothing. It opens over the middle
+    // of the window instead.
+    QPoint at = QCursor::pos();
+    if (!QGuiApplication::screenAt(at)) at = mapToGlobal(rect().center());
+    QAction *chosen = menu.exec(at + QPoint(-5, 12));
     const int position = entries.indexOf(chosen);
     menu.clear();
     if (position < 0) return;

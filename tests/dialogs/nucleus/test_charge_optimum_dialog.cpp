@@ -23,6 +23,7 @@ namespace {
 class ChargeOptimumDialogTest : public FactoryChainTest
 {
 protected:
+    Cproj *savedProjectile = nullptr;
     void SetUp() override
     {
         FactoryChainTest::SetUp();
@@ -32,10 +33,13 @@ protected:
         CurrentFragment = new Creglage(50, 82, 50);
         CurrentFragment->EnsureStages();
         CurrentFragment->SetAllCharges(50);
+        savedProjectile = Projectile;
         Projectile = new Cproj(54, 82, 54, 100, 1, 1); // 136Xe at 100 MeV/u
     }
     void TearDown() override
     {
+        delete Projectile;
+        Projectile = savedProjectile;
         delete CurrentFragment;
         CurrentFragment = nullptr;
         FactoryChainTest::TearDown();
