@@ -23,7 +23,6 @@ namespace {
 class ChargeOptimumDialogTest : public FactoryChainTest
 {
 protected:
-    Cproj *savedProjectile = nullptr;
     void SetUp() override
     {
         FactoryChainTest::SetUp();
@@ -33,13 +32,10 @@ protected:
         CurrentFragment = new Creglage(50, 82, 50);
         CurrentFragment->EnsureStages();
         CurrentFragment->SetAllCharges(50);
-        savedProjectile = Projectile;
         Projectile = new Cproj(54, 82, 54, 100, 1, 1); // 136Xe at 100 MeV/u
     }
     void TearDown() override
     {
-        delete Projectile;
-        Projectile = savedProjectile;
         delete CurrentFragment;
         CurrentFragment = nullptr;
         FactoryChainTest::TearDown();
@@ -203,6 +199,7 @@ TEST_F(ChargeOptimumDialogTest, ResultDialogAppliesTheBestAndClosesByItself)
     // or a blank for a target without thickness.
     {
         int result = 0;
+        delete Projectile;
         Projectile = new Cproj(20, 28, 20, 140, 1, 0); // 48Ca, 140 MeV/u
         ASSERT_TRUE(TargetBlock && TargetBlock->material);
         TargetBlock->material->SetThickness(100, 3);
