@@ -447,9 +447,10 @@ void InitFN_AF_Dlg::CmCalculate2()
         return;
     }
     if (end != IFNRunEnd::Done) return;
-    // The results are shown also when the log cannot be written: the box says so.
-    if (IFNWriteLog && !AppendIFNLog(logPath, search))
+    if (IFNWriteLog && !AppendIFNLog(logPath, search)) {
         QMessageBox::information(this, "Can't open result file!", FileNameOfPath(logPath, 1));
+        return; // the state and the labels stay as they were
+    }
     state = 2;
     UpdateResultLabels();
 }

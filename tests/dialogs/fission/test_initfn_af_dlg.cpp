@@ -708,13 +708,23 @@ TEST_F(AnalyserTest, FilesOfStepTwoAndTheirFailures)
     EXPECT_EQ(e->State(), 1);
     CrossSectionsFolder = dir.path();
 
-    // A log that cannot be opened: the box is shown and so are the results.
+    // A log that cannot be opened: the box is shown and the run ends there:
+    // the state stays 1 and the result labels are not refreshed.
     IFNDetailedOutput = false;
     InitFN_AF_Dlg *g = Open();
     g->SetLogPath(dir.filePath("no/such/folder/IFN.log"));
+    Child<QPushButton>(g, "pB_AA_Calculate")->click();
+    ASSERT_EQ(g->State(), 1);
+    const QString labelBefore = Child<QLabel>(g, "label_AFIFN_CS")->text();
     Answerer answers;
-    Child<QPushButton>(g, "pB_AA_Calculate_All")->click();
+    Child<QPushButton>(g, "pB_AA_Calculate_2")->click();
     EXPECT_EQ(answers.boxes, QStringList({"Can't open result file!|IFN.log"}));
+    EXPECT_EQ(g->State(), 1);
+    EXPECT_EQ(Child<QLabel>(g, "label_AFIFN_CS")->text(), labelBefore);
+    EXPECT_NE(labelBefore, "1.50e-01");
+    // Once the log can be written the same run shows its results.
+    g->SetLogPath(dir.filePath("IFN2.log"));
+    Child<QPushButton>(g, "pB_AA_Calculate_2")->click();
     EXPECT_EQ(g->State(), 2);
     EXPECT_EQ(Child<QLabel>(g, "label_AFIFN_CS")->text(), "1.50e-01");
 }
