@@ -213,14 +213,21 @@ void C_fusion_compound::Update(const Cproj &beam, Compound &material)
 void C_fusion_compound::ComputeQ()
 {
     const double p = projectile->MassExcess(), t = target->MassExcess(), c = MassExcess();
+    // A missing mass excess is the marker -777: summed as a value it would give
+    // a Q off by 777 MeV (a compound without mass: Q = p + t + 777). Q carries
+    // the marker instead, as the reaction's own Q does.
     Q = p == Missing || t == Missing || c == Missing ? Missing : p + t - c;
 }
 
 void C_fusion_compound::SetEnergy(double E)
 {
     Ecm = E * AtomicMassOrA(*projectile) * AtomicMassOrA(*target) / AtomicMassOrA(*this);
+    // An unknown Q leaves E* unknown: Ecm - 777 would be a wrong excitation.
     excitation = Q == Missing ? Missing : Ecm + Q;
     double sigma[3] = {0, 0, 0};
+    // The marker taken as Q would zero the fusion cross section whenever
+    // Ecm < 777 MeV (Ecm + Q <= 0), also far above the barrier, and give the
+    // full value above 777 MeV: the gate on E* is skipped when Q is unknown.
     BassFusion(*projectile, *target, Ecm, barrier, radiusAtMinimum, barrierRadius, sigma,
                Q == Missing ? 0 : Q, -1, false);
     fusionCS = sigma[0];
@@ -374,6 +381,8 @@ void FusionReaction::Compute()
     if (reactionOnly) return;
 
     thetaDiff = 2 * std::asin(std::min((Pi / 2) / (t.R * k), 1.0)) * Degree;
+    // As for the compound: the -777 marker of an unknown Q would zero the
+    // fusion cross section below Ecm = 777 MeV however high above the barrier.
     Celement::BassFusion(p, t, Ecm, VB, rMin, rB, sigmaFus, Q == Missing ? 0 : Q, -1, false);
     sigma3 = Ecm > V3 ? (1 - V3 / Ecm) * Pi * R3sum * R3sum * 10 : 0;
     if (Ecm < 0.1 * V3) sigmaFus[0] = sigmaFus[1] = sigmaFus[2] = 0;

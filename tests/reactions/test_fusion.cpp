@@ -352,3 +352,38 @@ TEST_F(FusionTest, CompoundProbabilityIsOneWithoutFusion)
     reaction.SetEnergy(5.5);
     EXPECT_LT(reaction.PCN, 0.94);
 }
+
+// 50Ti + 249Cf -> 299-120: the compound's mass is not in the measured table.
+// Q and E* then carry the -777 marker (not a number 777 MeV off), and the
+// fusion cross section stays the Bass one: the marker read as a Q value would
+// make Ecm + Q < 0 and give 0 mb more than 20 MeV above the barrier.
+TEST_F(FusionTest, MissingCompoundMassKeepsTheFusionCrossSection)
+{
+    ASSERT_EQ(Celement(120, 179).MassExcess(), -777);
+    ASSERT_NE(Celement(98, 151).MassExcess(), -777);
+    OptionsRecord->BarrierShape = 0;
+    const Celement ti(22, 28), cf(98, 151);
+
+    FusionReaction reaction;
+    reaction.Init(ti, cf, 6.5, false);
+    EXPECT_EQ(reaction.Q, -777);
+    EXPECT_EQ(reaction.Ex, -777);
+    ASSERT_GT(reaction.Ecm, reaction.VB + 20);
+    ASSERT_LT(reaction.Ecm, 777);
+    double b = 0, r = 0, rb = 0, known[3] = {0, 0, 0}, marker[3] = {1, 1, 1};
+    Celement::BassFusion(ti, cf, reaction.Ecm, b, r, rb, known, 0, -1, false);
+    Celement::BassFusion(ti, cf, reaction.Ecm, b, r, rb, marker, -777, -1, false);
+    EXPECT_GT(known[0], 0);
+    EXPECT_EQ(marker[0], 0); // the fault avoided
+    EXPECT_DOUBLE_EQ(reaction.sigmaFus[0], known[0]);
+
+    Compound californium = Isotope("249Cf");
+    const Cproj beam(22, 28, 22, 6.5, 1, 1);
+    C_fusion_compound cn(beam, californium);
+    EXPECT_EQ(cn.Q, -777);
+    EXPECT_EQ(cn.excitation, -777);
+    ASSERT_LT(cn.Ecm, 777);
+    Celement::BassFusion(*cn.projectile, *cn.target, cn.Ecm, b, r, rb, known, 0, -1, false);
+    EXPECT_GT(cn.fusionCS, 0);
+    EXPECT_DOUBLE_EQ(cn.fusionCS, known[0]);
+}
