@@ -134,9 +134,11 @@ void TBlockOptionDlg::CmOk()
         {editBlockSetStart, 0, 100, "Quadrupoles in the beginning (0 to 100)", false},
         {editBlockSetEnd, 0, 100, "Quadrupoles at the end (0 to 100)", false},
         {editBlockOptionsWien, 0, 100, "Length coefficient (0 to 100)", false}};
-    // A name of the user's is kept by a project as typed: at most its
-    // longest, without a ';' (a line's comment begins there).
-    const QByteArray typed = editBlockSetName->text().trimmed().toUtf8();
+    // A project file could not give such a name back: its reader ends a
+    // value at ';' (the block would come back with a cut name or none) and
+    // refuses a name longer than it keeps, so the saved set-up would not
+    // read back as it was.
+    const QByteArray typed = editBlockSetName->text().toUtf8();
     if (!cbBlockSet->isChecked() && (typed.size() > Ranges::LongestBlockName || typed.contains(';'))) {
         QMessageBox::warning(this, "Wrong value!",
                              QString("Block name: at most %1 characters, without ';': \"%2\"")
@@ -184,7 +186,7 @@ void TBlockOptionDlg::CmCB()
         editBlockSetName->setText(QString::fromUtf8(block->name ? block->name : ""));
     } else {
         editBlockSetName->setReadOnly(false);
-        const QByteArray name = editBlockSetName->text().trimmed().toUtf8();
+        const QByteArray name = editBlockSetName->text().toUtf8();
         block->SetName(name.constData(), true);
     }
 }

@@ -249,6 +249,27 @@ TEST_F(SavedStateTest, BlockNamesDimensionsAndFileNamesComeBackWhole)
     EXPECT_EQ(QByteArray(read->CalibrationFile), path);
 }
 
+// The names the general settings dialog refuses: the reader ends a value at
+// ';' and refuses a name longer than it keeps, so such a block would not
+// come back with its name.
+TEST_F(SavedStateTest, ANameWithASemicolonOrTooLongDoesNotComeBack)
+{
+    MessageRecorder gui;
+    for (const QByteArray &name : {QByteArray("Q;1"), QByteArray(Ranges::LongestBlockName + 1, 'n')}) {
+        SCOPED_TRACE(name.left(20).toStdString());
+        FreshStart();
+        while (StripperBlock->next) delete StripperBlock->next;
+        BLOCK *b = MakeBlock(BLOCK::Dipole, nullptr, nullptr);
+        b->SetName(name.constData(), true);
+        const QByteArray text = Write(0);
+        FreshStart();
+        Read(text, 0);
+        BLOCK *read = BLOCK::FindOfKind(BLOCK::Dipole, 1);
+        ASSERT_NE(read, nullptr);
+        EXPECT_NE(QByteArray(read->name), name);
+    }
+}
+
 // A calculation setting shared by the project and the option file: how it
 // is set and read, and every value the program gives it (the choices of its
 // dialog, the ends of its cell).

@@ -8,6 +8,7 @@
 #include "support/form_entries.h"
 
 #include "dialogs/blocks/tblock_option_dlg.h"
+#include "files/setting_ranges.h"
 #include "optics/block_dipole.h"
 #include "optics/block_optic.h"
 
@@ -209,6 +210,39 @@ TEST_F(GeneralSettings, TheAutomaticNameComesAtOnceAndCancelEscOrCloseGiveTheOld
     Click(dialog, "pbOk");
     EXPECT_STREQ(other->name, "Last bend");
     EXPECT_TRUE(other->userNamed);
+}
+
+// A project file could not read back a name with ';' or longer than its
+// reader keeps: OK names it and the block keeps its name. Any other text is
+// the name as it stands, blanks included.
+TEST_F(GeneralSettings, ANameAProjectCouldNotReadBackIsRefused)
+{
+    const QString longest(Ranges::LongestBlockName, 'n');
+    for (const QString &typed : {longest + "n", QString("Q;1"), QString(" Q1;")}) {
+        SCOPED_TRACE(typed.left(20).toStdString());
+        BLOCK_Optic *dipole = Optic(BLOCK::Dipole, "Q-bend");
+        TBlockOptionDlg dialog(nullptr, dipole);
+        dialog.show();
+        Get<QLineEdit>(dialog, "editBlockSetName")->setText(typed);
+        Click(dialog, "pbOk");
+        EXPECT_EQ(boxes.Take(), QStringList{QString("Wrong value!|Block name: at most 255 characters, without ';': \"%1\"")
+                                                .arg(typed)});
+        EXPECT_TRUE(dialog.isVisible());
+        Click(dialog, "pbCancel");
+        EXPECT_STREQ(dipole->name, "Q-bend");
+        EXPECT_TRUE(dipole->userNamed);
+    }
+    for (const QString &typed : {longest, QString("  Last bend  ")}) {
+        SCOPED_TRACE(typed.left(20).toStdString());
+        BLOCK_Optic *dipole = Optic(BLOCK::Dipole, "Q-bend");
+        TBlockOptionDlg dialog(nullptr, dipole);
+        Get<QLineEdit>(dialog, "editBlockSetName")->setText(typed);
+        Click(dialog, "pbOk");
+        EXPECT_TRUE(boxes.Take().isEmpty());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(QString::fromUtf8(dipole->name), typed);
+        EXPECT_TRUE(dipole->userNamed);
+    }
 }
 
 TEST_F(GeneralSettings, ADisabledBlockKeepsItsLength)
