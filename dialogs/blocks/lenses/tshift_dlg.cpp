@@ -86,6 +86,10 @@ void TShiftDlg::ReadPositions()
 void TShiftDlg::ValidAngle()
 {
     if (!ready) return;
+    // A cell being emptied or holding no number yet (or an angle beyond what
+    // a project keeps) leaves the angle as it was, and OK names it: read as
+    // 0 it would store a straight axis the user never asked for, and an
+    // angle beyond the project's range would not read back from the file.
     TakeCellNumber(form->edit_ANGLE, Ranges::Milliradians, offsets[1]);
     TakeCellNumber(form->edit_ANGLEF, Ranges::Milliradians, offsets[3]);
     form->label_ANGLE_DEGREES->setText(numberZero(RadToDeg(offsets[1] / 1000), 'f', 3));

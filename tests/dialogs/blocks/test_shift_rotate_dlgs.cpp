@@ -1,6 +1,7 @@
 // The axis shift and beam rotation editors: what reaches the block, when,
 // and in which unit; what Cancel, Esc and the close button leave behind.
 #include "dialogs/main_window_recorder.h"
+#include "support/box_answerer.h"
 #include "support/chain_fixture.h"
 
 #include "dialogs/blocks/lenses/trotate_dlg.h"
@@ -103,6 +104,54 @@ TEST_F(ShiftRotateTest, ShiftCancelEscAndCloseLeaveTheBlock)
     Child<QPushButton>(&dialog, "pbOk")->click();
     EXPECT_NEAR(block->Offsets[0], 1.23, 1e-12);
     delete block;
+}
+
+// An angle cell emptied or holding no number yet: read as 0 it would store
+// an axis direction the user never typed. The angle and its degree label
+// stay, OK names the cell and stores nothing. The validator lets no angle
+// beyond what a project keeps be typed; one set into the cell (as a
+// program's text would be) is named the same way.
+TEST_F(ShiftRotateTest, ShiftAngleWithoutANumberInRangeIsNamedAndKept)
+{
+    struct Case
+    {
+        const char *cell, *label, *text, *named;
+        bool typed;
+    };
+    const Case cases[] = {
+        {"edit_ANGLE", "label_ANGLE_DEGREES", "", "d T (mrad)", true},
+        {"edit_ANGLE", "label_ANGLE_DEGREES", "-", "d T (mrad)", true},
+        {"edit_ANGLEF", "label_ANGLEF_DEGREES", ".", "d P (mrad)", true},
+        {"edit_ANGLEF", "label_ANGLEF_DEGREES", "2e4", "d P (mrad)", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.cell) + " \"" + c.text + "\"");
+        auto *block = static_cast<BLOCK_Shift *>(MakeBlock(BLOCK::Shift, "Shift", nullptr));
+        block->Offsets[1] = 17.4533; // mrad: 1 degree
+        block->Offsets[3] = 17.4533;
+        TShiftDlg dialog(nullptr, block);
+        dialog.show();
+        auto *cell = Child<QLineEdit>(&dialog, c.cell);
+        if (c.typed) {
+            cell->selectAll();
+            QTest::keyClick(cell, Qt::Key_Delete);
+            QTest::keyClicks(cell, c.text);
+        } else {
+            cell->setText(c.text);
+        }
+        ASSERT_EQ(cell->text(), c.text);
+        EXPECT_EQ(Child<QLabel>(&dialog, c.label)->text(), "1");
+        BoxAnswers boxes;
+        Child<QPushButton>(&dialog, "pbOk")->click();
+        EXPECT_EQ(boxes.Take(),
+                  QStringList{QString("Shift|%1 must be a number from -10000 to 10000: the value in force is kept.")
+                                  .arg(c.named)});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(block->Offsets[1], 17.4533);
+        EXPECT_EQ(block->Offsets[3], 17.4533);
+        dialog.reject();
+        delete block;
+    }
 }
 
 TEST_F(ShiftRotateTest, RotationOpensOnAListedAngleAndStoresItOnOk)
