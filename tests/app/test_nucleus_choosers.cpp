@@ -590,3 +590,48 @@ TEST_F(ChooserOnSharedWindow, GasPressureChooserNamesTheSeparatorAndTheRange)
     delete g2;
     delete g1;
 }
+
+// A pressure cell emptied, partly typed or beyond the cells' range: read as
+// 0 it would start the scan from a pressure nobody asked for. OK names the
+// cell, the dialog stays open and the caller's range and separator stay.
+TEST_F(ChooserOnSharedWindow, GasPressureCellWithoutANumberInRangeIsNamedAndTheRangeKept)
+{
+    struct Case
+    {
+        const char *cell, *typed, *named;
+    };
+    const Case cases[] = {
+        {"edit_SCAN_MIN", "", "P min"},
+        {"edit_SCAN_MIN", "1e", "P min"},
+        {"edit_SCAN_MAX", ".", "P max"},
+        {"edit_SCAN_MAX", "2e11", "P max"},
+    };
+    BLOCK *g1 = new BLOCK_GFS("G1", nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.cell) + " \"" + c.typed + "\"");
+        int result = 0, index = 7;
+        double low = 0.1, high = 10;
+        TCNpresureDlg d(nullptr, CurrentFragment, &result, &low, &high, &index);
+        d.show();
+        auto *cell = d.findChild<QLineEdit *>(c.cell);
+        cell->selectAll();
+        QTest::keyClick(cell, Qt::Key_Delete);
+        QTest::keyClicks(cell, c.typed);
+        ASSERT_EQ(cell->text(), c.typed); // the validator lets it stand
+        gui_test::BoxSeen seen;
+        {
+            auto box = gui_test::AnswerMessageBox(QMessageBox::Ok, &seen);
+            d.CmOk();
+        }
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(seen.title, "Gas pressure in gas-filled dipole");
+        EXPECT_EQ(seen.text, QString("%1 must be a number from 0 to 1e+10 Torr.").arg(c.named));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_NE(d.QDialog::result(), QDialog::Accepted);
+        EXPECT_EQ(low, 0.1);
+        EXPECT_EQ(high, 10);
+        EXPECT_EQ(index, 7);
+        d.reject();
+    }
+    delete g1;
+}
