@@ -367,6 +367,9 @@ void ThickDlg::cmCheck(int r)
 void ThickDlg::ValidZ(int r)
 {
     double z = 0;
+    // An empty or partly typed Z would turn the row into hydrogen while the
+    // user types, and an OK then would keep a material the form does not
+    // show: the row keeps its element and OK names the cell (CellError).
     if (!ready || !material->IsIngredientUsed(r) || !ReadCell(lineEdit_Z[r], 1, 103, z)) return;
     material->SetIngredientZ(r, static_cast<int>(z), true);
     ElementOfRowChanged(r, lineEdit_Z[r]);
@@ -383,7 +386,6 @@ void ThickDlg::ElementOfRowChanged(int r, QLineEdit *typed)
     ready = true;
     ShowFormula();
     ShowDefaultDensity();
-    ElementsChanged();
 }
 
 void ThickDlg::ValidElement(int r)
@@ -405,6 +407,9 @@ void ThickDlg::ValidElement(int r)
 void ThickDlg::ValidMass(int r)
 {
     double m = 0;
+    // An empty cell would make mass number 0, and a mass number below Z is
+    // no nucleus (negative neutrons, a wrong mass in every energy loss): the
+    // row keeps its isotope and OK names the cell (CellError).
     if (!ready || !material->IsIngredientUsed(r) || !ReadCell(lineEdit_Mass[r], 1, 300, m)) return;
     // The whole mass number (the fraction cut), an isotope of the row's
     // element.
@@ -443,6 +448,9 @@ void ThickDlg::cmTable(int r)
 void ThickDlg::ValidThick(int edit)
 {
     double t = 0;
+    // An empty or partly typed cell would make the layer 0 thick, and an OK
+    // then would keep a thickness the form does not show: the material keeps
+    // its thickness and OK names the cell (CellError).
     if (!ready || edit != CurrentEdit() || !ReadCell(lE_dim[edit], 0, 100000, t)) return;
     ready = false;
     material->trackErrors = false;
@@ -483,7 +491,10 @@ void ThickDlg::rb_dimension2()
 void ThickDlg::on_lineEdit_DENSITY_textChanged(const QString &)
 {
     double rho = 0;
-    if (!ready || mode == 2 || !ReadCell(form->lineEdit_DENSITY, 1e-30, 30, rho)) return;
+    // An empty or partly typed cell would set 1 g/cm3 behind the user's back
+    // and OK would keep it: the material keeps its density and OK names the
+    // cell (CellError).
+    if (!ready || !ReadCell(form->lineEdit_DENSITY, 1e-30, 30, rho)) return;
     material->SetDensity(rho);
     ready = false;
     ShowThickness(CurrentEdit());
@@ -499,7 +510,7 @@ void ThickDlg::on_lineEdit_ANGLE_textChanged(const QString &)
     if (!ready || mode == 1 || mode == 2 || !ReadCell(form->lineEdit_ANGLE, 0, Ranges::TiltAngle.high, angle))
         return;
     material->SetAngle(angle);
-    ShowThickness(CurrentEdit());
+    ShowThickness(material->Unit());
     ShowFormula();
 }
 
@@ -609,6 +620,10 @@ void ThickDlg::CmOk()
             return;
         }
     }
+    // The cells that are no number in their range were not taken while the
+    // user typed, so the material holds other values than the form shows;
+    // accepting would silently keep those. OK names the first such cell and
+    // the dialog stays open.
     const QString error = CellError();
     if (!error.isEmpty()) {
         QMessageBox::warning(this, "Check cells!", "Not taken: " + error);

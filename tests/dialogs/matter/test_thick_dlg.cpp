@@ -352,6 +352,77 @@ TEST_F(MaterialEditorTest, OkRefusesAUsedRowWithoutAtoms)
     EXPECT_EQ(water.ingredients[1].atoms, 1); // the material kept its last number
 }
 
+// A cell that is no number in its range is not taken while typed; OK would
+// otherwise keep a material other than the one the form shows.
+TEST_F(MaterialEditorTest, OkNamesACellThatIsNoNumberAndTheMaterialKeepsItsValue)
+{
+    struct Case {
+        const char *cell;
+        const char *text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"lineEdit_Z1", "", "Not taken: Z of element 1: a whole number from 1 to 103"},      // not hydrogen
+        {"lineEdit_Mass1", "", "Not taken: Mass of element 1: a mass number from Z to 300"}, // not A = 0
+        {"lineEdit_Mass1", "13", "Not taken: Mass of element 1: a mass number from Z to 300"}, // A below Z: no nucleus
+        {"lE_dim1", "", "Not taken: Thickness: a number from 0 to 100000"},                    // not a layer of 0
+        {"lineEdit_DENSITY", "", "Not taken: Density: a number above 0 and up to 30 g/cm3"},   // not 1 g/cm3
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.cell) + " = '" + c.text + "'");
+        Compound si = Silicon();
+        const Compound before(si);
+        ThickMatDlg dialog(nullptr, &si, "Material", 0);
+        dialog.show();
+        QSignalSpy refresh(&dialog, &ThickDlg::sendRefreshBlock);
+        Type(&dialog, c.cell, c.text);
+        gui_test::BoxSeen box;
+        {
+            Answer answer = gui_test::AnswerMessageBox(QMessageBox::Ok, &box);
+            Click(&dialog, "pbOk");
+        }
+        EXPECT_TRUE(box.shown);
+        EXPECT_EQ(box.title, "Check cells!");
+        EXPECT_EQ(box.text, c.message);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(refresh.count(), 0);
+        EXPECT_EQ(si.ingredients[0].Z, before.ingredients[0].Z);
+        EXPECT_EQ(si.ingredients[0].A, before.ingredients[0].A);
+        EXPECT_DOUBLE_EQ(si.density, before.density);
+        for (int u = 0; u < 8; ++u) EXPECT_DOUBLE_EQ(si.Thickness(u), before.Thickness(u)) << u;
+    }
+}
+
+TEST_F(MaterialEditorTest, AngleRewritesTheTypedCellOnlyInMillimetres)
+{
+    Compound si = Silicon();
+    ThickMatDlg dialog(nullptr, &si, "Material", 0);
+    // Micrometres: the cell being typed in keeps its text.
+    Type(&dialog, "lE_dim1", "100.0");
+    Type(&dialog, "lineEdit_ANGLE", "60");
+    EXPECT_EQ(Text(&dialog, "lE_dim1"), "100.0");
+    EXPECT_EQ(Text(&dialog, "lE_dim3"), "200"); // cos 60 = 1/2
+    // Millimetres: the index handed over carries the dimension, so all four are written.
+    Click(&dialog, "rB_g_mm");
+    Type(&dialog, "lE_dim1", "0.10");
+    Type(&dialog, "lineEdit_ANGLE", "0");
+    EXPECT_EQ(Text(&dialog, "lE_dim1"), "0.1");
+    EXPECT_EQ(Text(&dialog, "lE_dim3"), "0.1");
+}
+
+TEST_F(MaterialEditorTest, GasToFillKeepsItsDefaultDensityAsShown)
+{
+    Compound gas(7, 1, 1);
+    gas.SetGas(true);
+    ThickMatDlg dialog(nullptr, &gas, "Material", 2);
+    EXPECT_TRUE(dialog.findChild<QLineEdit *>("lineEdit_DENSITY")->isReadOnly());
+    // Argon, ideal gas at 760 Torr and 293.15 K: 39.948 x 760 / (62.36 x 293.15) = 1.661e-3 g/cm3.
+    Type(&dialog, "lineEdit_Z1", "18");
+    EXPECT_NEAR(gas.density, 1.661e-3, 0.002e-3);
+    EXPECT_EQ(Text(&dialog, "lineEdit_DENSITY"), QString::number(gas.density, 'g', 5));
+    EXPECT_EQ(QString::number(gas.density, 'g', 5).toDouble(), gas.density); // kept as shown
+}
+
 // ---------------------------------------------------------------------------
 // Roles and modes
 
@@ -449,8 +520,11 @@ TEST_F(MaterialEditorTest, RolesAndModesShowWhatTheyNeed)
         const double density = m.density;
         dialog.rB_SOLID_GAS();
         EXPECT_TRUE(m.IsGas());
-        f->lineEdit_DENSITY->setText("3");
         EXPECT_EQ(m.density, density);
+        // The user cannot type there; what the dialog writes (the default
+        // density, the gas density tool's answer) is kept.
+        f->lineEdit_DENSITY->setText("3");
+        EXPECT_DOUBLE_EQ(m.density, 3);
     }
     // Mode 3, a detector: only the length units.
     {
