@@ -68,8 +68,12 @@ double LayerThickness(const BLOCK *b)
     return BlockThickness(b);
 }
 
+// Whether the block's layer changes the ion's charge. The gas-filled
+// separator has no flag of its own: in its gas every ion takes the gas's mean
+// charge, so its gas always counts as a charge-changing stage.
 bool ChargeStageFlag(const BLOCK *b)
 {
+    if (b->kind == BLOCK::GasFilledSeparator) return true;
     auto *c = dynamic_cast<const BLOCK_Compound *>(b);
     return c && c->ChargeStage != 0;
 }

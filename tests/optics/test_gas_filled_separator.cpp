@@ -253,3 +253,41 @@ TEST_F(GasFilledSeparatorTest, TransmissionFactorsAndColumns)
     ResultColumnsLayout->Refresh();
     EXPECT_EQ(ResultColumnsLayout->descriptors[c + 5].State, ColumnDescriptor::Inactive);
 }
+
+// The separator's charge ratio (column 6) is shown in charge-state runs
+// whenever its gas is on: the gas changes every ion's charge, so it needs no
+// following selecting block. A thick stripper in front of it is not measured
+// through the separator (the gas changes the charge again) and falls back to
+// showing its own ratio.
+TEST_F(GasFilledSeparatorTest, ChargeRatioColumnFollowsTheGasInChargeStateRuns)
+{
+    static_cast<BLOCK_Compound *>(TargetBlock)->SetThickness(100, 3);
+    static_cast<BLOCK_Compound *>(StripperBlock)->SetThickness(20, 3);
+    BLOCK_GFS *g = Make();
+    MakeBlock(BLOCK::FaradayCup, "Cup", g);
+    ResultColumnsLayout = new ResultColumns();
+    ResultColumns &L = *ResultColumnsLayout;
+    const int c = g->firstColumn + 6;
+    const auto state = [&L](const BLOCK *b) { return L.descriptors[b->firstColumn + 6].State; };
+
+    struct Case
+    {
+        int chargeStateMode, gasMode;
+        int separator, stripper;
+    } cases[] = {
+        {1, 1, ColumnDescriptor::Active, ColumnDescriptor::Active},
+        {0, 1, ColumnDescriptor::Inactive, ColumnDescriptor::Inactive},
+        // Without gas there is no layer whose charges the ratio could hold.
+        {1, 0, ColumnDescriptor::Inactive, ColumnDescriptor::Active},
+    };
+    for (const Case &k : cases) {
+        OptionsRecord->ChargeStateMode = k.chargeStateMode;
+        g->SetGasMode(k.gasMode);
+        L.Refresh();
+        ASSERT_EQ(g->firstColumn + 6, c);
+        EXPECT_EQ(L.descriptors[c].State, k.separator) << k.chargeStateMode << k.gasMode;
+        EXPECT_EQ(state(StripperBlock), k.stripper) << k.chargeStateMode << k.gasMode;
+        // The target's ratio is never measured: the stripper changes the charge behind it.
+        EXPECT_EQ(state(TargetBlock), ColumnDescriptor::Inactive) << k.chargeStateMode << k.gasMode;
+    }
+}
