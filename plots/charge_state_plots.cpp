@@ -2,6 +2,7 @@
 
 #include "core/distributions/distribution.h"
 #include "core/gui_services.h"
+#include "core/nuclei/distribution_conversions.h"
 #include "core/nuclei/element.h"
 #include "core/nuclei/material.h"
 #include "core/state/globals.h"
@@ -82,6 +83,23 @@ std::unique_ptr<distribution> EnergyCurve(BLOCK *block, const Creglage &ion, con
     auto energy = std::make_unique<distribution>(0.001, grid.Last(), grid.points, "Energy", "Reglage");
     made = EnergyBehindLayer(block->ExitMomentum, ion, BeamEnergy(), *energy, working);
     if (made) energy->SetName(name);
+    energy->SetUnit("Reglage"); // the setting fragment's curve, highlighted
+    return energy;
+}
+
+// The mean-charge plot's energy curve: the block's output momentum
+// distribution converted whenever the transport gave a rate, else the empty
+// "Energy" distribution. A block that holds no momentum distribution at all
+// (a null pointer) is not read, which would crash.
+std::unique_ptr<distribution> MeanChargeEnergyCurve(BLOCK *block, const Creglage &ion,
+                                                    const ChargeScanGrid &grid, double rate)
+{
+    auto energy = std::make_unique<distribution>(0.001, grid.Last(), grid.points, "Energy", "Reglage");
+    if (rate != 0 && block->ExitMomentum) {
+        DistributionMomentumToEnergy(ion, *block->ExitMomentum, *energy);
+        energy->NormalizeToMax(false);
+        energy->SetName("E-distrib");
+    }
     energy->SetUnit("Reglage"); // the setting fragment's curve, highlighted
     return energy;
 }
@@ -246,10 +264,7 @@ TGraph *PlotMeanCharges(BLOCK *block)
         ScanMeanCharges(ion, *block->material, grid, [graph](double p) { graph->SetProgress(int(p)); });
 
     CurveSet set;
-    bool made = false;
-    double working = 0;
-    std::unique_ptr<distribution> energy = EnergyCurve(block, ion, grid, "E-distrib", made, working);
-    set.Add(std::move(energy), "E-Distr.", made && t.rate != 0 ? Z : 0);
+    set.Add(MeanChargeEnergyCurve(block, ion, grid, t.rate), "E-Distr.", t.rate != 0 ? Z : 0);
     for (int m = 0; m < ChargeStateModelCount; ++m)
         set.Add(GridCurve(grid, means[size_t(m)], QString("CM=%1").arg(m)), ChargeStateModelNames[m], 1);
 

@@ -148,6 +148,36 @@ TEST_F(ChargePlotTest, MeanChargesBehindTheWedge)
     EXPECT_TRUE(graph->infoLines[2].endsWith("use NonEquilibrium option"));
 }
 
+// A fragment that stops before the wedge gives no rate: the mean-charge
+// plot then shows no energy curve, even though the wedge still holds the
+// distribution of an earlier transport, and its marker does not point at
+// that earlier energy.
+TEST_F(ChargePlotTest, MeanChargesWithoutRateIgnoreAnEarlierDistributionInTheBlock)
+{
+    graph = PlotMeanCharges(wedge);
+    ASSERT_NE(graph, nullptr);
+    const double earlier = graph->plots[0]->xMarkerCentre;
+    EXPECT_GT(earlier, 50); // behind the wedge, from a 140 MeV/u beam
+    Dispose(graph);
+    graph = nullptr;
+    ASSERT_TRUE(wedge->ExitMomentum);
+    ASSERT_GT(wedge->ExitMomentum->MaxValue(), 0);
+
+    Stripper()->SetThickness(50000, 1); // 50 g/cm2 of carbon stops 46Ar
+    graph = PlotMeanCharges(wedge);
+    ASSERT_NE(graph, nullptr);
+    ASSERT_GT(wedge->ExitMomentum->MaxValue(), 0); // the earlier distribution is still there
+    const TMyPlot *plot = graph->plots[0];
+    // Weight 0 is not drawn: the six models alone.
+    ASSERT_EQ(plot->curves.size(), 6u);
+    EXPECT_FALSE(plot->curves[0].highlighted);
+    EXPECT_EQ(plot->curves[0].legend, "0-Winger");
+    const ChargeScanGrid grid = ChargeScanGridFor(140, DistributionPointCount, 128);
+    distribution empty(0.001, grid.Last(), grid.points, "Energy", "Reglage");
+    EXPECT_DOUBLE_EQ(plot->xMarkerCentre, empty.PeakCentroid(1));
+    EXPECT_NE(plot->xMarkerCentre, earlier);
+}
+
 TEST_F(ChargePlotTest, TheModelsSideBySideAreEquilibriumFractions)
 {
     // The options switch the non-equilibrium path on for the GLOBAL models
