@@ -152,7 +152,7 @@ TGraph *ShowLinePlotWindow(const LinePlot &plot)
     }
     graph->HideProgress();
     const int count = static_cast<int>(plot.plots.size());
-    graph->CreatePlots(count, false);
+    graph->CreatePlots(count, true);
     graph->SetInfoLine(FormatSettingsSummaryHtml(0, true), 0);
     graph->SetInfoLine(FormatSettingsSummaryHtml(1, true), 1);
     if (!plot.info2.isEmpty()) graph->SetInfoLineText(plot.info2, 2);
@@ -169,7 +169,7 @@ TGraph *ShowLinePlotWindow(const LinePlot &plot)
                      plot.drawing[0], plot.drawing[1] != 0, plot.drawing[2], plot.drawing[3] != 0);
         const QByteArray y = p.yTitle.toLatin1();
         target->SetAxisTitles("Length [m]", y.constData());
-        target->SetYMarker(p.markerHalfWidth, 0);
+        if (p.markerHalfWidth > 0) target->SetYMarker(p.markerHalfWidth, 0);
     }
     graph->ShowGraph(plot.sizeMode);
     return graph;

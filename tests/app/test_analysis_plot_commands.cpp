@@ -234,6 +234,9 @@ TEST_F(AnalysisCommandTest, MatrixEnvelopeQuitDrawsNothingPlotDrawsTheOptions)
     for (TGraph *g : GraphWindows())
         if (g->windowTitle() == "First order matrix elements") {
             EXPECT_EQ(g->plots.size(), 9u);
+            EXPECT_TRUE(g->chargeStateNote);
+            EXPECT_EQ(g->plots[0]->yMarkerHalfWidth, 1);    // R/R
+            EXPECT_EQ(g->plots[1]->yMarkerHalfWidth, 1e-5); // A/R
         }
 }
 
@@ -282,6 +285,10 @@ TEST_F(AnalysisCommandOnSharedWindow, BeamSigmaPlotsNameTheirBeam)
         EXPECT_EQ(graph->plots.size(), 2u);
         EXPECT_EQ(graph->infoLines[2], beam == 1 ? "Primary Beam Sigmas are used [#1]"
                                                  : "Optimization Beam Sigmas are used [#2]");
+        // The window carries the charge-state and reaction note; the
+        // half-widths get no marker line at 0.
+        EXPECT_TRUE(graph->chargeStateNote);
+        for (const TMyPlot *plot : graph->plots) EXPECT_EQ(plot->yMarkerHalfWidth, 0);
         Dispose(graph);
     }
 }

@@ -34,7 +34,7 @@ struct LineSubPlot
     QString yTitle, note;
     std::vector<LineCurve> curves;
     double ymin = -1, ymax = 1;
-    double markerHalfWidth = 1e-5; // y marker around 0
+    double markerHalfWidth = 0; // y marker around 0; 0: none
 };
 
 struct LinePlot
