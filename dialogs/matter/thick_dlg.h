@@ -90,10 +90,10 @@ protected:
     // Hooks of the subclasses: after a row was switched and at the end of
     // ShowMaterial; at the end of ShowThickness.
     virtual void ElementsChanged() {}
+    // Writes the thickness edits other than skip (an edit index 0..3; -1, or
+    // a unit index with the dimension bit, writes all) and the atoms per cm2.
+    virtual void ShowThickness(int skip);
     virtual void ThicknessChanged() {}
-    // Writes the thickness edits other than skip (an edit index 0..3, or -1
-    // for all) and the atoms per cm2.
-    void ShowThickness(int skip);
     // The form's container placed over a placeholder of the subclass's
     // layout; each subclass's resizeEvent keeps it there (FollowPlaceholder).
     void KeepFormOver(QWidget *placeholder);
