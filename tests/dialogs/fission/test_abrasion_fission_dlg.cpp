@@ -280,6 +280,13 @@ TEST_F(AbrasionFissionDialogTest, TheFormsHoldEveryNamedControl)
     };
     restore.insert(restore.end(), restoreOthers.begin(), restoreOthers.end());
     CheckForm(&r, restore);
+
+    // The reaction line keeps its 300 pixels in the wide dialog.
+    d.show();
+    auto *reaction = d.findChild<QLabel *>("label_AA_REACTION");
+    ASSERT_NE(reaction, nullptr);
+    EXPECT_EQ(reaction->width(), 300);
+    EXPECT_GE(reaction->height(), 20);
 }
 
 // ---- opening, Cancel and the region edits ----
