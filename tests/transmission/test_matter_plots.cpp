@@ -89,8 +89,13 @@ TEST_F(MatterPlotTest, EquilibriumThicknessThatCannotBeGivenIsZero)
     // GLOBAL gives nothing at 30 MeV/u and below: 0 there.
     const Creglage ion(18, 22, 18);
     Compound beryllium = Element(4, 100);
-    const MatterPlot p = ComputeEquilibriumThicknessPlot(ion, beryllium);
+    std::vector<int> steps;
+    const MatterPlot p = ComputeEquilibriumThicknessPlot(ion, beryllium, [&](int percent) { steps.push_back(percent); });
     ASSERT_EQ(p.curves.size(), 2u);
+    // One progress step per energy point, ending at 100 %.
+    ASSERT_EQ(steps.size(), p.curves[0].x.size());
+    EXPECT_EQ(steps.front(), int(100 / p.curves[0].x.size()));
+    EXPECT_EQ(steps.back(), 100);
     int zeros = 0;
     for (std::size_t i = 0; i < p.curves[0].x.size(); ++i) {
         if (p.curves[0].x[i] > 30) {

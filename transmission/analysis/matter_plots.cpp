@@ -220,11 +220,11 @@ MatterPlot ComputeEquilibriumThicknessPlot(const Creglage &ion, Compound &materi
                             QStringLiteral("Equilibrium thickness, ") + UnitName(material));
     const double f = ThicknessUnitPerMgCm2(material);
     const std::vector<double> E = GeometricGrid(1, 2000);
-    const int n = static_cast<int>(E.size()) - 1;
+    const int n = static_cast<int>(E.size()); // points
     for (int method = 0; method < EquilibriumMethodCount; ++method)
         plot.curves.push_back(MatterCurve{Latin(EquilibriumMethodLabels[method]), E, {}});
-    for (int i = 0; i <= n; ++i) {
-        if (progress) progress(100 * (i + 1) / (n + 1));
+    for (int i = 0; i < n; ++i) {
+        if (progress) progress(100 * (i + 1) / n);
         for (int method = 0; method < EquilibriumMethodCount; ++method) {
             const double t = EquilibriumThickness(method, ion, E[i], material);
             plot.curves[method].y.push_back(std::isfinite(t) && t > 0 ? f * t : 0.0);
