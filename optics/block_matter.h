@@ -73,12 +73,8 @@ public:
     // The matter transmission times the secondary-reactions coefficient; with
     // a row also column +8.
     double Transmission(double *row) override;
-    // Also empties the working distributions; coefficient back to 1.
+    // Also makes the working distributions again (Reset); coefficient back to 1.
     double ResetTransmission() override;
-    // The working distributions, momentum and aperture distributions and
-    // both sets as Reset makes them; in place while the point count is
-    // unchanged.
-    void ClearWorkingDistributions();
     // Working distributions and apertures made again with the current point count.
     void Reset() override;
     // The saved set becomes a copy of the current set.
